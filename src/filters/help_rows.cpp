@@ -70,8 +70,24 @@ std::int32_t SharpeningHelpItem(std::int32_t item, const HelpContext& c) {
   return item;
 }
 
+// The adaptive contrast dialog.
+constexpr HelpRow kAdaptiveContrastRows[] = {
+    {IDC_BRIM_USE, IDS_HELP_BRIM_USE},
+    {IDC_BRIM_STRENGTH, IDS_HELP_BRIM_STRENGTH},
+    {IDC_BRIM_STRENGTH_SLIDER, IDS_HELP_BRIM_STRENGTH},
+    {IDC_BRIM_SHADOW, IDS_HELP_BRIM_SHADOW_WIDTH},
+    {IDC_BRIM_SHADOW_SLIDER, IDS_HELP_BRIM_SHADOW_WIDTH},
+    {IDC_BRIM_SATURATION, IDS_HELP_BRIM_SATURATION},
+    {IDC_BRIM_SATURATION_SLIDER, IDS_HELP_BRIM_SATURATION},
+    {IDC_BRIM_HELP, IDS_HELP_MOVIE},
+    {IDOK, IDS_HELP_BRIM_OK},
+    {IDC_BRIM_RESET, IDS_HELP_BRIM_RESET},
+    {IDCANCEL, IDS_HELP_BRIM_CANCEL},
+};
+
 constexpr DialogHelp kDialogs[] = {
     {IDD_SHARPENING, kSharpenRows, SharpeningHelpItem},
+    {IDD_ADAPTIVE_CONTRAST, kAdaptiveContrastRows},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "pipeline/band_engine.h"
 #include "pipeline/final_image_run.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/temp_image_bands.h"
 #include "tone/grey_layer.h"
 #include "ui/progress_preview.h"
 
@@ -26,6 +27,8 @@ struct AcquisitionRun {
   std::unique_ptr<EngineToneServices> toneServices;
   // Opened when the main window returns OK (or for the next frame of a batch).
   FinalImageRun finalImage;
+  // In its place, the image a whole-image filter scan corrected.
+  std::unique_ptr<TempImageBands> tempImage;
   SampleTileRotator rotator;
   // From the first continue call to the image's end, with the picture of it that grows in
   // the progress window.

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/resource_ids.h"
@@ -20,6 +22,7 @@
 #include "host/resource_ids.h"
 #include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
+#include "host/whole_image_scan.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_run.h"
 #include "pipeline/frame_list.h"
@@ -148,6 +151,45 @@ std::vector<std::uint8_t> ProfileFileBytes(ColorProfileRef& ref) {
   return bytes;
 }
 
+// The final image read back from the whole-image scan's temporary image, which must be the
+// image the host was told of.
+bool DeliverTempImage(TempImageInfo temp, const HostImageDescription& description) {
+  PluginStateBlock& state = PluginState();
+  if (temp.width != description.columns || temp.height != description.rows) {
+    state.processingErrorId = static_cast<std::int16_t>(run_status::kBadFrame.Message());
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  auto bands = std::make_unique<TempImageBands>(std::move(temp));
+  if (bands->Prepare(state.settings.options, description.planes) != OutputConversionError::None) {
+    state.processingErrorId =
+        static_cast<std::int16_t>(run_status::kOutputColoursUnavailable.Message());
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  AcquisitionRun& acquisition = Acquisition();
+  acquisition.tempImage = std::move(bands);
+  FinalImageSource delivered;
+  delivered.bands = acquisition.tempImage.get();
+  delivered.colourChannels = acquisition.tempImage->Format().colourChannels;
+  SetFinalImageSource(delivered);
+  state.resultCode = 0;
+  return true;
+}
+
+// A frame with whole-image filters is rendered and corrected first; a stop or a failure
+// delivers nothing.
+bool ScanWholeImage(const FrameSettings& frame, std::optional<TempImageInfo>* temp) {
+  PluginStateBlock& state = PluginState();
+  const Status scanned = ScanWithDescratch(frame, temp);
+  if (scanned.IsOk()) return true;
+  state.processingErrorId = static_cast<std::int16_t>(scanned.Message());
+  if (scanned.Code() != StatusCode::Cancelled && scanned != kShownFailure) {
+    ShowStartFailure(state.processingErrorId);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame,
@@ -223,6 +265,9 @@ bool OpenFinalImageForHost() {
     return false;
   }
   DescribeToHost(*state.host, description);
+  std::optional<TempImageInfo> temp;
+  if (!ScanWholeImage(frame, &temp)) return false;
+  if (temp) return DeliverTempImage(std::move(*temp), description);
   AcquisitionRun& acquisition = Acquisition();
   FinalImageRun& run = acquisition.finalImage;
   const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,
@@ -258,7 +303,10 @@ bool PrepareFinalImage() {
 
 void FreeTransforms() {
   SetFinalImageSource({});
-  if (AcquisitionRun* const acquisition = CurrentAcquisition()) acquisition->finalImage.Close();
+  if (AcquisitionRun* const acquisition = CurrentAcquisition()) {
+    acquisition->finalImage.Close();
+    acquisition->tempImage.reset();
+  }
 }
 
 void AcquireFinish() {

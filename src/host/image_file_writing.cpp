@@ -24,6 +24,7 @@
 #include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/whole_image_scan.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
@@ -31,6 +32,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/temp_image_bands.h"
 #include "pipeline/source_metadata.h"
 #include "tone/film_curves.h"
 #include "ui/alerts.h"
@@ -129,48 +131,14 @@ Status WriteRows(WriterType type, const std::filesystem::path& target, OutputIma
   return kLayoutUnwritable;
 }
 
-Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
-                         bool* cancelled) {
+// The file from the rows of the final image: metadata, profile and resolution of the frame.
+Status WriteFinalRows(WriterType type, const FrameSettings& frame, const BandFormat& format,
+                      OutputColourModel model, FinalImageRows& rows, bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
-  SourceImageState& source = CurrentSourceImage();
   if (!location) return kWriteFailed;
-  // A failed opening leaves no source; that, not the disk, is what the user must hear.
-  if (!source.HasSource()) return kNoSourceImage;
-  FrameSettings frame = state.settings.currentSettings;
-  (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
-
-  const FilmCurveCopyOff filmCurveCopyOff;
-  FinalImageRun run;
+  SourceImageState& source = CurrentSourceImage();
   const bool transparency = state.transparencyMode != 0;
-  // The intermediate files keep the working space's RGB: they are read back into the chain.
-  OptionsRecord options = state.settings.options;
-  if (type == WriterType::PlainRows || type == WriterType::RawCache) {
-    options.General_Colour_Model_RGBModel = 1;
-    SetOutputMode(options, OutputColourMode::Rgb);
-  }
-  FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
-  const OutputColourModel model = steps.model;
-  if (const Status opened = run.Open(source, frame, options, transparency, std::move(steps));
-      !opened.IsOk()) {
-    if (run.OutputError() != OutputConversionError::None) return kLayoutUnwritable;
-    // Lines that cannot be read are the source's fault, told as the writing tells it.
-    const bool unread = opened.Code() == StatusCode::ReadFailed || opened.Message() == 0;
-    return unread ? kRowSourceFailed : opened;
-  }
-  const BandFormat format = run.Format();
-  const WriterRowLayout layout =
-      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
-  // A free angle turns the image into the frame's bounding box, as for the host.
-  SampleTileRotator rotator;
-  const FreeRotation rotation{
-      &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
-      frame.areaWidth, frame.areaHeight};
-  FinalImageRows rows = run.RotationAngle() != 0.0f
-                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout,
-                                             rotation, ProgressOf(sequenceNumber, imageCount))
-                            : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
-                                             ProgressOf(sequenceNumber, imageCount));
   if (rows.Width() == 0 || rows.Height() == 0) return kLayoutUnwritable;
   OutputImage image;
   image.width = rows.Width();
@@ -198,13 +166,86 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
       exif = OutputExifOf(*metadata.exif, image.width, image.height);
       image.exif = &exif;
     }
-    // The frame's IPTC data, when it has its own, stands for the file's.
+    // The frame's own IPTC data, when it has its own, stands for the file's.
     std::vector<std::uint8_t> own = FrameIptc(frame, state.deviceStore);
     image.iptc = own.empty() ? std::move(metadata.iptc) : std::move(own);
   }
   const Status code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
   if (code.Code() == StatusCode::Cancelled && cancelled != nullptr) *cancelled = true;
   return code;
+}
+
+bool IsIntermediate(WriterType type) {
+  return type == WriterType::PlainRows || type == WriterType::RawCache;
+}
+
+// The final image read back from the whole-image scan's temporary image.
+Status WriteFromTempImage(WriterType type, const FrameSettings& frame, TempImageInfo temp,
+                          std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
+  const OptionsRecord& options = PluginState().settings.options;
+  const OutputColourModel model = OutputModelOf(options);
+  TempImageBands bands(std::move(temp));
+  const int planes = model == OutputColourModel::Cmyk ? 4 : 3;
+  if (bands.Prepare(options, planes) != OutputConversionError::None) return kLayoutUnwritable;
+  const BandFormat format = bands.Format();
+  FinalImageRows rows(bands, format, BandOrientation{}, WriterRowLayout::Interleaved,
+                      ProgressOf(sequenceNumber, imageCount));
+  return WriteFinalRows(type, frame, format, model, rows, cancelled);
+}
+
+Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
+                         bool* cancelled) {
+  PluginStateBlock& state = PluginState();
+  SourceImageState& source = CurrentSourceImage();
+  if (!ReadOutputLocation(state.preferencesStore)) return kWriteFailed;
+  // A failed opening leaves no source; that, not the disk, is what the user must hear.
+  if (!source.HasSource()) return kNoSourceImage;
+  FrameSettings frame = state.settings.currentSettings;
+  (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
+  if (!IsIntermediate(type)) {
+    std::optional<TempImageInfo> temp;
+    if (const Status scanned = ScanWithDescratch(frame, &temp); !scanned) {
+      if (scanned.Code() == StatusCode::Cancelled && cancelled != nullptr) *cancelled = true;
+      return scanned;
+    }
+    if (temp) {
+      return WriteFromTempImage(type, frame, std::move(*temp), sequenceNumber, imageCount,
+                                cancelled);
+    }
+  }
+
+  const FilmCurveCopyOff filmCurveCopyOff;
+  FinalImageRun run;
+  const bool transparency = state.transparencyMode != 0;
+  // The intermediate files keep the working space's RGB: they are read back into the chain.
+  OptionsRecord options = state.settings.options;
+  if (IsIntermediate(type)) {
+    options.General_Colour_Model_RGBModel = 1;
+    SetOutputMode(options, OutputColourMode::Rgb);
+  }
+  FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
+  const OutputColourModel model = steps.model;
+  if (const Status opened = run.Open(source, frame, options, transparency, std::move(steps));
+      !opened.IsOk()) {
+    if (run.OutputError() != OutputConversionError::None) return kLayoutUnwritable;
+    // Lines that cannot be read are the source's fault, told as the writing tells it.
+    const bool unread = opened.Code() == StatusCode::ReadFailed || opened.Message() == 0;
+    return unread ? kRowSourceFailed : opened;
+  }
+  const BandFormat format = run.Format();
+  const WriterRowLayout layout =
+      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
+  // A free angle turns the image into the frame's bounding box, as for the host.
+  SampleTileRotator rotator;
+  const FreeRotation rotation{
+      &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
+      frame.areaWidth, frame.areaHeight};
+  FinalImageRows rows = run.RotationAngle() != 0.0f
+                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                                             rotation, ProgressOf(sequenceNumber, imageCount))
+                            : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                                             ProgressOf(sequenceNumber, imageCount));
+  return WriteFinalRows(type, frame, format, model, rows, cancelled);
 }
 
 }  // namespace

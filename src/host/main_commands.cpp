@@ -24,6 +24,7 @@
 #include "pipeline/frame_outlines.h"
 #include "pipeline/source_device.h"
 #include "pipeline/preview_store.h"
+#include "filters/adaptive_contrast_dialog.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
@@ -412,6 +413,14 @@ INT_PTR RunCommand(HWND window, int id) {
           f.hdrMultiExposure = HdrMultiExposure::Off;
         }
         RefreshToolPaletteIcons(window);
+      }
+      return TRUE;
+    case IDC_MAIN_ADAPTIVE_CONTRAST:
+      // The dialog shows its effect on the preview: without one there is nothing to show.
+      if (RunningPreview() == nullptr || CurrentFramePreview() == nullptr) {
+        MessageBeep(0);
+      } else {
+        (void)BrimDialog(window);
       }
       return TRUE;
     case IDC_MAIN_STRIP_OFFSET: {

@@ -35,4 +35,27 @@ bool WriteOutputLocation(ResourceFile store, const std::string& path) {
       .IsOk();
 }
 
+OutputLocationSwap::OutputLocationSwap(ResourceFile store, const std::string& path)
+    : store_(store) {
+  std::int32_t id = kOutputLocationId;
+  hadRecord_ = GetIndRecordId(store, kOutputLocationType, 1, &id) &&
+               ReadRecord(store, kOutputLocationType, id, saved_.data(), kOutputLocationBytes);
+  id_ = hadRecord_ ? id : kOutputLocationId;
+  if (!hadRecord_ || !GetRecordName(store, kOutputLocationType, id_, savedName_.data())) {
+    std::memcpy(savedName_.data(), kOutputLocationName, std::strlen(kOutputLocationName) + 1);
+  }
+  pointed_ = WriteOutputLocation(store, path);
+}
+
+// One failed write of the store is tried once more: the user's location is worth it.
+OutputLocationSwap::~OutputLocationSwap() {
+  constexpr int kTries = 2;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const Status restored = hadRecord_ ? AddRecord(store_, kOutputLocationType, id_, saved_.data(),
+                                                   kOutputLocationBytes, savedName_.data())
+                                       : DeleteRecord(store_, kOutputLocationType, id_);
+    if (restored.IsOk() || (!hadRecord_ && CountRecords(store_, kOutputLocationType) == 0)) return;
+  }
+}
+
 }  // namespace vq

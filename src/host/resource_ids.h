@@ -13,6 +13,12 @@
 #define IDS_PROGRESS_AUTO_ADJUST 16014   // "Image Auto-adjust"
 #define IDS_PROGRESS_PROCESSING 16028    // "Processing"
 
+// Strings of the whole-image filter scan.
+#define IDS_IMAGE_TOO_LARGE 248              // "The image is too large ( 4GByte )"
+#define IDS_WHOLE_IMAGE_PROCESSING 16027     // "Processing to file ..."
+#define IDS_WHOLE_IMAGE_TEMP_FAILED 16240    // the temporary image cannot be made there
+#define IDS_WHOLE_IMAGE_FILTER_FAILED 16241  // a whole-image filter failed
+
 // The bitmap shared by many dialogs.
 #define IDB_DIALOG_BITMAP 495
 

@@ -226,6 +226,40 @@ void ShowCurrentFrameCorrected() {
   ToggleFrameOutline(preview);
 }
 
+bool EditCurrentFramePreview(const std::function<void(const FramePreviewPicture&)>& edit) {
+  const MainWindowSession* const g = RunningMainWindow();
+  if (ShownPreview() == nullptr || CurrentFramePreview() == nullptr || g == nullptr ||
+      g->frames.Empty()) {
+    return false;
+  }
+  ShowCurrentFrameCorrected();
+  const PreviewContext* const shown = ShownPreview();
+  const FramePreview* const preview = CurrentFramePreview();
+  if (shown == nullptr || preview == nullptr) return false;
+  {
+    DibLock lock(shown->store.displayImage);
+    if (!lock || lock.View().bitsPerPixel != 32) return false;
+    const DibView& pixels = lock.View();
+    const MeasuredRegion region =
+        FrameRegionOnPreview(*preview->view, g->frames.Head(), pixels.width, pixels.height, 0);
+    FramePreviewPicture picture;
+    picture.bits = pixels.pixels;
+    picture.width = pixels.width;
+    picture.height = pixels.height;
+    picture.rowBytes = static_cast<std::int32_t>(pixels.stride);
+    picture.left = region.rect.left;
+    picture.top = region.rect.top;
+    picture.right = region.rect.right;
+    picture.bottom = region.rect.bottom;
+    edit(picture);
+  }
+  if (HWND item = GetDlgItem(PluginState().mainWindow, IDC_MAIN_PREVIEW)) {
+    InvalidateRect(item, nullptr, FALSE);
+    UpdateWindow(item);
+  }
+  return true;
+}
+
 std::optional<FrameHistograms> CurrentFrameHistograms(bool baseImage) {
   const PreviewContext* const shown = ShownPreview();
   const FramePreview* const preview = CurrentFramePreview();

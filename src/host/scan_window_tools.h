@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+#include "filters/filter_tool_host.h"
 #include "host/scan_window.h"
 #include "tone/frame_histograms.h"
 
@@ -31,6 +33,11 @@ void AutoAdjustAfterPrescan(HWND mainWindow);
 // The current frame's area of the display image follows its settings, with the frames
 // beside it.
 void ShowCurrentFrameCorrected();
+
+// The current frame shown afresh, its display image's pixels handed to `edit` with the
+// frame's place on them and the preview redrawn; false (nothing edited) without a 32-bit
+// display image.
+bool EditCurrentFramePreview(const std::function<void(const FramePreviewPicture&)>& edit);
 
 // The current frame's histograms on the preview before its corrections (`baseImage`) or
 // after them; none without a preview.

@@ -7,6 +7,8 @@
 
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/resource_ids.h"
+#include "filters/filter_tool_host.h"
+#include "filters/resource_ids.h"
 #include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
@@ -21,6 +23,7 @@
 #include "host/scan_window_tools.h"
 #include "host/scan_window_view.h"
 #include "host/statistics_report_source.h"
+#include "host/tool_palette.h"
 #include "pipeline/current_source.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/frame_lifecycle.h"
@@ -101,6 +104,7 @@ void ShowToolHelpMenu(int dialogId) {
       {IDD_EXPERT, "MovieExpert", 0},
       {IDD_GREY_CONVERSION, "MovieGRX4", 590},  // "GRX4 Guide.mov"
       {IDD_GLOBAL_COLOUR_DIALOG, "MovieGlobalColorCorrection", 576},
+      {IDD_ADAPTIVE_CONTRAST, "MovieBRIM", 591},  // "BRIM Guide.mov"
   };
   for (const Movie& movie : kMovies) {
     if (movie.dialogId != dialogId) continue;
@@ -153,6 +157,16 @@ void ConnectToolDialogs(HWND) {
     preview->quickPass = false;
   };
   SetToolDialogHost(std::move(host));
+
+  // The filters' dialogs: adaptive contrast.
+  FilterToolHost filters;
+  filters.editPreview = EditCurrentFramePreview;
+  filters.layoutToolPalette = [] {
+    LayoutToolPalette(PluginState().mainWindow);
+    RefreshToolPaletteIcons(PluginState().mainWindow);
+  };
+  filters.helpMenu = ShowToolHelpMenu;
+  SetFilterToolHost(std::move(filters));
 
   ToneToolHost tone;
   tone.toneEdit = []() -> ToneEditState* {
@@ -234,6 +248,7 @@ void ConnectToolDialogs(HWND) {
 
 void DisconnectToolDialogs() {
   SetToolDialogHost({});
+  SetFilterToolHost({});
   SetToneToolHost({});
   SetColourToolHost({});
 }

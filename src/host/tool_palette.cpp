@@ -128,7 +128,7 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_DEVICE_KEY_2,   IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX,
     IDC_MAIN_MULTI_SAMPLING, IDC_MAIN_MULTI_EXPOSURE, IDC_MAIN_SIX_COLOUR,
     IDC_MAIN_STRIP_OFFSET,   IDC_MAIN_MEDIUM_HOLDER,  IDC_MAIN_35MM_HOLDER,
-    IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,
+    IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,          IDC_MAIN_ADAPTIVE_CONTRAST,
 };
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
@@ -230,7 +230,7 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
           return IDB_PAL_HDR_OFF;
       }
     case IDC_MAIN_ADAPTIVE_CONTRAST:
-      return f.grainFilter != 0 ? IDB_PAL_CONTRAST_ON : IDB_PAL_CONTRAST_OFF;
+      return f.adaptiveContrastOn != 0 ? IDB_PAL_CONTRAST_ON : IDB_PAL_CONTRAST_OFF;
     case IDC_MAIN_PICTURE_CORRECTION:
       return IDB_PAL_PICTURE_CORRECTION;
     case IDC_MAIN_FOCUS_VALUE:

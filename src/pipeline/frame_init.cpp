@@ -227,10 +227,10 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   ResetDescratchSets(frame, context.descratchDefaults);
   frame->iptcRecordId = 0;
   frame->pixelCloningRecordId = 0;
-  frame->grainFilter = 0;
-  frame->grainStrength[0] = 50;
-  frame->grainStrength[1] = 25;
-  frame->grainStrength[2] = 25;
+  frame->adaptiveContrastOn = 0;
+  frame->adaptiveContrastStrength = 50;
+  frame->adaptiveContrastShadowWidth = 25;
+  frame->adaptiveContrastSaturation = 25;
   std::memset(frame->reserved5301, 0, sizeof frame->reserved5301);
   frame->infraredWithHdr = 0;
 }

@@ -222,8 +222,10 @@ struct FrameSettings {
   std::uint8_t pixelCloningOn;                     // 4592
   std::uint8_t reserved4593[3];                    // 4593
   std::int32_t pixelCloningRecordId;               // 4596
-  std::uint8_t grainFilter;                        // 4600
-  std::uint8_t grainStrength[3];                   // 4601
+  std::uint8_t adaptiveContrastOn;                 // 4600
+  std::uint8_t adaptiveContrastStrength;           // 4601: percent
+  std::uint8_t adaptiveContrastShadowWidth;        // 4602: percent of the range from black
+  std::uint8_t adaptiveContrastSaturation;         // 4603: percent of the colour kept
   std::uint8_t filmMakerCode[4];                   // 4604: characters reversed
   std::int16_t descratchSetCount;                  // 4608: 1..4
   std::int16_t descratchSetCurrent;                // 4610: 1..count
@@ -309,7 +311,8 @@ static_assert(offsetof(FrameSettings, usmOversharpen) == 4526);
 static_assert(offsetof(FrameSettings, it8Outline) == 4528);
 static_assert(offsetof(FrameSettings, pixelCloningOn) == 4592);
 static_assert(offsetof(FrameSettings, pixelCloningRecordId) == 4596);
-static_assert(offsetof(FrameSettings, grainFilter) == 4600);
+static_assert(offsetof(FrameSettings, adaptiveContrastOn) == 4600);
+static_assert(offsetof(FrameSettings, adaptiveContrastSaturation) == 4603);
 static_assert(offsetof(FrameSettings, filmMakerCode) == 4604);
 static_assert(offsetof(FrameSettings, descratchSetCount) == 4608);
 static_assert(offsetof(FrameSettings, descratch) == 4612);

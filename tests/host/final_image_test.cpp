@@ -32,7 +32,10 @@
 #include "tone/film_profile_sets.h"
 #include "source_image_fixture.h"
 #include "pipeline/band_source.h"
+#include "pipeline/output_size.h"
 #include "testhost/driver.h"
+#include "ui/progress_window.h"
+#include "../ui/run_objects_fixture.h"
 #include "testhost/host_session.h"
 #include "ui/small_records.h"
 
@@ -608,4 +611,59 @@ TEST_CASE(
   (void)ApplyColourSettingsToImage();
   CHECK(CurrentImageInputTransform(options, false) == nullptr);
   DeleteImageColourSettings();
+}
+
+TEST_CASE("a frame with adaptive contrast reaches the host from its corrected temporary image") {
+  testing::SourceImageFixture source;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 0;
+  options.SaveFile_Batch = 0;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.quarterTurns = 1;
+  const Received plain = Acquire();
+  // The finish let the source go; the next image opens it again.
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "source.tif") == Status::Ok());
+  frame.quarterTurns = 1;
+  frame.adaptiveContrastOn = 1;
+  frame.adaptiveContrastStrength = 100;
+  const Received lifted = Acquire();
+  CHECK(lifted.result == 0);
+  REQUIRE(lifted.rows == plain.rows);
+  REQUIRE(lifted.columns == plain.columns);
+  REQUIRE(lifted.rgb.size() == plain.rgb.size());
+  std::size_t shadows = 0;
+  std::size_t raised = 0;
+  for (std::size_t p = 0; p < plain.rgb.size() / 3; ++p) {
+    const float luma =
+        0.114f * plain.rgb[p * 3] + 0.587f * plain.rgb[p * 3 + 1] + 0.299f * plain.rgb[p * 3 + 2];
+    if (luma > 0.26f * 255) {
+      for (int c = 0; c < 3; ++c) REQUIRE(lifted.rgb[p * 3 + c] == plain.rgb[p * 3 + c]);
+    } else if (luma < 55) {
+      ++shadows;
+      raised += lifted.rgb[p * 3 + 1] > plain.rgb[p * 3 + 1] ? 1 : 0;
+    }
+  }
+  REQUIRE(shadows > 20);
+  CHECK(raised > shadows / 2);
+}
+
+TEST_CASE("a stop during the whole-image scan prepares nothing for the host") {
+  testing::SourceImageFixture source;
+  vq::test::RunObjectsFixture objects;
+  HostOptions hostOptions;
+  hostOptions.signature = SignatureOf("8BIM");
+  HostSession session(LinkedEntry, hostOptions);
+  PluginState().host = &session.Record();
+  PluginState().settings.options.SaveFile_Batch = 0;
+  PluginState().settings.currentSettings.adaptiveContrastOn = 1;
+  // The preparation sizes the frame's output; nothing else of it may change.
+  FrameSettings before = PluginState().settings.currentSettings;
+  (void)ComputeScanResolution(&before, CurrentSourceImage().ScanDeviceValues());
+  (void)OpenProgress(true, 0, 0, nullptr, true);
+  SetProgressCancelled(true);
+  CHECK_FALSE(PrepareFinalImage());
+  CloseProgress();
+  CHECK(CurrentFinalImageSource().bands == nullptr);
+  CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
+  (void)session.Call(AcquireSelector::Finish);
 }

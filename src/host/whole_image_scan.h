@@ -1,0 +1,26 @@
+#pragma once
+// The whole-image filter scan: a frame that asks for a filter needing the whole image at
+// once (automatic descreening, pixel cloning, adaptive contrast, dust and red-eye removal)
+// is rendered into a temporary image first, the filters correct that file, and the final
+// image is then read back from it.
+#include <optional>
+
+#include "core/status.h"
+#include "dust/temp_image.h"
+#include "ui/frame_settings.h"
+
+namespace vq {
+
+// Whether the frame needs the scan.
+[[nodiscard]] bool NeedsWholeImageScan(const FrameSettings& frame);
+
+// Makes the corrected temporary image of the frame (the current source's), open for
+// reading, into `temp`; leaves it empty when the frame needs no scan. The settings and the
+// output location are as before whatever happens; on failure nothing is left behind. A
+// failure the user has been told of answers kShownFailure; a stop, Cancelled.
+[[nodiscard]] Status ScanWithDescratch(const FrameSettings& frame,
+                                       std::optional<TempImageInfo>* temp);
+
+inline constexpr Status kShownFailure{StatusCode::Failed, 0};
+
+}  // namespace vq
