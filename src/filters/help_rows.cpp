@@ -72,6 +72,8 @@ std::int32_t SharpeningHelpItem(std::int32_t item, const HelpContext& c) {
 
 constexpr DialogHelp kDialogs[] = {
     {IDD_SHARPENING, kSharpenRows, SharpeningHelpItem},
+    // The dialog's template: its tooltips and help line come from the same rows.
+    {IDD_SHARPEN_DIALOG, kSharpenRows, SharpeningHelpItem},
 };
 
 }  // namespace
