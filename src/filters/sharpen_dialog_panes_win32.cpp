@@ -74,11 +74,10 @@ MappingRects MappingOf(const PickRecord& pick, const FrameSettings& frame,
 
 bool SharpenPanes::Allocate(std::int32_t width, std::int32_t height) {
   Free();
-  PackedDib panes[4] = {MakePane(width, height), MakePane(width, height),
-                        MakePane(width, height), MakePane(width, height)};
-  if (!std::all_of(std::begin(panes), std::end(panes), [](const PackedDib& d) {
-        return static_cast<bool>(d);
-      })) {
+  PackedDib panes[4] = {MakePane(width, height), MakePane(width, height), MakePane(width, height),
+                        MakePane(width, height)};
+  if (!std::all_of(std::begin(panes), std::end(panes),
+                   [](const PackedDib& d) { return static_cast<bool>(d); })) {
     return false;
   }
   afterSource_ = std::move(panes[0]);
@@ -180,8 +179,8 @@ bool SharpenPanes::ReadArea(const FrameSettings& frame, PickRecord& pick, Mappin
   return true;
 }
 
-void SharpenPanes::SaveCache(const PickRecord& pick, const MappingRects& mapping,
-                             bool descreening, const FrameSettings& frame) const {
+void SharpenPanes::SaveCache(const PickRecord& pick, const MappingRects& mapping, bool descreening,
+                             const FrameSettings& frame) const {
   const SharpenToolHost& host = SharpenToolHostOf();
   if (!Ready() || !host.previewCachePath) return;
   const std::string path = host.previewCachePath(descreening);
@@ -191,9 +190,9 @@ void SharpenPanes::SaveCache(const PickRecord& pick, const MappingRects& mapping
   const DibLock source(afterSource_);
   if (!source) return;
   const DibView& v = source.View();
-  const std::vector<std::uint8_t> bytes = PreviewCacheBytes(
-      pick, v.width, v.height,
-      std::span<const std::uint8_t>(v.pixels, std::size_t{v.stride} * v.height));
+  const std::vector<std::uint8_t> bytes =
+      PreviewCacheBytes(pick, v.width, v.height,
+                        std::span<const std::uint8_t>(v.pixels, std::size_t{v.stride} * v.height));
   if (!ReplaceFileContents(path.c_str(), bytes).IsOk()) return;
   const ResourceFile store = host.deviceStore ? host.deviceStore() : ResourceFile{};
   if (store.IsNull()) return;

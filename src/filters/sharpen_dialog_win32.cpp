@@ -161,8 +161,8 @@ LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, UINT_
       message == WM_SETCURSOR) {
     POINT screen{};
     GetCursorPos(&screen);
-    if (SendMessageA(GetParent(pane), kPaneMouseMessage,
-                     MAKEWPARAM(GetDlgCtrlID(pane), message), MAKELPARAM(screen.x, screen.y)) != 0)
+    if (SendMessageA(GetParent(pane), kPaneMouseMessage, MAKEWPARAM(GetDlgCtrlID(pane), message),
+                     MAKELPARAM(screen.x, screen.y)) != 0)
       return TRUE;
   }
   return DefSubclassProc(pane, message, wParam, lParam);
@@ -186,7 +186,9 @@ class SharpenDialog final : public ToolDialog {
   void UpdateSharpenDlg();
   void ShowFields();
   void ShowDescreenFields();
-  void UpdateResetButton() { EnableItem(Window(), IDC_SHARPEN_RESET, SharpenResetEnabled(Frame(), defaults_)); }
+  void UpdateResetButton() {
+    EnableItem(Window(), IDC_SHARPEN_RESET, SharpenResetEnabled(Frame(), defaults_));
+  }
   void FillCombos();
   void FillUsmPresetList();
   void SelectMatchingUsmPreset();
@@ -367,12 +369,14 @@ void SharpenDialog::UpdateSharpenDlg() {
   Check(w, IDC_SHARPEN_PROTECT_SHADOWS, f.usmShadowSoft != 0);
   ComboSetSelection(w, IDC_SHARPEN_MATRIX_SIZE, static_cast<int>(f.usmMatrixSize) + 1);
   ComboSetSelection(w, IDC_SHARPEN_TOLV_PRESETS, MatchingTolvEntry(f) + 1);
-  SendDlgItemMessageA(w, IDC_SHARPEN_TOLV_MORE, BM_SETIMAGE, IMAGE_BITMAP,
-                      reinterpret_cast<LPARAM>(tolvSimple_ ? simpleBitmap_.Get() : expertBitmap_.Get()));
-  SendDlgItemMessageA(w, IDC_SHARPEN_MORE, BM_SETIMAGE, IMAGE_BITMAP,
-                      reinterpret_cast<LPARAM>(usmSimple_ ? simpleBitmap_.Get() : expertBitmap_.Get()));
-  Check(w, IDC_SHARPEN_DESCREEN_USM, f.filterType == FilterType::UnsharpMask ||
-                                         f.filterType == FilterType::DescreenAndSharpen);
+  SendDlgItemMessageA(
+      w, IDC_SHARPEN_TOLV_MORE, BM_SETIMAGE, IMAGE_BITMAP,
+      reinterpret_cast<LPARAM>(tolvSimple_ ? simpleBitmap_.Get() : expertBitmap_.Get()));
+  SendDlgItemMessageA(
+      w, IDC_SHARPEN_MORE, BM_SETIMAGE, IMAGE_BITMAP,
+      reinterpret_cast<LPARAM>(usmSimple_ ? simpleBitmap_.Get() : expertBitmap_.Get()));
+  Check(w, IDC_SHARPEN_DESCREEN_USM,
+        f.filterType == FilterType::UnsharpMask || f.filterType == FilterType::DescreenAndSharpen);
   --updateGuard_;
 }
 
@@ -383,8 +387,9 @@ void SharpenDialog::ShowFields() {
     const std::int32_t value = FieldValue(Frame(), c.field);
     SetSlider(w, c.slider, SliderForField(scales_, c.field, value, negative));
     if (c.edit != pendingEdit_ || updateGuard_ > 1 || pendingDeadline_ == 0) {
-      SetTextIfChanged(w, c.edit, FormatNumber(ShownFieldValue(c.field, value, negative),
-                                               c.field == SharpenField::Threshold));
+      SetTextIfChanged(w, c.edit,
+                       FormatNumber(ShownFieldValue(c.field, value, negative),
+                                    c.field == SharpenField::Threshold));
     }
   }
 }
@@ -394,15 +399,17 @@ void SharpenDialog::ShowDescreenFields() {
   const FrameSettings& f = Frame();
   const bool descreen = IsDescreenType(f.filterType);
   const SharpenToolHost& host = SharpenToolHostOf();
-  const bool detection = host.screenDetection && host.screenDetection() != nullptr &&
-                         *host.screenDetection();
+  const bool detection =
+      host.screenDetection && host.screenDetection() != nullptr && *host.screenDetection();
   const OptionsRecord* o = Options();
   Check(w, IDC_SHARPEN_MONOCHROME,
         descreen ? detection : o != nullptr && o->Internal_unsharpPrevMonochrome != 0);
   const bool cm = ScreenInCentimetres();
   if (pendingEdit_ != IDC_SHARPEN_SCREEN_RULING || pendingDeadline_ == 0 || updateGuard_ > 1)
-    SetTextIfChanged(w, IDC_SHARPEN_SCREEN_RULING, std::to_string(ShownScreenRuling(f.inputScreen, cm)));
-  SetTextIfChanged(w, IDC_SHARPEN_RULING_UNIT, LoadModuleString(cm ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI));
+    SetTextIfChanged(w, IDC_SHARPEN_SCREEN_RULING,
+                     std::to_string(ShownScreenRuling(f.inputScreen, cm)));
+  SetTextIfChanged(w, IDC_SHARPEN_RULING_UNIT,
+                   LoadModuleString(cm ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI));
 }
 
 // Preset list: the stored presets, then "Delete..." and "Save...".
@@ -441,7 +448,8 @@ void SharpenDialog::SaveUsmPresetAs() {
   char name[256] = {};
   lstrcpynA(name, LoadModuleString(IDS_SHARPEN_PRESET_DEFAULT_NAME).c_str(), sizeof name);
   if (!PromptForName(name, Window(), IDS_SHARPEN_PRESET_PROMPT)) return;
-  if (SaveUsmPreset(Preferences(), Frame(), name, ConfirmReplace, Window()) == UsmSaveResult::Failed)
+  if (SaveUsmPreset(Preferences(), Frame(), name, ConfirmReplace, Window()) ==
+      UsmSaveResult::Failed)
     MessageBeep(MB_OK);
 }
 
@@ -957,7 +965,8 @@ void SharpenDialog::Command(int item, int code) {
       }
       return;
     case IDC_SHARPEN_DESCREEN_GUIDE:
-      if (const SharpenToolHost& host = SharpenToolHostOf(); host.descreenGuide) host.descreenGuide();
+      if (const SharpenToolHost& host = SharpenToolHostOf(); host.descreenGuide)
+        host.descreenGuide();
       return;
     case IDC_SHARPEN_ZOOM_IN:
     case IDC_SHARPEN_ZOOM_OUT:
@@ -1008,7 +1017,8 @@ bool SharpenDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return true;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (draw == nullptr || (draw->CtlID != IDC_SHARPEN_BEFORE && draw->CtlID != IDC_SHARPEN_AFTER))
+      if (draw == nullptr ||
+          (draw->CtlID != IDC_SHARPEN_BEFORE && draw->CtlID != IDC_SHARPEN_AFTER))
         return false;
       DrawPane(*draw);
       *result = TRUE;
@@ -1060,7 +1070,6 @@ bool SharpenDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return false;
   }
 }
-
 
 // Layout: the table holds every control where the template put it; the group layout hides
 // rows and groups in it, and a width places the panes and moves the rest with them.
@@ -1160,10 +1169,12 @@ void SharpenDialog::SizeForDrag(WPARAM edge, RECT* rect) const {
   }
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  width = std::clamp(width, startClientWidth_, std::max<int>(startClientWidth_, work.right - work.left - frameWidth));
-  const int paneHeight = static_cast<int>(std::lround((width - paneGap_ - leftMargin_ - kMargin) / 2 / aspect_));
+  width = std::clamp(width, startClientWidth_,
+                     std::max<int>(startClientWidth_, work.right - work.left - frameWidth));
+  const int paneHeight =
+      static_cast<int>(std::lround((width - paneGap_ - leftMargin_ - kMargin) / 2 / aspect_));
   const int height = client.bottom + (paneHeight - (ItemRectInParent(w, IDC_SHARPEN_AFTER).bottom -
-                                                   ItemRectInParent(w, IDC_SHARPEN_AFTER).top));
+                                                    ItemRectInParent(w, IDC_SHARPEN_AFTER).top));
   rect->right = rect->left + width + frameWidth;
   rect->bottom = rect->top + height + frameHeight;
 }
@@ -1189,11 +1200,10 @@ int SharpenDialog::StoredClientWidth() const {
 }
 
 void SharpenDialog::CreateSizeGrip() {
-  sizeGrip_ = CreateWindowExA(0, "ScrollBar", nullptr,
-                              WS_CHILD | WS_VISIBLE | SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN, 0,
-                              0, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL),
-                              Window(), reinterpret_cast<HMENU>(IDC_SHARPEN_SIZE_GRIP),
-                              ModuleInstance(), nullptr);
+  sizeGrip_ = CreateWindowExA(
+      0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEBOX | SBS_SIZEBOXBOTTOMRIGHTALIGN, 0,
+      0, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL), Window(),
+      reinterpret_cast<HMENU>(IDC_SHARPEN_SIZE_GRIP), ModuleInstance(), nullptr);
   PlaceSizeGrip();
 }
 

@@ -169,10 +169,9 @@ void ConnectSharpenDialog() {
     if (!PtInRect(&client, p)) return std::nullopt;
     const auto x = static_cast<std::int16_t>(p.x);
     const auto y = static_cast<std::int16_t>(p.y);
-    const RectD scan = MapPreviewRectToScan(CurrentPreviewSpace(*preview),
-                                            ShortRect{y, x, static_cast<std::int16_t>(y + 1),
-                                                      static_cast<std::int16_t>(x + 1)},
-                                            true);
+    const RectD scan = MapPreviewRectToScan(
+        CurrentPreviewSpace(*preview),
+        ShortRect{y, x, static_cast<std::int16_t>(y + 1), static_cast<std::int16_t>(x + 1)}, true);
     return std::array<double, 2>{scan.x, scan.y};
   };
   sharpen.imageExtent = []() -> std::optional<std::array<double, 2>> {
@@ -217,8 +216,8 @@ void ConnectSharpenDialog() {
     ShowHelpMenu(links, cursor, GetActiveWindow());
   };
   sharpen.descreenGuide = [] {
-    const HelpLink link = InitHelpLink(HelpType::Guide, "GuideDescreening",
-                                       IDS_SHARPEN_DESCREEN_GUIDE_PDF, 0, false);
+    const HelpLink link =
+        InitHelpLink(HelpType::Guide, "GuideDescreening", IDS_SHARPEN_DESCREEN_GUIDE_PDF, 0, false);
     POINT cursor{};
     GetCursorPos(&cursor);
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
