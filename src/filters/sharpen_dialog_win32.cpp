@@ -1145,7 +1145,8 @@ void SharpenDialog::RelayoutSharpenDlg(int clientWidth, bool sizeWindow) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   PlaceSizeGrip();
-  RedrawPanes(true, true);
+  // Controls moved without their own repaint: the whole dialog is drawn again once.
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The window may grow at its right and bottom edges only, between its starting width and

@@ -203,12 +203,12 @@ void ConnectSharpenDialog() {
   sharpen.helpMenu = [](bool sharpening, bool descreening) {
     std::vector<HelpLink> links;
     if (sharpening) {
-      links.push_back(InitHelpLink(HelpType::Movie, "MovieUnsharpMask", IDS_SHARPEN_USM_GUIDE,
-                                   IDS_HELP_SHARPEN_MOVIE, false));
+      links.push_back(InitHelpLink(HelpType::Movie, "MovieUSM", IDS_SHARPEN_USM_GUIDE,
+                                   IDS_HELP_SHARPEN_MOVIE, true));
     }
     if (descreening) {
       links.push_back(InitHelpLink(HelpType::Movie, "MovieDescreening", IDS_SHARPEN_DESCREEN_GUIDE,
-                                   IDS_HELP_DESCREEN_MOVIE, false));
+                                   IDS_HELP_DESCREEN_MOVIE, true));
     }
     if (links.empty()) return;
     POINT cursor{};

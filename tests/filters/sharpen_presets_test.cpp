@@ -4,6 +4,7 @@
 
 #include "core/file_handle.h"
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 #include "filters/screen_ruling.h"
 
 namespace vq {
@@ -92,6 +93,26 @@ TEST_CASE("saving under a taken name asks; No keeps the store, Yes leaves one ne
   CHECK(SaveUsmPreset(s.Get(), f, "Soft", Reply, &yes) == UsmSaveResult::Saved);
   CHECK(ListUsmPresetNames(s.Get()).size() == 2);
   CHECK(ReadUsmPreset(s.Get(), "Soft")->intensity == 300);
+}
+
+TEST_CASE("a replacement that fails at any write leaves the old preset or the new one") {
+  bool completed = false;
+  for (int steps = 0; steps < 64 && !completed; ++steps) {
+    CAPTURE(steps);
+    Store s;
+    FrameSettings f = Defaults();
+    REQUIRE(SaveUsmPreset(s.Get(), f, "Soft", nullptr, nullptr) == UsmSaveResult::Saved);
+    f.usmIntensity = 300;
+    Answer yes{true};
+    ArmWriteFault(steps);
+    const UsmSaveResult result = SaveUsmPreset(s.Get(), f, "Soft", Reply, &yes);
+    completed = !WriteFaultStruck();
+    DisarmWriteFault();
+    const std::optional<UsmPresetRecord> kept = ReadUsmPreset(s.Get(), "Soft");
+    REQUIRE(kept);
+    if (result == UsmSaveResult::Saved) CHECK(kept->intensity == 300);
+  }
+  CHECK(completed);
 }
 
 TEST_CASE("a record shorter than a preset is not read") {

@@ -31,23 +31,6 @@ constexpr int kHeight = 300;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
-HWND Descendant(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM data) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // Dark bars on a light ground: every area of the picture holds edges.
 std::filesystem::path WriteBars(const std::filesystem::path& folder) {
   std::vector<std::uint8_t> data;
@@ -118,7 +101,7 @@ int IndexOf(HWND combo, const char* text) {
 // The filter chosen on the Frame page opens the dialog, titled with the filter's name;
 // "None" first, so that the choice is a change.
 HWND OpenForFilter(Driver& driver, const Run& run, const char* filter) {
-  HWND list = Descendant(run.scan, IDC_FRAME_FILTER);
+  HWND list = Driver::VisibleDescendant(run.scan, IDC_FRAME_FILTER);
   REQUIRE(list != nullptr);
   HWND dialog = nullptr;
   for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
@@ -130,16 +113,6 @@ HWND OpenForFilter(Driver& driver, const Run& run, const char* filter) {
   }
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   return dialog;
-}
-
-// A real press at a screen point: the main window is disabled under the dialog.
-bool PressAt(POINT at) {
-  SetCursorPos(at.x, at.y);
-  INPUT clicks[2]{};
-  clicks[0].type = clicks[1].type = INPUT_MOUSE;
-  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(2, clicks, sizeof clicks[0]) == 2;
 }
 
 // A point of the preview beside the dialog.
@@ -190,7 +163,7 @@ TEST_CASE("a point picked on the preview fills both panes, which the next openin
   for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
     REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_READ_PREVIEW)));
     REQUIRE(driver.WaitUntilIdle());
-    REQUIRE(PressAt(PreviewPointBeside(run.preview, dialog)));
+    REQUIRE(driver.ClickAtScreen(PreviewPointBeside(run.preview, dialog)));
     filled = driver.WaitUntil([&] { return ShowsPicture(after) && ShowsPicture(before); }, 5s);
   }
   REQUIRE_MESSAGE(filled, driver.Failure());
