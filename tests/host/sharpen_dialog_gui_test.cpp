@@ -171,8 +171,10 @@ TEST_CASE("a point picked on the preview fills both panes, which the next openin
   // An intensity beyond 500 is taken as 500 and shown so two seconds later.
   HWND intensity = GetDlgItem(dialog, IDC_SHARPEN_INTENSITY);
   TypeInto(driver, intensity, "600");
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(intensity) == "600"; }));
-  CHECK(SendDlgItemMessageA(dialog, IDC_SHARPEN_INTENSITY_SLIDER, TBM_GETPOS, 0, 0) == 100);
+  REQUIRE(driver.WaitUntil([&] {
+    return Driver::Text(intensity) == "600" &&
+           SendDlgItemMessageA(dialog, IDC_SHARPEN_INTENSITY_SLIDER, TBM_GETPOS, 0, 0) == 100;
+  }));
   const auto typed = std::chrono::steady_clock::now();
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(intensity) == "500"; }, 5s),
                   driver.Failure());
@@ -221,8 +223,10 @@ TEST_CASE("a preset saved in the dialog is listed in the next run") {
   REQUIRE(driver.PressKey(VK_RETURN));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
   // The new preset is the frame's: it is selected.
-  REQUIRE(driver.WaitUntil([&] { return IndexOf(presets, "Crisp") >= 0; }));
-  CHECK(SendMessageA(presets, CB_GETCURSEL, 0, 0) == IndexOf(presets, "Crisp"));
+  CHECK(driver.WaitUntil([&] {
+    const int crisp = IndexOf(presets, "Crisp");
+    return crisp >= 0 && SendMessageA(presets, CB_GETCURSEL, 0, 0) == crisp;
+  }));
   Close(driver, dialog, IDOK);
 
   REQUIRE(driver.Command(run.main, IDCANCEL));
@@ -232,8 +236,12 @@ TEST_CASE("a preset saved in the dialog is listed in the next run") {
   CHECK(IndexOf(presets, "Crisp") >= 0);
   // Chosen on a frame of other values, it brings its own.
   TypeInto(driver, GetDlgItem(dialog, IDC_SHARPEN_INTENSITY), "90");
-  REQUIRE(driver.WaitUntil(
-      [&] { return SendMessageA(presets, CB_GETCURSEL, 0, 0) != IndexOf(presets, "Crisp"); }));
+  // Every key typed must have been taken: a later one would select the list's entry anew.
+  REQUIRE(driver.WaitUntil([&] {
+    return Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_INTENSITY)) == "90" &&
+           SendMessageA(presets, CB_GETCURSEL, 0, 0) != IndexOf(presets, "Crisp");
+  }));
+  REQUIRE(driver.WaitUntilIdle());
   Choose(presets, IndexOf(presets, "Crisp"));
   CHECK(driver.WaitUntil(
       [&] { return Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_INTENSITY)) == "220"; }));
@@ -251,11 +259,15 @@ TEST_CASE("descreening adds the sharpening group with its switch and shows the r
   CHECK_FALSE(Shown(dialog, IDC_SHARPEN_TOLV_GROUP));
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_MONOCHROME)) == "detect screen");
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_DESCREEN_USM)));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Shown(dialog, IDC_SHARPEN_USM_GROUP); }),
+  // The dialog is read from this thread while it lays itself out: all of it is waited for.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return Shown(dialog, IDC_SHARPEN_USM_GROUP) && Shown(dialog, IDC_SHARPEN_INTENSITY) &&
+           Driver::Text(dialog) == "USM & Descreening" &&
+           Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_AFTER_CAPTION)) ==
+               "Descreened and Sharpened";
+  }),
                   driver.Failure());
-  CHECK(Shown(dialog, IDC_SHARPEN_INTENSITY));
-  CHECK(Driver::Text(dialog) == "USM & Descreening");
-  CHECK(Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_AFTER_CAPTION)) == "Descreened and Sharpened");
+  REQUIRE(driver.WaitUntilIdle());
 
   HWND ruling = GetDlgItem(dialog, IDC_SHARPEN_SCREEN_RULING);
   HWND unit = GetDlgItem(dialog, IDC_SHARPEN_RULING_UNIT);
@@ -270,8 +282,9 @@ TEST_CASE("descreening adds the sharpening group with its switch and shows the r
 
   // Back to descreening alone: the sharpening group goes again.
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_DESCREEN_USM)));
-  REQUIRE(driver.WaitUntil([&] { return !Shown(dialog, IDC_SHARPEN_USM_GROUP); }));
-  CHECK(Driver::Text(dialog) == "Descreening");
+  CHECK(driver.WaitUntil([&] {
+    return !Shown(dialog, IDC_SHARPEN_USM_GROUP) && Driver::Text(dialog) == "Descreening";
+  }));
   Close(driver, dialog, IDCANCEL);
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
