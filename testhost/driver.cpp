@@ -322,6 +322,23 @@ HWND Driver::ChildWithText(HWND window, const std::string& text) {
   return search.found;
 }
 
+HWND Driver::VisibleDescendant(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) CALLBACK -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 std::string Driver::Text(HWND window) {
   if (window == nullptr) {
     return {};
@@ -424,6 +441,18 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
     inputs.push_back(MouseButton(up));
   }
   if (!SendInputs(inputs)) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::ClickAtScreen(POINT screen) {
+  if (!SetCursorPos(screen.x, screen.y)) {
+    Fail("the cursor could not be placed");
+    return false;
+  }
+  if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)})) {
     Fail("the system refused the mouse input");
     return false;
   }

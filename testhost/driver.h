@@ -83,6 +83,8 @@ class Driver final {
   [[nodiscard]] static HWND Control(HWND window, int id);
   // A descendant whose text, without '&' marks, equals `text`.
   [[nodiscard]] static HWND ChildWithText(HWND window, const std::string& text);
+  // A visible descendant with the control id, at any depth (controls on pages).
+  [[nodiscard]] static HWND VisibleDescendant(HWND window, int id);
   [[nodiscard]] static std::string Text(HWND window);
   [[nodiscard]] static std::string ClassName(HWND window);
 
@@ -91,6 +93,9 @@ class Driver final {
   // Real input through the system's input queue, to the window brought to the front.
   bool Click(HWND control);
   bool ClickAt(HWND window, POINT client, bool rightButton = false, int clicks = 1);
+  // A left click at a screen point as it lies, without bringing a window to the front: for
+  // a window disabled under a modal dialog.
+  bool ClickAtScreen(POINT screen);
   // A left click with the keys held down around it (Alt, Shift, Ctrl...): the window sees
   // them held while it takes the click.
   bool ClickHolding(HWND window, POINT client, std::initializer_list<WORD> keys);

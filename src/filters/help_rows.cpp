@@ -88,6 +88,8 @@ constexpr HelpRow kAdaptiveContrastRows[] = {
 constexpr DialogHelp kDialogs[] = {
     {IDD_SHARPENING, kSharpenRows, SharpeningHelpItem},
     {IDD_ADAPTIVE_CONTRAST, kAdaptiveContrastRows},
+    // The dialog's template: its tooltips and help line come from the same rows.
+    {IDD_SHARPEN_DIALOG, kSharpenRows, SharpeningHelpItem},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
+#include "filters/sharpen_dialog.h"
 #include "host/frame_page_edits.h"
 #include "host/guided_workflow_palette.h"
 #include "host/extreme_point_search.h"
@@ -400,6 +401,11 @@ void ChooseFilter(HWND page) {
       FilterCodeAtPosition(list, ComboGetSelection(page, IDC_FRAME_FILTER), frame->filterType);
   ApplyFilterChoice(frame, code, CurrentFramePageContext().device);
   AfterSettingsChange(page);
+  // The filters with settings of their own open their dialog on the frame.
+  if (SharpenDialogEdits(code)) {
+    (void)SharpenDlg(page);
+    AfterSettingsChange(page);
+  }
 }
 
 void Toggle(std::uint8_t* flag) { *flag = *flag != 0 ? 0 : 1; }

@@ -141,6 +141,9 @@ struct MainWindowSession {
   // dialog keeps while it runs.
   FixedPipettePaletteState fixedPipettes;
   std::int16_t heldHoverPoint = kNoHoverPoint;
+  // The sharpening dialog's descreening preview finds the screen by itself until the user
+  // sets a ruling; not kept between runs.
+  bool screenDetection = true;
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;

@@ -1,6 +1,7 @@
 #pragma once
 // Resource ids of the application shell.
 #include "ui/accelerator_ids.h"
+#include "ui/message_ids.h"
 
 // Strings of the band delivery.
 #define IDS_BAND_NO_MEMORY 119  // "Insufficient memory for scan."
@@ -307,8 +308,6 @@
 // Units of the Frame page (pica, point and pixel are the options' strings).
 #define IDS_LENGTH_INCH 650
 #define IDS_LENGTH_CM 651
-#define IDS_SCREEN_LPI 652
-#define IDS_SCREEN_LPCM 653
 #define IDS_RESOLUTION_DPI 654
 #define IDS_RESOLUTION_DPCM 655
 #define IDS_UNTITLED_FRAME 711
@@ -390,7 +389,6 @@
 #define IDS_BUTTON_QUIT 31
 #define IDS_SCAN_BUTTON_CANCEL 32
 #define IDS_BUTTON_ZOOM 56
-#define IDS_BUTTON_PREVIEW 57
 #define IDS_BUTTON_PROCESS 82
 #define IDS_BUTTON_OPTIONS 600
 #define IDS_BUTTON_RESET 601

@@ -1,14 +1,29 @@
 #include "host/tool_dialog_host.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/resource_ids.h"
 #include "filters/filter_tool_host.h"
 #include "filters/resource_ids.h"
+#include "filters/sharpen_tool_host.h"
+#include "host/help_index.h"
+#include "host/resource_ids.h"
+#include "host/scan_lists.h"
+#include "host/scan_window_state.h"
+#include "host/sharpen_area_reader.h"
+#include "host/frame_contexts.h"
+#include "pipeline/frame_init.h"
+#include "pipeline/frame_preview.h"
+#include "pipeline/preview_coordinates.h"
+#include "pipeline/store_names.h"
+#include "ui/module_resources.h"
 #include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
@@ -129,6 +144,90 @@ std::string DeviceStorePath() {
   return folder + DeviceStoreFileName(*device);
 }
 
+// The sharpening dialog: the stores, the main preview's points, the area read through the
+// chain and the device's limits of the screen ruling.
+void ConnectSharpenDialog() {
+  SharpenToolHost sharpen;
+  sharpen.options = [] { return &PluginState().settings.options; };
+  sharpen.deviceStore = [] { return PluginState().deviceStore; };
+  sharpen.previewCachePath = [](bool descreening) -> std::string {
+    const PreviewContext* preview = RunningPreview();
+    if (preview == nullptr || preview->env.previewsFolder.empty()) return {};
+    const auto name = SharpenCacheFileName(preview->env.device, preview->env.mode, descreening);
+    return name ? (preview->env.previewsFolder / *name).string() : std::string();
+  };
+  sharpen.filterName = [](FilterType type) {
+    const int id = FilterNameString(type);
+    return id != 0 ? LoadModuleString(id) : std::string();
+  };
+  sharpen.previewPoint = [](POINT screen) -> std::optional<std::array<double, 2>> {
+    const PreviewContext* context = RunningPreview();
+    const FramePreview* preview = CurrentFramePreview();
+    if (context == nullptr || preview == nullptr || context->env.previewItem == nullptr)
+      return std::nullopt;
+    RECT client{};
+    GetClientRect(context->env.previewItem, &client);
+    POINT p = screen;
+    ScreenToClient(context->env.previewItem, &p);
+    if (!PtInRect(&client, p)) return std::nullopt;
+    const auto x = static_cast<std::int16_t>(p.x);
+    const auto y = static_cast<std::int16_t>(p.y);
+    const RectD scan = MapPreviewRectToScan(
+        CurrentPreviewSpace(*preview),
+        ShortRect{y, x, static_cast<std::int16_t>(y + 1), static_cast<std::int16_t>(x + 1)}, true);
+    return std::array<double, 2>{scan.x, scan.y};
+  };
+  sharpen.imageExtent = []() -> std::optional<std::array<double, 2>> {
+    const SourceImageState& source = CurrentSourceImage();
+    if (!source.HasSource()) return std::nullopt;
+    const PointD extent = source.ScanExtent();
+    return std::array<double, 2>{extent.x, extent.y};
+  };
+  sharpen.readArea = ReadSharpenArea;
+  sharpen.rulingDevice = [] {
+    const ScanDevice device = CurrentFramePageContext().device;
+    ScreenRulingDevice limits;
+    limits.maxScalePercent = device.maxScalePercent;
+    limits.minScalePercent = device.minScalePercent;
+    for (const std::uint16_t r : device.resolutionSteps)
+      limits.resolutions.push_back(static_cast<std::int16_t>(std::min<int>(r, INT16_MAX)));
+    limits.longerSideInches = std::max(device.scanExtent.x, device.scanExtent.y);
+    return limits;
+  };
+  sharpen.defaultFrame = [] {
+    FrameSettings frame{};
+    InitFrameSettings(&frame, false, CurrentFrameInitContext());
+    return frame;
+  };
+  sharpen.screenDetection = []() -> bool* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->screenDetection;
+  };
+  sharpen.helpMenu = [](bool sharpening, bool descreening) {
+    std::vector<HelpLink> links;
+    if (sharpening) {
+      links.push_back(InitHelpLink(HelpType::Movie, "MovieUSM", IDS_SHARPEN_USM_GUIDE,
+                                   IDS_HELP_SHARPEN_MOVIE, true));
+    }
+    if (descreening) {
+      links.push_back(InitHelpLink(HelpType::Movie, "MovieDescreening", IDS_SHARPEN_DESCREEN_GUIDE,
+                                   IDS_HELP_DESCREEN_MOVIE, true));
+    }
+    if (links.empty()) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(links, cursor, GetActiveWindow());
+  };
+  sharpen.descreenGuide = [] {
+    const HelpLink link =
+        InitHelpLink(HelpType::Guide, "GuideDescreening", IDS_SHARPEN_DESCREEN_GUIDE_PDF, 0, false);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
+  SetSharpenToolHost(std::move(sharpen));
+}
+
 }  // namespace
 
 void ConnectToolDialogs(HWND) {
@@ -244,6 +343,7 @@ void ConnectToolDialogs(HWND) {
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
   SetColourToolHost(std::move(colour));
+  ConnectSharpenDialog();
 }
 
 void DisconnectToolDialogs() {
@@ -251,6 +351,7 @@ void DisconnectToolDialogs() {
   SetFilterToolHost({});
   SetToneToolHost({});
   SetColourToolHost({});
+  SetSharpenToolHost({});
 }
 
 }  // namespace vq

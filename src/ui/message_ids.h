@@ -82,3 +82,8 @@
 // Shared by the preset and settings-set menus and lists.
 #define IDS_DELETE_ENTRY 414
 #define IDS_NAME_TAKEN_REPLACE 501
+
+// Texts that the shell and the tool dialogs both show.
+#define IDS_BUTTON_PREVIEW 57  // "Preview"
+#define IDS_SCREEN_LPI 652     // screen rulings per inch
+#define IDS_SCREEN_LPCM 653    // per centimetre

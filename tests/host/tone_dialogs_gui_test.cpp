@@ -30,23 +30,6 @@ constexpr int kBrightest = 0xA0;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
-HWND Descendant(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM data) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // The darkest and brightest green level along three rows of the preview.
 std::pair<int, int> ShownLevels(HWND window) {
   RECT client{};
@@ -225,7 +208,7 @@ TEST_CASE("the histogram dialog sets the points by field and marker; Cancel and 
 TEST_CASE("an image type saved in the image-type dialog is listed, chosen and removed") {
   Driver driver;
   const Run run = StartWithDullImage(driver);
-  HWND list = Descendant(run.scan, IDC_FRAME_IMAGE_TYPE);
+  HWND list = Driver::VisibleDescendant(run.scan, IDC_FRAME_IMAGE_TYPE);
   REQUIRE(list != nullptr);
   const int userDefined = 11;
   auto openDialog = [&] {
