@@ -1,0 +1,149 @@
+#pragma once
+// What a caller of the infrared-guided dust removal hands over for one band: the visible
+// band and its infrared channel in memory, the user's settings, the tone tables and what
+// the analysis of the whole image found; and the record the kernels work on.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/poly_model.h"
+
+namespace vq {
+
+// One image of a band in memory. Offsets are in bytes and may be negative.
+struct DescratchImageRef {
+  std::uint8_t* data = nullptr;
+  std::ptrdiff_t rowBytes = 0;
+  std::ptrdiff_t pixelStride = 0;
+  std::ptrdiff_t planeOffset = 0;  // between the colour planes of a row; 0 for one plane
+  std::int32_t bits = 8;           // 8 or 16
+  bool threePlanes = false;
+};
+
+// The pixels that may change: a byte per pixel, non-zero inside. Without bytes every pixel
+// is inside. The offsets place the band inside the mask.
+struct DescratchRegionMask {
+  const std::uint8_t* bytes = nullptr;
+  std::ptrdiff_t stride = 0;
+  std::int32_t rowOffset = 0;
+  std::int32_t columnOffset = 0;
+
+  [[nodiscard]] bool Contains(std::int32_t row, std::int32_t column) const {
+    return bytes == nullptr || bytes[(row + rowOffset) * stride + columnOffset + column] != 0;
+  }
+};
+
+enum class DescratchMode : std::int32_t {
+  kInpaint = 1,  // correct, then fill what is left from the neighbourhood
+  kMarkRed = 2,  // correct, then paint the corrected pixels red
+};
+
+// A tone table of 65,536 entries and a flag entry.
+using DescratchToneTable = std::array<std::uint16_t, 65537>;
+
+struct DescratchJob {
+  DescratchImageRef visible;
+  DescratchImageRef infrared;
+  // Red, green and blue inside a visible pixel, in bytes.
+  std::array<std::ptrdiff_t, 3> channelOffsets{};
+  std::uint8_t* classMap = nullptr;  // a byte per pixel of the band, width per row
+  DescratchMode mode = DescratchMode::kInpaint;
+  std::int32_t width = 0;
+  std::int32_t rows = 0;
+  // The position of the infrared data relative to the visible data, in pixels.
+  std::int32_t infraredColumnOffset = 0;
+  std::int32_t infraredRowOffset = 0;
+  std::int32_t infraredThreshold = 10;  // 1..20
+  std::int32_t infraredExtension = 5;   // 1..10
+  std::int32_t windowLevel = 1;         // 1..3
+  std::int32_t resolution = 0;          // pixels per inch of the output
+  bool negative = false;
+  bool strongCrosstalk = false;
+  bool linearOutput = false;
+  // The source's scanner, as its maker note recorded it, and its input profile's kind.
+  std::int32_t scannerType = 0;
+  std::int32_t scannerModel = 0;
+  bool kodachromeProfile = false;
+  double workingGamma = 0.0;
+  // Forward red, green, blue, then the inverse red, green, blue curves; all six needed.
+  std::array<const DescratchToneTable*, 6> toneTables{};
+  std::int32_t totalRows = 0;  // the whole image's rows with overlaps, and those done
+  std::int32_t rowsDone = 0;
+  std::unique_ptr<PolyModel> crosstalkModel;  // fitted by the analysis when missing
+  bool automatic = false;
+  double noiseLevel = -1.0;  // -1: not measured yet
+};
+
+// The record every kernel reads, built afresh for each band by the band pass.
+struct DescratchKernelParams {
+  std::int32_t bits = 8;
+  std::int32_t rows = 0;
+  std::int32_t width = 0;
+  std::int32_t planes = 1;
+  std::ptrdiff_t visibleRowBytes = 0;
+  std::ptrdiff_t visibleStride = 0;
+  std::ptrdiff_t infraredRowBytes = 0;
+  std::ptrdiff_t infraredStride = 0;
+  std::int32_t infraredColumnOffset = 0;
+  std::int32_t infraredRowOffset = 0;
+  std::array<std::ptrdiff_t, 3> channelOffsets{};  // red, green, blue
+  std::int32_t reportInterval = 100000;            // pixels between progress reports
+  double gamma = 0.0;
+  bool crosstalkOn = false;
+  double crosstalkExponent = 1.0 / 3.0;
+  double crosstalkFactor = 1.0;
+  std::int32_t borderLevel = 80;
+  double windowSigma = 1.0;
+  double falloffSigma = 1.0;
+  double deviationCentre = 0.0;
+  double infraredTolerance = 0.0;
+  double spatialExtent = 0.0;
+  double deviationCap = 0.0;
+  double textureLimitSquared = 0.0;
+  double minimumSpread = 6.0;
+  double gainLimit = 1.0;
+  double toleranceDivisor = 2.5;
+  DescratchMode mode = DescratchMode::kInpaint;
+  std::int32_t markingLevel = 5;  // the gain percentage from which corrected pixels are marked
+  std::span<const double> model;  // the crosstalk model's coefficients, constant first
+  std::array<const DescratchToneTable*, 6> toneTables{};
+  std::vector<std::uint16_t> forwardGamma;
+  std::vector<std::uint16_t> inverseGamma;
+  std::uint8_t* visible = nullptr;
+  std::uint8_t* infrared = nullptr;
+  std::uint8_t* stateMap = nullptr;   // width per row
+  std::uint8_t* defectMap = nullptr;  // width per row
+  std::vector<double> spatialTable;
+  std::vector<double> toleranceTable;
+  std::vector<std::uint8_t> deviationMap;
+  std::vector<std::uint16_t> colourCopy;  // red, green, blue per pixel
+  // One sample per pixel each.
+  std::vector<std::uint16_t> infraredValue;
+  std::vector<std::uint16_t> meanInfrared;
+  std::vector<std::uint16_t> meanVisible;
+  std::vector<std::uint16_t> visibleSpread;
+  std::vector<std::uint16_t> gainPercent;
+  double smoothingRadius = 0.0;
+};
+
+// What the kernels leave in the state map for each pixel.
+enum DescratchPixelState : std::uint8_t {
+  kStateUndecided = 0,
+  kStateDark = 1,     // infrared at or below the border level: a defect
+  kStateOutside = 2,  // outside the region or the infrared data
+  kStateFilled = 3,   // filled from the neighbourhood
+  kStateGained = 4,   // corrected by the infrared gain
+  kStateRefused = 5,  // gain refused, left to the inpainting
+  kStateBorder = 7,   // a border row or column
+};
+
+// What the defect map holds for each pixel.
+enum DescratchDefect : std::uint8_t {
+  kDefectNone = 0,     // corrected or excluded
+  kDefectInpaint = 7,  // left to the inpainting
+  kDefectClean = 8,
+};
+
+}  // namespace vq
