@@ -2,6 +2,7 @@
 // What a caller of the infrared-guided dust removal hands over for one band: the visible
 // band and its infrared channel in memory, the user's settings, the tone tables and what
 // the analysis of the whole image found; and the record the kernels work on.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/poly_model.h"
+#include "dust/dust_mask.h"
 
 namespace vq {
 
@@ -22,16 +24,22 @@ struct DescratchImageRef {
   bool threePlanes = false;
 };
 
-// The pixels that may change: a byte per pixel, non-zero inside. Without bytes every pixel
-// is inside. The offsets place the band inside the mask.
-struct DescratchRegionMask {
-  const std::uint8_t* bytes = nullptr;
-  std::ptrdiff_t stride = 0;
+// The pixels that may change: the set's mask, with the band's place in the mask's image
+// (band pixel (row, column) is image pixel (row + rowOffset, column + columnOffset)).
+// Without a mask every pixel is inside.
+struct DescratchRegion {
+  const DustMask* mask = nullptr;
   std::int32_t rowOffset = 0;
   std::int32_t columnOffset = 0;
 
-  [[nodiscard]] bool Contains(std::int32_t row, std::int32_t column) const {
-    return bytes == nullptr || bytes[(row + rowOffset) * stride + columnOffset + column] != 0;
+  [[nodiscard]] bool HasMask() const { return mask != nullptr && mask->HasMask(); }
+  // Writes 1 (inside) or 0 for the `width` pixels of band row `row`.
+  void FillRow(std::int32_t row, std::int32_t width, std::uint8_t* inside) const {
+    if (HasMask()) {
+      mask->FillRow(row + rowOffset, columnOffset, width, inside);
+    } else {
+      std::fill_n(inside, width, std::uint8_t{1});
+    }
   }
 };
 

@@ -575,16 +575,18 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
 namespace {
 
 template <typename Sample>
-void ClassifyBand(const DescratchJob& job, const DescratchRegionMask& region) {
+void ClassifyBand(const DescratchJob& job, const DescratchRegion& region) {
   const std::int32_t scale = sizeof(Sample) == 2 ? 256 : 1;
   const std::int32_t dark = job.infraredThreshold * scale;
   const std::int32_t near = std::min((job.infraredThreshold + 60) * scale, 255 * scale);
+  std::vector<std::uint8_t> inside(static_cast<std::size_t>(job.width));
   for (std::int32_t row = 0; row < job.rows; ++row) {
     const std::int32_t y = row - job.infraredRowOffset;
     if (y < 0 || y >= job.rows) continue;
+    region.FillRow(row, job.width, inside.data());
     for (std::int32_t x = 0; x < job.width; ++x) {
       const std::int32_t c = x - job.infraredColumnOffset;
-      if (c < 0 || c >= job.width || !region.Contains(row, x)) continue;
+      if (c < 0 || c >= job.width || inside[x] == 0) continue;
       const std::int32_t a = *reinterpret_cast<const Sample*>(
           job.infrared.data + y * job.infrared.rowBytes + c * job.infrared.pixelStride);
       std::uint8_t& cls = job.classMap[static_cast<std::size_t>(row) * job.width + x];
@@ -600,7 +602,7 @@ void ClassifyBand(const DescratchJob& job, const DescratchRegionMask& region) {
 }  // namespace
 
 DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
-                                             const DescratchRegionMask& region) {
+                                             const DescratchRegion& region) {
   const DescratchImageRef& v = job.visible;
   const DescratchImageRef& ir = job.infrared;
   if (v.data == nullptr || v.rowBytes <= 0 || v.pixelStride <= 0 || v.bits < 8 ||

@@ -113,7 +113,7 @@ enum class DescratchClassifyResult : std::int32_t {
 // to be a defect (and grown by the job's correction extension into the nearly dark ones),
 // 0 for all else. Only pixels inside `region` are classified.
 [[nodiscard]] DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
-                                                           const DescratchRegionMask& region);
+                                                           const DescratchRegion& region);
 // Every class-7 pixel takes the class-8 pixels within `radius` into class 7; other 8s become 0.
 void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
                  std::int32_t radius);

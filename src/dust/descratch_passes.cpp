@@ -26,14 +26,14 @@ void CopyWeights(DescratchProgressMeter& meter, const std::vector<double>& weigh
 }
 
 // A byte per pixel of the band: 0 inside the region, `outside` elsewhere.
-std::vector<std::uint8_t> RegionStates(const DescratchJob& job, const DescratchRegionMask& region,
+std::vector<std::uint8_t> RegionStates(const DescratchJob& job, const DescratchRegion& region,
                                        std::uint8_t outside) {
   std::vector<std::uint8_t> states(static_cast<std::size_t>(job.width) * job.rows, 0);
-  if (region.bytes == nullptr) return states;
+  if (!region.HasMask()) return states;
   for (std::int32_t row = 0; row < job.rows; ++row) {
-    for (std::int32_t x = 0; x < job.width; ++x) {
-      if (!region.Contains(row, x)) states[static_cast<std::size_t>(row) * job.width + x] = outside;
-    }
+    std::uint8_t* line = states.data() + static_cast<std::size_t>(row) * job.width;
+    region.FillRow(row, job.width, line);
+    for (std::int32_t x = 0; x < job.width; ++x) line[x] = line[x] != 0 ? 0 : outside;
   }
   return states;
 }
@@ -224,7 +224,7 @@ bool RunInpaintPass(DescratchJob& job, DescratchPassState& state) {
   params.channelOffsets = job.channelOffsets;
   params.window = WindowSizeForLevel(job.windowLevel);
   params.blendLevel = kWide<Sample> ? 20480 : 80;
-  params.regionMask = state.region.bytes != nullptr ? regionMask.data() : nullptr;
+  params.regionMask = state.region.HasMask() ? regionMask.data() : nullptr;
   params.visible = job.visible.data;
   params.defectMap = job.classMap;
   if (status.load() == EqzIwpxErrorCode::kOk) InpaintDefects<Sample>(params, status, &shown);

@@ -18,7 +18,7 @@ namespace vq {
 struct DescratchPassState {
   std::vector<double> stageWeights;  // one per progress stage
   std::int32_t reportInterval = 100000;
-  DescratchRegionMask region;
+  DescratchRegion region;
   DescratchProgressDisplay* display = nullptr;
   unsigned workers = 1;
   bool cancelled = false;

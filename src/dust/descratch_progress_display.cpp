@@ -38,7 +38,7 @@ void PaintDescratchProgressBar(HDC dc, const RECT& client, std::int32_t percent)
 }
 
 void ReportDescratchProgress(DescratchProgressReport& report, const DescratchProgressTarget& target,
-                             std::int32_t step, std::int32_t percent) {
+                             DescratchStep step, std::int32_t percent) {
   if (report.WholeImageRunning()) {
     if (const auto overall = report.WholeImage(step, percent, target.inputs)) {
       report.KeepCancel(UpdateProgress(*overall, 100, 0, 0, 100, false));
@@ -57,13 +57,15 @@ void ReportDescratchProgress(DescratchProgressReport& report, const DescratchPro
 bool DescratchProgressCallback(DescratchProgressReport& report,
                                const DescratchProgressTarget& target, std::int32_t done,
                                std::int32_t total) {
-  ReportDescratchProgress(report, target, 1, total == 0 ? 0 : done * 100 / total);
+  ReportDescratchProgress(report, target, DescratchStep::Detection,
+                          total == 0 ? 0 : done * 100 / total);
   return report.WholeImageRunning() && report.KeptCancel();
 }
 
 bool DescratchWindowDisplay::Show(double percent) {
   if (target_.dialogOpen) {
-    ReportDescratchProgress(report_, target_, 1, static_cast<std::int32_t>(percent));
+    ReportDescratchProgress(report_, target_, DescratchStep::Detection,
+                            static_cast<std::int32_t>(percent));
     return report_.KeptCancel();
   }
   return UpdateProgress(static_cast<std::int32_t>(percent * 100.0), 10000, 0, 0, 100, true);

@@ -19,7 +19,7 @@ struct DescratchProgressTarget {
 };
 
 void ReportDescratchProgress(DescratchProgressReport& report, const DescratchProgressTarget& target,
-                             std::int32_t step, std::int32_t percent);
+                             DescratchStep step, std::int32_t percent);
 // `done` of `total` as step 1; answers the kept cancel while the whole-image pass runs.
 [[nodiscard]] bool DescratchProgressCallback(DescratchProgressReport& report,
                                              const DescratchProgressTarget& target,

@@ -49,22 +49,23 @@ std::optional<std::int32_t> DescratchProgressReport::Changed(std::int32_t overal
 }
 
 std::optional<std::int32_t> DescratchProgressReport::Preview(
-    std::int32_t step, std::int32_t percent, const DescratchProgressInputs& inputs) {
+    DescratchStep step, std::int32_t percent, const DescratchProgressInputs& inputs) {
   const DescratchStepWeights table = DescratchProgressWeights(inputs);
   if (table.steps == 0) return std::nullopt;
-  if (step == 0) lastShown_ = -1;
-  const std::int32_t k = std::clamp(step, 1, table.steps);
+  if (step == DescratchStep::Reset) lastShown_ = -1;
+  const std::int32_t k = std::clamp(static_cast<std::int32_t>(step), 1, table.steps);
   std::int32_t overall = percent * table.weights[k - 1] / 100;
   for (std::int32_t i = 0; i + 1 < k; ++i) overall += table.weights[i];
   return Changed(AcrossPasses(std::clamp(overall, 0, 100)));
 }
 
 std::optional<std::int32_t> DescratchProgressReport::WholeImage(
-    std::int32_t step, std::int32_t percent, const DescratchProgressInputs& inputs) {
+    DescratchStep step, std::int32_t percent, const DescratchProgressInputs& inputs) {
   const DescratchStepWeights table = DescratchProgressWeights(inputs);
   if (table.steps == 0) return std::nullopt;
-  if (step == 0) lastShown_ = -1;
-  stepPercent_[std::clamp(step, 1, 4) - 1] = percent;
+  if (step == DescratchStep::Reset) lastShown_ = -1;
+  stepPercent_[std::clamp(static_cast<std::size_t>(step), std::size_t{1}, stepPercent_.size()) -
+               1] = percent;
   std::int32_t overall = 0;
   for (std::size_t i = 0; i < stepPercent_.size(); ++i) {
     overall += stepPercent_[i] * table.weights[i] / 100;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "dust/descratch_progress.h"
+
 namespace vq {
 
 // What decides the weights: the set's methods and intensity, and the dialog's view mode.
@@ -36,10 +38,10 @@ class DescratchProgressReport {
   [[nodiscard]] bool WholeImageRunning() const { return wholeImageRunning_; }
 
   // The percentage to draw into the preview, or none when it has not changed.
-  [[nodiscard]] std::optional<std::int32_t> Preview(std::int32_t step, std::int32_t percent,
+  [[nodiscard]] std::optional<std::int32_t> Preview(DescratchStep step, std::int32_t percent,
                                                     const DescratchProgressInputs& inputs);
   // The percentage to show in the progress window, or none when it has not changed.
-  [[nodiscard]] std::optional<std::int32_t> WholeImage(std::int32_t step, std::int32_t percent,
+  [[nodiscard]] std::optional<std::int32_t> WholeImage(DescratchStep step, std::int32_t percent,
                                                        const DescratchProgressInputs& inputs);
   // The progress window's answer to the last value shown.
   void KeepCancel(bool cancelled) { keptCancel_ = cancelled; }

@@ -199,12 +199,10 @@ TEST_CASE("a region keeps every pixel outside it") {
   band.PlantSpeck(10, 10, 30);
   band.PlantSpeck(10, 40, 30);
   const std::vector<std::uint8_t> before = band.visible;
-  std::vector<std::uint8_t> inside(static_cast<std::size_t>(band.width) * band.rows, 0);
-  for (std::int32_t y = 0; y < band.rows; ++y) {
-    for (std::int32_t x = 0; x < 24; ++x) inside[static_cast<std::size_t>(y) * band.width + x] = 1;
-  }
+  // The left half of the image; the band lies 100 rows and 7 columns into it.
+  const DustMask mask = DustMask::FromRegion({MaskRect{0, 0, 1000, 24 + 7}});
   DescratchPassState state = StateFor<std::uint8_t>(band.job, 2);
-  state.region = {inside.data(), band.width, 0, 0};
+  state.region = {&mask, 100, 7};
   REQUIRE(RunBothPasses(band, state));
   CHECK(band.Visible(10, 10, 1) > before[(10 * 3 + 1) * 48 + 10]);  // repaired inside
   for (std::int32_t y = 0; y < band.rows; ++y) {
@@ -346,8 +344,8 @@ TEST_CASE("the quick classification grows dark infrared into the nearly dark aro
   band.job.infraredExtension = 2;
   std::vector<std::uint8_t> inside(static_cast<std::size_t>(band.width) * band.rows, 1);
   inside[5 * band.width + 5] = 0;
-  REQUIRE(ClassifyFromInfrared(band.job, {inside.data(), band.width, 0, 0}) ==
-          DescratchClassifyResult::kDone);
+  const DustMask mask = DustMask::FromBitmap(inside, band.rows, band.width, 0, 0);
+  REQUIRE(ClassifyFromInfrared(band.job, {&mask, 0, 0}) == DescratchClassifyResult::kDone);
   auto cls = [&](std::int32_t y, std::int32_t x) { return band.classMap[y * band.width + x]; };
   CHECK(cls(20, 20) == kDefectInpaint);
   CHECK(cls(20, 22) == kDefectInpaint);

@@ -10,14 +10,16 @@ TEST_CASE("the preview's percentage weighs the steps and is shown once per value
   DescratchProgressReport report;
   report.BeginPreviewRender(0);
   DescratchProgressInputs scratchOnly{2, false, true, false, 50};
-  CHECK(report.Preview(3, 0, scratchOnly) == 0);
-  CHECK(report.Preview(3, 0, scratchOnly) == std::nullopt);  // the same value is not redrawn
-  CHECK(report.Preview(3, 100, scratchOnly) == 77);
-  CHECK(report.Preview(4, 100, scratchOnly) == 100);
-  CHECK(report.Preview(9, 50, scratchOnly) == 77 + 11);  // steps beyond the last are the last
+  CHECK(report.Preview(DescratchStep::LongScratches, 0, scratchOnly) == 0);
+  CHECK(report.Preview(DescratchStep::LongScratches, 0, scratchOnly) ==
+        std::nullopt);  // the same value is not redrawn
+  CHECK(report.Preview(DescratchStep::LongScratches, 100, scratchOnly) == 77);
+  CHECK(report.Preview(DescratchStep::Correction, 100, scratchOnly) == 100);
+  CHECK(report.Preview(static_cast<DescratchStep>(9), 50, scratchOnly) ==
+        77 + 11);  // steps beyond the last are the last
 
   const DescratchProgressInputs nothing{2, false, false, false, 50};
-  CHECK(report.Preview(1, 50, nothing) == std::nullopt);
+  CHECK(report.Preview(DescratchStep::Detection, 50, nothing) == std::nullopt);
   CHECK(DescratchProgressWeights({0, false, false, true, 0}).steps == 1);
   CHECK(DescratchProgressWeights({1, true, false, false, 100}).weights ==
         std::array<std::int32_t, 4>{94, 2, 0, 4});
@@ -30,8 +32,8 @@ TEST_CASE("a render of three sets shares the bar in thirds") {
   std::vector<std::int32_t> ends;
   for (std::int32_t pass = 0; pass < 3; ++pass) {
     report.SetPassNumber(pass);
-    ends.push_back(*report.Preview(0, 0, infrared));
-    ends.push_back(*report.Preview(1, 100, infrared));
+    ends.push_back(*report.Preview(DescratchStep::Reset, 0, infrared));
+    ends.push_back(*report.Preview(DescratchStep::Detection, 100, infrared));
   }
   CHECK(ends == std::vector<std::int32_t>{0, 33, 33, 66, 66, 100});
 }
@@ -40,15 +42,15 @@ TEST_CASE("the whole-image pass sums its steps, and its cancel lasts for that pa
   DescratchProgressReport report;
   report.BeginWholeImagePass();
   const DescratchProgressInputs both{2, true, true, false, 50};
-  CHECK(report.WholeImage(1, 100, both) == 54);
-  CHECK(report.WholeImage(3, 50, both) == 54 + 16);
+  CHECK(report.WholeImage(DescratchStep::Detection, 100, both) == 54);
+  CHECK(report.WholeImage(DescratchStep::LongScratches, 50, both) == 54 + 16);
   report.KeepCancel(true);
   CHECK(report.KeptCancel());
   report.BeginPreviewRender(0);  // a later preview is not cancelled by the output's Cancel
   CHECK_FALSE(report.KeptCancel());
   CHECK_FALSE(report.WholeImageRunning());
   report.BeginWholeImagePass();
-  CHECK(report.WholeImage(3, 0, both) == 0);  // the steps started again
+  CHECK(report.WholeImage(DescratchStep::LongScratches, 0, both) == 0);  // the steps started again
 }
 
 }  // namespace vq
