@@ -247,31 +247,42 @@ TEST_CASE("the noise level is the mean of the histogram's top tenth") {
   CHECK(NoiseLevelFromHistogram(histogram, 10) == doctest::Approx(200.0));
 }
 
-TEST_CASE("the analysis measures the noise and fits the crosstalk once per run") {
-  Band<std::uint8_t> band;
-  for (std::int32_t y = 0; y < band.rows; ++y) {
-    for (std::int32_t x = 0; x < band.width; ++x) {
-      const std::int32_t red = 40 + (x / 4) * 8 + (y / 8) * 3;  // flat patches of many reds
-      for (int c = 0; c < 3; ++c) band.Visible(y, x, c) = static_cast<std::uint8_t>(red);
-      band.Infrared(y, x) = static_cast<std::uint8_t>(std::cbrt(4096.0 + 0.1 * red) * 14.0);
+TEST_CASE("the analysis measures the noise and fits the crosstalk, alike with any workers") {
+  auto analyse = [](unsigned workers) {
+    Band<std::uint8_t> band;
+    for (std::int32_t y = 0; y < band.rows; ++y) {
+      for (std::int32_t x = 0; x < band.width; ++x) {
+        const std::int32_t red = 40 + (x / 4) * 16 + (y / 8) * 3;  // flat patches of many reds
+        for (int c = 0; c < 3; ++c) band.Visible(y, x, c) = static_cast<std::uint8_t>(red);
+        // The infrared sees a share of the red: cbrt(a) = 3.5 + 0.4 cbrt(r).
+        band.Infrared(y, x) =
+            static_cast<std::uint8_t>(std::pow(3.5 + 0.4 * std::cbrt(red), 3.0) + 0.5);
+      }
     }
-  }
-  band.job.channelOffsets = {0, 0, 0};  // grey: one input
-  band.job.automatic = true;
-  DescratchPassState state = StateFor<std::uint8_t>(band.job, 3);
-  DescratchAnalysis analysis(band.job, state);
-  REQUIRE(analysis.Needed());
-  CHECK(state.stageWeights[0] == 0.0);  // the band passes count only their own stages
-  REQUIRE(analysis.AddChunk(reinterpret_cast<std::uint8_t*>(band.visible.data()),
-                            reinterpret_cast<std::uint8_t*>(band.infrared.data()), 0, 20));
-  REQUIRE(analysis.AddChunk(
-      reinterpret_cast<std::uint8_t*>(band.visible.data()) + 20 * band.job.visible.rowBytes,
-      reinterpret_cast<std::uint8_t*>(band.infrared.data()) + 20 * band.width, 20, 20));
-  REQUIRE(analysis.Finish());
-  CHECK(band.job.noiseLevel >= 0.0);
-  CHECK(band.job.noiseLevel < 10.0);
-  REQUIRE(band.job.crosstalkModel != nullptr);
-  CHECK(band.job.crosstalkModel->coefficients.size() == 2);
+    band.job.channelOffsets = {0, 0, 0};  // grey: one input
+    band.job.automatic = true;
+    DescratchPassState state = StateFor<std::uint8_t>(band.job, workers);
+    DescratchAnalysis analysis(band.job, state);
+    REQUIRE(analysis.Needed());
+    CHECK(state.stageWeights[0] == 0.0);  // the band passes count only their own stages
+    auto* visible = reinterpret_cast<std::uint8_t*>(band.visible.data());
+    auto* infrared = reinterpret_cast<std::uint8_t*>(band.infrared.data());
+    REQUIRE(analysis.AddChunk(visible, infrared, 0, 20));
+    REQUIRE(analysis.AddChunk(visible + 20 * band.job.visible.rowBytes, infrared + 20 * band.width,
+                              20, 20));
+    REQUIRE(analysis.Finish());
+    REQUIRE(band.job.crosstalkModel != nullptr);
+    return std::pair(band.job.noiseLevel, band.job.crosstalkModel->coefficients);
+  };
+  const auto [noise, model] = analyse(1);
+  CHECK(noise >= 0.0);
+  CHECK(noise < 10.0);
+  REQUIRE(model.size() == 2);
+  CHECK(model[0] == doctest::Approx(3.5).epsilon(0.03));
+  CHECK(model[1] == doctest::Approx(0.4).epsilon(0.1));
+  const auto [noiseOfFour, modelOfFour] = analyse(4);
+  CHECK(noiseOfFour == noise);
+  CHECK(modelOfFour == model);
 }
 
 TEST_CASE("inpainting keeps a defect whose only neighbours lie outside the region") {
