@@ -58,13 +58,14 @@ struct DefectLineSettings {
 // allocation marks nothing.
 template <class Sample>
 bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
-                     const DescratchProgress& progress, DescratchStep step);
+                     const DescratchProgressCallback& progress, DescratchStep step);
 
 extern template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
                                                    const DefectLineSettings&,
-                                                   const DescratchProgress&, DescratchStep);
+                                                   const DescratchProgressCallback&, DescratchStep);
 extern template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
                                                     const DefectLineSettings&,
-                                                    const DescratchProgress&, DescratchStep);
+                                                    const DescratchProgressCallback&,
+                                                    DescratchStep);
 
 }  // namespace vq

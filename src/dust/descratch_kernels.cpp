@@ -23,7 +23,7 @@ Sample& At(std::uint8_t* base, std::ptrdiff_t offset) {
 // Reports a worker's rows every report interval of pixels, and its end however it ends.
 class RowReporter {
  public:
-  RowReporter(DescratchWorkerProgress* progress, unsigned worker, std::int32_t interval)
+  RowReporter(DescratchProgress* progress, unsigned worker, std::int32_t interval)
       : progress_(progress), worker_(worker), interval_(std::max(interval, 1)) {}
   ~RowReporter() {
     if (progress_ != nullptr) progress_->MarkWorkerDone(worker_);
@@ -39,7 +39,7 @@ class RowReporter {
   }
 
  private:
-  DescratchWorkerProgress* progress_;
+  DescratchProgress* progress_;
   unsigned worker_;
   std::int32_t interval_;
   std::int32_t pending_ = 0;
@@ -93,7 +93,7 @@ std::int32_t ClampToSample(double value, std::int32_t max) {
 
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                     DescratchStatus& status, DescratchWorkerProgress* progress) {
+                     DescratchStatus& status, DescratchProgress* progress) {
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     if (!params.crosstalkOn) return;
@@ -146,7 +146,7 @@ std::vector<double> GaussianKernel(std::int32_t halfWidth, double sigma) {
 template <typename Sample>
 void SmoothInfrared(SmoothingDirection direction, unsigned worker, unsigned workers,
                     DescratchKernelParams& params, DescratchStatus& status,
-                    DescratchWorkerProgress* progress) {
+                    DescratchProgress* progress) {
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const double d = params.smoothingRadius;
@@ -185,7 +185,7 @@ void SmoothInfrared(SmoothingDirection direction, unsigned worker, unsigned work
 
 template <typename Sample>
 void FindBorders(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchWorkerProgress* progress) {
+                 DescratchProgress* progress) {
   RowReporter reporter(progress, 0, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
@@ -231,7 +231,7 @@ void FindBorders(DescratchKernelParams& params, DescratchStatus& status,
 
 template <typename Sample>
 void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                    DescratchStatus& status, DescratchWorkerProgress* progress) {
+                    DescratchStatus& status, DescratchProgress* progress) {
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
@@ -307,7 +307,7 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
 
 template <typename Sample>
 void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                    DescratchStatus& status, DescratchWorkerProgress* progress) {
+                    DescratchStatus& status, DescratchProgress* progress) {
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
@@ -390,7 +390,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
 
 template <typename Sample>
 void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchWorkerProgress* progress) {
+                 DescratchProgress* progress) {
   RowReporter reporter(progress, 0, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
@@ -416,7 +416,7 @@ void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
 
 template <typename Sample>
 void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchWorkerProgress* progress) {
+                   DescratchProgress* progress) {
   RowReporter reporter(progress, 0, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
@@ -440,7 +440,7 @@ void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
 
 template <typename Sample>
 void AccumulateResidualHistogram(ResidualHistogram& histogram, const ResidualHistogramJob& job,
-                                 DescratchStatus& status, DescratchWorkerProgress* progress) {
+                                 DescratchStatus& status, DescratchProgress* progress) {
   RowReporter reporter(progress, static_cast<unsigned>(job.workerIndex), job.reportInterval);
   RunGuarded(status, [&] {
     const std::vector<double> kernel = GaussianKernel(job.halfWidth, -1.0);
@@ -636,7 +636,7 @@ std::vector<std::int32_t> InpaintWeights(std::int32_t halfWindow) {
 
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
-                    DescratchWorkerProgress* progress) {
+                    DescratchProgress* progress) {
   RowReporter reporter(progress, 0, 1);
   RunGuarded(status, [&] {
     if (params.planes != 1 && params.planes != 3) throw EqzIwpxErrorCode::kFailure;
@@ -755,27 +755,23 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
 
 #define VQ_DESCRATCH_KERNELS(Sample)                                                               \
   template void RemoveCrosstalk<Sample>(unsigned, unsigned, DescratchKernelParams&,                \
-                                        DescratchStatus&, DescratchWorkerProgress*);               \
+                                        DescratchStatus&, DescratchProgress*);                     \
   template void SmoothInfrared<Sample>(SmoothingDirection, unsigned, unsigned,                     \
                                        DescratchKernelParams&, DescratchStatus&,                   \
-                                       DescratchWorkerProgress*);                                  \
-  template void FindBorders<Sample>(DescratchKernelParams&, DescratchStatus&,                      \
-                                    DescratchWorkerProgress*);                                     \
+                                       DescratchProgress*);                                        \
+  template void FindBorders<Sample>(DescratchKernelParams&, DescratchStatus&, DescratchProgress*); \
   template void MeasureDefects<Sample>(unsigned, unsigned, DescratchKernelParams&,                 \
-                                       DescratchStatus&, DescratchWorkerProgress*);                \
+                                       DescratchStatus&, DescratchProgress*);                      \
   template void CorrectDefects<Sample>(unsigned, unsigned, DescratchKernelParams&,                 \
-                                       DescratchStatus&, DescratchWorkerProgress*);                \
-  template void GrowRefused<Sample>(DescratchKernelParams&, DescratchStatus&,                      \
-                                    DescratchWorkerProgress*);                                     \
+                                       DescratchStatus&, DescratchProgress*);                      \
+  template void GrowRefused<Sample>(DescratchKernelParams&, DescratchStatus&, DescratchProgress*); \
   template void MarkCorrected<Sample>(DescratchKernelParams&, DescratchStatus&,                    \
-                                      DescratchWorkerProgress*);                                   \
-  template void AccumulateResidualHistogram<Sample>(ResidualHistogram&,                            \
-                                                    const ResidualHistogramJob&, DescratchStatus&, \
-                                                    DescratchWorkerProgress*);                     \
+                                      DescratchProgress*);                                         \
+  template void AccumulateResidualHistogram<Sample>(                                               \
+      ResidualHistogram&, const ResidualHistogramJob&, DescratchStatus&, DescratchProgress*);      \
   template bool CollectModelSamples<Sample>(const CrosstalkSampler&, SampleTable&,                 \
                                             DescratchStatus&);                                     \
-  template void InpaintDefects<Sample>(const InpaintParams&, DescratchStatus&,                     \
-                                       DescratchWorkerProgress*);
+  template void InpaintDefects<Sample>(const InpaintParams&, DescratchStatus&, DescratchProgress*);
 
 VQ_DESCRATCH_KERNELS(std::uint8_t)
 VQ_DESCRATCH_KERNELS(std::uint16_t)

@@ -19,40 +19,40 @@ namespace vq {
 // Takes the visible colours' crosstalk out of the infrared samples, in place.
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                     DescratchStatus& status, DescratchWorkerProgress* progress);
+                     DescratchStatus& status, DescratchProgress* progress);
 
 enum class SmoothingDirection { kRows, kColumns };
 // Gaussian smoothing of the infrared plane along rows, or along columns (worker's columns).
 template <typename Sample>
 void SmoothInfrared(SmoothingDirection direction, unsigned worker, unsigned workers,
                     DescratchKernelParams& params, DescratchStatus& status,
-                    DescratchWorkerProgress* progress);
+                    DescratchProgress* progress);
 
 // Marks the dark rows and columns at the band's edges as border (calling thread).
 template <typename Sample>
 void FindBorders(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchWorkerProgress* progress);
+                 DescratchProgress* progress);
 
 // The infrared and visible statistics of every undecided pixel's neighbourhood.
 template <typename Sample>
 void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                    DescratchStatus& status, DescratchWorkerProgress* progress);
+                    DescratchStatus& status, DescratchProgress* progress);
 
 // Fills defects from their neighbourhood or corrects them by the infrared gain.
 template <typename Sample>
 void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& params,
-                    DescratchStatus& status, DescratchWorkerProgress* progress);
+                    DescratchStatus& status, DescratchProgress* progress);
 
 // Refused gains spread along each row into corrected neighbours that are not brighter in
 // infrared (calling thread).
 template <typename Sample>
 void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchWorkerProgress* progress);
+                 DescratchProgress* progress);
 
 // Paints the corrected and refused pixels red (calling thread).
 template <typename Sample>
 void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchWorkerProgress* progress);
+                   DescratchProgress* progress);
 
 // 2 * halfWidth + 1 weights summing to 1; sigma -1 means halfWidth; the Gaussian's own sigma
 // is a third of it (1 when it is not positive).
@@ -78,7 +78,7 @@ using ResidualHistogram = std::array<double, 256>;
 // Counts every sampled pixel's distance from its row's smoothed value into `histogram`.
 template <typename Sample>
 void AccumulateResidualHistogram(ResidualHistogram& histogram, const ResidualHistogramJob& job,
-                                 DescratchStatus& status, DescratchWorkerProgress* progress);
+                                 DescratchStatus& status, DescratchProgress* progress);
 
 // The weighted mean bin of the top `topPercent` of the histogram's (square-rooted) counts;
 // 0 for an empty histogram.
@@ -137,6 +137,6 @@ struct InpaintParams {
 // Fills the defects (1..7) from the known pixels around them, wave by wave (calling thread).
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
-                    DescratchWorkerProgress* progress);
+                    DescratchProgress* progress);
 
 }  // namespace vq

@@ -19,9 +19,9 @@ class DescratchProgressDisplay {
   virtual bool Show(double percent) = 0;
 };
 
-class DescratchWorkerProgress {
+class DescratchProgress {
  public:
-  virtual ~DescratchWorkerProgress() = default;
+  virtual ~DescratchProgress() = default;
   // `done` of `total` rows of worker `worker`; an index beyond the workers is ignored.
   virtual void SetWorkerProgress(std::int32_t done, std::int32_t total, unsigned worker) = 0;
   [[nodiscard]] virtual double WorkerAverage() = 0;
@@ -29,7 +29,7 @@ class DescratchWorkerProgress {
   void MarkWorkerDone(unsigned worker) { SetWorkerProgress(100, 100, worker); }
 };
 
-class DescratchProgressMeter : public DescratchWorkerProgress {
+class DescratchProgressMeter : public DescratchProgress {
  public:
   DescratchProgressMeter();
 

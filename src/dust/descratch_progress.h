@@ -15,9 +15,10 @@ enum class DescratchStep : int {
 };
 
 // Empty: nobody is told.
-using DescratchProgress = std::function<void(DescratchStep step, int percent)>;
+using DescratchProgressCallback = std::function<void(DescratchStep step, int percent)>;
 
-inline void TellProgress(const DescratchProgress& progress, DescratchStep step, int percent) {
+inline void TellProgress(const DescratchProgressCallback& progress, DescratchStep step,
+                         int percent) {
   if (progress) progress(step, percent);
 }
 

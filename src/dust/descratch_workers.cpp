@@ -55,7 +55,7 @@ namespace {
 template <typename Sample>
 void RunKernel(DescratchJobKind kind, unsigned worker, unsigned workers,
                DescratchKernelParams& params, DescratchStatus& status,
-               DescratchWorkerProgress* progress) {
+               DescratchProgress* progress) {
   switch (kind) {
     case DescratchJobKind::kCrosstalk:
       RemoveCrosstalk<Sample>(worker, workers, params, status, progress);
@@ -90,7 +90,7 @@ void RunKernel(DescratchJobKind kind, unsigned worker, unsigned workers,
 
 void RunDescratchJob(DescratchJobKind kind, unsigned worker, unsigned workers,
                      DescratchKernelParams& params, DescratchStatus& status,
-                     DescratchWorkerProgress* progress) {
+                     DescratchProgress* progress) {
   if (params.bits == 8) {
     RunKernel<std::uint8_t>(kind, worker, workers, params, status, progress);
   } else if (params.bits == 16) {

@@ -59,13 +59,13 @@ enum class DescratchJobKind : std::int32_t {
 // A depth other than 8 or 16 stores "failure". A failure wakes the thread that waits.
 void RunDescratchJob(DescratchJobKind kind, unsigned worker, unsigned workers,
                      DescratchKernelParams& params, DescratchStatus& status,
-                     DescratchWorkerProgress* progress);
+                     DescratchProgress* progress);
 
 class DescratchJobThread final : public DescratchThread {
  public:
   DescratchJobThread(DescratchJobKind kind, unsigned worker, unsigned workers,
                      DescratchKernelParams& params, DescratchStatus& status,
-                     DescratchWorkerProgress* progress)
+                     DescratchProgress* progress)
       : kind_(kind),
         worker_(worker),
         workers_(workers),
@@ -83,13 +83,13 @@ class DescratchJobThread final : public DescratchThread {
   unsigned workers_;
   DescratchKernelParams& params_;
   DescratchStatus& status_;
-  DescratchWorkerProgress* progress_;
+  DescratchProgress* progress_;
 };
 
 class DescratchHistogramThread final : public DescratchThread {
  public:
   DescratchHistogramThread(const ResidualHistogramJob& job, DescratchStatus& status,
-                           DescratchWorkerProgress* progress)
+                           DescratchProgress* progress)
       : job_(job), status_(status), progress_(progress) {}
   ~DescratchHistogramThread() override;
   [[nodiscard]] const ResidualHistogram& Histogram() const { return histogram_; }
@@ -101,7 +101,7 @@ class DescratchHistogramThread final : public DescratchThread {
   ResidualHistogramJob job_;
   ResidualHistogram histogram_{};
   DescratchStatus& status_;
-  DescratchWorkerProgress* progress_;
+  DescratchProgress* progress_;
 };
 
 // The processors' count, the workers of every parallel job kind.
