@@ -173,7 +173,7 @@ void DilateMapLabel(const DefectBuffer<Sample>& b, int y, int e, int radius, std
 template <class Sample>
 void DetectBandDefects(const DefectBuffer<Sample>& b, int* y, int endLimit,
                        const BandDefectSettings& s, VarianceRows* variance, const DustMask& mask,
-                       const DescratchProgressCallback& progress) {
+                       const DescratchStepProgress& progress) {
   if (b.image == nullptr || b.map == nullptr || y == nullptr || *y < b.firstRow) return;
   const int height = b.imageHeight;
   const int width = b.imageWidth;
@@ -226,13 +226,13 @@ template void DilateMapLabel<std::uint8_t>(const DefectBuffer<std::uint8_t>&, in
                                            std::uint8_t, std::uint8_t);
 template void DetectBandDefects<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int*, int,
                                               const BandDefectSettings&, VarianceRows*,
-                                              const DustMask&, const DescratchProgressCallback&);
+                                              const DustMask&, const DescratchStepProgress&);
 template bool RowLocalVariance<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int,
                                               VarianceRows*);
 template void DilateMapLabel<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int, int,
                                             std::uint8_t, std::uint8_t);
 template void DetectBandDefects<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int*, int,
                                                const BandDefectSettings&, VarianceRows*,
-                                               const DustMask&, const DescratchProgressCallback&);
+                                               const DustMask&, const DescratchStepProgress&);
 
 }  // namespace vq

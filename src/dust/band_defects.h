@@ -95,6 +95,6 @@ void DilateMapLabel(const DefectBuffer<Sample>& buffer, int y, int e, int radius
 template <class Sample>
 void DetectBandDefects(const DefectBuffer<Sample>& buffer, int* y, int endLimit,
                        const BandDefectSettings& settings, VarianceRows* variance,
-                       const DustMask& mask, const DescratchProgressCallback& progress);
+                       const DustMask& mask, const DescratchStepProgress& progress);
 
 }  // namespace vq

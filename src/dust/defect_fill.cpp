@@ -32,7 +32,7 @@ std::vector<int> NeighbourWeights(int radius) {
 
 template <class Sample>
 bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& area,
-                      const DescratchProgressCallback& progress) {
+                      const DescratchStepProgress& progress) {
   if (b.image == nullptr || b.map == nullptr || b.order == nullptr) return false;
   if (window != 3 && window != 5 && window != 7) return false;
   if (b.colourMode != FrameColorMode::Grey && b.colourMode != FrameColorMode::Color) return false;
@@ -124,9 +124,9 @@ bool ShiftRows(int start, int end, FrameColorMode colourMode, int width, Sample*
 }
 
 template bool FillMarkedPixels<std::uint8_t>(int, const FillBuffer<std::uint8_t>&, const FillArea&,
-                                             const DescratchProgressCallback&);
+                                             const DescratchStepProgress&);
 template bool FillMarkedPixels<std::uint16_t>(int, const FillBuffer<std::uint16_t>&,
-                                              const FillArea&, const DescratchProgressCallback&);
+                                              const FillArea&, const DescratchStepProgress&);
 template bool ShiftRows<std::uint8_t>(int, int, FrameColorMode, int, std::uint8_t*);
 template bool ShiftRows<std::uint16_t>(int, int, FrameColorMode, int, std::uint16_t*);
 

@@ -45,7 +45,7 @@ struct FillArea {
 // for a null buffer, another window or a colour mode other than grey or three planes.
 template <class Sample>
 bool FillMarkedPixels(int window, const FillBuffer<Sample>& buffer, const FillArea& area,
-                      const DescratchProgressCallback& progress);
+                      const DescratchStepProgress& progress);
 
 // Moves rows start .. end - 1 of the buffer to its top (one plane of `width` samples a row
 // in grey, three in colour). False for a null buffer or another colour mode.

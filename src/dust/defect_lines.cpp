@@ -97,7 +97,7 @@ class LineDetector {
 };
 
 // Tells the share done of one pass: 100 y0 / H + (phase + 25 f) (R - t) / H.
-void TellPass(const DescratchProgressCallback& progress, DescratchStep step, int bandFirstRow,
+void TellPass(const DescratchStepProgress& progress, DescratchStep step, int bandFirstRow,
               int imageHeight, int phase, double fraction, int rowsLessRadius) {
   if (!progress || imageHeight <= 0) return;
   const double percent =
@@ -188,7 +188,7 @@ bool FindRunPairs(const std::int32_t* differences, int first, int last, int maxW
 
 template <class Sample>
 bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
-                     const DescratchProgressCallback& progress, DescratchStep step) {
+                     const DescratchStepProgress& progress, DescratchStep step) {
   if (window.image == nullptr || window.map == nullptr) return false;
   const int t = settings.smoothingRadius;
   const int rows = window.rows;
@@ -231,10 +231,10 @@ bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSetting
 }
 
 template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
-                                            const DefectLineSettings&,
-                                            const DescratchProgressCallback&, DescratchStep);
+                                            const DefectLineSettings&, const DescratchStepProgress&,
+                                            DescratchStep);
 template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
                                              const DefectLineSettings&,
-                                             const DescratchProgressCallback&, DescratchStep);
+                                             const DescratchStepProgress&, DescratchStep);
 
 }  // namespace vq

@@ -58,14 +58,13 @@ struct DefectLineSettings {
 // allocation marks nothing.
 template <class Sample>
 bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
-                     const DescratchProgressCallback& progress, DescratchStep step);
+                     const DescratchStepProgress& progress, DescratchStep step);
 
 extern template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
                                                    const DefectLineSettings&,
-                                                   const DescratchProgressCallback&, DescratchStep);
+                                                   const DescratchStepProgress&, DescratchStep);
 extern template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
                                                     const DefectLineSettings&,
-                                                    const DescratchProgressCallback&,
-                                                    DescratchStep);
+                                                    const DescratchStepProgress&, DescratchStep);
 
 }  // namespace vq

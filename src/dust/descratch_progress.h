@@ -15,10 +15,9 @@ enum class DescratchStep : int {
 };
 
 // Empty: nobody is told.
-using DescratchProgressCallback = std::function<void(DescratchStep step, int percent)>;
+using DescratchStepProgress = std::function<void(DescratchStep step, int percent)>;
 
-inline void TellProgress(const DescratchProgressCallback& progress, DescratchStep step,
-                         int percent) {
+inline void TellProgress(const DescratchStepProgress& progress, DescratchStep step, int percent) {
   if (progress) progress(step, percent);
 }
 

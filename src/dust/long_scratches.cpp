@@ -69,7 +69,7 @@ const Sample* RowOf(const DefectBuffer<Sample>& b, int imageRow) {
 template <class Sample>
 void Vertical(const DefectBuffer<Sample>& b, int firstRow, int endRow, const ScratchSettings& s,
               ScratchArrays* a, const std::vector<float>& w, const DustMask& mask,
-              std::int32_t threshold, const DescratchProgressCallback& progress) {
+              std::int32_t threshold, const DescratchStepProgress& progress) {
   const int width = b.imageWidth;
   const int k = s.continuity;
   const int windowEnd = std::min(b.EndRow(), b.imageHeight);
@@ -109,7 +109,7 @@ void Vertical(const DefectBuffer<Sample>& b, int firstRow, int endRow, const Scr
 template <class Sample>
 void Horizontal(const DefectBuffer<Sample>& b, int firstRow, int endRow, const ScratchSettings& s,
                 ScratchArrays* a, const std::vector<float>& w, const DustMask& mask,
-                std::int32_t threshold, const DescratchProgressCallback& progress) {
+                std::int32_t threshold, const DescratchStepProgress& progress) {
   const int width = b.imageWidth;
   const int height = b.imageHeight;
   const int k = s.continuity;
@@ -205,7 +205,7 @@ template <class Sample>
 bool DetectLongScratches(const DefectBuffer<Sample>& b, int firstRow, int endRow,
                          const ScratchSettings& s, ScratchArrays* a,
                          const std::vector<float>& weights, const DustMask& mask,
-                         const DescratchProgressCallback& progress) {
+                         const DescratchStepProgress& progress) {
   if (b.image == nullptr || b.map == nullptr || a == nullptr) return false;
   const std::size_t across = static_cast<std::size_t>(s.vertical ? b.imageWidth : b.imageHeight);
   if (a->counts.size() < across ||
@@ -229,10 +229,10 @@ bool DetectLongScratches(const DefectBuffer<Sample>& b, int firstRow, int endRow
 template bool DetectLongScratches<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int, int,
                                                 const ScratchSettings&, ScratchArrays*,
                                                 const std::vector<float>&, const DustMask&,
-                                                const DescratchProgressCallback&);
+                                                const DescratchStepProgress&);
 template bool DetectLongScratches<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int,
                                                  const ScratchSettings&, ScratchArrays*,
                                                  const std::vector<float>&, const DustMask&,
-                                                 const DescratchProgressCallback&);
+                                                 const DescratchStepProgress&);
 
 }  // namespace vq

@@ -55,6 +55,6 @@ template <class Sample>
 bool DetectLongScratches(const DefectBuffer<Sample>& buffer, int firstRow, int endRow,
                          const ScratchSettings& settings, ScratchArrays* arrays,
                          const std::vector<float>& weights, const DustMask& mask,
-                         const DescratchProgressCallback& progress);
+                         const DescratchStepProgress& progress);
 
 }  // namespace vq
