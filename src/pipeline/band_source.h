@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/row_ranges.h"
+#include "filters/band_sharpening.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/rotated_delivery.h"
 
@@ -41,6 +42,8 @@ class BandSource {
   // The delivery has given up (no memory, a failed read, a refusal): the run may close
   // its source now.
   virtual void Abandon() {}
+  // The frame's band filter, which the delivery runs on each finished band; null for none.
+  [[nodiscard]] virtual BandSharpening* Sharpening() { return nullptr; }
   // The threads that share the rows of a band, for the steps that follow; null for none.
   [[nodiscard]] virtual RowWorkers* Workers() { return nullptr; }
 };
