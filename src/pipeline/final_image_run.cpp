@@ -11,7 +11,6 @@
 
 #include "pipeline/chain_services.h"
 #include "pipeline/run_status.h"
-#include "pipeline/sharpen_tables.h"
 
 namespace vq {
 
@@ -36,26 +35,6 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
   const SampleStrides strides{static_cast<std::ptrdiff_t>(band.rowBytes / 2), 1, columns};
   return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides,
                            strides, false);
-}
-
-// The band filter of the frame's type, for the types that have one; the automatic levels
-// take their intensity and matrix from the source's table first.
-std::unique_ptr<BandSharpening> SharpeningFor(FrameSettings frame, int depth,
-                                              std::int32_t width) {
-  if (frame.filterType == FilterType::None || frame.filterType == FilterType::Descreen ||
-      (depth != 8 && depth != 16)) {
-    return nullptr;
-  }
-  const bool negative = frame.invert != 0;
-  SharpenSource source;
-  source.negative = negative;
-  std::span<const SharpenRow> table;
-  if (GetDeviceSharpenTable(static_cast<std::uint8_t>(frame.filterType), source, &table)) {
-    ComputeAutoSharpen(frame, table);
-  }
-  return std::make_unique<BandSharpening>(SharpenParamsOf(frame, negative),
-                                          IsBandFiltered(frame.filterType), FrameModeClass(frame),
-                                          width, depth);
 }
 
 }  // namespace
@@ -122,7 +101,7 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
-    bands_->SetSharpening(SharpeningFor(frame, depth_, run_->OutputWidth()));
+    bands_->SetSharpening(FrameBandSharpening(frame, depth_, run_->OutputWidth()));
     readAhead_ =
         std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {

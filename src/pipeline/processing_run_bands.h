@@ -16,6 +16,12 @@
 
 namespace vq {
 
+// The band filter of the frame's type, for the types that have one (none for no filter,
+// descreening alone or 1-bit samples); the automatic levels take their intensity and matrix
+// from the source's table first.
+[[nodiscard]] std::unique_ptr<BandSharpening> FrameBandSharpening(FrameSettings frame, int depth,
+                                                                  std::int32_t width);
+
 class ProcessingRunBands final : public BandSource {
  public:
   // Steps of the final image on each band: the input colours into the working space before
