@@ -33,11 +33,10 @@ void ComputeAutoSharpen(FrameSettings& frame, std::span<const SharpenRow> table,
   if (!IsAutoSharpenType(frame.filterType) || table.empty()) return;
   const float scale = std::fabs(frame.scaleX + frame.scaleY) / 2.0f;
   const double resolution = frame.outputResolution;
-  const std::int64_t key =
-      ratio.numerator != 0 && ratio.denominator != 0
-          ? static_cast<std::int64_t>(scale * resolution / 100.0 * ratio.numerator /
-                                      ratio.denominator)
-          : static_cast<std::int64_t>(resolution * scale / 100.0);
+  const std::int64_t key = ratio.numerator != 0 && ratio.denominator != 0
+                               ? static_cast<std::int64_t>(scale * resolution / 100.0 *
+                                                           ratio.numerator / ratio.denominator)
+                               : static_cast<std::int64_t>(resolution * scale / 100.0);
   const auto last = static_cast<std::ptrdiff_t>(table.size()) - 1;
   std::ptrdiff_t m = 0;
   while (m < last && table[static_cast<std::size_t>(m)].resolution < key) ++m;

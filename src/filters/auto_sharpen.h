@@ -34,7 +34,7 @@ void ComputeAutoSharpen(FrameSettings& frame, std::span<const SharpenRow> table,
 // the descreeners and the dialog's preview read from the last set-up.
 struct DescreenGeometry {
   double scaleFactor = 1.0;
-  std::int16_t screenRuling = 0;     // the frame's output resolution field
+  std::int16_t screenRuling = 0;      // the frame's output resolution field
   std::int16_t outputResolution = 0;  // the resolution taken from the source
   float scaleX = 100.0f;
   float scaleY = 100.0f;
@@ -60,8 +60,7 @@ void ChooseDescreenResolution(FrameSettings& frame, bool steps,
 // image the whole-image descreening works on.
 void PrepareDescreenGeometry(FrameSettings& frame, std::uint16_t outputWidth,
                              std::uint16_t outputHeight,
-                             std::span<const std::int16_t> sourceResolutions,
-                             DescreenState& state);
+                             std::span<const std::int16_t> sourceResolutions, DescreenState& state);
 
 // The screen ratio for a screen ruling in lines per inch: ruling / resolution / 1.25, and
 // the single-precision 0.8 where that would reach 1.

@@ -110,8 +110,8 @@ bool BandSharpening::Run(std::span<std::uint8_t> band, std::int32_t rows, std::i
   if (filtered_ && filterEnd > first) {
     const auto minimumRows =
         static_cast<std::int32_t>(std::max<std::int64_t>(kBytesPerRange / stride, 1));
-    const bool done =
-        ForEachRowRange(workers, filterEnd - first, minimumRows, [&](std::int32_t r, std::int32_t n) {
+    const bool done = ForEachRowRange(
+        workers, filterEnd - first, minimumRows, [&](std::int32_t r, std::int32_t n) {
           SharpenScratch scratch;
           FilterRows(b, first + r, n, stride, blockRows, planes, scratch);
           return true;

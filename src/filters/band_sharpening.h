@@ -40,9 +40,8 @@ class BandSharpening {
  private:
   [[nodiscard]] bool Run(std::span<std::uint8_t> band, std::int32_t rows, std::int64_t stride,
                          bool lastBand, int planes, std::int32_t* ready, RowWorkers* workers);
-  void FilterRows(std::uint8_t* band, std::int32_t first, std::int32_t count,
-                  std::int64_t stride, std::int32_t blockRows, int planes,
-                  SharpenScratch& scratch) const;
+  void FilterRows(std::uint8_t* band, std::int32_t first, std::int32_t count, std::int64_t stride,
+                  std::int32_t blockRows, int planes, SharpenScratch& scratch) const;
 
   SharpenParams params_;
   bool filtered_;

@@ -69,8 +69,7 @@ bool Render(const DibView& source, const DibView& target, const FrameSettings& f
 bool FilterPreviewArea(const DibView& source, const DibView& target, const FrameSettings& frame,
                        int filterArgument, const DibRect* rect) {
   if (source.pixels == nullptr || target.pixels == nullptr || source.bitsPerPixel != 32 ||
-      target.bitsPerPixel != 32 || source.width != target.width ||
-      source.height != target.height) {
+      target.bitsPerPixel != 32 || source.width != target.width || source.height != target.height) {
     return false;
   }
   const DibRect area = ClipDibRect(rect != nullptr ? *rect : source.Bounds(), source);

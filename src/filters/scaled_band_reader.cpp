@@ -153,9 +153,9 @@ std::int32_t ScaledBandReader::ReadScaledBand(bool endRequest, bool* lastBand,
 }
 
 template <typename T>
-std::int32_t ScaledBandReader::Read(bool endRequest, bool* lastBand,
-                                    std::span<std::uint8_t> output, std::int32_t firstOutputRow,
-                                    std::int32_t wanted, const SourceRowRead& read) {
+std::int32_t ScaledBandReader::Read(bool endRequest, bool* lastBand, std::span<std::uint8_t> output,
+                                    std::int32_t firstOutputRow, std::int32_t wanted,
+                                    const SourceRowRead& read) {
   const std::int64_t total = shape_.sourceRows;
   const std::int64_t height = shape_.outputHeight;
   const std::int64_t sourceBytes = SourceRowBytes();
@@ -171,7 +171,8 @@ std::int32_t ScaledBandReader::Read(bool endRequest, bool* lastBand,
   const auto bytes = [](std::int64_t rows, std::int64_t rowBytes) {
     return static_cast<std::size_t>(rows * rowBytes);
   };
-  if (source_.size() < bytes(r + carried, sourceBytes)) source_.resize(bytes(r + carried, sourceBytes));
+  if (source_.size() < bytes(r + carried, sourceBytes))
+    source_.resize(bytes(r + carried, sourceBytes));
   std::int64_t got = 0;
   while ((r - got) * 4 > r && !*lastBand) {
     std::int32_t delivered = 0;
@@ -218,7 +219,8 @@ std::int32_t ScaledBandReader::Read(bool endRequest, bool* lastBand,
   std::int32_t produced = 0;
   std::int32_t lowest = 0;  // the lowest half row the last row written used
   for (std::int32_t j = 0; n > 0 && j < wanted && firstOutputRow + j < height; ++j) {
-    if (static_cast<std::int64_t>(bytes(j + 1, outBytes)) > static_cast<std::int64_t>(output.size()))
+    if (static_cast<std::int64_t>(bytes(j + 1, outBytes)) >
+        static_cast<std::int64_t>(output.size()))
       break;
     const double y =
         (static_cast<double>(firstOutputRow + j) * total / height - static_cast<double>(base)) / 2;
@@ -272,7 +274,8 @@ std::int32_t ScaledBandReader::Read(bool endRequest, bool* lastBand,
   const std::int32_t m = produced > 0 ? lowest : 0;
   held_ = std::max(n - m, 0);
   nextSmooth_ = std::max(held_ - 1, 0);
-  if (m > 0 && held_ > 0) std::memmove(half_.data(), half_.data() + bytes(m, halfBytes), bytes(held_, halfBytes));
+  if (m > 0 && held_ > 0)
+    std::memmove(half_.data(), half_.data() + bytes(m, halfBytes), bytes(held_, halfBytes));
   if (rowsRead_ >= total) *lastBand = held_ == 0 || firstOutputRow >= height;
   return produced;
 }

@@ -13,17 +13,17 @@ namespace vq {
 
 // Asks the chain for `rowCount` source rows from `firstRow` into `destination`; sets
 // `delivered` and answers true when those rows end the image.
-using SourceRowRead = std::function<bool(bool endRequest, std::uint8_t* destination,
-                                         std::int32_t firstRow, std::int32_t rowCount,
-                                         std::int32_t* delivered)>;
+using SourceRowRead =
+    std::function<bool(bool endRequest, std::uint8_t* destination, std::int32_t firstRow,
+                       std::int32_t rowCount, std::int32_t* delivered)>;
 
 struct ScaledBandShape {
   std::int32_t sourceWidth = 0;  // samples of a source plane row: twice the output width
   std::int32_t sourceRows = 0;   // twice the output height
   std::int32_t outputWidth = 0;
   std::int32_t outputHeight = 0;
-  int planes = 1;  // 1 (grey) or 3, one plane after another in each row
-  int depth = 8;   // 8 or 16
+  int planes = 1;                 // 1 (grey) or 3, one plane after another in each row
+  int depth = 8;                  // 8 or 16
   std::int32_t rowsPerCall = 64;  // the most source rows one call reads
 };
 

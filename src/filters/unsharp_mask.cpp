@@ -34,9 +34,7 @@ struct Window {
   [[nodiscard]] std::int32_t At(int c, int dy, std::int32_t x) const {
     return rows[c][dy + 3][x * step];
   }
-  void Put(int c, std::int32_t x, std::int64_t v) const {
-    out[c][x * outStep] = static_cast<T>(v);
-  }
+  void Put(int c, std::int32_t x, std::int64_t v) const { out[c][x * outStep] = static_cast<T>(v); }
 };
 
 struct Matrix {
@@ -78,8 +76,8 @@ std::int32_t NeighbourSum(const Window<T, C>& w, int c, std::int32_t x, int radi
       w.At(c, -2, x - 2) + w.At(c, -2, x + 2) + w.At(c, 2, x - 2) + w.At(c, 2, x + 2);
   if (radius == 2) return box3 - 2 * centre + box5 - corners;
   const std::int32_t strips = w.At(c, -3, x - 1) + w.At(c, -3, x) + w.At(c, -3, x + 1) +
-                              w.At(c, 3, x - 1) + w.At(c, 3, x) + w.At(c, 3, x + 1) +
-                              col3[x - 3] + col3[x + 3];
+                              w.At(c, 3, x - 1) + w.At(c, 3, x) + w.At(c, 3, x + 1) + col3[x - 3] +
+                              col3[x + 3];
   return 2 * box5 - 2 * centre - corners + strips;
 }
 
@@ -116,11 +114,11 @@ void UnsharpRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& 
   }
   const std::int64_t total = std::int64_t{m.weight} * C;
   const float factor = 1.0f - static_cast<float>(p.oversharpen) / 400.0f;
-  const auto ramp =
-      static_cast<std::int64_t>(static_cast<double>(total) * (p.sharpenUpTo / 2) * Traits::kLevelScale);
-  const auto level = static_cast<std::int64_t>(
-      static_cast<double>(total) * (p.negative ? p.sharpenUpTo : 100 - p.sharpenUpTo) *
-      Traits::kLevelScale);
+  const auto ramp = static_cast<std::int64_t>(static_cast<double>(total) * (p.sharpenUpTo / 2) *
+                                              Traits::kLevelScale);
+  const auto level = static_cast<std::int64_t>(static_cast<double>(total) *
+                                               (p.negative ? p.sharpenUpTo : 100 - p.sharpenUpTo) *
+                                               Traits::kLevelScale);
   const std::int64_t threshold = std::int64_t{p.threshold} * Traits::kThresholdScale;
   std::int32_t* sums = scratch.Sums();
   for (int c = 0; c < C; ++c) {
@@ -159,9 +157,8 @@ void UnsharpRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& 
         if constexpr (sizeof(T) == 1) {
           d = d * e / ramp;
         } else {
-          d = static_cast<std::int64_t>(static_cast<float>(d) * static_cast<float>(e) /
-                                            static_cast<float>(ramp) +
-                                        0.5f);
+          d = static_cast<std::int64_t>(
+              static_cast<float>(d) * static_cast<float>(e) / static_cast<float>(ramp) + 0.5f);
         }
       }
       const std::int64_t contour = darker ? p.darkContour : p.lightContour;
@@ -196,8 +193,7 @@ void GrainRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& p,
     CopyRow(w, 0, width);
     return;
   }
-  const double limit =
-      static_cast<double>(p.grainThreshold) * p.grainThreshold * comparisonScale;
+  const double limit = static_cast<double>(p.grainThreshold) * p.grainThreshold * comparisonScale;
   const double g = static_cast<float>(p.grainIntensity) / 100.0f;
   const double keep = 1.0 - g;
   constexpr double kCount[3] = {9, 25, 49};
@@ -255,8 +251,8 @@ void GrainRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& p,
 }
 
 template <typename T, int C>
-void FilterRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& p,
-               double grainScale, SharpenScratch& scratch) {
+void FilterRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& p, double grainScale,
+               SharpenScratch& scratch) {
   if (width <= 0) return;
   if (p.grain) {
     GrainRow(w, width, p, grainScale, scratch);

@@ -12,9 +12,9 @@ namespace vq {
 
 // The frame's filter fields as the cores read them.
 struct SharpenParams {
-  std::int32_t threshold = 10;  // tenths of an 8-bit level
-  std::int32_t intensity = 15;  // percent
-  std::int32_t oversharpen = 20;  // quarter percent of the distance to black or white
+  std::int32_t threshold = 10;     // tenths of an 8-bit level
+  std::int32_t intensity = 15;     // percent
+  std::int32_t oversharpen = 20;   // quarter percent of the distance to black or white
   std::int32_t sharpenUpTo = 100;  // percent of the tonal range, from white
   bool shadowsSoft = false;
   std::int32_t lightContour = 50;  // percent applied to brightening

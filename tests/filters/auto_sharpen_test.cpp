@@ -32,10 +32,10 @@ TEST_CASE("automatic sharpening interpolates the table at the frame's resolution
     UsmMatrixSize matrix;
   };
   const Case cases[] = {
-      {1000, 100, 40, UsmMatrixSize::ThreeByThree},   // on a row
-      {1000, 150, 51, UsmMatrixSize::FiveByFive},     // halfway: the mean, rounded half up
-      {1250, 200, 71, UsmMatrixSize::SevenBySeven},   // key 2500: size 6
-      {900, 500, 80, UsmMatrixSize::SevenBySeven},    // beyond the last row
+      {1000, 100, 40, UsmMatrixSize::ThreeByThree},  // on a row
+      {1000, 150, 51, UsmMatrixSize::FiveByFive},    // halfway: the mean, rounded half up
+      {1250, 200, 71, UsmMatrixSize::SevenBySeven},  // key 2500: size 6
+      {900, 500, 80, UsmMatrixSize::SevenBySeven},   // beyond the last row
       {500, 100, 25, UsmMatrixSize::ThreeByThree},
   };
   for (const Case& c : cases) {
@@ -75,10 +75,10 @@ TEST_CASE("the descreening resolution is at least 600 dpi, stepped when asked") 
     std::int16_t chosen;
     std::int32_t window;
   };
-  const Case cases[] = {{400, false, true, 600, 17},   {700, true, true, 800, 21},
-                        {700, false, true, 700, 17},   {2000, true, true, 2000, 21},
+  const Case cases[] = {{400, false, true, 600, 17},    {700, true, true, 800, 21},
+                        {700, false, true, 700, 17},    {2000, true, true, 2000, 21},
                         {1200, false, false, 1200, 33}, {900, false, false, 900, 25},
-                        {1100, true, true, 1200, 21},  {1300, true, false, 1600, 33}};
+                        {1100, true, true, 1200, 21},   {1300, true, false, 1600, 33}};
   for (const Case& c : cases) {
     CAPTURE(c.resolution);
     CAPTURE(c.steps);

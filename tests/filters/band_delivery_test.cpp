@@ -26,7 +26,8 @@ class MemorySource final : public BandSource {
     REQUIRE(rowBytes == rowBytes_);
     REQUIRE(firstRow == next_);
     const std::int32_t n = std::min({rowCount, rows_ - firstRow, 1 + (calls_++ % 37)});
-    std::memcpy(rows.data(), image_.data() + firstRow * rowBytes, static_cast<std::size_t>(n * rowBytes));
+    std::memcpy(rows.data(), image_.data() + firstRow * rowBytes,
+                static_cast<std::size_t>(n * rowBytes));
     next_ += n;
     return {n, next_ >= rows_, false};
   }

@@ -155,7 +155,7 @@ TEST_CASE("a band that does not fit its buffer is refused") {
   BandSharpening filter(SharpenParams{}, true, 2, 10, 8);
   std::vector<std::uint8_t> band(5 * 10);
   std::int32_t ready = 7;
-  CHECK(filter.SharpenBand(band, 5, 10, false, &ready));  // the first band needs no room yet
+  CHECK(filter.SharpenBand(band, 5, 10, false, &ready));       // the first band needs no room yet
   CHECK_FALSE(filter.SharpenBand(band, 5, 10, true, &ready));  // the next brings 4 carried rows
   CHECK(ready == 0);
   CHECK_FALSE(filter.SharpenBand(band, 1, 5, true, &ready));  // a stride below the plane

@@ -76,8 +76,8 @@ TEST_CASE("the preview's filter gives the output's pixels") {
         for (int x = 0; x < w; ++x) {
           for (int c = 0; c < 3; ++c) {
             CHECK(target.pixels[(y * w + x) * 4 + c] == planar[(y * 3 + c) * w + x]);
-            changed = changed || target.pixels[(y * w + x) * 4 + c] !=
-                                     source.pixels[(y * w + x) * 4 + c];
+            changed =
+                changed || target.pixels[(y * w + x) * 4 + c] != source.pixels[(y * w + x) * 4 + c];
           }
         }
       }

@@ -40,7 +40,8 @@ Result ReadAll(const std::vector<std::uint8_t>& source, const ScaledBandShape& s
   while (!last && result.calls < 10000) {
     const std::int32_t made = reader.ReadScaledBand(false, &last, out, row, band, chain);
     REQUIRE(made >= 0);
-    result.rows.insert(result.rows.end(), out.begin(), out.begin() + made * reader.OutputRowBytes());
+    result.rows.insert(result.rows.end(), out.begin(),
+                       out.begin() + made * reader.OutputRowBytes());
     row += made;
     ++result.calls;
   }
@@ -61,13 +62,15 @@ TEST_CASE("at half size every output sample averages a 4 x 4 block twice over") 
   std::vector<int> half(hw * hh);
   for (int y = 0; y < hh; ++y)
     for (int x = 0; x < hw; ++x)
-      half[y * hw + x] = (s(2 * x, 2 * y) + s(2 * x + 1, 2 * y) + s(2 * x, 2 * y + 1) +
-                          s(2 * x + 1, 2 * y + 1)) >> 2;
+      half[y * hw + x] =
+          (s(2 * x, 2 * y) + s(2 * x + 1, 2 * y) + s(2 * x, 2 * y + 1) + s(2 * x + 1, 2 * y + 1)) >>
+          2;
   std::vector<int> expected(hw * hh);
   for (int y = 0; y < hh - 1; ++y) {
     for (int x = 0; x < hw - 1; ++x) {
       expected[y * hw + x] = (half[y * hw + x] + half[y * hw + x + 1] + half[(y + 1) * hw + x] +
-                              half[(y + 1) * hw + x + 1]) >> 2;
+                              half[(y + 1) * hw + x + 1]) >>
+                             2;
     }
     expected[y * hw + hw - 1] = expected[y * hw + hw - 2];
   }

@@ -32,11 +32,24 @@ std::vector<T> GreyRow(const std::vector<T>& image, int width, int height, int y
   return out;
 }
 
+// Three planes that all read the seven rows of one `width`-sample plane; into `out`.
+template <typename T>
+PlaneRows<T> SamePlanes(const T* image, int width, std::vector<T> out[3]) {
+  PlaneRows<T> planes{};
+  for (int c = 0; c < 3; ++c) {
+    out[c].resize(static_cast<std::size_t>(width));
+    for (int k = 0; k < 7; ++k) planes.rows[c][k] = image + k * width;
+    planes.out[c] = out[c].data();
+  }
+  return planes;
+}
+
 // A vertical step from `dark` to `light` between columns 4 and 5 of a 10 x 7 image.
 std::vector<std::uint8_t> Step(int dark, int light) {
   std::vector<std::uint8_t> image(70);
   for (int y = 0; y < 7; ++y) {
-    for (int x = 0; x < 10; ++x) image[y * 10 + x] = static_cast<std::uint8_t>(x < 5 ? dark : light);
+    for (int x = 0; x < 10; ++x)
+      image[y * 10 + x] = static_cast<std::uint8_t>(x < 5 ? dark : light);
   }
   return image;
 }
@@ -161,14 +174,8 @@ TEST_CASE("the colour cores treat grey pixels as the grey core does") {
       std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * 4, 9);
       SharpenScratch scratch;
       SharpenRowRGB8(pixels.data() + 3 * w * 4, out.data(), w * 4, w, p, scratch);
-      PlaneRows<std::uint8_t> planes{};
       std::vector<std::uint8_t> planar[3];
-      for (int c = 0; c < 3; ++c) {
-        planar[c].resize(w);
-        for (int k = 0; k < 7; ++k) planes.rows[c][k] = grey.data() + k * w;
-        planes.out[c] = planar[c].data();
-      }
-      SharpenRowPlanar8(planes, w, p, scratch);
+      SharpenRowPlanar8(SamePlanes(grey.data(), w, planar), w, p, scratch);
       for (int x = 0; x < w; ++x) {
         CAPTURE(x);
         CHECK(out[4 * x] == expected[x]);
@@ -236,5 +243,29 @@ TEST_CASE("the filter margin and the parameters follow the frame's type") {
     CHECK(FrameModeClass(frame) == c.margin);
     CHECK(IsBandFiltered(c.type) == c.filtered);
     CHECK(SharpenParamsOf(frame, false).grain == c.grain);
+  }
+}
+
+TEST_CASE("bright 16-bit colour softens its shadows without overflowing") {
+  // Three planes of a step from 50000 to 65000; the 7 x 7 sums of bright colour exceed what
+  // 32 bits hold once scaled for the softening ratio.
+  const int w = 16;
+  std::vector<std::uint16_t> plane(static_cast<std::size_t>(w) * 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < w; ++x) plane[y * w + x] = x < 8 ? 50000 : 65000;
+  SharpenParams p;
+  p.matrix = UsmMatrixSize::SevenBySeven;
+  p.sharpenUpTo = 0;  // every pixel lies beyond the level
+  p.shadowsSoft = true;
+  p.oversharpen = 400;
+  std::vector<std::uint16_t> out[3];
+  SharpenScratch scratch;
+  SharpenRowRGB16(SamePlanes(plane.data(), w, out), w, p, scratch);
+  for (int c = 0; c < 3; ++c) {
+    CHECK(out[c][7] > 50000);  // the dark side of the edge lightens a little
+    CHECK(out[c][7] < 60000);
+    CHECK(out[c][8] < 65000);  // the light side darkens a little
+    CHECK(out[c][8] > 55000);
+    CHECK(out[c][2] == 50000);
   }
 }

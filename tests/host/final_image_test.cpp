@@ -719,7 +719,8 @@ TEST_CASE("a sharpened frame reaches the host and the files sharpened alike") {
   const auto write = [&](WriterType type, const std::filesystem::path& target) {
     REQUIRE(WriteOutputLocation(source.store.Get(), target.string()));
     bool cancelled = true;
-    REQUIRE(WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false) == Status::Ok());
+    REQUIRE(WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false) ==
+            Status::Ok());
     ImageInfo info;
     return testing::ReadRgbPixels(target, &info);
   };
