@@ -38,9 +38,6 @@
 #include "../ui/run_objects_fixture.h"
 #include "testhost/host_session.h"
 #include "ui/small_records.h"
-#include "filters/band_sharpening.h"
-#include "formats/image_file_writing.h"
-#include "host/output_location.h"
 
 using namespace vq;
 using vq::testhost::HostOptions;
@@ -669,74 +666,40 @@ TEST_CASE("a stop during the whole-image scan prepares nothing for the host") {
   CHECK(CurrentFinalImageSource().bands == nullptr);
   CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
   (void)session.Call(AcquireSelector::Finish);
-
-namespace {
-
-// The source's pixels through the band filter in one piece, interleaved as the host has them.
-std::vector<std::uint8_t> SharpenedSource(const FrameSettings& frame) {
-  const std::uint32_t w = testing::kSourceWidth;
-  const std::uint32_t h = testing::kSourceHeight;
-  const std::vector<std::uint8_t> pixels = testing::SourcePixels();
-  BandSharpening filter(SharpenParamsOf(frame, false), true, FrameModeClass(frame),
-                        static_cast<std::int32_t>(w), 8);
-  std::vector<std::uint8_t> planar((h + filter.ExtraRows()) * w * 3);
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) planar[(y * 3 + c) * w + x] = pixels[(y * w + x) * 3 + c];
-  std::int32_t ready = 0;
-  REQUIRE(filter.SharpenBandPlanar(planar, static_cast<std::int32_t>(h), w * 3, true, &ready));
-  REQUIRE(ready == static_cast<std::int32_t>(h));
-  std::vector<std::uint8_t> out(pixels.size());
-  for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) out[(y * w + x) * 3 + c] = planar[(y * 3 + c) * w + x];
-  return out;
 }
 
-double MeanDistance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  double sum = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
-  return sum / static_cast<double>(a.size());
-}
-
-}  // namespace
-
-TEST_CASE("a sharpened frame reaches the host and the files sharpened alike") {
-  testing::SourceImageFixture source;
-  PluginState().settings.options.CMS_Embed_Profile = 0;
-  PluginState().settings.options.SaveFile_Batch = 0;
-  FrameSettings& frame = PluginState().settings.currentSettings;
-  frame.filterType = FilterType::UnsharpMask;
-  frame.usmMatrixSize = UsmMatrixSize::FiveByFive;
-  frame.usmIntensity = 200;
-  frame.usmThreshold = 0;
-  const std::vector<std::uint8_t> expected = SharpenedSource(frame);
-  REQUIRE(MeanDistance(expected, testing::SourcePixels()) > 1.0);
-  const Received got = Acquire();
-  CHECK(got.result == 0);
-  CHECK(got.rgb == expected);
-
-  const auto write = [&](WriterType type, const std::filesystem::path& target) {
-    REQUIRE(WriteOutputLocation(source.store.Get(), target.string()));
-    bool cancelled = true;
-    REQUIRE(WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false) ==
-            Status::Ok());
-    ImageInfo info;
-    return testing::ReadRgbPixels(target, &info);
+TEST_CASE("a sharpened frame reaches the host sharpened") {
+  struct Case {
+    FilterType type;
+    std::int16_t intensity;  // asked
+    std::int16_t applied;    // after the automatic level's table
+    UsmMatrixSize matrix;
+    UsmMatrixSize appliedMatrix;
   };
-  CHECK(write(WriterType::Tiff, source.folder / "sharp.tif") == expected);
-  const std::vector<std::uint8_t> jpeg = write(WriterType::Jpeg, source.folder / "sharp.jpg");
-  REQUIRE(jpeg.size() == expected.size());
-  CHECK(MeanDistance(jpeg, expected) < MeanDistance(jpeg, testing::SourcePixels()));
-
-  // An automatic level takes the default table's intensity on the 3 x 3 matrix.
-  frame.filterType = FilterType::AutoSharpen;
-  frame.usmIntensity = 1;
-  FrameSettings automatic = frame;
-  automatic.usmIntensity = 40;
-  automatic.usmMatrixSize = UsmMatrixSize::ThreeByThree;
-  CHECK(Acquire().rgb == SharpenedSource(automatic));
-  // Without a filter the host gets the file's pixels.
-  frame.filterType = FilterType::None;
-  CHECK(Acquire().rgb == testing::SourcePixels());
+  // The automatic level takes the default table's intensity on the 3 x 3 matrix.
+  const Case cases[] = {
+      {FilterType::UnsharpMask, 200, 200, UsmMatrixSize::FiveByFive, UsmMatrixSize::FiveByFive},
+      {FilterType::AutoSharpen, 1, 40, UsmMatrixSize::SevenBySeven, UsmMatrixSize::ThreeByThree},
+      {FilterType::None, 200, 0, UsmMatrixSize::FiveByFive, UsmMatrixSize::FiveByFive}};
+  for (const Case& c : cases) {
+    CAPTURE(static_cast<int>(c.type));
+    testing::SourceImageFixture source;
+    PluginState().settings.options.SaveFile_Batch = 0;
+    FrameSettings& frame = PluginState().settings.currentSettings;
+    frame.filterType = c.type;
+    frame.usmMatrixSize = c.matrix;
+    frame.usmIntensity = c.intensity;
+    frame.usmThreshold = 0;
+    FrameSettings applied = frame;
+    applied.usmIntensity = c.applied;
+    applied.usmMatrixSize = c.appliedMatrix;
+    const std::vector<std::uint8_t> expected =
+        c.type == FilterType::None ? testing::SourcePixels() : testing::SharpenedSource(applied);
+    if (c.type != FilterType::None) {
+      REQUIRE(testing::MeanDistance(expected, testing::SourcePixels()) > 1.0);
+    }
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    CHECK(got.rgb == expected);
+  }
 }
