@@ -33,7 +33,7 @@ class BandSource {
   // 8-bit colour in G, R, B order).
   [[nodiscard]] virtual SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                             std::int32_t rowCount, std::int64_t rowBytes) = 0;
-  // The band filters and output colour conversions of the frame, on a band already in the
+  // The frame's colour steps and output colour conversions, on a band already in the
   // host's plane order; CMYK comes out as light, the delivery inverts it. False on failure.
   [[nodiscard]] virtual bool FinishBand(const BandView& band) {
     (void)band;
