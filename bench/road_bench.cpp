@@ -133,7 +133,7 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, Sharpen };
+enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, Sharpen, Grain };
 
 // The classic descreen filter as the whole-image scan runs it: the frame's image gathered
 // in memory as planar rows, convolved in place with a box of `size` taps a side, then
@@ -272,6 +272,7 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     frame.filterType = FilterType::UnsharpMask;
     frame.usmMatrixSize = UsmMatrixSize::FiveByFive;
   }
+  if (work == Work::Grain) frame.filterType = FilterType::AdaptiveFilter;
   if (work == Work::Scale) {
     frame.scaleX *= 0.5f;
     frame.scaleY *= 0.5f;
@@ -338,6 +339,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "layers") return Work::Layers;
   if (name == "descreen") return Work::Descreen;
   if (name == "sharpen") return Work::Sharpen;
+  if (name == "grain") return Work::Grain;
   return std::nullopt;
 }
 
@@ -352,10 +354,9 @@ int Main(int argc, char** argv) {
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
       (*work == Work::Descreen && argc < 5)) {
-    std::fprintf(
-        stderr,
-        "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers|sharpen IN OUT | "
-        "icc IN OUT FROM TO | descreen IN OUT TAPS\n");
+    std::fprintf(stderr,
+                 "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers|sharpen|"
+                 "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS\n");
     return 2;
   }
   if (*work == Work::Descreen) return RunRoad(*work, argv[2], argv[3], nullptr, std::atoi(argv[4]));

@@ -215,19 +215,29 @@ void GrainRow(const Window<T, C>& w, std::int32_t width, const SharpenParams& p,
         col[2 * k + 1] = squares;
       }
     }
+    // The windows' sums run along the row: integers in doubles, so they stay exact.
+    double sums[6] = {};
+    for (int k = 0; k < 3; ++k) {
+      for (std::int32_t dx = -(k + 1); dx <= k + 1; ++dx) {
+        sums[2 * k] += cols[std::ptrdiff_t{6} * (kEdge + dx) + 2 * k];
+        sums[2 * k + 1] += cols[std::ptrdiff_t{6} * (kEdge + dx) + 2 * k + 1];
+      }
+    }
     for (std::int32_t x = kEdge; x < width - kEdge; ++x) {
+      if (x > kEdge) {
+        for (int k = 0; k < 3; ++k) {
+          const double* entering = cols + std::ptrdiff_t{6} * (x + k + 1) + 2 * k;
+          const double* leaving = cols + std::ptrdiff_t{6} * (x - k - 2) + 2 * k;
+          sums[2 * k] += entering[0] - leaving[0];
+          sums[2 * k + 1] += entering[1] - leaving[1];
+        }
+      }
       double mean[3];
       double variance[3];
       int below = 0;
       for (int k = 0; k < 3; ++k) {
-        double sum = 0;
-        double squares = 0;
-        for (std::int32_t dx = -(k + 1); dx <= k + 1; ++dx) {
-          sum += cols[std::ptrdiff_t{6} * (x + dx) + 2 * k];
-          squares += cols[std::ptrdiff_t{6} * (x + dx) + 2 * k + 1];
-        }
-        mean[k] = sum / kCount[k];
-        variance[k] = squares / kCount[k] - mean[k] * mean[k];
+        mean[k] = sums[2 * k] / kCount[k];
+        variance[k] = sums[2 * k + 1] / kCount[k] - mean[k] * mean[k];
         if (!(variance[k] < limit)) break;
         ++below;
       }
