@@ -269,3 +269,48 @@ TEST_CASE("bright 16-bit colour softens its shadows without overflowing") {
     CHECK(out[c][2] == 50000);
   }
 }
+
+TEST_CASE("the grain filter takes the mean of the largest flat window") {
+  // A direct reading of the rule over a noisy step, sample by sample.
+  const int w = 60;
+  const int h = 7;
+  const auto image = test::EdgePicture<std::uint8_t>(w, h, 1, 255, 12);
+  SharpenParams p;
+  p.grain = true;
+  p.grainThreshold = 6;
+  p.grainIntensity = 70;
+  const auto row = GreyRow(image, w, h, 3, p);
+  const double limit = 36;
+  const double g = 0.7f;
+  for (int x = 3; x < w - 3; ++x) {
+    CAPTURE(x);
+    double mean[3];
+    double variance[3];
+    int below = 0;
+    for (int k = 0; k < 3; ++k) {
+      double sum = 0;
+      double squares = 0;
+      for (int dy = -(k + 1); dy <= k + 1; ++dy) {
+        for (int dx = -(k + 1); dx <= k + 1; ++dx) {
+          const double v = image[(3 + dy) * w + x + dx];
+          sum += v;
+          squares += v * v;
+        }
+      }
+      const double n = (2 * k + 3) * (2 * k + 3);
+      mean[k] = sum / n;
+      variance[k] = squares / n - mean[k] * mean[k];
+      if (variance[k] >= limit) break;
+      ++below;
+    }
+    const double c = image[3 * w + x];
+    double out = c;
+    if (below > 0) {
+      out = (1 - g) * c + g * mean[below - 1];
+    } else if (variance[0] / limit < 9) {
+      const double t = (1 - g) * c + g * mean[0];
+      out = t - (t - c) * (variance[0] / limit - 1) / 8;
+    }
+    CHECK(row[x] == static_cast<int>(out + 0.5));
+  }
+}
