@@ -96,8 +96,8 @@ void PrepareDescreenGeometry(FrameSettings& frame, std::uint16_t outputWidth,
                              std::uint16_t outputHeight,
                              std::span<const std::int16_t> sourceResolutions,
                              DescreenState& state) {
-  DescreenGeometry& saved = state.saved;
-  saved.scaleFactor = frame.qFactor;
+  SavedDescreenGeometry& saved = state.saved;
+  saved.qFactor = frame.qFactor;
   saved.screenRuling = frame.screenRuling;
   saved.outputResolution = frame.outputResolution;
   saved.scaleX = frame.scaleX;

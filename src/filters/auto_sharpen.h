@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "filters/automatic_descreen.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
@@ -30,20 +31,10 @@ struct SourceResolutionRatio {
 void ComputeAutoSharpen(FrameSettings& frame, std::span<const SharpenRow> table,
                         SourceResolutionRatio ratio = {});
 
-// What a descreening run changes of the frame and gives back afterwards, and the values
-// the descreeners and the dialog's preview read from the last set-up.
-struct DescreenGeometry {
-  double scaleFactor = 1.0;
-  std::int16_t screenRuling = 0;      // the frame's output resolution field
-  std::int16_t outputResolution = 0;  // the resolution taken from the source
-  float scaleX = 100.0f;
-  float scaleY = 100.0f;
-  std::int16_t quarterTurns = 0;
-  std::uint16_t outputWidth = 0;  // pixels of the unchanged frame
-  std::uint16_t outputHeight = 0;
-};
+// The geometry saved by the last set-up and the values the descreeners and the dialog's
+// preview read from it.
 struct DescreenState {
-  DescreenGeometry saved;
+  SavedDescreenGeometry saved;
   std::int32_t filterWindow = 25;     // of the last resolution chosen
   std::int32_t lastScreenRuling = 0;  // lines per inch given to SetScreenRatio
 };

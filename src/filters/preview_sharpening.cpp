@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "core/error_log.h"
 #include "filters/descreen_preview.h"
 #include "filters/unsharp_mask.h"
 
@@ -66,14 +68,19 @@ bool Render(const DibView& source, const DibView& target, const FrameSettings& f
 
 }  // namespace
 
-bool FilterPreviewArea(const DibView& source, const DibView& target, const FrameSettings& frame,
-                       int filterArgument, const DibRect* rect) {
+bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
+             int filterArgument, const DibRect* rect) {
   if (source.pixels == nullptr || target.pixels == nullptr || source.bitsPerPixel != 32 ||
       target.bitsPerPixel != 32 || source.width != target.width || source.height != target.height) {
     return false;
   }
   const DibRect area = ClipDibRect(rect != nullptr ? *rect : source.Bounds(), source);
-  return Render(source, target, frame, filterArgument, area);
+  try {
+    return Render(source, target, frame, filterArgument, area);
+  } catch (const std::bad_alloc&) {
+    WriteErrorLog(ErrorLogInstance(), "SharpDescreen PrevUSM failed");
+    return false;
+  }
 }
 
 }  // namespace vq

@@ -10,11 +10,7 @@ struct FrameSettings;  // the frame record of the image pipeline
 // Copies the area (`rect`, or the whole image) of `source` into `target`, two 32-bit images of
 // one size, and, when `filterArgument` asks for it, filters it there with the frame's
 // sharpening or grain filter as the output road does: the area's first and last K rows and
-// columns pass as they are. False when nothing was filtered; throws when memory is short.
-[[nodiscard]] bool FilterPreviewArea(const DibView& source, const DibView& target,
-                                     const FrameSettings& frame, int filterArgument,
-                                     const DibRect* rect);
-// The same, with a failure written to the error log instead.
+// columns pass as they are. False when nothing was filtered; a failure goes to the error log.
 [[nodiscard]] bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
                            int filterArgument, const DibRect* rect);
 

@@ -116,7 +116,7 @@ TEST_CASE("the descreen geometry keeps what it changed and turns the band filter
   CHECK(f.outputResolution == 600);
   CHECK(state.saved.outputResolution == 300);
   CHECK(state.saved.scaleX == 50.0f);
-  CHECK(state.saved.scaleFactor == 2.5);
+  CHECK(state.saved.qFactor == 2.5);
   CHECK(state.saved.screenRuling == 150);
   CHECK(state.saved.quarterTurns == 1);
   CHECK(state.saved.outputWidth == 1234);

@@ -64,7 +64,7 @@ TEST_CASE("the preview's filter gives the output's pixels") {
       const Bitmap source = Picture(w, h, &planar);
       Bitmap target(w, h);
       const FrameSettings frame = SharpenFrame(type, m);
-      CHECK(FilterPreviewArea(source.view, target.view, frame, 1, nullptr));
+      CHECK(PrevUSM(source.view, target.view, frame, 1, nullptr));
       // The output road's band filter over the same samples in one band.
       BandSharpening band(SharpenParamsOf(frame, false), true, FrameModeClass(frame), w, 8);
       planar.resize(planar.size() + static_cast<std::size_t>(band.ExtraRows()) * w * 3);
@@ -105,7 +105,7 @@ TEST_CASE("the preview's filter writes only its area, and filters only when aske
     CAPTURE(c.filter);
     Bitmap target(w, h);
     std::memset(target.pixels.data(), 0x5A, target.pixels.size());
-    CHECK(FilterPreviewArea(source.view, target.view, frame, c.filter, &c.area) == c.filtered);
+    CHECK(PrevUSM(source.view, target.view, frame, c.filter, &c.area) == c.filtered);
     bool changed = false;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
