@@ -133,7 +133,7 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen };
+enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, Sharpen, Grain };
 
 // The classic descreen filter as the whole-image scan runs it: the frame's image gathered
 // in memory as planar rows, convolved in place with a box of `size` taps a side, then
@@ -268,6 +268,11 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   if (source.IsHighBitDepth()) frame.bitsPerSample = 16;
   if (work == Work::Tone) LiftMidTones(frame);
   if (work == Work::Layers) AddCorrectionLayers(frame);
+  if (work == Work::Sharpen) {
+    frame.filterType = FilterType::UnsharpMask;
+    frame.usmMatrixSize = UsmMatrixSize::FiveByFive;
+  }
+  if (work == Work::Grain) frame.filterType = FilterType::AdaptiveFilter;
   if (work == Work::Scale) {
     frame.scaleX *= 0.5f;
     frame.scaleY *= 0.5f;
@@ -292,6 +297,7 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     std::fprintf(stderr, "the colour steps cannot be prepared\n");
     return EXIT_FAILURE;
   }
+  runBands.SetSharpening(FrameBandSharpening(frame, run.OutputBits(), run.OutputWidth()));
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
                               descreenSize);
   BandSource& delivered = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
@@ -332,6 +338,8 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "icc") return Work::Icc;
   if (name == "layers") return Work::Layers;
   if (name == "descreen") return Work::Descreen;
+  if (name == "sharpen") return Work::Sharpen;
+  if (name == "grain") return Work::Grain;
   return std::nullopt;
 }
 
@@ -346,10 +354,9 @@ int Main(int argc, char** argv) {
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
       (*work == Work::Descreen && argc < 5)) {
-    std::fprintf(
-        stderr,
-        "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers IN OUT | icc IN OUT "
-        "FROM TO | descreen IN OUT TAPS\n");
+    std::fprintf(stderr,
+                 "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers|sharpen|"
+                 "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS\n");
     return 2;
   }
   if (*work == Work::Descreen) return RunRoad(*work, argv[2], argv[3], nullptr, std::atoi(argv[4]));

@@ -7,8 +7,10 @@ namespace vq {
 
 struct FrameSettings;  // the frame record of the image pipeline
 
-// Filters `source` into `target` (two 32-bit images of one size) with the frame's settings,
-// inside `rect` when given; false when nothing was filtered.
+// Copies the area (`rect`, or the whole image) of `source` into `target`, two 32-bit images of
+// one size, and, when `filterArgument` asks for it, filters it there with the frame's
+// sharpening or grain filter as the output road does: the area's first and last K rows and
+// columns pass as they are. False when nothing was filtered; a failure goes to the error log.
 [[nodiscard]] bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
                            int filterArgument, const DibRect* rect);
 

@@ -60,38 +60,88 @@ void BandEngine::FreeBuffers() {
   output_ = {};
 }
 
+bool BandEngine::ReserveFilterRows(const BandSharpening& sharpening) {
+  const std::int64_t rowBytes = BandRowBytes(format_);
+  const auto bandBytes =
+      static_cast<std::size_t>((RowsPerBand(format_) + sharpening.ExtraRows()) * rowBytes);
+  try {
+    if (band_.size() < bandBytes) band_.resize(bandBytes);
+    if (!output_.empty() && output_.size() < bandBytes) output_.resize(bandBytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Gathers rows from the source into the band buffer, finishes them and, with a band filter,
+// filters them; a filter that holds back every row of a band has the next one gathered.
+BandStep BandEngine::Gather(BandSource& source, std::int32_t* ready) {
+  const std::int64_t rowBytes = BandRowBytes(format_);
+  const std::int64_t planeRowBytes = PlaneRowBytes(format_.columns, format_.depth);
+  const std::int32_t subBandRows = RowsPerSubBand(format_);
+  const std::int64_t subBandBytes = subBandRows * rowBytes;
+  BandSharpening* const sharpening = source.Sharpening();
+  if (sharpening != nullptr && !ReserveFilterRows(*sharpening)) return BandStep::Failed;
+  *ready = 0;
+  do {
+    std::int32_t gathered = 0;
+    // Another sub-band is read while it still fits within the band limit.
+    do {
+      const std::int32_t first = readRow_ + gathered;
+      const std::int32_t wanted = std::min(subBandRows, format_.rows - first);
+      const SourceRows read =
+          source.ReadRows(std::span(band_).subspan(static_cast<std::size_t>(gathered * rowBytes),
+                                                   static_cast<std::size_t>(wanted * rowBytes)),
+                          first, wanted, rowBytes);
+      if (read.failed || read.produced < 0 || read.produced > wanted ||
+          (read.produced == 0 && !read.endOfImage)) {
+        return BandStep::Failed;
+      }
+      gathered += read.produced;
+      if (read.endOfImage && readRow_ + gathered < format_.rows) {
+        return BandStep::Failed;  // a short image is no image
+      }
+      endOfImage_ = read.endOfImage || readRow_ + gathered >= format_.rows;
+    } while (!endOfImage_ && (std::int64_t{gathered} * rowBytes) + subBandBytes <= kBandByteLimit);
+
+    const BandRect rect{readRow_, 0, readRow_ + gathered, format_.columns};
+    const std::span<std::uint8_t> samples =
+        std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
+    // Swapping planes runs at the speed of memory: sharing it out costs more.
+    if (format_.depth == 8 && format_.colourChannels == 3) {
+      SwapFirstTwoPlanes(samples, gathered, planeRowBytes, rowBytes);
+    }
+    if (!source.FinishBand({samples, rect, rowBytes, planeRowBytes})) {
+      return BandStep::Failed;
+    }
+    readRow_ += gathered;
+    if (sharpening == nullptr) {
+      *ready = gathered;
+    } else {
+      const bool filtered =
+          format_.colourChannels == 3
+              ? sharpening->SharpenBandPlanar(band_, gathered, rowBytes, endOfImage_, ready,
+                                              source.Workers())
+              : sharpening->SharpenBand(band_, gathered, rowBytes, endOfImage_, ready,
+                                        source.Workers());
+      if (!filtered) return BandStep::Failed;
+    }
+  } while (*ready == 0 && !endOfImage_);
+  if (endOfImage_ && nextRow_ + *ready < format_.rows) return BandStep::Failed;
+  return BandStep::Delivered;
+}
+
 BandStep BandEngine::Next(BandSource& source, HostBand* band) {
-  if (endOfImage_ || nextRow_ >= format_.rows) {
+  if (nextRow_ >= format_.rows || (endOfImage_ && nextRow_ >= readRow_)) {
     endOfImage_ = true;
     return BandStep::Finished;
   }
   if (band_.empty()) {
     return BandStep::Failed;
   }
-  const std::int64_t rowBytes = BandRowBytes(format_);
-  const std::int64_t planeRowBytes = PlaneRowBytes(format_.columns, format_.depth);
-  const std::int32_t subBandRows = RowsPerSubBand(format_);
-  const std::int64_t subBandBytes = subBandRows * rowBytes;
   std::int32_t gathered = 0;
-  // Another sub-band is read while it still fits within the band limit.
-  do {
-    const std::int32_t first = nextRow_ + gathered;
-    const std::int32_t wanted = std::min(subBandRows, format_.rows - first);
-    const SourceRows read =
-        source.ReadRows(std::span(band_).subspan(static_cast<std::size_t>(gathered * rowBytes),
-                                                 static_cast<std::size_t>(wanted * rowBytes)),
-                        first, wanted, rowBytes);
-    if (read.failed || read.produced < 0 || read.produced > wanted ||
-        (read.produced == 0 && !read.endOfImage)) {
-      return BandStep::Failed;
-    }
-    gathered += read.produced;
-    if (read.endOfImage && nextRow_ + gathered < format_.rows) {
-      return BandStep::Failed;  // a short image is no image
-    }
-    endOfImage_ = read.endOfImage || nextRow_ + gathered >= format_.rows;
-  } while (!endOfImage_ && (std::int64_t{gathered} * rowBytes) + subBandBytes <= kBandByteLimit);
-
+  if (const BandStep step = Gather(source, &gathered); step != BandStep::Delivered) return step;
+  const std::int64_t rowBytes = BandRowBytes(format_);
   const BandRect rect{nextRow_, 0, nextRow_ + gathered, format_.columns};
   const std::span<std::uint8_t> samples =
       std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
@@ -103,13 +153,7 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
     return samples.subspan(static_cast<std::size_t>(first * rowBytes),
                            static_cast<std::size_t>(count * rowBytes));
   };
-  // Swapping planes and inverting run at the speed of memory: sharing them out costs more.
-  if (format_.depth == 8 && format_.colourChannels == 3) {
-    SwapFirstTwoPlanes(samples, gathered, planeRowBytes, rowBytes);
-  }
-  if (!source.FinishBand({samples, rect, rowBytes, planeRowBytes})) {
-    return BandStep::Failed;
-  }
+  // Inverting runs at the speed of memory: sharing it out costs more.
   if (format_.planes == 4) {
     InvertSamples(samples);
   }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "filters/band_sharpening.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/band_source.h"
 
@@ -40,12 +41,16 @@ class BandEngine {
   [[nodiscard]] std::int32_t HostColumns() const;
 
  private:
+  [[nodiscard]] bool ReserveFilterRows(const BandSharpening& sharpening);
+  [[nodiscard]] BandStep Gather(BandSource& source, std::int32_t* ready);
+
   BandFormat format_;
   BandOrientation orientation_;
   HostSampleLayout layout_;
   std::vector<std::uint8_t> band_;
   std::vector<std::uint8_t> output_;
-  std::int32_t nextRow_ = 0;
+  std::int32_t nextRow_ = 0;  // of the next band delivered
+  std::int32_t readRow_ = 0;  // of the next row asked of the source
   bool endOfImage_ = false;
   BandRect lastBand_;
 };

@@ -34,6 +34,7 @@ class BandReadAhead final : public BandSource {
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override { return inner_.FinishBand(band); }
   void Abandon() override;
+  [[nodiscard]] BandSharpening* Sharpening() override { return inner_.Sharpening(); }
   [[nodiscard]] RowWorkers* Workers() override { return inner_.Workers(); }
 
  private:

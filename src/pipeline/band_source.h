@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/row_ranges.h"
+#include "filters/band_sharpening.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/rotated_delivery.h"
 
@@ -32,7 +33,7 @@ class BandSource {
   // 8-bit colour in G, R, B order).
   [[nodiscard]] virtual SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                             std::int32_t rowCount, std::int64_t rowBytes) = 0;
-  // The band filters and output colour conversions of the frame, on a band already in the
+  // The frame's colour steps and output colour conversions, on a band already in the
   // host's plane order; CMYK comes out as light, the delivery inverts it. False on failure.
   [[nodiscard]] virtual bool FinishBand(const BandView& band) {
     (void)band;
@@ -41,6 +42,8 @@ class BandSource {
   // The delivery has given up (no memory, a failed read, a refusal): the run may close
   // its source now.
   virtual void Abandon() {}
+  // The frame's band filter, which the delivery runs on each finished band; null for none.
+  [[nodiscard]] virtual BandSharpening* Sharpening() { return nullptr; }
   // The threads that share the rows of a band, for the steps that follow; null for none.
   [[nodiscard]] virtual RowWorkers* Workers() { return nullptr; }
 };

@@ -101,6 +101,7 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
+    bands_->SetSharpening(FrameBandSharpening(frame, depth_, run_->OutputWidth()));
     readAhead_ =
         std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {

@@ -56,34 +56,6 @@ bool LoadPreviewParams(ResourceFile store, PreviewParamRecord* record,
   return true;
 }
 
-int FrameModeClass(const FrameSettings& frame) {
-  switch (frame.filterType) {
-    case FilterType::AdaptiveFilter:
-    case FilterType::AdaptiveFilterVariant:
-      return 3;
-    case FilterType::UnsharpMask:
-    case FilterType::DescreenAndSharpen:
-    case FilterType::AutoSharpenMinus1:
-    case FilterType::AutoSharpen:
-    case FilterType::AutoSharpenPlus1:
-    case FilterType::AutoSharpenMinus2:
-    case FilterType::AutoSharpenMinus3:
-    case FilterType::AutoSharpenPlus2:
-    case FilterType::AutoSharpenPlus3:
-      break;
-    default:  // no filter, descreening alone, and types the tool does not know
-      return 1;
-  }
-  switch (frame.usmMatrixSize) {
-    case UsmMatrixSize::FiveByFive:
-      return 2;
-    case UsmMatrixSize::SevenBySeven:
-      return 3;
-    default:
-      return 1;
-  }
-}
-
 void ClampFrameToScanArea(FrameSettings* frame, const ScanAreaMargins& margins, PointD extent) {
   if (!margins.present) {
     return;

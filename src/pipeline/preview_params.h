@@ -9,6 +9,7 @@
 #include "core/four_cc.h"
 #include "core/resource_file.h"
 #include "core/short_rect.h"
+#include "filters/unsharp_mask.h"
 #include "pipeline/frame_sanitizer.h"
 #include "ui/frame_settings.h"
 
@@ -42,9 +43,6 @@ static_assert(offsetof(PreviewParamRecord, extentWidth) == 5560);
 // positive extent; false leaves `record` untouched.
 [[nodiscard]] bool LoadPreviewParams(ResourceFile store, PreviewParamRecord* record,
                                      const FrameSanitizeContext& context);
-
-// The filter class the delivery, the writers and the sharpening preview pass on: 1, 2 or 3.
-[[nodiscard]] int FrameModeClass(const FrameSettings& frame);
 
 struct ScanAreaMargins {
   bool present = false;

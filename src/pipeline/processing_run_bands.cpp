@@ -3,7 +3,27 @@
 #include <algorithm>
 #include <new>
 
+#include "pipeline/sharpen_tables.h"
+
 namespace vq {
+
+std::unique_ptr<BandSharpening> FrameBandSharpening(FrameSettings frame, int depth,
+                                                    std::int32_t width) {
+  if (frame.filterType == FilterType::None || frame.filterType == FilterType::Descreen ||
+      (depth != 8 && depth != 16)) {
+    return nullptr;
+  }
+  const bool negative = frame.invert != 0;
+  SharpenSource source;
+  source.negative = negative;
+  std::span<const SharpenRow> table;
+  if (GetDeviceSharpenTable(static_cast<std::uint8_t>(frame.filterType), source, &table)) {
+    ComputeAutoSharpen(frame, table);
+  }
+  return std::make_unique<BandSharpening>(SharpenParamsOf(frame, negative),
+                                          IsBandFiltered(frame.filterType), FrameModeClass(frame),
+                                          width, depth);
+}
 
 SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                         std::int32_t rowCount, std::int64_t rowBytes) {

@@ -16,6 +16,12 @@
 
 namespace vq {
 
+// The band filter of the frame's type, for the types that have one (none for no filter,
+// descreening alone or 1-bit samples); the automatic levels take their intensity and matrix
+// from the source's table first.
+[[nodiscard]] std::unique_ptr<BandSharpening> FrameBandSharpening(FrameSettings frame, int depth,
+                                                                  std::int32_t width);
+
 class ProcessingRunBands final : public BandSource {
  public:
   // Steps of the final image on each band: the input colours into the working space before
@@ -44,6 +50,11 @@ class ProcessingRunBands final : public BandSource {
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override;
+  // The frame's band filter, run by the delivery after each band is finished; null for none.
+  void SetSharpening(std::unique_ptr<BandSharpening> sharpening) {
+    sharpening_ = std::move(sharpening);
+  }
+  [[nodiscard]] BandSharpening* Sharpening() override { return sharpening_.get(); }
   // Releases the run: nothing more is read from its source.
   void Abandon() override;
   [[nodiscard]] RowWorkers* Workers() override { return run_.Workers(); }
@@ -60,6 +71,7 @@ class ProcessingRunBands final : public BandSource {
   bool bandFinished_ = false;  // the first band, finished in one thread, is behind
   const ColourLut3D16* calibration16_ = nullptr;
   std::unique_ptr<ColourLut3D16> widened_;  // the 8-bit table at 16 bits
+  std::unique_ptr<BandSharpening> sharpening_;
 };
 
 }  // namespace vq

@@ -7,13 +7,9 @@
 #include <optional>
 #include <span>
 
-namespace vq {
+#include "filters/auto_sharpen.h"
 
-struct SharpenRow {
-  std::int32_t resolution;  // ppi from which the row applies
-  std::int32_t matrixSize;  // 3, 5 or 7
-  std::int32_t amount;
-};
+namespace vq {
 
 // The scanner an image names, taken from the file that is open now (all zero when it names
 // none, so that one image's scanner never carries over to the next).

@@ -667,3 +667,39 @@ TEST_CASE("a stop during the whole-image scan prepares nothing for the host") {
   CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
   (void)session.Call(AcquireSelector::Finish);
 }
+
+TEST_CASE("a sharpened frame reaches the host sharpened") {
+  struct Case {
+    FilterType type;
+    std::int16_t intensity;  // asked
+    std::int16_t applied;    // after the automatic level's table
+    UsmMatrixSize matrix;
+    UsmMatrixSize appliedMatrix;
+  };
+  // The automatic level takes the default table's intensity on the 3 x 3 matrix.
+  const Case cases[] = {
+      {FilterType::UnsharpMask, 200, 200, UsmMatrixSize::FiveByFive, UsmMatrixSize::FiveByFive},
+      {FilterType::AutoSharpen, 1, 40, UsmMatrixSize::SevenBySeven, UsmMatrixSize::ThreeByThree},
+      {FilterType::None, 200, 0, UsmMatrixSize::FiveByFive, UsmMatrixSize::FiveByFive}};
+  for (const Case& c : cases) {
+    CAPTURE(static_cast<int>(c.type));
+    testing::SourceImageFixture source;
+    PluginState().settings.options.SaveFile_Batch = 0;
+    FrameSettings& frame = PluginState().settings.currentSettings;
+    frame.filterType = c.type;
+    frame.usmMatrixSize = c.matrix;
+    frame.usmIntensity = c.intensity;
+    frame.usmThreshold = 0;
+    FrameSettings applied = frame;
+    applied.usmIntensity = c.applied;
+    applied.usmMatrixSize = c.appliedMatrix;
+    const std::vector<std::uint8_t> expected =
+        c.type == FilterType::None ? testing::SourcePixels() : testing::SharpenedSource(applied);
+    if (c.type != FilterType::None) {
+      REQUIRE(testing::MeanDistance(expected, testing::SourcePixels()) > 1.0);
+    }
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    CHECK(got.rgb == expected);
+  }
+}

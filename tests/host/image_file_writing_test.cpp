@@ -485,3 +485,20 @@ TEST_CASE(
   }
   (void)ReleaseColourState();
 }
+
+TEST_CASE("a sharpened frame is written sharpened, as the host receives it") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.filterType = FilterType::UnsharpMask;
+  frame.usmMatrixSize = UsmMatrixSize::FiveByFive;
+  frame.usmIntensity = 200;
+  frame.usmThreshold = 0;
+  const std::vector<std::uint8_t> expected = testing::SharpenedSource(frame);
+  ImageInfo info;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "sharp.tif") == Status::Ok());
+  CHECK(ReadRgbPixels(f.folder / "sharp.tif", &info) == expected);
+  REQUIRE(f.Write(WriterType::Jpeg, f.folder / "sharp.jpg") == Status::Ok());
+  const std::vector<std::uint8_t> jpeg = ReadRgbPixels(f.folder / "sharp.jpg", &info);
+  REQUIRE(jpeg.size() == expected.size());
+  CHECK(testing::MeanDistance(jpeg, expected) < testing::MeanDistance(jpeg, SourcePixels()));
+}

@@ -15,6 +15,7 @@
 #include "color/colour_service.h"
 #include "core/file_handle.h"
 #include "core/resource_file.h"
+#include "filters/band_sharpening.h"
 #include "formats/image_info.h"
 #include "formats/image_reader_factory.h"
 #include "formats/image_writer.h"
@@ -92,6 +93,33 @@ inline void UseColourOptions(const ColourChoice& choice) {
   options.General_Colour_Model_RGBModel = choice.rgbModel ? 1 : 0;
   LoadColorSystem();
   SetUpApplicationColour(options);
+}
+
+// The source's pixels through the band filter in one piece, interleaved as the host has them.
+inline std::vector<std::uint8_t> SharpenedSource(const FrameSettings& frame) {
+  const std::uint32_t w = kSourceWidth;
+  const std::uint32_t h = kSourceHeight;
+  const std::vector<std::uint8_t> pixels = SourcePixels();
+  BandSharpening filter(SharpenParamsOf(frame, false), true, FrameModeClass(frame),
+                        static_cast<std::int32_t>(w), 8);
+  std::vector<std::uint8_t> planar((h + filter.ExtraRows()) * w * 3);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) planar[(y * 3 + c) * w + x] = pixels[(y * w + x) * 3 + c];
+  std::int32_t ready = 0;
+  REQUIRE(filter.SharpenBandPlanar(planar, static_cast<std::int32_t>(h), w * 3, true, &ready));
+  REQUIRE(ready == static_cast<std::int32_t>(h));
+  std::vector<std::uint8_t> out(pixels.size());
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) out[(y * w + x) * 3 + c] = planar[(y * 3 + c) * w + x];
+  return out;
+}
+
+inline double MeanDistance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return sum / static_cast<double>(a.size());
 }
 
 struct SourceImageFixture {
