@@ -1,0 +1,299 @@
+#include "dust/software_pass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "dust/band_defects.h"
+#include "dust/defect_fill.h"
+#include "dust/long_scratches.h"
+
+namespace vq {
+namespace {
+
+int CorrectionWindowOf(const DescratchParams& set) {
+  if (set.scratchOn == 0) return 7;
+  if (set.scratchWidth <= 3) return 3;
+  if (set.scratchWidth <= 8) return 5;
+  return 7;
+}
+
+// The rows and columns a pass reads and corrects.
+struct PassRows {
+  int start = 0;  // the first row read
+  int top = 0;    // the corrected rows and columns
+  int end = 0;
+  int firstColumn = 0;
+  int endColumn = 0;
+};
+
+PassRows PassRowsOf(const SoftwarePassImage& image, const DescratchParams& set, int n,
+                    const std::optional<MaskRect>& area) {
+  PassRows rows{0, 0, image.height, 0, image.width};
+  if (!area) return rows;
+  rows.top = std::clamp(area->top, 0, image.height);
+  rows.end = std::clamp(area->bottom, rows.top, image.height);
+  rows.firstColumn = std::clamp(area->left, 0, image.width);
+  rows.endColumn = std::clamp(area->right, rows.firstColumn, image.width);
+  int above = n / 2 + 1;
+  if (set.scratchOn != 0 && set.dustOn == 0 && set.scratchContinuity > n / 2 - 1)
+    above = set.scratchContinuity;
+  rows.start = std::max(0, rows.top - above);
+  return rows;
+}
+
+// One pass of one sample size: the window of image rows [top, top + rows) and its map.
+template <class Sample>
+class WindowPass {
+ public:
+  WindowPass(const SoftwarePassImage& image, const DescratchParams& set, const DustMask& mask,
+             const PassRows& rows, const SoftwarePassGeometry& g, int capacity,
+             const DescratchStepProgress& progress, const std::function<bool()>& cancelled)
+      : image_(image),
+        set_(set),
+        mask_(mask),
+        rows_(rows),
+        g_(g),
+        planes_(image.colourMode == FrameColorMode::Color ? 3 : 1),
+        stride_(static_cast<std::ptrdiff_t>(image.width) * planes_),
+        capacity_(capacity),
+        progress_(progress),
+        cancelled_(cancelled),
+        samples_(static_cast<std::size_t>(capacity) * stride_),
+        map_(static_cast<std::size_t>(capacity) * image.width, kClean),
+        order_(map_.size()),
+        variance_(image.width),
+        dust_(BandDefectSettingsOf(set, g.correctionWindow)),
+        scratch_(ScratchSettingsOf(set, image.width, image.height, planes_)),
+        weights_(BuildScratchWeights(scratch_.continuity)) {}
+
+  SoftwarePassResult Run() {
+    if (set_.scratchOn != 0 && !scratches_.Allocate(ScratchPositions(), planes_))
+      return SoftwarePassResult::Failed;
+    top_ = rows_.start;
+    detected_ = scratched_ = written_ = rows_.start;
+    if (!ReadRows(std::min(capacity_, image_.height - top_))) return SoftwarePassResult::Failed;
+    for (;;) {
+      const bool atEnd = top_ + rows_in_ >= image_.height;
+      const int finished = Examine(atEnd);
+      if (finished < 0) return SoftwarePassResult::Failed;
+      if (Cancelled()) return SoftwarePassResult::Cancelled;
+      const int fillEnd = std::min(finished, rows_.end);
+      if (fillEnd > written_) {
+        if (!Fill(fillEnd)) return SoftwarePassResult::Failed;
+        if (Cancelled()) return SoftwarePassResult::Cancelled;
+        if (!WriteRows(fillEnd)) return SoftwarePassResult::Failed;
+      }
+      if (atEnd || written_ >= rows_.end) return SoftwarePassResult::Done;
+      if (!Advance()) return SoftwarePassResult::TooTall;
+    }
+  }
+
+ private:
+  bool Vertical() const { return set_.scratchOrientation == ScratchOrientation::Vertical; }
+  int ScratchPositions() const { return Vertical() ? image_.width : image_.height; }
+  int End() const { return top_ + rows_in_; }
+  bool Cancelled() const { return cancelled_ && cancelled_(); }
+
+  DefectBuffer<Sample> Buffer() {
+    DefectBuffer<Sample> b;
+    b.image = samples_.data();
+    b.rowStride = stride_;
+    b.colourMode = image_.colourMode;
+    b.firstRow = top_;
+    b.rows = rows_in_;
+    b.imageHeight = image_.height;
+    b.imageWidth = image_.width;
+    b.map = map_.data();
+    return b;
+  }
+
+  // The rows whose marks the detectors of later windows can still change start here.
+  int DustReach() const {
+    return std::max({dust_.lines.smoothingRadius, dust_.extension, g_.varianceWindow / 2}) + 1;
+  }
+
+  // Detection and scratch marking over the window; returns the end of the rows that are
+  // final (marks done and every pixel the fill reads present), or -1 on failure.
+  int Examine(bool atEnd) {
+    const DefectBuffer<Sample> b = Buffer();
+    int finished = image_.height;
+    if (set_.dustOn != 0) {
+      DetectBandDefects(b, &detected_, atEnd ? image_.height : End(), dust_, &variance_, mask_,
+                        progress_);
+      if (!atEnd) finished = std::min(finished, detected_ - DustReach());
+    }
+    if (set_.scratchOn != 0) {
+      TellProgress(progress_, DescratchStep::LongScratches, 0);
+      if (Vertical()) {
+        // A row's profile reads the continuity rows below it; its marks reach the length back.
+        const int end = atEnd ? image_.height : End() - scratch_.continuity;
+        if (end > scratched_ && !DetectLongScratches(b, scratched_, end, scratch_, &scratches_,
+                                                     weights_, mask_, progress_)) {
+          return -1;
+        }
+        scratched_ = std::max(scratched_, end);
+        if (!atEnd) finished = std::min(finished, scratched_ - scratch_.length + 1);
+      } else {
+        // Positions across the scratches are rows: the unwritten rows are examined again
+        // with the new ones, so a scratch cut by the window's end is seen whole.
+        if (!DetectLongScratches(b, written_, End(), scratch_, &scratches_, weights_, mask_,
+                                 progress_)) {
+          return -1;
+        }
+        if (!atEnd) finished = std::min(finished, End() - 2 * scratch_.width);
+      }
+    }
+    if (!atEnd) finished = std::min(finished, End()) - g_.correctionWindow / 2;
+    return finished;
+  }
+
+  bool Fill(int fillEnd) {
+    TellProgress(progress_, DescratchStep::Correction, 0);
+    FillBuffer<Sample> f;
+    f.image = samples_.data();
+    f.colourMode = image_.colourMode;
+    f.planeOffset = image_.width;
+    f.rowStride = stride_;
+    f.map = map_.data();
+    f.order = order_.data();
+    f.rows = rows_in_;
+    f.width = image_.width;
+    FillArea area;
+    area.firstRow = std::max(written_, rows_.top) - top_;
+    area.endRow = fillEnd - top_;
+    area.firstColumn = rows_.firstColumn;
+    area.endColumn = rows_.endColumn;
+    area.progressRow = std::max(written_, rows_.top);
+    area.imageHeight = image_.height;
+    return area.endRow <= area.firstRow ||
+           FillMarkedPixels(g_.correctionWindow, f, area, progress_);
+  }
+
+  // Writes rows [written, fillEnd) back; their marks are done with, so later fills take
+  // them as clean neighbours.
+  bool WriteRows(int fillEnd) {
+    const std::ptrdiff_t first = written_ - top_;
+    const std::size_t bytes = static_cast<std::size_t>(fillEnd - written_) * image_.rowBytes;
+    if (!WriteFileAt(image_.file, static_cast<std::uint64_t>(written_) * image_.rowBytes,
+                     samples_.data() + first * stride_, bytes)) {
+      return false;
+    }
+    std::fill(map_.begin() + first * image_.width, map_.begin() + (fillEnd - top_) * image_.width,
+              kClean);
+    written_ = fillEnd;
+    return true;
+  }
+
+  bool ReadRows(int count) {
+    if (count <= 0) return true;
+    const std::size_t bytes = static_cast<std::size_t>(count) * image_.rowBytes;
+    if (!ReadFileAt(image_.file, static_cast<std::uint64_t>(End()) * image_.rowBytes,
+                    samples_.data() + rows_in_ * stride_, bytes)) {
+      return false;
+    }
+    rows_in_ += count;
+    return true;
+  }
+
+  // Keeps the rows the next window needs at the top of the buffers and reads new rows after
+  // them; false when no new row fits.
+  bool Advance() {
+    int keep = written_ - g_.correctionWindow / 2;
+    if (set_.dustOn != 0) keep = std::min(keep, detected_ - DustReach() - g_.varianceWindow / 2);
+    if (set_.scratchOn != 0 && Vertical())
+      keep = std::min(keep, scratched_ - scratch_.length - scratch_.continuity);
+    keep = std::clamp(keep, top_, End());
+    const int kept = End() - keep;
+    if (kept >= capacity_) return false;
+    const int shift = keep - top_;
+    if (shift > 0) {
+      if (!ShiftRows(shift, rows_in_, image_.colourMode, image_.width, samples_.data()) ||
+          !ShiftRows(shift, rows_in_, FrameColorMode::Grey, image_.width, map_.data())) {
+        return false;
+      }
+    }
+    std::fill(map_.begin() + static_cast<std::ptrdiff_t>(kept) * image_.width, map_.end(), kClean);
+    top_ = keep;
+    rows_in_ = kept;
+    return ReadRows(std::min(capacity_ - kept, image_.height - End()));
+  }
+
+  const SoftwarePassImage& image_;
+  const DescratchParams& set_;
+  const DustMask& mask_;
+  PassRows rows_;
+  SoftwarePassGeometry g_;
+  int planes_;
+  std::ptrdiff_t stride_;
+  int capacity_;
+  const DescratchStepProgress& progress_;
+  const std::function<bool()>& cancelled_;
+  std::vector<Sample> samples_;
+  std::vector<std::uint8_t> map_;
+  std::vector<std::uint8_t> order_;
+  VarianceRows variance_;
+  BandDefectSettings dust_;
+  ScratchSettings scratch_;
+  std::vector<float> weights_;
+  ScratchArrays scratches_;
+  int top_ = 0;
+  int rows_in_ = 0;
+  int detected_ = 0;
+  int scratched_ = 0;
+  int written_ = 0;
+};
+
+}  // namespace
+
+SoftwarePassGeometry SoftwarePassGeometryOf(const DescratchParams& set) {
+  SoftwarePassGeometry g;
+  g.correctionWindow = CorrectionWindowOf(set);
+  g.varianceWindow = VarianceWindow(set.defectSize);
+  const int n = g.varianceWindow;
+  int d = n;
+  if (set.scratchOn != 0) {
+    d = set.scratchOrientation == ScratchOrientation::Vertical
+            ? set.scratchLength + 2 * set.scratchContinuity + 1
+            : 2 * set.scratchWidth;
+    if (set.dustOn != 0 && d < n) d = n;
+  }
+  g.halo = d;
+  g.newRows = std::max(kSoftwarePassWindowRows - d, 0);
+  return g;
+}
+
+SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image, const DescratchParams& given,
+                                   const DustMask& mask, std::optional<MaskRect> area,
+                                   const DescratchStepProgress& progress,
+                                   const std::function<bool()>& cancelled) {
+  const DescratchParams& set = given;
+  const int planes = image.colourMode == FrameColorMode::Color ? 3 : 1;
+  const int sampleBytes = image.bits == 16 ? 2 : 1;
+  if (!image.file || image.width <= 0 || image.height <= 0 ||
+      (image.bits != 8 && image.bits != 16) ||
+      image.rowBytes != static_cast<std::uint32_t>(image.width) * planes * sampleBytes) {
+    return SoftwarePassResult::Failed;
+  }
+  if (set.dustOn == 0 && set.scratchOn == 0) return SoftwarePassResult::Done;
+  const SoftwarePassGeometry g = SoftwarePassGeometryOf(set);
+  // Without room for new rows the whole image has to fit in one window.
+  if (g.newRows <= 0 && image.height > kSoftwarePassWindowRows) return SoftwarePassResult::TooTall;
+  const PassRows rows = PassRowsOf(image, set, g.varianceWindow, area);
+  if (rows.end <= rows.top || rows.endColumn <= rows.firstColumn) return SoftwarePassResult::Done;
+  const int windowRows = g.newRows > 0 ? kSoftwarePassWindowRows : image.height;
+  const int capacity = std::min(windowRows + g.correctionWindow - 1, image.height);
+  try {
+    if (image.bits == 16) {
+      return WindowPass<std::uint16_t>(image, set, mask, rows, g, capacity, progress, cancelled)
+          .Run();
+    }
+    return WindowPass<std::uint8_t>(image, set, mask, rows, g, capacity, progress, cancelled).Run();
+  } catch (const std::bad_alloc&) {
+    return SoftwarePassResult::Failed;
+  }
+}
+
+}  // namespace vq

@@ -1,0 +1,230 @@
+#include "dust/software_pass.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <doctest/doctest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dust_images.h"
+
+namespace vq {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PlanarImage;
+
+// The image as a temporary file of planar rows; read back after the pass.
+template <class Sample>
+class ImageFile {
+ public:
+  ImageFile(const PlanarImage<Sample>& image, const char* name)
+      : path_(fs::temp_directory_path() / name) {
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.samples.data()),
+               static_cast<std::streamsize>(image.samples.size() * sizeof(Sample)));
+    file_.Reset(OpenExistingFile(path_.string().c_str()));
+    REQUIRE(file_);
+    info_.file = file_.Get();
+    info_.width = image.width;
+    info_.height = image.height;
+    info_.rowBytes = static_cast<std::uint32_t>(image.width * image.planes * sizeof(Sample));
+    info_.bits = sizeof(Sample) * 8;
+    info_.colourMode = image.Mode();
+  }
+  ~ImageFile() {
+    file_.Reset();
+    fs::remove(path_);
+  }
+  [[nodiscard]] const SoftwarePassImage& Info() const { return info_; }
+  [[nodiscard]] PlanarImage<Sample> Read(const PlanarImage<Sample>& like) const {
+    PlanarImage<Sample> out = like;
+    REQUIRE(ReadFileAt(file_.Get(), 0, out.samples.data(), out.samples.size() * sizeof(Sample)));
+    return out;
+  }
+
+ private:
+  fs::path path_;
+  UniqueFileHandle file_;
+  SoftwarePassImage info_;
+};
+
+DescratchParams DustSet() {
+  DescratchParams set = DefaultDescratchParams(1, false);
+  set.dustOn = 1;
+  set.scratchOn = 0;
+  set.defectSize = 4;
+  set.detection = 25;
+  set.correctionExtension = 0;
+  set.intensity = 100;
+  return set;
+}
+
+DescratchParams ScratchSet(ScratchOrientation orientation, int length, int continuity) {
+  DescratchParams set = DefaultDescratchParams(1, false);
+  set.dustOn = 0;
+  set.scratchOn = 1;
+  set.scratchOrientation = orientation;
+  set.scratchLength = length;
+  set.scratchContinuity = continuity;
+  set.scratchType = ScratchType::Dark;
+  set.scratchWidth = 5;
+  return set;
+}
+
+constexpr int kSpeckSize = 3;
+// Specks every 37 rows over 900 rows: several lie across the ends of windows.
+bool InSpeck(int r, int c) {
+  return r >= 20 && r < 880 && (r - 20) % 37 < kSpeckSize && c >= 24 && c < 24 + kSpeckSize;
+}
+
+template <class Sample>
+PlanarImage<Sample> SpeckledImage(int planes) {
+  constexpr int kScale = sizeof(Sample) == 1 ? 1 : 256;
+  PlanarImage<Sample> image(64, 900, planes, 0);
+  for (int r = 0; r < image.height; ++r) {
+    for (int c = 0; c < image.width; ++c) {
+      for (int p = 0; p < planes; ++p)
+        image.At(r, c, p) = static_cast<Sample>((InSpeck(r, c) ? 5 : 100 + c / 8) * kScale);
+    }
+  }
+  return image;
+}
+
+SoftwarePassResult Run(const SoftwarePassImage& image, const DescratchParams& set,
+                       std::optional<MaskRect> area = std::nullopt) {
+  return RunSoftwarePass(image, set, DustMask{}, area, {}, {});
+}
+
+TEST_CASE_TEMPLATE("specks in every window vanish and no other pixel changes", Sample, std::uint8_t,
+                   std::uint16_t) {
+  constexpr int kScale = sizeof(Sample) == 1 ? 1 : 256;
+  for (const int planes : {1, 3}) {
+    CAPTURE(planes);
+    const PlanarImage<Sample> before = SpeckledImage<Sample>(planes);
+    const ImageFile<Sample> file(before, "software_pass_specks.raw");
+    REQUIRE(Run(file.Info(), DustSet()) == SoftwarePassResult::Done);
+    const PlanarImage<Sample> after = file.Read(before);
+    int wrong = 0;
+    for (int r = 0; r < before.height; ++r) {
+      for (int c = 0; c < before.width; ++c) {
+        for (int p = 0; p < planes; ++p) {
+          const int background = (100 + c / 8) * kScale;
+          const bool ok = InSpeck(r, c) ? std::abs(after.At(r, c, p) - background) <= kScale
+                                        : after.At(r, c, p) == before.At(r, c, p);
+          if (!ok && wrong++ < 5) MESSAGE("row " << r << " column " << c);
+        }
+      }
+    }
+    CHECK(wrong == 0);
+  }
+}
+
+TEST_CASE("long scratches across the window ends are removed whole") {
+  struct Case {
+    ScratchOrientation orientation;
+    int continuity;
+  };
+  for (const Case k : {Case{ScratchOrientation::Vertical, 0}, Case{ScratchOrientation::Vertical, 4},
+                       Case{ScratchOrientation::Horizontal, 2}}) {
+    const bool vertical = k.orientation == ScratchOrientation::Vertical;
+    CAPTURE(vertical);
+    CAPTURE(k.continuity);
+    PlanarImage<std::uint8_t> image(120, 900, 1, 150);
+    if (vertical) {
+      image.Plant(100, 15, 700, 2, 100);  // rows 100..799 in one line
+    } else {
+      for (int r = 200; r < 700; r += 13) image.Plant(r, 10, 2, 100, 100);
+    }
+    const ImageFile<std::uint8_t> file(image, "software_pass_scratch.raw");
+    REQUIRE(Run(file.Info(), ScratchSet(k.orientation, 30, k.continuity)) ==
+            SoftwarePassResult::Done);
+    const PlanarImage<std::uint8_t> after = file.Read(image);
+    int wrong = 0;
+    for (int r = 0; r < image.height; ++r) {
+      for (int c = 0; c < image.width; ++c) {
+        if (after.At(r, c) != 150 && wrong++ < 5) MESSAGE("row " << r << " column " << c);
+      }
+    }
+    CHECK(wrong == 0);
+  }
+}
+
+TEST_CASE("an area limits the corrected rows and columns") {
+  const PlanarImage<std::uint8_t> before = SpeckledImage<std::uint8_t>(1);
+  const ImageFile<std::uint8_t> file(before, "software_pass_area.raw");
+  REQUIRE(Run(file.Info(), DustSet(), MaskRect{300, 0, 500, 64}) == SoftwarePassResult::Done);
+  const PlanarImage<std::uint8_t> after = file.Read(before);
+  for (int r = 0; r < before.height; ++r) {
+    CAPTURE(r);
+    const bool inside = r >= 300 && r < 500;
+    if (!InSpeck(r, 24)) continue;
+    CHECK((after.At(r, 25) == before.At(r, 25)) == !inside);
+  }
+}
+
+TEST_CASE("window sizes follow the set") {
+  struct Case {
+    DescratchParams set;
+    int correction, halo, newRows;
+  };
+  DescratchParams wide = ScratchSet(ScratchOrientation::Horizontal, 30, 4);
+  wide.scratchWidth = 10;
+  DescratchParams wideDust = wide;
+  wideDust.dustOn = 1;
+  wideDust.defectSize = 1;  // n = 16 < 20
+  DescratchParams wideBigDust = wideDust;
+  wideBigDust.defectSize = 3;  // n = 30
+  DescratchParams narrow = ScratchSet(ScratchOrientation::Vertical, 30, 4);
+  narrow.scratchWidth = 3;
+  const Case cases[] = {
+      {DustSet(), 7, 40, 360},   {ScratchSet(ScratchOrientation::Vertical, 200, 10), 5, 221, 179},
+      {wide, 7, 20, 380},        {wideDust, 7, 20, 380},
+      {wideBigDust, 7, 30, 370}, {narrow, 3, 39, 361},
+  };
+  for (const Case& k : cases) {
+    const SoftwarePassGeometry g = SoftwarePassGeometryOf(k.set);
+    CHECK(g.correctionWindow == k.correction);
+    CHECK(g.halo == k.halo);
+    CHECK(g.newRows == k.newRows);
+  }
+}
+
+TEST_CASE("a halo that leaves no new rows fits only a short image, never loops") {
+  const DescratchParams set = ScratchSet(ScratchOrientation::Vertical, 400, 10);
+  REQUIRE(SoftwarePassGeometryOf(set).newRows == 0);
+  PlanarImage<std::uint8_t> shortImage(40, 300, 1, 150);
+  shortImage.Plant(10, 15, 280, 2, 100);
+  const ImageFile<std::uint8_t> one(shortImage, "software_pass_short.raw");
+  CHECK(Run(one.Info(), set) == SoftwarePassResult::Done);
+  CHECK(one.Read(shortImage).At(150, 15) == 150);
+
+  PlanarImage<std::uint8_t> tall(40, 500, 1, 150);
+  tall.Plant(10, 15, 480, 2, 100);
+  const ImageFile<std::uint8_t> two(tall, "software_pass_tall.raw");
+  CHECK(Run(two.Info(), set) == SoftwarePassResult::TooTall);
+  CHECK(two.Read(tall).samples == tall.samples);
+}
+
+TEST_CASE("a cancel ends the pass as cancelled, a missing file or odd geometry as failed") {
+  const PlanarImage<std::uint8_t> before = SpeckledImage<std::uint8_t>(1);
+  const ImageFile<std::uint8_t> file(before, "software_pass_cancel.raw");
+  int asked = 0;
+  CHECK(RunSoftwarePass(file.Info(), DustSet(), DustMask{}, std::nullopt, {},
+                        [&] { return ++asked > 2; }) == SoftwarePassResult::Cancelled);
+  const PlanarImage<std::uint8_t> after = file.Read(before);
+  // Only whole windows before the cancel were written: the image's end is untouched.
+  CHECK(after.At(875, 25) == before.At(875, 25));
+
+  SoftwarePassImage none = file.Info();
+  none.file = FileHandle{};
+  CHECK(Run(none, DustSet()) == SoftwarePassResult::Failed);
+  SoftwarePassImage odd = file.Info();
+  odd.rowBytes += 1;
+  CHECK(Run(odd, DustSet()) == SoftwarePassResult::Failed);
+}
+
+}  // namespace
+}  // namespace vq
