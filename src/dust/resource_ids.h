@@ -49,3 +49,6 @@
 #define IDC_DUST_PRESETS 1632
 #define IDC_DUST_REALTIME 1637
 #define IDC_DUST_MANUAL 1336
+
+// The texts of the whole-image removal pass.
+#define IDS_DUST_SCRATCH_REMOVAL 16038  // "Dust/Scratch removal ..."

@@ -1,8 +1,14 @@
-// Dust and scratch removal is not part of this build: the pass reports that it did nothing.
+// Parts of dust removal that are not in this build yet: each reports a failure.
 #include "dust/descratch_pass.h"
 
 namespace vq {
 
-bool RunDescratchPass(FrameSettings&, bool, DustRemovalMode) { return false; }
+// Red-eye removal needs the retouching masks.
+bool ApplyRedEyeToTempFile(const FrameSettings&, TempImageInfo&) { return false; }
+
+// The infrared-guided stage path.
+bool RunInfraredStagePass(FrameSettings&, TempImageInfo&, bool, const DescratchPassInputs&) {
+  return false;
+}
 
 }  // namespace vq

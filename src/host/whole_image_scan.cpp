@@ -188,8 +188,14 @@ Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
   }
   if (NeedsRemovalPass(frame)) {
     FrameSettings pass = frame;
-    if (!RunDescratchPass(pass, false, frame.descratchMode))
+    const DescratchPassInputs inputs{
+        PluginState().settings.options.Internal_DSC_Expert_Mode_On != 0, ProgressOwner()};
+    const bool removed = RunDescratchPass(pass, info, false, frame.descratchMode, inputs);
+    info.file.Reset();
+    if (!removed) {
+      if (ProgressCancelled()) return Status(StatusCode::Cancelled);
       return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
+    }
   }
   return Status::Ok();
 }
