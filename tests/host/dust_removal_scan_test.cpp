@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dust/descratch_params.h"
+#include "dust/descratch_pass.h"
 #include "formats/image_file_writing.h"
 #include "formats/image_writer.h"
 #include "host/output_location.h"
@@ -153,4 +154,15 @@ TEST_CASE("a long scratch across the pass's windows goes in expert mode only") {
     CHECK(fs::is_empty(f.scratchFolder));
   }
   PluginState().settings.options.Internal_DSC_Expert_Mode_On = 0;
+}
+
+TEST_CASE("the pass works only on the file the scan wrote") {
+  testing::SourceImageFixture f;
+  FrameSettings frame = PluginState().settings.currentSettings;
+  frame.descratchMode = DustRemovalMode::Software;
+  TempImageInfo image;
+  SetTempImageInfo(image, frame, 10, 10);
+  image.path = f.folder / "missing.raw";
+  CHECK_FALSE(RunDescratchPass(frame, image, false, frame.descratchMode, {}));
+  CHECK_FALSE(fs::exists(image.path));  // never created empty
 }
