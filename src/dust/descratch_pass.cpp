@@ -1,12 +1,15 @@
 #include "dust/descratch_pass.h"
 
 #include "dust/descratch_params.h"
+#include "dust/descratch_progress_display.h"
 #include "dust/resource_ids.h"
 #include "dust/software_pass.h"
 #include "ui/progress_window.h"
 
 namespace vq {
 namespace {
+
+constexpr std::int32_t kCorrectedView = 2;
 
 bool RedEyeNamed(const FrameSettings& f) {
   return f.regionName[0] != 0 && f.colorMode == FrameColorMode::Color;
@@ -36,11 +39,19 @@ bool RunSoftwareSet(const TempImageInfo& image, const DescratchParams& set,
   target.bits = image.bits;
   target.colourMode = image.colourMode;
   const PassProgress progress(image, inputs.progressOwner);
+  // The steps of the set weighed into one bar; an earlier pass's cancel is forgotten.
+  DescratchProgressReport report;
+  report.BeginWholeImagePass();
+  DescratchProgressTarget shown;
+  shown.inputs = {kCorrectedView, set.dustOn != 0, set.scratchOn != 0, false, set.intensity};
   // A set's mask name refers to a retouching mask; without one the whole image is done.
   const SoftwarePassResult result = RunSoftwarePass(
       target, set, DustMask{}, std::nullopt,
-      [](DescratchStep, int percent) { (void)UpdateProgress(percent, 100, 0, 0, 0, false); },
-      [] { return PollProgressCancel() || ProgressCancelled(); });
+      [&](DescratchStep step, int percent) {
+        ReportDescratchProgress(report, shown, step, percent);
+      },
+      [&] { return report.KeptCancel() || PollProgressCancel(); });
+  report.EndWholeImagePass();
   return result == SoftwarePassResult::Done;
 }
 
