@@ -12,10 +12,11 @@ namespace vq {
 namespace {
 
 template <typename Sample>
-bool ApplyMatrix(const double m[9], const Sample* source, Sample* destination, std::int32_t low,
-                 std::int32_t high, std::int32_t lines, std::int32_t pixels, RowLayout s,
-                 RowLayout d) {
+[[gnu::flatten]] bool ApplyMatrix(const double m[9], const Sample* source, Sample* destination,
+                                  std::int32_t low, std::int32_t high, std::int32_t lines,
+                                  std::int32_t pixels, RowLayout s, RowLayout d) {
   if (source == nullptr || destination == nullptr) return false;
+  const double lowest = low, highest = high;
   for (std::int32_t j = 0; j < lines; ++j) {
     const Sample* in = source + std::ptrdiff_t{j} * s.lineStep;
     Sample* out = destination + std::ptrdiff_t{j} * d.lineStep;
@@ -25,9 +26,10 @@ bool ApplyMatrix(const double m[9], const Sample* source, Sample* destination, s
       const double c0 = pi[0], c1 = pi[s.channelOffset], c2 = pi[2 * s.channelOffset];
       for (int r = 0; r < 3; ++r) {
         const double v = m[3 * r] * c0 + m[3 * r + 1] * c1 + m[3 * r + 2] * c2 + 0.5;
-        // Truncation toward zero, then the clamp: -0.4 gives 0.
-        const auto t = static_cast<std::int64_t>(std::clamp(v, -1e18, 1e18));
-        po[r * d.channelOffset] = static_cast<Sample>(std::clamp<std::int64_t>(t, low, high));
+        // Truncation toward zero, then the clamp (-0.4 gives 0); with whole bounds the clamp
+        // may come first, which keeps the value in the range of a 32-bit conversion.
+        po[r * d.channelOffset] =
+            static_cast<Sample>(static_cast<std::int32_t>(std::clamp(v, lowest, highest)));
       }
     }
   }

@@ -218,10 +218,12 @@ inline void TwelveSectorPixel(const T* s, T* d, std::ptrdiff_t off, int strength
   WritePixel(s, d, off, r, strength);
 }
 
+// Flattened: the pixel steps are inlined into the row loop, where the time goes.
 template <class T, class Off>
-void TwelveSectorRow(const T* source, T* destination, std::span<const SectorEntry> entries,
-                     std::int32_t count, std::ptrdiff_t step, Off channelOffset, std::uint16_t x,
-                     std::uint16_t y, TwelveSectorSet* owner, bool honourMask) {
+[[gnu::flatten]] void TwelveSectorRow(const T* source, T* destination,
+                                      std::span<const SectorEntry> entries, std::int32_t count,
+                                      std::ptrdiff_t step, Off channelOffset, std::uint16_t x,
+                                      std::uint16_t y, TwelveSectorSet* owner, bool honourMask) {
   using Tr = SampleTraits<T>;
   if (entries.size() != kTwelveSectorEntries || count < 1) return;
   const std::ptrdiff_t off = channelOffset;
