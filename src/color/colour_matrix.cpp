@@ -11,23 +11,58 @@ namespace vq {
 
 namespace {
 
+// One output sample: truncation toward zero, then the clamp (-0.4 gives 0); with whole
+// bounds the clamp may come first, which keeps the value in the range of a 32-bit conversion.
 template <typename Sample>
-bool ApplyMatrix(const double m[9], const Sample* source, Sample* destination, std::int32_t low,
-                 std::int32_t high, std::int32_t lines, std::int32_t pixels, RowLayout s,
-                 RowLayout d) {
+Sample MatrixSample(const double* row, double c0, double c1, double c2, double lowest,
+                    double highest) {
+  const double v = row[0] * c0 + row[1] * c1 + row[2] * c2 + 0.5;
+  return static_cast<Sample>(static_cast<std::int32_t>(std::clamp(v, lowest, highest)));
+}
+
+// Planar lines (neighbouring pixels in neighbouring samples) go through in runs of pixels
+// gathered aside, so that the loops see no overlap between what they read and write.
+template <typename Sample>
+void ApplyMatrixPlanarLine(const double* m, const Sample* in, Sample* out, std::int32_t pixels,
+                           std::ptrdiff_t inOffset, std::ptrdiff_t outOffset, double lowest,
+                           double highest) {
+  constexpr std::int32_t kRun = 256;
+  Sample result[3][kRun];
+  for (std::int32_t first = 0; first < pixels; first += kRun) {
+    const std::int32_t n = std::min(kRun, pixels - first);
+    const Sample* p = in + first;
+    for (int r = 0; r < 3; ++r) {
+      for (std::int32_t k = 0; k < n; ++k) {
+        result[r][k] = MatrixSample<Sample>(m + 3 * r, p[k], p[inOffset + k], p[2 * inOffset + k],
+                                            lowest, highest);
+      }
+    }
+    for (int r = 0; r < 3; ++r) std::copy_n(result[r], n, out + r * outOffset + first);
+  }
+}
+
+template <typename Sample>
+bool ApplyMatrix(const double matrix[9], const Sample* source, Sample* destination,
+                 std::int32_t low, std::int32_t high, std::int32_t lines, std::int32_t pixels,
+                 RowLayout s, RowLayout d) {
   if (source == nullptr || destination == nullptr) return false;
+  double m[9];
+  std::copy_n(matrix, 9, m);
+  const double lowest = low, highest = high;
+  const bool planar = s.pixelStep == 1 && d.pixelStep == 1;
   for (std::int32_t j = 0; j < lines; ++j) {
     const Sample* in = source + std::ptrdiff_t{j} * s.lineStep;
     Sample* out = destination + std::ptrdiff_t{j} * d.lineStep;
+    if (planar) {
+      ApplyMatrixPlanarLine(m, in, out, pixels, s.channelOffset, d.channelOffset, lowest, highest);
+      continue;
+    }
     for (std::int32_t k = 0; k < pixels; ++k) {
       const Sample* pi = in + std::ptrdiff_t{k} * s.pixelStep;
       Sample* po = out + std::ptrdiff_t{k} * d.pixelStep;
       const double c0 = pi[0], c1 = pi[s.channelOffset], c2 = pi[2 * s.channelOffset];
       for (int r = 0; r < 3; ++r) {
-        const double v = m[3 * r] * c0 + m[3 * r + 1] * c1 + m[3 * r + 2] * c2 + 0.5;
-        // Truncation toward zero, then the clamp: -0.4 gives 0.
-        const auto t = static_cast<std::int64_t>(std::clamp(v, -1e18, 1e18));
-        po[r * d.channelOffset] = static_cast<Sample>(std::clamp<std::int64_t>(t, low, high));
+        po[r * d.channelOffset] = MatrixSample<Sample>(m + 3 * r, c0, c1, c2, lowest, highest);
       }
     }
   }

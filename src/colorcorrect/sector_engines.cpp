@@ -73,6 +73,7 @@ void WritePixel(const T* s, T* d, std::ptrdiff_t off, const Running& r, int stre
 
 template <class T>
 void CopyPixel(const T* s, T* d, std::ptrdiff_t off) {
+  if (s == d) return;  // rows corrected in place
   const T a = s[0], b = s[off], c = s[2 * off];
   d[0] = a;
   d[off] = b;
@@ -127,20 +128,113 @@ std::int32_t SixMeasure(int sector, std::int32_t C, std::int32_t M, std::int32_t
   }
 }
 
+// FirstHueSector, kept in this file so that the row loops inline it.
+inline int HueSector(std::int32_t c, std::int32_t m, std::int32_t y) {
+  const std::int32_t v = std::max({c, m, y}), w = std::min({c, m, y});
+  const float d = static_cast<float>(v - w);
+  float h = 0.0f;
+  if (v != w) {
+    if (c == v) {
+      h = m == w ? 2.0f + static_cast<float>(v - y) / d : 4.0f - static_cast<float>(v - m) / d;
+    } else if (m == v) {
+      h = y == w ? 4.0f + static_cast<float>(v - c) / d : 6.0f - static_cast<float>(v - y) / d;
+    } else {
+      h = c == w ? static_cast<float>(v - m) / d : 2.0f - static_cast<float>(v - c) / d;
+    }
+  }
+  // h lies in 0..6, so 2h + 0.5 is positive and truncation is its floor.
+  const int s = static_cast<int>(2.0f * h + 0.5f) - 1;  // -1..11
+  return s < 0 ? s + kTwelveSectors : s;
+}
+
+// What a row needs to know of a set's entries: the sectors with a correction and, for each,
+// its enabled components.
+struct TwelveSectorPlan {
+  std::array<bool, kTwelveSectors> used{};
+  std::array<int, kTwelveSectors> usedSectors{};
+  int usedCount = 0;
+  std::array<std::array<int, kSectorComponents>, kTwelveSectors> components{};
+  std::array<int, kTwelveSectors> componentCount{};
+
+  explicit TwelveSectorPlan(std::span<const SectorEntry> entries) {
+    for (int sector = 0; sector < kTwelveSectors; ++sector) {
+      const auto n = static_cast<std::size_t>(sector);
+      for (int comp = 0; comp < kSectorComponents; ++comp) {
+        if (!entries[n * kSectorComponents + static_cast<std::size_t>(comp)].enabled) continue;
+        components[n][static_cast<std::size_t>(componentCount[n]++)] = comp;
+      }
+      used[n] = componentCount[n] > 0;
+      if (used[n]) usedSectors[static_cast<std::size_t>(usedCount++)] = sector;
+    }
+  }
+  // With few sectors in use, their memberships are cheaper than the hue: a pixel that none
+  // of them reaches is not corrected, whichever three sectors its hue picks.
+  [[nodiscard]] bool TestsUsedFirst() const { return usedCount <= 4; }
+  template <class T>
+  [[nodiscard]] bool Reaches(std::int32_t C, std::int32_t M, std::int32_t Y) const {
+    for (int i = 0; i < usedCount; ++i) {
+      const int sector = usedSectors[static_cast<std::size_t>(i)];
+      if (TwelveMembership(sector, C, M, Y) > SampleTraits<T>::kThreshold) return true;
+    }
+    return false;
+  }
+};
+
+// One pixel of the twelve-sector engine at mask strength `strength`.
+template <class T>
+inline void TwelveSectorPixel(const T* s, T* d, std::ptrdiff_t off, int strength,
+                              std::span<const SectorEntry> entries, const TwelveSectorPlan& plan) {
+  using Tr = SampleTraits<T>;
+  const std::int32_t C = Tr::kMax - s[0], M = Tr::kMax - s[off], Y = Tr::kMax - s[2 * off];
+  // No membership exceeds twice the pixel's spread: near greys belong to no sector.
+  const std::int32_t spread = std::max({C, M, Y}) - std::min({C, M, Y});
+  if (2 * spread <= Tr::kThreshold && strength == Tr::kMax) {
+    CopyPixel(s, d, off);
+    return;
+  }
+  Running r{{C, M, Y}};
+  bool corrected = false;
+  if (!plan.TestsUsedFirst() || plan.Reaches<T>(C, M, Y)) {
+    const int first = HueSector(C, M, Y);
+    for (int i = 0; i < 3; ++i) {
+      const int sector = first + i < kTwelveSectors ? first + i : first + i - kTwelveSectors;
+      const auto n = static_cast<std::size_t>(sector);
+      if (!plan.used[n]) continue;
+      const std::int32_t excess = TwelveMembership(sector, C, M, Y) - Tr::kThreshold;
+      if (excess <= 0) continue;
+      const SectorEntry* e = &entries[n * kSectorComponents];
+      for (int j = 0; j < plan.componentCount[n]; ++j) {
+        const int comp = plan.components[n][static_cast<std::size_t>(j)];
+        r.Add(comp, Tr::Amount(e[comp], excess));
+      }
+      corrected = true;
+    }
+  }
+  // Unchanged and unblended, the pixel is its source (a blend may round it down).
+  if (!corrected && strength == Tr::kMax) {
+    CopyPixel(s, d, off);
+    return;
+  }
+  WritePixel(s, d, off, r, strength);
+}
+
+// Flattened: the pixel steps are inlined into the row loop, where the time goes.
 template <class T, class Off>
-void TwelveSectorRow(const T* source, T* destination, std::span<const SectorEntry> entries,
-                     std::int32_t count, std::ptrdiff_t step, Off channelOffset, std::uint16_t x,
-                     std::uint16_t y, TwelveSectorSet* owner, bool honourMask) {
+[[gnu::flatten]] void TwelveSectorRow(const T* source, T* destination,
+                                      std::span<const SectorEntry> entries, std::int32_t count,
+                                      std::ptrdiff_t step, Off channelOffset, std::uint16_t x,
+                                      std::uint16_t y, TwelveSectorSet* owner, bool honourMask) {
   using Tr = SampleTraits<T>;
   if (entries.size() != kTwelveSectorEntries || count < 1) return;
   const std::ptrdiff_t off = channelOffset;
   RowMask rowMask(owner != nullptr ? &owner->mask : nullptr, x, y, honourMask);
   // Sectors without a correction are passed over: most layers correct a few hues only.
-  std::array<bool, kTwelveSectors> used{};
-  for (std::size_t sector = 0; sector < used.size(); ++sector) {
-    const SectorEntry* e = &entries[sector * kSectorComponents];
-    used[sector] =
-        std::any_of(e, e + kSectorComponents, [](const SectorEntry& c) { return c.enabled; });
+  const TwelveSectorPlan plan(entries);
+  if (!rowMask.Active()) {
+    for (std::int32_t k = 0; k < count; ++k) {
+      TwelveSectorPixel(source + k * step, destination + k * step, off, Tr::kMax, entries, plan);
+    }
+    return;
   }
   for (std::int32_t k = 0; k < count; ++k) {
     const T* s = source + k * step;
@@ -150,37 +244,10 @@ void TwelveSectorRow(const T* source, T* destination, std::span<const SectorEntr
       CopyPixel(s, d, off);
       continue;
     }
-    const int strength = rowMask.Active() && coverage < 255 ? Tr::Coverage(coverage) : Tr::kMax;
-    const std::int32_t C = Tr::kMax - s[0], M = Tr::kMax - s[off], Y = Tr::kMax - s[2 * off];
-    // No membership exceeds twice the pixel's spread: near greys belong to no sector.
-    const std::int32_t spread = std::max({C, M, Y}) - std::min({C, M, Y});
-    if (2 * spread <= Tr::kThreshold && strength == Tr::kMax) {
-      CopyPixel(s, d, off);
-      continue;
-    }
-    Running r{{C, M, Y}};
-    const int first = FirstHueSector(C, M, Y);
-    bool corrected = false;
-    for (int i = 0; i < 3; ++i) {
-      const int sector = (first + i) % kTwelveSectors;
-      if (!used[static_cast<std::size_t>(sector)]) continue;
-      const std::int32_t excess = TwelveMembership(sector, C, M, Y) - Tr::kThreshold;
-      if (excess <= 0) continue;
-      const SectorEntry* e = &entries[static_cast<std::size_t>(sector) * kSectorComponents];
-      for (int comp = 0; comp < kSectorComponents; ++comp) {
-        if (e[comp].enabled) r.Add(comp, Tr::Amount(e[comp], excess));
-      }
-      corrected = true;
-    }
-    // Unchanged and unblended, the pixel is its source (a blend may round it down).
-    if (!corrected && strength == Tr::kMax) {
-      CopyPixel(s, d, off);
-      continue;
-    }
-    WritePixel(s, d, off, r, strength);
+    const int strength = coverage < 255 ? Tr::Coverage(coverage) : Tr::kMax;
+    TwelveSectorPixel(s, d, off, strength, entries, plan);
   }
 }
-
 template <class T, class Off>
 void SixSectorRow(const T* source, T* destination, std::span<const SectorRecord> records,
                   std::int32_t count, std::ptrdiff_t step, Off channelOffset, std::uint16_t x,
@@ -227,22 +294,7 @@ SectorEntry MakeSectorEntry(std::int16_t percent) {
   return e;
 }
 
-int FirstHueSector(std::int32_t c, std::int32_t m, std::int32_t y) {
-  const std::int32_t v = std::max({c, m, y}), w = std::min({c, m, y});
-  const float d = static_cast<float>(v - w);
-  float h = 0.0f;
-  if (v != w) {
-    if (c == v) {
-      h = m == w ? 2.0f + static_cast<float>(v - y) / d : 4.0f - static_cast<float>(v - m) / d;
-    } else if (m == v) {
-      h = y == w ? 4.0f + static_cast<float>(v - c) / d : 6.0f - static_cast<float>(v - y) / d;
-    } else {
-      h = c == w ? static_cast<float>(v - m) / d : 2.0f - static_cast<float>(v - c) / d;
-    }
-  }
-  const int s = static_cast<int>(std::floor(2.0f * h + 0.5f)) - 1;
-  return ((s % kTwelveSectors) + kTwelveSectors) % kTwelveSectors;
-}
+int FirstHueSector(std::int32_t c, std::int32_t m, std::int32_t y) { return HueSector(c, m, y); }
 
 void ApplySelectiveColourRow8(const std::uint8_t* source, std::uint8_t* destination,
                               std::span<const SectorEntry> entries, std::uint16_t count,
