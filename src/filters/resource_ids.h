@@ -45,6 +45,8 @@
 
 // The descreening of the whole-image temporary file.
 #define IDS_DESCREEN_INTERPOLATION 43217
+#define IDS_DESCREEN_MEMORY_CAPTION 43218
+#define IDS_DESCREEN_MEMORY_TEXT 43219
 
 // Adaptive contrast: its progress texts, its dialog and the dialog's controls.
 #define IDS_BRIM_APPLYING 42800   // "RGB: Applying BRIM"

@@ -10,6 +10,7 @@
 #include "color/colour_service.h"
 #include "core/cpu_feature_flags.h"
 #include "core/file_system.h"
+#include "host/automatic_descreen_services.h"
 #include "host/colour_engines.h"
 #include "host/cpu_feature_trial.h"
 #include "host/help_rows.h"
@@ -135,6 +136,7 @@ bool StartApplication() {
   state.dialogBitmap = objects.dialogBitmap.Get();
   ProbeCpuFeatures(&state.cpuFeatureFlags, TryFeatureInstruction);
   SetCurrentCpuFeatureFlags(state.cpuFeatureFlags);
+  InstallAutomaticDescreenServices();
   InstallCameraRawServices();
   StartRawDevelopment();
   return true;
@@ -157,6 +159,7 @@ bool StopApplication() {
   // wait for its thread under the loader's lock.
   objects.gdiPlus.Stop();
   RemoveCameraRawServices();
+  RemoveAutomaticDescreenServices();
   (void)ReleaseCameraProfiles();
   ReleaseWhiteBalancePresets();
   return true;
