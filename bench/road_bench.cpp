@@ -6,6 +6,8 @@
 //   road_bench tone|copy|scale IN OUT.tif
 //   road_bench jpeg IN OUT.jpg
 //   road_bench icc IN OUT.tif FROM.icc TO.icc
+//   road_bench descreen IN OUT.tif TAPS
+//   road_bench autodescreen IN OUT.tif adaptive|classic
 //
 // Prints the seconds from opening the run to the closed file.
 #include <chrono>
@@ -26,8 +28,11 @@
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "colorcorrect/colour_layer_tabs.h"
+#include "core/cpu_feature_flags.h"
 #include "filters/classic_descreen.h"
+#include "filters/temp_image_descreen.h"
 #include "formats/image_writer.h"
+#include "host/cpu_probe.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/frame_init.h"
@@ -133,16 +138,24 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, Sharpen, Grain };
+enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, AutoDescreen, Sharpen, Grain };
 
-// The classic descreen filter as the whole-image scan runs it: the frame's image gathered
-// in memory as planar rows, convolved in place with a box of `size` taps a side, then
-// delivered band by band.
+// How the gathered image is descreened: the classic filter in memory with a box of
+// `boxSize` taps a side, or the automatic descreening of the whole-image scan's temporary
+// file at 600 dpi, the screen measured first, by the adaptive descreener or the classic one.
+struct DescreenRoad {
+  std::int32_t boxSize = 0;
+  bool automatic = false;
+  bool adaptive = false;
+};
+
+// The descreening as the whole-image scan runs it: the frame's image gathered as planar
+// rows, descreened, then delivered band by band.
 class WholeImageDescreen final : public BandSource {
  public:
   WholeImageDescreen(BandSource& inner, std::int32_t width, std::int32_t height, int planes,
-                     std::int32_t size)
-      : inner_(inner), width_(width), height_(height), planes_(planes), size_(size) {}
+                     DescreenRoad road)
+      : inner_(inner), width_(width), height_(height), planes_(planes), road_(road) {}
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
                       std::int64_t rowBytes) override {
     const auto lineBytes = std::int64_t{width_} * planes_ * 2;
@@ -170,9 +183,14 @@ class WholeImageDescreen final : public BandSource {
       if (got.failed || got.produced < 1) return false;
       line += got.produced;
     }
+    return road_.automatic ? DescreenTempFile() : DescreenBox();
+  }
+
+  bool DescreenBox() {
+    const std::int32_t size = road_.boxSize;
     DoubleMatrix box;
-    box.Allocate(size_, size_);
-    std::fill_n(box.Data(), std::size_t(size_) * size_, 1.0 / (double(size_) * size_));
+    box.Allocate(size, size);
+    std::fill_n(box.Data(), std::size_t(size) * size, 1.0 / (double(size) * size));
     BoxFilterKernel filter;
     FilterRows geometry;
     geometry.rowCount = geometry.clampRows = height_;
@@ -180,16 +198,60 @@ class WholeImageDescreen final : public BandSource {
     geometry.rowStride = width_ * planes_;
     geometry.pixelStride = 1;
     geometry.planeStride = planes_ == 1 ? 0 : width_;
-    return filter.SetDescreenKernel(box, size_, nullptr) &&
+    return filter.SetDescreenKernel(box, size, nullptr) &&
            filter.Begin16(image_.data(), image_.data(), nullptr, geometry) &&
            filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
+  }
+
+  // The image written as the temporary file, descreened there and read back.
+  bool DescreenTempFile() {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "road_bench_descreen.raw";
+    const auto byteCount = static_cast<std::streamsize>(image_.size() * 2);
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(image_.data()), byteCount);
+      if (!out) return false;
+    }
+    constexpr std::int32_t kResolution = 600;
+    constexpr double kRuling = 150.0;
+    TempImageDescreenSettings settings;
+    settings.inputResolution = settings.referenceResolution = kResolution;
+    settings.screenRatio = kRuling / kResolution / 1.25;
+    settings.inputScreen = settings.lastScreenRuling = static_cast<std::int32_t>(kRuling);
+    settings.detectScreen = true;
+    settings.retainEdges = road_.adaptive;
+    settings.filterWindow = 17;
+    settings.targetWidth = width_;
+    settings.targetHeight = height_;
+    settings.savedInputResolution = kResolution;
+    TempImageDescreenServices services;
+    services.setScreenRatio = [](double ruling) {
+      const double ratio = ruling / kResolution / 1.25;
+      return ratio >= 1.0 ? double{0.8f} : ratio;
+    };
+    services.classicFilter = [](const PlanarRowImage& image, const DoubleMatrix& kernel,
+                                std::int32_t size) {
+      return DescreenPlanarRows(image, kernel, size, ImageOpProgress{});
+    };
+    services.path = ChooseSimdPath(CurrentCpuFeatureFlags().sse != 0);
+    services.workers = inner_.Workers();
+    TempImageSize size{width_, height_, width_ * planes_ * 2};
+    const TempImageDescreenStatus status =
+        DescreenTempImage(file.string(), size, 16, settings, services);
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(image_.data()), byteCount);
+    const bool read = static_cast<bool>(in);
+    in.close();
+    std::filesystem::remove(file);
+    return status == TempImageDescreenStatus::Done && read;
   }
 
   BandSource& inner_;
   std::int32_t width_;
   std::int32_t height_;
   int planes_;
-  std::int32_t size_;
+  DescreenRoad road_;
   std::vector<std::uint16_t> image_;
 };
 
@@ -256,7 +318,7 @@ FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecor
 }
 
 int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
-            const ProfileConversion* conversion, std::int32_t descreenSize = 0) {
+            const ProfileConversion* conversion, DescreenRoad descreenRoad = {}) {
   SourceImageState source;
   if (!source.OpenSourceImageFile(in).IsOk()) {
     std::fprintf(stderr, "cannot open %s\n", in.string().c_str());
@@ -299,8 +361,9 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   }
   runBands.SetSharpening(FrameBandSharpening(frame, run.OutputBits(), run.OutputWidth()));
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
-                              descreenSize);
-  BandSource& delivered = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
+                              descreenRoad);
+  const bool descreened = work == Work::Descreen || work == Work::AutoDescreen;
+  BandSource& delivered = descreened ? static_cast<BandSource&>(descreen) : runBands;
   BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
   format.rows = run.OutputLines();
@@ -338,6 +401,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "icc") return Work::Icc;
   if (name == "layers") return Work::Layers;
   if (name == "descreen") return Work::Descreen;
+  if (name == "autodescreen") return Work::AutoDescreen;
   if (name == "sharpen") return Work::Sharpen;
   if (name == "grain") return Work::Grain;
   return std::nullopt;
@@ -346,6 +410,10 @@ std::optional<Work> WorkNamed(const std::string& name) {
 int Main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   InstallCameraRawReader();
+  // The SIMD twins run where the processor has them, as in the application.
+  CpuFeatureFlags flags{};
+  ProbeCpuFeatures(&flags, nullptr);
+  SetCurrentCpuFeatureFlags(flags);
   if (command == "inputs" && argc >= 3) {
     const std::uint32_t width = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[3])) : 6000;
     const std::uint32_t height = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 4000;
@@ -353,13 +421,19 @@ int Main(int argc, char** argv) {
   }
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
-      (*work == Work::Descreen && argc < 5)) {
+      ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
     std::fprintf(stderr,
                  "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers|sharpen|"
-                 "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS\n");
+                 "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
+                 "adaptive|classic\n");
     return 2;
   }
-  if (*work == Work::Descreen) return RunRoad(*work, argv[2], argv[3], nullptr, std::atoi(argv[4]));
+  if (*work == Work::Descreen) {
+    return RunRoad(*work, argv[2], argv[3], nullptr, {std::atoi(argv[4]), false, false});
+  }
+  if (*work == Work::AutoDescreen) {
+    return RunRoad(*work, argv[2], argv[3], nullptr, {0, true, std::string(argv[4]) == "adaptive"});
+  }
   if (*work != Work::Icc) return RunRoad(*work, argv[2], argv[3], nullptr);
   LoadColorSystem();
   ProfileConversion conversion;
