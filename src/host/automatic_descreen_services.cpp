@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "core/cpu_feature_flags.h"
+#include "filters/auto_sharpen.h"
 #include "filters/automatic_descreen.h"
 #include "filters/classic_descreen.h"
 #include "filters/resource_ids.h"
 #include "host/plugin_state_block.h"
+#include "pipeline/current_source.h"
+#include "pipeline/output_size.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 
@@ -23,13 +28,24 @@ ImageOpProgress ProgressWindowReport() {
   return progress;
 }
 
+// The geometry saved by the last switch to the descreen geometry; none while the scan that
+// switched has ended.
+std::optional<SavedDescreenGeometry> SavedGeometry() {
+  const SavedDescreenGeometry& saved = PluginState().descreen.saved;
+  if (saved.outputWidth == 0 || saved.outputHeight == 0) return std::nullopt;
+  return saved;
+}
+
 }  // namespace
 
 void InstallAutomaticDescreenServices() {
   AutomaticDescreenServices services;
   services.currentFrame = [] { return &PluginState().settings.currentSettings; };
-  // The saved descreen geometry, the last screen ruling and the screen ratio belong to the
-  // descreen geometry's set-up; while the run has none, the descreening reports a failure.
+  services.savedGeometry = SavedGeometry;
+  services.lastScreenRuling = [] { return PluginState().descreen.lastScreenRuling; };
+  services.setScreenRatio = [](FrameSettings& frame, double ruling) {
+    SetScreenRatio(frame, ruling, PluginState().descreen);
+  };
   const ImageOpProgress progress = ProgressWindowReport();
   services.classicFilter = [progress](const PlanarRowImage& image, const DoubleMatrix& kernel,
                                       std::int32_t size) {
@@ -46,5 +62,30 @@ void InstallAutomaticDescreenServices() {
 }
 
 void RemoveAutomaticDescreenServices() { SetAutomaticDescreenServices({}); }
+
+DescreenGeometryScope::DescreenGeometryScope(FrameSettings& frame) {
+  if (frame.descreenSetting == 0) return;
+  PluginStateBlock& state = PluginState();
+  const SourceImageState& source = CurrentSourceImage();
+  FrameSettings unchanged = frame;
+  (void)ComputeScanResolution(&unchanged, source.ScanDeviceValues());
+  const ResolutionSteps& steps = source.Steps();
+  std::vector<std::int16_t> resolutions;
+  for (std::int32_t i = 0; i < steps.count && i < kMaxResolutionSteps; ++i) {
+    resolutions.push_back(static_cast<std::int16_t>(steps.entries[i]));
+  }
+  current_ = state.settings.currentSettings;
+  PrepareDescreenGeometry(frame, unchanged.outputWidth, unchanged.outputHeight, resolutions,
+                          state.descreen);
+  state.settings.currentSettings = frame;
+  prepared_ = true;
+}
+
+DescreenGeometryScope::~DescreenGeometryScope() {
+  if (!prepared_) return;
+  PluginStateBlock& state = PluginState();
+  state.settings.currentSettings = current_;
+  state.descreen.saved = SavedDescreenGeometry{};
+}
 
 }  // namespace vq

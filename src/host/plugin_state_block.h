@@ -20,6 +20,7 @@
 #include "host/companion_entry_points.h"
 #include "host/device_entry.h"
 #include "core/cpu_feature_flags.h"
+#include "filters/auto_sharpen.h"
 #include "ui/frame_settings.h"
 #include "pipeline/rotated_delivery.h"
 #include "prefs/options_record.h"
@@ -127,6 +128,10 @@ struct PluginStateBlock {
   CompanionEntryPoints companion;
 
   std::uint8_t windows98OrMe;
+
+  // The geometry a descreened frame was switched from, the last screen ruling and the
+  // filter window of the last descreen resolution.
+  DescreenState descreen;
 
   // The twelve-colour page's selected sectors, wheel scale and link, kept between openings.
   SelectiveColourState selectiveColour;

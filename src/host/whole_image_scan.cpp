@@ -13,6 +13,7 @@
 #include "filters/automatic_descreen.h"
 #include "filters/resource_ids.h"
 #include "formats/image_file_writing.h"
+#include "host/automatic_descreen_services.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -172,8 +173,11 @@ Status ApplyAdaptiveContrast(const FrameSettings& frame, const TempImageInfo& in
 Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
   if (frame.descreenSetting != 0) {
     const std::string path = info.path.string();
-    if (!DescreenAutomatic(path.c_str(), info.width, info.height, info.rowBytes, info.bits))
-      return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
+    (void)OpenProgress(true, kDescreeningTextId, 0, ProgressOwner(), false);
+    const bool descreened =
+        DescreenAutomatic(path.c_str(), info.width, info.height, info.rowBytes, info.bits);
+    CloseProgress();
+    if (!descreened) return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
   }
   if (frame.pixelCloningOn != 0) {
     const BandOrientation o =
@@ -238,6 +242,7 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   FrameSettings frame = given;
   // A frame descreened as a whole is not descreened band by band.
   if (frame.descreenSetting != 0) frame.filterType = FilterType::None;
+  const DescreenGeometryScope descreenGeometry(frame);
   if (!NeedsWholeImageScan(frame)) return Status::Ok();
   TempImageInfo info;
   try {

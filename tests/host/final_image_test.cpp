@@ -18,6 +18,7 @@
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "host/acquisition_run.h"
+#include "host/automatic_descreen_services.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
 #include "host/main_window_preview.h"
@@ -26,15 +27,18 @@
 #include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
+#include "host/scan_type.h"
 #include "host/settings_stores.h"
 #include "core/app_folders.h"
 #include "tone/default_negative_profile.h"
 #include "tone/film_profile_sets.h"
+#include "filters/screen_pictures.h"
 #include "source_image_fixture.h"
 #include "pipeline/band_source.h"
 #include "pipeline/output_size.h"
 #include "testhost/driver.h"
 #include "ui/progress_window.h"
+#include "ui/shell_services.h"
 #include "../ui/run_objects_fixture.h"
 #include "testhost/host_session.h"
 #include "ui/small_records.h"
@@ -702,4 +706,121 @@ TEST_CASE("a sharpened frame reaches the host sharpened") {
     CHECK(got.result == 0);
     CHECK(got.rgb == expected);
   }
+}
+
+namespace {
+
+// A 600 dpi scan of a light 150 lpi screen; with `text`, black strokes 6 pixels wide over
+// its middle, marked in `strokes`.
+struct ScreenScan {
+  static constexpr int kSize = 240;
+  test::PlanarPicture<std::uint8_t> picture;
+  std::vector<bool> strokes;
+
+  explicit ScreenScan(bool text)
+      : picture(test::ScreenPicture<std::uint8_t>(kSize, kSize, 3, 4.0, 0.8, 0.12)),
+        strokes(std::size_t{kSize} * kSize, false) {
+    if (!text) return;
+    for (int y = kSize / 5; y < kSize - kSize / 5; ++y) {
+      for (int x = kSize / 5; x < kSize - kSize / 5; ++x) {
+        if ((y % 70) >= 50 || (x % 18) >= 6) continue;
+        strokes[std::size_t(y) * kSize + x] = true;
+        for (int p = 0; p < 3; ++p) picture.At(x, y, p) = 13;
+      }
+    }
+  }
+  [[nodiscard]] std::vector<std::uint8_t> Interleaved() const {
+    std::vector<std::uint8_t> rgb(std::size_t{kSize} * kSize * 3);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        for (int p = 0; p < 3; ++p) rgb[(std::size_t(y) * kSize + x) * 3 + p] = picture.At(x, y, p);
+    return rgb;
+  }
+  // Ink between the strokes minus ink on them: how sharp the text stays.
+  [[nodiscard]] double StrokeContrast(const test::PlanarPicture<std::uint8_t>& got) const {
+    double ink = 0, inkCount = 0, paper = 0, paperCount = 0;
+    for (int y = kSize / 5; y < kSize - kSize / 5; ++y) {
+      for (int x = kSize / 5; x < kSize - kSize / 5; ++x) {
+        if (strokes[std::size_t(y) * kSize + x]) {
+          ink += got.At(x, y, 0);
+          inkCount += 1;
+        } else if ((x % 18) == 12 && (y % 70) < 50) {
+          paper += got.At(x, y, 0);
+          paperCount += 1;
+        }
+      }
+    }
+    return paper / paperCount - ink / inkCount;
+  }
+};
+
+test::PlanarPicture<std::uint8_t> PlanarOf(const Received& got) {
+  test::PlanarPicture<std::uint8_t> picture{got.columns, got.rows, 3, {}};
+  picture.samples.resize(got.rgb.size());
+  for (int y = 0; y < got.rows; ++y)
+    for (int x = 0; x < got.columns; ++x)
+      for (int p = 0; p < 3; ++p)
+        picture.At(x, y, p) = got.rgb[(std::size_t(y) * got.columns + x) * 3 + p];
+  return picture;
+}
+
+// The scan's frame at 600 dpi and 100 percent with the filter list's choice, then Scan.
+Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
+  testing::SourceImageFixture source(scan.Interleaved(), ScreenScan::kSize, ScreenScan::kSize, 600);
+  PluginStateBlock& state = PluginState();
+  state.settings.options.CMS_Embed_Profile = 0;
+  state.settings.options.SaveFile_Batch = 0;
+  FrameSettings& frame = state.settings.currentSettings;
+  frame.outputResolution = frame.screenRuling = 600;
+  frame.scaleX = frame.scaleY = 100.0f;
+  frame.qFactor = 1.0;
+  ApplyFilterChoice(&frame, filter, CurrentSourceImage().ScanDeviceValues());
+  // The preparation sizes the frame's output; nothing else of the user's frame may change.
+  FrameSettings chosen = frame;
+  (void)ComputeScanResolution(&chosen, CurrentSourceImage().ScanDeviceValues());
+  // Each start call installs the services; the finish takes them away.
+  InstallAutomaticDescreenServices();
+  Received got = Acquire();
+  CHECK(std::memcmp(&chosen, &state.settings.currentSettings, sizeof chosen) == 0);
+  return got;
+}
+
+}  // namespace
+
+TEST_CASE("the descreening types reach the host descreened, the size and the mean kept") {
+  // An alert is a failure of the scan, not a box left open.
+  const ShellServices kept = Shell();
+  ShellServices shell = kept;
+  shell.answerAlert = [](const char*, const char* text, bool) {
+    FAIL_CHECK(std::string(text));
+    return IDOK;
+  };
+  SetShellServices(shell);
+  const ScreenScan screen(false);
+  const double before = test::ScreenAmplitude(screen.picture, 4.0, 20);
+  REQUIRE(before > 15.0);
+  for (const FilterType filter :
+       {FilterType::AutoDescreenSharpen, FilterType::AutoDescreenStrong, FilterType::Descreen}) {
+    CAPTURE(static_cast<int>(filter));
+    const Received got = AcquireDescreened(screen, filter);
+    CHECK(got.result == 0);
+    REQUIRE(got.rows == ScreenScan::kSize);
+    REQUIRE(got.columns == ScreenScan::kSize);
+    const test::PlanarPicture<std::uint8_t> result = PlanarOf(got);
+    CHECK(test::ScreenAmplitude(result, 4.0, 20) < before / 5.0);
+    for (int p = 0; p < 3; ++p) {
+      CHECK(std::abs(test::PlaneMean(result, p) - test::PlaneMean(screen.picture, p)) < 3.0);
+    }
+  }
+
+  // Retaining text keeps the black strokes sharper than the plain automatic type.
+  const ScreenScan text(true);
+  const double plain =
+      text.StrokeContrast(PlanarOf(AcquireDescreened(text, FilterType::AutoDescreenSharpen)));
+  const double retained =
+      text.StrokeContrast(PlanarOf(AcquireDescreened(text, FilterType::AutoDescreenStrong)));
+  CAPTURE(plain);
+  CAPTURE(retained);
+  CHECK(retained > plain * 1.2);
+  SetShellServices(kept);
 }

@@ -126,18 +126,21 @@ struct SourceImageFixture {
   std::filesystem::path folder;
   UniqueResourceFile store;
 
-  explicit SourceImageFixture(std::vector<std::uint8_t> icc = {}) {
+  explicit SourceImageFixture(std::vector<std::uint8_t> icc = {})
+      : SourceImageFixture(SourcePixels(), kSourceWidth, kSourceHeight, 100, std::move(icc)) {}
+  // Interleaved 8-bit RGB pixels of the given size at `ppi`.
+  SourceImageFixture(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                     std::uint32_t height, std::uint32_t ppi, std::vector<std::uint8_t> icc = {}) {
     folder = std::filesystem::temp_directory_path() /
              ("vq_source_" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::vector<std::uint8_t> pixels = SourcePixels();
     OutputImage image;
-    image.width = kSourceWidth;
-    image.height = kSourceHeight;
-    image.xResolution = image.yResolution = 100;
+    image.width = width;
+    image.height = height;
+    image.xResolution = image.yResolution = ppi;
     image.icc = std::move(icc);
-    MemoryRowSource rows(pixels, kSourceWidth * 3);
+    MemoryRowSource rows(pixels, width * 3);
     REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == Status::Ok());
     REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == Status::Ok());
 
