@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <vector>
 
 #include "core/cpu_feature_flags.h"
+#include "core/row_ranges.h"
 #include "filters/auto_sharpen.h"
 #include "filters/automatic_descreen.h"
 #include "filters/classic_descreen.h"
@@ -38,7 +40,7 @@ std::optional<SavedDescreenGeometry> SavedGeometry() {
 
 }  // namespace
 
-void InstallAutomaticDescreenServices() {
+void InstallAutomaticDescreenServices(RowWorkers* workers) {
   AutomaticDescreenServices services;
   services.currentFrame = [] { return &PluginState().settings.currentSettings; };
   services.savedGeometry = SavedGeometry;
@@ -58,6 +60,7 @@ void InstallAutomaticDescreenServices() {
   };
   services.progress = progress;
   services.processorHasSse = CurrentCpuFeatureFlags().sse != 0;
+  services.workers = workers;
   SetAutomaticDescreenServices(std::move(services));
 }
 
@@ -79,6 +82,12 @@ DescreenGeometryScope::DescreenGeometryScope(FrameSettings& frame) {
                           state.descreen);
   state.settings.currentSettings = frame;
   prepared_ = true;
+  try {
+    workers_ = std::make_unique<RowWorkers>();
+  } catch (const std::exception&) {
+    // Without workers the descreeners run in the scan's thread.
+  }
+  InstallAutomaticDescreenServices(workers_.get());
 }
 
 DescreenGeometryScope::~DescreenGeometryScope() {
@@ -86,6 +95,7 @@ DescreenGeometryScope::~DescreenGeometryScope() {
   PluginStateBlock& state = PluginState();
   state.settings.currentSettings = current_;
   state.descreen.saved = SavedDescreenGeometry{};
+  InstallAutomaticDescreenServices();
 }
 
 }  // namespace vq
