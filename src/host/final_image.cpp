@@ -28,6 +28,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/image_colour_settings.h"
 #include "pipeline/output_conversion.h"
+#include "pipeline/processing_run_bands.h"
 #include "tone/tone_context.h"
 #include "pipeline/output_size.h"
 #include "pipeline/run_status.h"
@@ -152,15 +153,19 @@ std::vector<std::uint8_t> ProfileFileBytes(ColorProfileRef& ref) {
 }
 
 // The final image read back from the whole-image scan's temporary image, which must be the
-// image the host was told of.
-bool DeliverTempImage(TempImageInfo temp, const HostImageDescription& description) {
+// image the host was told of; `frame`'s band filter follows.
+bool DeliverTempImage(const FrameSettings& frame, TempImageInfo temp,
+                      const HostImageDescription& description) {
   PluginStateBlock& state = PluginState();
   if (temp.width != description.columns || temp.height != description.rows) {
     state.processingErrorId = static_cast<std::int16_t>(run_status::kBadFrame.Message());
     ShowStartFailure(state.processingErrorId);
     return false;
   }
+  const int depth = temp.bits;
+  const std::int32_t width = temp.width;
   auto bands = std::make_unique<TempImageBands>(std::move(temp));
+  bands->SetSharpening(FrameBandSharpening(frame, depth, width));
   if (bands->Prepare(state.settings.options, description.planes) != OutputConversionError::None) {
     state.processingErrorId =
         static_cast<std::int16_t>(run_status::kOutputColoursUnavailable.Message());
@@ -267,7 +272,7 @@ bool OpenFinalImageForHost() {
   DescribeToHost(*state.host, description);
   std::optional<TempImageInfo> temp;
   if (!ScanWholeImage(frame, &temp)) return false;
-  if (temp) return DeliverTempImage(std::move(*temp), description);
+  if (temp) return DeliverTempImage(frame, std::move(*temp), description);
   AcquisitionRun& acquisition = Acquisition();
   FinalImageRun& run = acquisition.finalImage;
   const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,

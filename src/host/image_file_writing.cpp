@@ -32,6 +32,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/processing_run_bands.h"
 #include "pipeline/temp_image_bands.h"
 #include "pipeline/source_metadata.h"
 #include "tone/film_curves.h"
@@ -184,7 +185,10 @@ Status WriteFromTempImage(WriterType type, const FrameSettings& frame, TempImage
                           std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
   const OptionsRecord& options = PluginState().settings.options;
   const OutputColourModel model = OutputModelOf(options);
+  const int depth = temp.bits;
+  const std::int32_t width = temp.width;
   TempImageBands bands(std::move(temp));
+  bands.SetSharpening(FrameBandSharpening(frame, depth, width));
   const int planes = model == OutputColourModel::Cmyk ? 4 : 3;
   if (bands.Prepare(options, planes) != OutputConversionError::None) return kLayoutUnwritable;
   const BandFormat format = bands.Format();

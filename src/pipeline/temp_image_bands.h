@@ -1,12 +1,15 @@
 #pragma once
 // The final image read back from the whole-image scan's temporary image, which holds the
 // chain's rows in the working space, oriented and turned: each band gets only the output
-// colour conversion.
+// colour conversion and the frame's band filter.
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "dust/temp_image.h"
+#include "filters/band_sharpening.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/band_source.h"
 #include "pipeline/output_conversion.h"
@@ -32,6 +35,12 @@ class TempImageBands final : public BandSource {
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override;
   void Abandon() override;
+  // The whole-image filters ran first; sharpening and grain filtering follow band by band, as
+  // on the road without a temporary image.
+  void SetSharpening(std::unique_ptr<BandSharpening> sharpening) {
+    sharpening_ = std::move(sharpening);
+  }
+  [[nodiscard]] BandSharpening* Sharpening() override { return sharpening_.get(); }
 
  private:
   TempImageInfo image_;
@@ -39,6 +48,7 @@ class TempImageBands final : public BandSource {
   int channels_ = 3;
   int planes_ = 3;
   std::vector<std::uint8_t> scratch_;
+  std::unique_ptr<BandSharpening> sharpening_;
 };
 
 }  // namespace vq

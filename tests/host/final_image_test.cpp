@@ -822,5 +822,14 @@ TEST_CASE("the descreening types reach the host descreened, the size and the mea
   CAPTURE(plain);
   CAPTURE(retained);
   CHECK(retained > plain * 1.2);
+
+  // Sharpening follows the descreening band by band, from the temporary image.
+  const double descreened =
+      text.StrokeContrast(PlanarOf(AcquireDescreened(text, FilterType::Descreen)));
+  const double sharpened =
+      text.StrokeContrast(PlanarOf(AcquireDescreened(text, FilterType::DescreenAndSharpen)));
+  CAPTURE(descreened);
+  CAPTURE(sharpened);
+  CHECK(sharpened > descreened * 1.05);
   SetShellServices(kept);
 }
