@@ -279,9 +279,15 @@ TEST_CASE("the histogram dialog's points are the expert table's shadow and highl
   const int shadows[] = {IDC_EXPERT_RED_SHADOW, IDC_EXPERT_GREEN_SHADOW, IDC_EXPERT_BLUE_SHADOW};
   const int highlights[] = {IDC_EXPERT_RED_HIGHLIGHT, IDC_EXPERT_GREEN_HIGHLIGHT,
                             IDC_EXPERT_BLUE_HIGHLIGHT};
+  // A press on the button may be lost while the dialog takes its activation: it is tried
+  // again as long as the dialog stays.
   const auto close = [&](HWND dialog, int button) {
-    REQUIRE(driver.Click(GetDlgItem(dialog, button)));
-    REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+      REQUIRE_MESSAGE(driver.Click(GetDlgItem(dialog, button)), driver.Failure());
+      closed = driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }, std::chrono::seconds(3));
+    }
+    REQUIRE_MESSAGE(closed, driver.Failure());
   };
 
   // Set in the histogram dialog, shown in every colour column of the table.
