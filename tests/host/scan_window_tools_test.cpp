@@ -610,12 +610,15 @@ bool WaitForStillPreview(Driver& driver, HWND preview) {
 }
 
 // A drag on the main window's preview at a hand's pace until `done` holds: the window may
-// take the first press for its activation.
+// take the first press for its activation. The window reads the press point from the cursor
+// and follows the held button, so the press goes in only once the activating click has been
+// dealt with: a press taken late finds the cursor moved on or the button up.
 bool DragUntil(Driver& driver, HWND main, POINT from, POINT to, const std::function<bool()>& done) {
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!WaitForStillPreview(driver, preview)) return false;
     if (!driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE))) return false;
+    if (!driver.WaitUntilIdle()) return false;
     if (!driver.Drag(preview, from, to, std::chrono::milliseconds(120))) return false;
     if (driver.WaitUntil(done, std::chrono::seconds(5))) return true;
   }

@@ -99,12 +99,12 @@ Run StartWithDullImage(Driver& driver) {
   return run;
 }
 
-// Presses the button until a shown window of the title appears (commands are dropped while
-// the picture is still being read).
+// Presses the button until a shown window of the title appears. The windows drop commands
+// while the run is busy with the picture: each press waits until it takes its messages again.
 HWND OpenByButton(Driver& driver, HWND button, const char* title) {
   HWND found = nullptr;
   for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
-    if (!driver.Click(button)) return nullptr;
+    if (!driver.WaitUntilIdle() || !driver.Click(button)) return nullptr;
     found = driver.WaitForWindow(
         [title](HWND w) { return Driver::Text(w) == title && IsWindowVisible(w); },
         std::chrono::seconds(3));
@@ -190,14 +190,14 @@ TEST_CASE("the histogram dialog sets the points by field and marker; Cancel and 
 
   // A typed value beyond its limit is kept to it; OK keeps the edit for the next opening.
   dialog = OpenByButton(driver, button, "Histogram Dialogue");
-  REQUIRE(dialog != nullptr);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   left = GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT);
   TypeInto(driver, left, "250");
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(left) == "235"; }), driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   dialog = OpenByButton(driver, button, "Histogram Dialogue");
-  REQUIRE(dialog != nullptr);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT)) == "235");
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
