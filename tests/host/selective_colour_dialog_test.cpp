@@ -328,9 +328,9 @@ HWND FocusOf(DWORD thread) {
   return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
-// Waits until `field` holds the run's focus. A press on the main window, disabled under the
-// dialog, makes the window manager hand the activation on to the dialog, which gives the
-// focus back to the control it last had: the field's focus settles after that.
+// Waits until `field` holds the run's focus. The wheel may show the pick before the focus
+// has settled: a press on the main window, disabled under the dialog, also makes the window
+// manager move the activation about, and the dialog's focus goes with it.
 bool FocusSettlesOn(Driver& driver, HWND field) {
   return driver.WaitUntil([&] { return FocusOf(driver.HostThreadId()) == field; },
                           std::chrono::seconds(3));
