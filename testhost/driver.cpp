@@ -373,6 +373,25 @@ bool Driver::BringToFront(HWND window) {
     Fail("no window to bring to the front");
     return false;
   }
+  if (!IsWindowEnabled(root)) {
+    // A window disabled under a modal dialog is never activated: the window manager hands
+    // the activation straight on to the dialog, so the disabled window is in front for a
+    // moment at most. The press reaches it where it lies once its run's dialog is in front.
+    const DWORD thread = GetWindowThreadProcessId(root, nullptr);
+    const auto dialogInFront = [thread] {
+      HWND front = GetForegroundWindow();
+      return front != nullptr && IsWindowEnabled(front) &&
+             GetWindowThreadProcessId(front, nullptr) == thread;
+    };
+    if (!dialogInFront()) {
+      if (HWND popup = GetLastActivePopup(root); popup != root) SetForegroundWindow(popup);
+    }
+    if (!WaitUntil(dialogInFront, kFrontLimit)) {
+      Fail("no window of the disabled window's run came to the front: " + Text(root));
+      return false;
+    }
+    return true;
+  }
   if (GetForegroundWindow() != root) {
     SetForegroundWindow(root);
   }

@@ -610,16 +610,27 @@ bool WaitForStillPreview(Driver& driver, HWND preview) {
 }
 
 // A drag on the main window's preview at a hand's pace until `done` holds: the window may
-// take the first press for its activation.
+// take the first press for its activation. The window reads the press point from the cursor
+// and follows the held button, so the press goes in only once the activating click has been
+// dealt with: a press taken late finds the cursor moved on or the button up.
 bool DragUntil(Driver& driver, HWND main, POINT from, POINT to, const std::function<bool()>& done) {
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!WaitForStillPreview(driver, preview)) return false;
     if (!driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE))) return false;
+    if (!driver.WaitUntilIdle()) return false;
     if (!driver.Drag(preview, from, to, std::chrono::milliseconds(120))) return false;
     if (driver.WaitUntil(done, std::chrono::seconds(5))) return true;
   }
   return false;
+}
+
+// Clicks a lock button of the Frame page until its picture shows the other state: a press
+// that the window took for its activation, or dropped while busy, leaves the lock as it was.
+bool ClickLock(Driver& driver, HWND lock) {
+  const auto picture = [lock] { return SendMessageA(lock, STM_GETIMAGE, IMAGE_BITMAP, 0); };
+  const LRESULT before = picture();
+  return ClickUntil(driver, lock, [&] { return picture() != before; });
 }
 
 // Esc on the main window, pressed as a hand would once the window is active.
@@ -773,8 +784,8 @@ TEST_CASE("with both output sizes locked, a corner drag keeps the frame's shape 
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
-  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_FIRST)));
-  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_SECOND)));
+  REQUIRE_MESSAGE(ClickLock(driver, Descendant(scan, IDC_FRAME_LOCK_FIRST)), driver.Failure());
+  REQUIRE_MESSAGE(ClickLock(driver, Descendant(scan, IDC_FRAME_LOCK_SECOND)), driver.Failure());
   REQUIRE(driver.WaitUntilIdle());
   HWND outputWidth = Descendant(scan, IDC_FRAME_OUTPUT_FIRST);
   HWND outputHeight = Descendant(scan, IDC_FRAME_OUTPUT_SECOND);
@@ -813,8 +824,8 @@ TEST_CASE("a reset of all frames frees the output size and links the scales agai
   const auto [main, scan] = StartRun(driver);
   (void)OpenDullImage(driver, main);
   // The output width locked and the scales unlinked on the Frame page.
-  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_FIRST)));
-  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LINK)));
+  REQUIRE_MESSAGE(ClickLock(driver, Descendant(scan, IDC_FRAME_LOCK_FIRST)), driver.Failure());
+  REQUIRE_MESSAGE(ClickLock(driver, Descendant(scan, IDC_FRAME_LINK)), driver.Failure());
   REQUIRE(driver.WaitUntilIdle());
   REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
   REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
@@ -1469,7 +1480,8 @@ TEST_CASE("the grey conversion's factor bar changes the grey delivered, also aft
   };
   bool picked = false;
   for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
-    REQUIRE(driver.ClickAt(preview, POINT{shown.right / 2, shown.bottom / 2}));
+    REQUIRE_MESSAGE(driver.ClickAt(preview, POINT{shown.right / 2, shown.bottom / 2}),
+                    driver.Failure());
     picked = driver.WaitUntil(markerAtRed, std::chrono::seconds(3));
   }
   REQUIRE_MESSAGE(picked, driver.Failure());

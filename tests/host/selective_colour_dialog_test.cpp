@@ -328,6 +328,14 @@ HWND FocusOf(DWORD thread) {
   return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
+// Waits until `field` holds the run's focus. The wheel may show the pick before the focus
+// has settled: a press on the main window, disabled under the dialog, also makes the window
+// manager move the activation about, and the dialog's focus goes with it.
+bool FocusSettlesOn(Driver& driver, HWND field) {
+  return driver.WaitUntil([&] { return FocusOf(driver.HostThreadId()) == field; },
+                          std::chrono::seconds(3));
+}
+
 }  // namespace
 
 TEST_CASE("a click on the preview picks its hue on the wheel; four layers last to the next start") {
@@ -367,8 +375,9 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
 
   // The blue's sector becomes the one on the wheel, its column shown and its field focused.
   PickBlue(driver, run, wheel);
-  HWND focused = FocusOf(driver.HostThreadId());
-  CHECK(focused == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
+  HWND blueField = Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6);
+  CHECK_MESSAGE(FocusSettlesOn(driver, blueField),
+                "focus on item " << GetDlgCtrlID(FocusOf(driver.HostThreadId())));
 
   // A column's header lists the presets of its sector, the built-in ones among them.
   REQUIRE(driver.Click(Descendant(dialog, IDC_SECTORS_COLUMN_1)));
@@ -530,7 +539,8 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
   REQUIRE(wheel != nullptr);
   PickBlue(driver, run, wheel);
-  CHECK(FocusOf(driver.HostThreadId()) == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
+  CHECK_MESSAGE(FocusSettlesOn(driver, Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6)),
+                "focus on item " << GetDlgCtrlID(FocusOf(driver.HostThreadId())));
 
   // The red header lists the twelve built-in red presets, then Delete and Save.
   REQUIRE(driver.Click(Descendant(dialog, IDC_SECTORS_COLUMN_1)));

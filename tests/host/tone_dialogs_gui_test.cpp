@@ -99,12 +99,12 @@ Run StartWithDullImage(Driver& driver) {
   return run;
 }
 
-// Presses the button until a shown window of the title appears (commands are dropped while
-// the picture is still being read).
+// Presses the button until a shown window of the title appears. The windows drop commands
+// while the run is busy with the picture: each press waits until it takes its messages again.
 HWND OpenByButton(Driver& driver, HWND button, const char* title) {
   HWND found = nullptr;
   for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
-    if (!driver.Click(button)) return nullptr;
+    if (!driver.WaitUntilIdle() || !driver.Click(button)) return nullptr;
     found = driver.WaitForWindow(
         [title](HWND w) { return Driver::Text(w) == title && IsWindowVisible(w); },
         std::chrono::seconds(3));
@@ -113,9 +113,21 @@ HWND OpenByButton(Driver& driver, HWND button, const char* title) {
 }
 
 // Replaces a field's text by typing. The old text is selected with keys: they come after the
-// click in the same queue, so the click cannot put the caret back into it.
+// click in the same queue, so the click cannot put the caret back into it. The keys go in
+// only once the field has the focus: after a click that was lost they would change the field
+// typed before.
 void TypeInto(Driver& driver, HWND field, const std::string& text) {
-  REQUIRE(driver.Click(field));
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(driver.HostThreadId(), &info) && info.hwndFocus == field;
+  };
+  bool clicked = false;
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+    REQUIRE_MESSAGE(driver.Click(field), driver.Failure());
+    clicked = driver.WaitUntil(focused, std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(clicked, driver.Failure());
   REQUIRE(driver.PressKey(VK_END));
   REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
   REQUIRE(driver.TypeText(text));
@@ -190,14 +202,14 @@ TEST_CASE("the histogram dialog sets the points by field and marker; Cancel and 
 
   // A typed value beyond its limit is kept to it; OK keeps the edit for the next opening.
   dialog = OpenByButton(driver, button, "Histogram Dialogue");
-  REQUIRE(dialog != nullptr);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   left = GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT);
   TypeInto(driver, left, "250");
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(left) == "235"; }), driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   dialog = OpenByButton(driver, button, "Histogram Dialogue");
-  REQUIRE(dialog != nullptr);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT)) == "235");
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
@@ -279,9 +291,15 @@ TEST_CASE("the histogram dialog's points are the expert table's shadow and highl
   const int shadows[] = {IDC_EXPERT_RED_SHADOW, IDC_EXPERT_GREEN_SHADOW, IDC_EXPERT_BLUE_SHADOW};
   const int highlights[] = {IDC_EXPERT_RED_HIGHLIGHT, IDC_EXPERT_GREEN_HIGHLIGHT,
                             IDC_EXPERT_BLUE_HIGHLIGHT};
+  // A press on the button may be lost while the dialog takes its activation: it is tried
+  // again as long as the dialog stays.
   const auto close = [&](HWND dialog, int button) {
-    REQUIRE(driver.Click(GetDlgItem(dialog, button)));
-    REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+      REQUIRE_MESSAGE(driver.Click(GetDlgItem(dialog, button)), driver.Failure());
+      closed = driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }, std::chrono::seconds(3));
+    }
+    REQUIRE_MESSAGE(closed, driver.Failure());
   };
 
   // Set in the histogram dialog, shown in every colour column of the table.
