@@ -830,6 +830,6 @@ TEST_CASE("the descreening types reach the host descreened, the size and the mea
       text.StrokeContrast(PlanarOf(AcquireDescreened(text, FilterType::DescreenAndSharpen)));
   CAPTURE(descreened);
   CAPTURE(sharpened);
-  CHECK(sharpened > descreened * 1.05);
+  CHECK(sharpened > descreened + 0.5);
   SetShellServices(kept);
 }
