@@ -17,10 +17,6 @@ void Inset(ShortRect* r, int percent) {
                  ShortRectHeight(*r) * percent / kInsetDivisor);
 }
 
-bool SpanAt(const void* polygon, std::int32_t row, std::int32_t* left, std::int32_t* right) {
-  return GetPolygonSpanAtRow(*static_cast<const Polygon*>(polygon), row, left, right);
-}
-
 }  // namespace
 
 long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitsPerInch,
@@ -42,11 +38,9 @@ std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremeP
   Inset(&area, inset);
   ShortRect own = where.unrotated;
   Inset(&own, inset);
-  Polygon outline;
-  PolygonFromRect(&outline, own.left, own.top, own.right, own.bottom);
-  Polygon turned;
-  RotatePolygon(&turned, outline, -where.rotationAngle);
-  const RowSpans spans{&SpanAt, &turned};
+  const Polygon turned = RotatePolygon(PolygonFromRect({own.left, own.top, own.right, own.bottom}),
+                                       -static_cast<float>(where.rotationAngle));
+  const RowSpans spans = PolygonRowSpans(turned);
   const DibRect searched{area.left, area.top, area.right, area.bottom};
   const std::optional<int> sum = FindExtremePixelSum(view, searched, &spans, brightest);
   if (!sum) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "core/fixed_point.h"
 #include "host/resource_ids.h"
 #include "pipeline/frame_geometry.h"
+#include "pipeline/frame_polygon.h"
 #include "ui/number_field.h"
 #include "ui/units.h"
 
@@ -148,21 +149,8 @@ double FitSide(PointD anchor, double wanted, double otherSide, FrameAxis axis, d
 // Writes the unrotated rectangle about the anchor, its turned bounding box as the area and
 // the area's copy.
 void StoreGeometry(FrameSettings* frame, PointD anchor, double width, double height) {
-  const double angle = frame->rotationAngle;
-  const FrameArea rect = RectAtAnchor(anchor, width, height, angle);
-  frame->unrotatedRect[0] = rect.x;
-  frame->unrotatedRect[1] = rect.y;
-  frame->unrotatedRect[2] = rect.width;
-  frame->unrotatedRect[3] = rect.height;
-  const FrameArea area = angle == 0.0f ? rect : RotatedRectBounds(rect, angle);
-  frame->areaLeft = area.x;
-  frame->areaTop = area.y;
-  frame->areaWidth = area.width;
-  frame->areaHeight = area.height;
-  frame->areaCopy[0] = area.x;
-  frame->areaCopy[1] = area.y;
-  frame->areaCopy[2] = area.width;
-  frame->areaCopy[3] = area.height;
+  const float angle = frame->rotationAngle;
+  StoreTurnedFrameGeometry(frame, RectAtAnchor(anchor, width, height, angle), angle);
 }
 
 double& UnscaledSide(FrameSettings* frame, FrameAxis axis) {

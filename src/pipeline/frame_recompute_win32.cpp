@@ -74,11 +74,9 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
     if (aside) {
       const ShortRect u =
           MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(*frame), false);
-      Polygon outline;
-      PolygonFromRect(&outline, u.left, u.top, u.right, u.bottom);
-      Polygon turnedOutline;
-      RotatePolygon(&turnedOutline, outline, -static_cast<double>(frame->rotationAngle));
-      CopyDibPolygon(aside, *preview.displayImage, rect, std::move(turnedOutline));
+      CopyDibPolygon(aside, *preview.displayImage, rect,
+                     RotatePolygon(PolygonFromRect({u.left, u.top, u.right, u.bottom}),
+                                   -frame->rotationAngle));
     }
   }
   if (flags.paint && !flags.useStoredArea) PaintRect(preview, rect, flags.clip);

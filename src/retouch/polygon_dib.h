@@ -5,8 +5,6 @@
 
 namespace vq {
 
-// The polygon's row spans for the bitmap passes.
-[[nodiscard]] RowSpans PolygonRowSpans(const Polygon& polygon);
 // Copies, for each row of the rectangle that the polygon crosses, the span narrowed to the
 // rectangle; nothing when the bitmaps differ in shape.
 void CopyDibPolygon(const PackedDib& source, const PackedDib& target, const DibRect& rect,
