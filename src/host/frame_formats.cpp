@@ -40,12 +40,12 @@ std::vector<FrameFormatEntry> BuildFrameFormatEntries(double w, double h) {
   return e;
 }
 
-FrameDetector DetectorForEntry(const FrameFormatEntry& entry) {
+FrameFinderKind DetectorForEntry(const FrameFormatEntry& entry) {
   if (entry.templates.empty()) {
-    return FrameDetector::Simple;  // the 35 by 23 mm slide and the copy entry included
+    return FrameFinderKind::Simple;  // the 35 by 23 mm slide and the copy entry included
   }
-  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameDetector::Simple
-                                                             : FrameDetector::Templates;
+  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameFinderKind::Simple
+                                                             : FrameFinderKind::Templates;
 }
 
 std::vector<std::array<std::int32_t, 2>> RequestedFrameSizes(const FrameFormatEntry& entry) {

@@ -83,6 +83,12 @@ std::pair<IntPoint, IntPoint> AlongDirection(Direction d) {
 
 }  // namespace
 
+Polygon PolygonOfQuad(const FrameQuad& quad) {
+  Polygon polygon;
+  polygon.points = {quad.a, quad.b, quad.c, quad.d};
+  return polygon;
+}
+
 std::int32_t MillimetresToPixels(double mm, double resolution) {
   return static_cast<std::int32_t>(mm * resolution / 25.4 + 0.5);
 }

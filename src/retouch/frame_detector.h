@@ -77,6 +77,9 @@ class FrameDetector {
                     const ProgressCallback& progress) const;
 };
 
+// The closed outline A, B, C, D of a found frame.
+[[nodiscard]] Polygon PolygonOfQuad(const FrameQuad& quad);
+
 // The search area of a 16- or 32-bit image as grey bytes; empty for other depths.
 [[nodiscard]] std::vector<std::uint8_t> ReduceToGrey(const FrameImage& image);
 // The 5 x 5 Gaussian of the map; the two outermost rows and columns are 0.
