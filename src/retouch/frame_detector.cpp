@@ -130,20 +130,29 @@ std::vector<double> SmoothGaussian(const GreyMap& grey, double sigma) {
   const std::int32_t w = grey.width;
   const std::int32_t h = grey.height;
   std::vector<double> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0.0);
+  if (w < 5 || h < 5) return out;
   const Kernel k = GaussianKernel(sigma);
   std::int64_t total = 0;
   for (const auto& row : k) {
     for (const std::int64_t v : row) total += v;
   }
+  // 255 times the kernel's sum stays far below 2^31: the row sums run in 32 bits, tap by tap
+  // over whole rows.
+  std::vector<std::int32_t> sums(static_cast<std::size_t>(w - 4));
   for (std::int32_t y = 2; y < h - 2; ++y) {
-    for (std::int32_t x = 2; x < w - 2; ++x) {
-      std::int64_t sum = 0;
-      for (int dy = 0; dy < 5; ++dy) {
-        const std::uint8_t* p = grey.pixels.data() + Index(x - 2, y - 2 + dy, w);
-        for (int dx = 0; dx < 5; ++dx) sum += k[dy][dx] * p[dx];
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int dy = 0; dy < 5; ++dy) {
+      const std::uint8_t* row = grey.pixels.data() + Index(0, y - 2 + dy, w);
+      for (int dx = 0; dx < 5; ++dx) {
+        const auto weight = static_cast<std::int32_t>(k[dy][dx]);
+        if (weight == 0) continue;
+        const std::uint8_t* p = row + dx;
+        for (std::size_t x = 0; x < sums.size(); ++x) sums[x] += weight * p[x];
       }
-      out[Index(x, y, w)] = static_cast<double>(sum) / static_cast<double>(total);
     }
+    double* o = out.data() + Index(2, y, w);
+    const auto divisor = static_cast<double>(total);
+    for (std::size_t x = 0; x < sums.size(); ++x) o[x] = sums[x] / divisor;
   }
   return out;
 }
@@ -153,23 +162,28 @@ std::vector<std::uint8_t> CannyEdges(std::span<const double> smoothed, std::int3
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<std::uint8_t> edges(size, 0);
   if (width < 3 || height < 3 || smoothed.size() < size) return edges;
+  auto gradient = [&](std::int32_t x, std::int32_t y) {
+    auto p = [&](int dx, int dy) { return smoothed[Index(x + dx, y + dy, width)]; };
+    const double gx = -p(-1, -1) + p(1, -1) - 2 * p(-1, 0) + 2 * p(1, 0) - p(-1, 1) + p(1, 1);
+    const double gy = -p(-1, -1) - 2 * p(0, -1) - p(1, -1) + p(-1, 1) + 2 * p(0, 1) + p(1, 1);
+    return std::pair{gx, gy};
+  };
   std::vector<double> magnitude(size, 0.0);
-  std::vector<std::uint8_t> direction(size, 0);
   for (std::int32_t y = 1; y < height - 1; ++y) {
     for (std::int32_t x = 1; x < width - 1; ++x) {
-      auto p = [&](int dx, int dy) { return smoothed[Index(x + dx, y + dy, width)]; };
-      const double gx = -p(-1, -1) + p(1, -1) - 2 * p(-1, 0) + 2 * p(1, 0) - p(-1, 1) + p(1, 1);
-      const double gy = -p(-1, -1) - 2 * p(0, -1) - p(1, -1) + p(-1, 1) + 2 * p(0, 1) + p(1, 1);
+      const auto [gx, gy] = gradient(x, y);
       magnitude[Index(x, y, width)] = std::sqrt(gx * gx + gy * gy);
-      direction[Index(x, y, width)] = static_cast<std::uint8_t>(QuantisedDirection(gx, gy));
     }
   }
+  // Magnitudes below the low threshold never make an edge nor let a neighbour be one: only
+  // the others need their direction and the comparison along it.
   std::vector<double> kept(size, 0.0);
   for (std::int32_t y = 1; y < height - 1; ++y) {
     for (std::int32_t x = 1; x < width - 1; ++x) {
-      const auto [before, after] =
-          AlongDirection(static_cast<Direction>(direction[Index(x, y, width)]));
       const double m = magnitude[Index(x, y, width)];
+      if (m < kHysteresisLow) continue;
+      const auto [gx, gy] = gradient(x, y);
+      const auto [before, after] = AlongDirection(QuantisedDirection(gx, gy));
       if (m >= magnitude[Index(x + before.x, y + before.y, width)] &&
           m >= magnitude[Index(x + after.x, y + after.y, width)]) {
         kept[Index(x, y, width)] = m;

@@ -108,6 +108,49 @@ TEST_CASE("the Gaussian kernels weigh as specified") {
   CHECK(ByteStandardDeviation(values) == doctest::Approx(std::sqrt(32.0 / 7)));
 }
 
+TEST_CASE("the Gaussian's row sums give what the plain neighbourhood sum gives") {
+  constexpr int w = 23;
+  constexpr int h = 17;
+  std::vector<std::uint8_t> grey(w * h);
+  unsigned seed = 7;
+  for (std::uint8_t& v : grey)
+    v = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  for (const double sigma : {0.0, 0.5, 1.2}) {
+    CAPTURE(sigma);
+    // The kernel as specified, summed pixel by pixel.
+    double kernel[5][5];
+    double total = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+      for (int dx = -2; dx <= 2; ++dx) {
+        static constexpr int kInteger[5][5] = {{2, 4, 5, 4, 2},
+                                               {4, 9, 12, 9, 4},
+                                               {5, 12, 15, 12, 5},
+                                               {4, 9, 12, 9, 4},
+                                               {2, 4, 5, 4, 2}};
+        kernel[dy + 2][dx + 2] =
+            sigma == 0
+                ? kInteger[dy + 2][dx + 2]
+                : std::trunc(61440 * std::exp(-0.5 * (dx * dx + dy * dy) / (sigma * sigma)) + 0.5);
+        total += kernel[dy + 2][dx + 2];
+      }
+    }
+    const auto smooth = SmoothGaussian({grey, w, h}, sigma);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        double expected = 0;
+        if (x >= 2 && y >= 2 && x < w - 2 && y < h - 2) {
+          for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx)
+              expected += kernel[dy + 2][dx + 2] * grey[(y + dy) * w + x + dx];
+          }
+          expected /= total;
+        }
+        CHECK(smooth[y * w + x] == expected);
+      }
+    }
+  }
+}
+
 TEST_CASE("slides on a dark background are found one frame each, a tilted one at its angle") {
   test::Canvas canvas(700, 500, 25);
   const auto straight = test::TurnedRectangle(180, 150, Mm(35), Mm(23), 0);
