@@ -1,0 +1,231 @@
+#include "retouch/binary_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace vq {
+namespace {
+
+constexpr int kLevels = kLuminanceLevels;
+constexpr int kBackgroundWindow = 5;  // histogram bins summed for the background level
+constexpr int kBackgroundBand = 5;    // rows and columns sampled along each edge
+constexpr std::int32_t kClipMargin = 10;
+constexpr std::int32_t kBrightLimit = 250;
+constexpr std::int32_t kDarkLimit = 5;
+constexpr double kWeightGreen = 0.587;
+constexpr double kWeightBlue = 0.114;
+constexpr double kWeightRed = 0.299;
+
+// Luminance as truncate(0.587 G + 0.114 B + 0.299 R), each product from a table.
+class Luminance {
+ public:
+  Luminance() {
+    for (int v = 0; v < kLevels; ++v) {
+      g_[v] = kWeightGreen * v;
+      b_[v] = kWeightBlue * v;
+      r_[v] = kWeightRed * v;
+    }
+  }
+  [[nodiscard]] std::int32_t Of(const std::uint8_t* bgr) const {
+    return static_cast<std::int32_t>(g_[bgr[1]] + b_[bgr[0]] + r_[bgr[2]]);
+  }
+
+ private:
+  std::array<double, kLevels> g_{}, b_{}, r_{};
+};
+
+}  // namespace
+
+std::int32_t PixelLuminance(const std::uint8_t* bgr) {
+  static const Luminance kLuminance;
+  return kLuminance.Of(bgr);
+}
+
+std::int32_t DominantLevel(const LevelHistogram& histogram) {
+  constexpr int kWindows = kLevels - kBackgroundWindow + 1;
+  std::array<std::int32_t, kWindows> sums{};
+  for (int j = 0; j < kWindows; ++j) {
+    for (int k = 0; k < kBackgroundWindow; ++k) sums[j] += histogram[j + k];
+  }
+  const int first = static_cast<int>(std::max_element(sums.begin(), sums.end()) - sums.begin());
+  if (sums[first] == 0) return 0;
+  // A single peak ties the windows on both of its sides: their middle is centred on it.
+  int last = first;
+  while (last + 1 < kWindows && sums[last + 1] == sums[first]) ++last;
+  return (first + last) / 2 + kBackgroundWindow / 2;
+}
+
+namespace {
+
+// For every cell at least r from each edge, the number of cells of its (2r + 1)^2 square
+// that are set, handed to `emit` row by row (other cells are not visited). Column counts
+// roll down the rows, and a running sum crosses each row.
+template <class Emit>
+void ForEachSquareCount(const BinaryGrid& grid, std::int32_t r, Emit&& emit) {
+  const std::int32_t w = grid.Width(), h = grid.Height();
+  if (w < 2 * r + 1 || h < 2 * r + 1) return;
+  std::vector<std::int32_t> column(std::size_t(w), 0);
+  for (std::int32_t y = 0; y < 2 * r; ++y) {
+    const std::uint8_t* row = grid.Row(y);
+    for (std::int32_t x = 0; x < w; ++x) column[x] += row[x] != 0;
+  }
+  std::vector<std::int32_t> counts(std::size_t(w), 0);
+  for (std::int32_t y = r; y + r < h; ++y) {
+    const std::uint8_t* add = grid.Row(y + r);
+    for (std::int32_t x = 0; x < w; ++x) column[x] += add[x] != 0;
+    std::int32_t sum = 0;
+    for (std::int32_t x = 0; x < 2 * r; ++x) sum += column[x];
+    for (std::int32_t x = r; x + r < w; ++x) {
+      sum += column[x + r];
+      counts[x] = sum;
+      sum -= column[x - r];
+    }
+    emit(y, counts);
+    const std::uint8_t* drop = grid.Row(y - r);
+    for (std::int32_t x = 0; x < w; ++x) column[x] -= drop[x] != 0;
+  }
+}
+
+}  // namespace
+
+void BinaryGrid::Resize(std::int32_t width, std::int32_t height, std::uint8_t fill) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  cells_.assign(std::size_t(width_) * height_, fill);
+}
+
+void BinaryGrid::Release() {
+  width_ = height_ = 0;
+  cells_.clear();
+  cells_.shrink_to_fit();
+}
+
+std::size_t BinaryGrid::Index(std::int32_t x, std::int32_t y) const {
+  const auto ux = static_cast<std::uint32_t>(x);
+  const auto uy = static_cast<std::uint32_t>(y);
+  const std::uint32_t cx = ux < std::uint32_t(width_) ? ux : std::uint32_t(width_ - 1);
+  const std::uint32_t cy = uy < std::uint32_t(height_) ? uy : std::uint32_t(height_ - 1);
+  return std::size_t(cy) * width_ + cx;
+}
+
+BinaryGrid BinariseImage(const DibView& image, std::int32_t border, std::int32_t step,
+                         std::int32_t kind, std::int32_t threshold) {
+  step = std::max(step, 1);
+  const std::int32_t w = image.width / step, h = image.height / step;
+  BinaryGrid result(w, h);
+  if (w <= 0 || h <= 0 || image.PixelBytes() != 4) return result;
+  std::vector<std::int32_t> lum(std::size_t(w) * h);
+  std::int32_t lo = kLevels, hi = -1;
+  for (std::int32_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = image.Row(y * step);
+    std::int32_t* out = lum.data() + std::size_t(y) * w;
+    for (std::int32_t x = 0; x < w; ++x) {
+      out[x] = PixelLuminance(src + std::size_t(x) * step * 4);
+      lo = std::min(lo, out[x]);
+      hi = std::max(hi, out[x]);
+    }
+  }
+  const auto at = [&](std::int32_t x, std::int32_t y) -> std::int32_t& {
+    return lum[std::size_t(y) * w + x];
+  };
+  const std::int32_t scale = lo < hi ? 255 / (hi - lo) : 255;
+  const std::int32_t bright = kind == 3 ? hi - kClipMargin : kBrightLimit;
+  const std::int32_t dark = kind == 3 ? lo + kClipMargin : kDarkLimit;
+
+  LevelHistogram histogram{};
+  for (std::int32_t k = border; k < border + kBackgroundBand; ++k) {
+    for (const std::int32_t y : {k, h - 1 - k}) {
+      if (y < 0 || y >= h) continue;
+      for (std::int32_t x = std::max(border, 0); x < w; ++x) ++histogram[at(x, y)];
+    }
+    for (const std::int32_t x : {k, w - 1 - k}) {
+      if (x < 0 || x >= w) continue;
+      for (std::int32_t y = std::max(border, 0); y < h; ++y) ++histogram[at(x, y)];
+    }
+  }
+  const std::int32_t bg = DominantLevel(histogram);
+
+  const auto inMargin = [&](std::int32_t x, std::int32_t y) {
+    return x < border || y < border || x >= w - border || y >= h - border;
+  };
+  for (std::int32_t y = 0; y < h; ++y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      std::int32_t& v = at(x, y);
+      if (inMargin(x, y)) {
+        v = bg;
+      } else if (((kind == 1 || kind == 3) && v > bright) ||
+                 ((kind == 2 || kind == 3) && v < dark)) {
+        v = bg;
+      }
+    }
+  }
+
+  // The window mean of (value - min) * scale is scale * (window sum - n * min) / n.
+  const std::int32_t f = (bg - lo) * scale;
+  const std::int32_t side = 2 * border + 1;
+  const std::int32_t n = side * side;
+  std::vector<std::int32_t> column(std::size_t(w), 0);
+  for (std::int32_t y = border; y < h - border; ++y) {
+    for (std::int32_t x = 0; x < w; ++x) {
+      std::int32_t sum = 0;
+      for (std::int32_t k = -border; k <= border; ++k) sum += at(x, y + k);
+      column[x] = sum;
+    }
+    std::uint8_t* out = result.Row(y);
+    for (std::int32_t x = border; x < w - border; ++x) {
+      std::int32_t sum = 0;
+      for (std::int32_t k = -border; k <= border; ++k) sum += column[x + k];
+      const std::int32_t m = scale * (sum - n * lo) / n;
+      out[x] = std::abs(m - f) > threshold ? 1 : 0;
+    }
+  }
+  // Margin cells take M = F and so stay 0.
+  return result;
+}
+
+BinaryGrid DilateGrid(const BinaryGrid& grid, std::int32_t r) {
+  BinaryGrid result(grid.Width(), grid.Height());
+  ForEachSquareCount(grid, r, [&](std::int32_t y, const std::vector<std::int32_t>& counts) {
+    std::uint8_t* out = result.Row(y);
+    for (std::int32_t x = r; x + r < grid.Width(); ++x) out[x] = counts[x] > 0 ? 1 : 0;
+  });
+  return result;
+}
+
+BinaryGrid BoundaryBand(const BinaryGrid& grid, std::int32_t s, std::int32_t e) {
+  const std::int32_t w = grid.Width(), h = grid.Height();
+  BinaryGrid result(w, h);
+  const std::int32_t inner = (2 * s + 1) * (2 * s + 1);
+  ForEachSquareCount(grid, s, [&](std::int32_t y, const std::vector<std::int32_t>& counts) {
+    std::uint8_t* out = result.Row(y);
+    for (std::int32_t x = s; x + s < w; ++x) out[x] = counts[x] == inner ? 1 : 0;
+  });
+  // Well inside the grid a cell stays only when its larger square holds a clear cell (its
+  // inner square is all set, so the clear cell lies outside it).
+  const std::int32_t outer = (2 * e + 1) * (2 * e + 1);
+  ForEachSquareCount(grid, e, [&](std::int32_t y, const std::vector<std::int32_t>& counts) {
+    std::uint8_t* out = result.Row(y);
+    for (std::int32_t x = e; x + e < w; ++x) {
+      if (counts[x] == outer) out[x] = 0;
+    }
+  });
+  return result;
+}
+
+Polygon GridBoundingQuad(const BinaryGrid& grid) {
+  std::int32_t x0 = grid.Width(), x1 = 0, y0 = grid.Height(), y1 = 0;
+  for (std::int32_t y = 0; y < grid.Height(); ++y) {
+    const std::uint8_t* row = grid.Row(y);
+    for (std::int32_t x = 0; x < grid.Width(); ++x) {
+      if (row[x] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  return {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+}
+
+}  // namespace vq
