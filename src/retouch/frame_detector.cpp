@@ -83,6 +83,30 @@ std::pair<IntPoint, IntPoint> AlongDirection(Direction d) {
 
 }  // namespace
 
+std::vector<Polygon> LocateFramesInAreas(const FrameImage& image, std::span<const IntRect> areas,
+                                         const FrameSearchOptions& options, bool areaMode,
+                                         const ProgressCallback& progress) {
+  std::vector<Polygon> outlines;
+  bool stopped = false;
+  const ProgressCallback watched = [&](double f) {
+    stopped = stopped || (progress && progress(f));
+    return stopped;
+  };
+  for (const IntRect& area : areas) {
+    FrameImage part = image;
+    part.left = std::max(area.left, 0);
+    part.top = std::max(area.top, 0);
+    part.right = std::min(area.right, image.width);
+    part.bottom = std::min(area.bottom, image.height);
+    if (part.right <= part.left || part.bottom <= part.top) continue;
+    std::vector<FrameQuad> found;
+    FrameDetector().LocateFrames(part, &found, options, areaMode, watched);
+    for (const FrameQuad& q : found) outlines.push_back(PolygonOfQuad(q));
+    if (stopped) break;
+  }
+  return outlines;
+}
+
 Polygon PolygonOfQuad(const FrameQuad& quad) {
   Polygon polygon;
   polygon.points = {quad.a, quad.b, quad.c, quad.d};

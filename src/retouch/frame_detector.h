@@ -77,6 +77,15 @@ class FrameDetector {
                     const ProgressCallback& progress) const;
 };
 
+// Searches each area of the image (pixel rectangles cut to the image, right and bottom
+// exclusive; empty ones skipped) and returns the outlines found, in image pixels, area by
+// area. Stops when the progress asks to.
+[[nodiscard]] std::vector<Polygon> LocateFramesInAreas(const FrameImage& image,
+                                                       std::span<const IntRect> areas,
+                                                       const FrameSearchOptions& options,
+                                                       bool areaMode,
+                                                       const ProgressCallback& progress);
+
 // The closed outline A, B, C, D of a found frame.
 [[nodiscard]] Polygon PolygonOfQuad(const FrameQuad& quad);
 

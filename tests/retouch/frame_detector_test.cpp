@@ -194,6 +194,24 @@ TEST_CASE("corners are in image coordinates when the search area does not start 
   CHECK(NearOutline(placed[0], slide, 6));
 }
 
+TEST_CASE("each area is searched by itself and the outlines come area by area") {
+  test::Canvas canvas(700, 500, 25);
+  const auto left = test::TurnedRectangle(180, 150, Mm(35), Mm(23), 0);
+  const auto right = test::TurnedRectangle(480, 330, Mm(35), Mm(23), 0);
+  canvas.Picture(left, 190);
+  canvas.Picture(right, 190);
+  const std::vector<IntRect> areas = {{325, 200, 900, 600}, {0, 0, 0, 0}, {0, 0, 335, 300}};
+  const std::vector<Polygon> found =
+      LocateFramesInAreas(canvas.Image(kDpi), areas, SlideSearch(), false, nullptr);
+  REQUIRE(found.size() == 2);
+  auto near = [](const Polygon& p, const std::array<IntPoint, 4>& truth) {
+    FrameQuad q{p.points[0], p.points[1], p.points[3], p.points[2], 0};
+    return NearOutline(q, truth, 3);
+  };
+  CHECK(near(found[0], right));
+  CHECK(near(found[1], left));
+}
+
 TEST_CASE("a stopping progress ends the search early and reports fractions in order") {
   test::Canvas canvas(700, 500, 25);
   canvas.Picture(test::TurnedRectangle(480, 330, Mm(35), Mm(23), 0), 190);
