@@ -117,7 +117,12 @@ std::int32_t MillimetresToPixels(double mm, double resolution) {
   return static_cast<std::int32_t>(mm * resolution / 25.4 + 0.5);
 }
 
-std::vector<std::uint8_t> ReduceToGrey(const FrameImage& image) {
+std::vector<std::uint8_t> ReduceToGrey(const FrameImage& whole) {
+  FrameImage image = whole;
+  image.left = std::max(whole.left, 0);
+  image.top = std::max(whole.top, 0);
+  image.right = std::min(whole.right, whole.width);
+  image.bottom = std::min(whole.bottom, whole.height);
   const std::int32_t width = image.right - image.left;
   const std::int32_t height = image.bottom - image.top;
   if (image.pixels == nullptr || width <= 0 || height <= 0 ||

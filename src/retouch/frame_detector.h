@@ -89,7 +89,8 @@ class FrameDetector {
 // The closed outline A, B, C, D of a found frame.
 [[nodiscard]] Polygon PolygonOfQuad(const FrameQuad& quad);
 
-// The search area of a 16- or 32-bit image as grey bytes; empty for other depths.
+// The search area (cut to the image) of a 16- or 32-bit image as grey bytes; empty for other
+// depths.
 [[nodiscard]] std::vector<std::uint8_t> ReduceToGrey(const FrameImage& image);
 // The 5 x 5 Gaussian of the map; the two outermost rows and columns are 0.
 [[nodiscard]] std::vector<double> SmoothGaussian(const GreyMap& grey, double sigma);
