@@ -165,6 +165,26 @@ TEST_CASE("slides on a dark background are found one frame each, a tilted one at
   for (const FrameQuad& q : found) CHECK(q.score == 100);
 }
 
+TEST_CASE("a 50 mm slide mount gives its picture window; a light one is no frame") {
+  FrameSearchOptions options = SlideSearch();
+  options.sizes = {{50, 50}};
+  options.checkBorders = true;
+  for (const double angle : {0.0, 0.05}) {
+    CAPTURE(angle);
+    test::Canvas canvas(700, 600, 20);
+    canvas.Picture(test::TurnedRectangle(350, 300, Mm(50), Mm(50), angle), 110);
+    const auto window = test::TurnedRectangle(350, 300, Mm(35), Mm(23), angle);
+    canvas.Picture(window, 200);
+    const std::vector<FrameQuad> found = Locate(canvas.Image(kDpi), options);
+    REQUIRE(found.size() == 1);
+    CHECK(NearOutline(found[0], window, 4));
+  }
+  test::Canvas light(700, 600, 20);
+  light.Picture(test::TurnedRectangle(350, 300, Mm(50), Mm(50), 0), 250);
+  light.Picture(test::TurnedRectangle(350, 300, Mm(35), Mm(23), 0), 120);
+  CHECK(Locate(light.Image(kDpi), options).empty());
+}
+
 TEST_CASE("a dark print on a light flatbed is found without a requested size") {
   test::Canvas canvas(600, 450, 245);
   const auto print = test::TurnedRectangle(300, 220, Mm(50), Mm(35), -0.05);
