@@ -50,21 +50,19 @@ std::optional<Polygon> FindFrameOnDisplay(const PackedDib& display, double shown
   return PolygonOfQuad(found.front());
 }
 
-namespace {
-
-// Records the found outline in the frame, shrunk until it lies inside the prescanned area;
-// the frame keeps what it had when no shrink up to a quarter makes it fit.
-void FitFrameToPrescan(FrameSettings* frame, const Polygon& found, const RectD& prescanned,
-                       const FramePreview& preview, std::int32_t inset) {
+bool FitFrameToPrescan(FrameSettings* frame, const Polygon& found, const RectD& prescanned,
+                       const PreviewSpace& space, std::int32_t inset) {
   const FrameSettings before = *frame;
-  const PreviewSpace space = CurrentPreviewSpace(preview);
   const ShortRect origin{0, 0, 0, 0};
   const bool fitted = FitFoundFrame(found, inset, [&](const Polygon& attempt) {
     StoreFramePolygon(frame, attempt, space, origin, false);
     return RectDInsideRectD(AreaOf(*frame), prescanned);
   });
   if (!fitted) *frame = before;
+  return fitted;
 }
+
+namespace {
 
 // Puts back what a run changed for the length of the call.
 class PrescanStateKeeper {
@@ -114,8 +112,9 @@ bool FindFramesOnPrescan(bool onFrameList, bool autoAdjust, bool findFrames) {
   if (findFrames && haveImage) {
     // The display image shows the previewed part of the source at the preview's own size.
     if (const auto found = FindFrameOnDisplay(display, ShownSourceArea().width)) {
-      FitFrameToPrescan(&selected, *found, AreaOf(params.defaults), *framePreview,
-                        state.settings.options.Internal_findFrameInset);
+      (void)FitFrameToPrescan(&selected, *found, AreaOf(params.defaults),
+                              CurrentPreviewSpace(*framePreview),
+                              state.settings.options.Internal_findFrameInset);
     }
   }
   if (autoAdjust && haveImage &&

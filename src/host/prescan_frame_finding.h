@@ -4,7 +4,10 @@
 // the "Find Frame Inset" percentage (and further while it leaves the prescanned area).
 #include <optional>
 
+#include "core/short_rect.h"
+#include "pipeline/preview_coordinates.h"
 #include "retouch/polygon.h"
+#include "ui/frame_settings.h"
 #include "ui/packed_dib.h"
 
 namespace vq {
@@ -19,6 +22,12 @@ namespace vq {
 // image cannot be read, nothing is found or the user stopped the search.
 [[nodiscard]] std::optional<Polygon> FindFrameOnDisplay(const PackedDib& display,
                                                         double shownWidth);
+
+// Records the found outline (preview pixels) as the frame's area and angle, shrunk from `inset`
+// percent on until the area lies inside `prescanned` (scan units); the frame keeps what it had
+// when no shrink up to 25 percent makes it fit. False then.
+bool FitFrameToPrescan(FrameSettings* frame, const Polygon& found, const RectD& prescanned,
+                       const PreviewSpace& space, std::int32_t inset);
 
 // With findFrames, FindFramesOnPrescan under "Finding frames..."; without, true at once and
 // nothing changes.

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "pipeline/frame_preview.h"
+#include "pipeline/oriented_short_rects.h"
 #include "ui/dib_layout.h"
 
 namespace vq {
@@ -73,6 +76,45 @@ TEST_CASE("nothing is found on a bed without a slide of the size, or in an unrea
   CHECK_FALSE(FindFrameOnDisplay(SlideOnDarkBed(210, 140, true), kWidth / kDpi * 10));
   CHECK_FALSE(FindFrameOnDisplay(SlideOnDarkBed(210, 140, false), kWidth / kDpi));
   CHECK_FALSE(FindFrameOnDisplay(PackedDib{}, kWidth / kDpi));
+}
+
+TEST_CASE("the found outline becomes the frame, shrunk by the inset and until it fits") {
+  // A 10 x 7.5 inch source on a 400 x 300 preview: 40 pixels an inch.
+  PreviewView view;
+  view.scanExtent = {10.0, 7.5};
+  const PreviewSpace space{&view, 400, 300, SwitchesForRow(0)};
+  const Polygon found = PolygonFromRect(IntRect{100, 80, 300, 220});
+  const RectD whole{0.0, 0.0, 10.0, 7.5};
+  auto fresh = [] {
+    FrameSettings frame;
+    std::memset(&frame, 0, sizeof frame);
+    return frame;
+  };
+
+  FrameSettings frame = fresh();
+  CHECK(FitFrameToPrescan(&frame, found, whole, space, 0));
+  const RectD asFound = AreaOf(frame);
+  CHECK(asFound.x == doctest::Approx(2.5).epsilon(0.02));
+  CHECK(asFound.width == doctest::Approx(5.0).epsilon(0.02));
+  CHECK(frame.rotationAngle == 0.0f);
+
+  frame = fresh();
+  CHECK(FitFrameToPrescan(&frame, found, whole, space, 10));
+  CHECK(AreaOf(frame).width == doctest::Approx(5.0 * 0.8).epsilon(0.02));  // 20 % in
+
+  // A prescanned area smaller than the outline: shrunk further until the frame lies inside.
+  const RectD tight{3.0, 2.4, 4.0, 2.8};
+  frame = fresh();
+  CHECK(FitFrameToPrescan(&frame, found, tight, space, 0));
+  CHECK(RectDInsideRectD(AreaOf(frame), tight));
+  CHECK(AreaOf(frame).width < 4.0);
+
+  // Nothing up to 25 % fits: the frame keeps what it had.
+  frame = fresh();
+  frame.areaWidth = 1.25;
+  const FrameSettings before = frame;
+  CHECK_FALSE(FitFrameToPrescan(&frame, found, RectD{0.0, 0.0, 1.0, 1.0}, space, 0));
+  CHECK(std::memcmp(&frame, &before, sizeof frame) == 0);
 }
 
 TEST_CASE("without a request for frames, or without a main window, nothing changes") {
