@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/short_rect.h"
+#include "host/display_frame_detection.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -15,39 +16,21 @@
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_params.h"
 #include "pipeline/tone_transfer.h"
-#include "retouch/frame_detector.h"
 #include "retouch/prescan_frame_fit.h"
 #include "ui/owner_window.h"
-#include "ui/packed_dib.h"
 #include "ui/progress_window.h"
 
 namespace vq {
 
 std::optional<Polygon> FindFrameOnDisplay(const PackedDib& display, double shownWidth) {
-  const DibLock lock(display);
-  // The detector reads rows from the top down, one after the other.
-  if (!lock || lock.Header().height >= 0 || lock.View().bitsPerPixel != 32 ||
-      lock.View().stride != static_cast<std::uint32_t>(lock.View().width) * 4) {
-    return std::nullopt;
-  }
-  const DibView& view = lock.View();
-  FrameImage image;
-  image.pixels = view.pixels;
-  image.width = view.width;
-  image.height = view.height;
-  image.layout = 2;
-  image.resolution = PrescanImageResolution(view.width, shownWidth, 0, 0);
-  image.bitsPerPixel = 32;
-  image.right = view.width;
-  image.bottom = view.height;
-  std::vector<FrameQuad> found;
   (void)OpenProgress(true, IDS_FINDING_FRAMES, 0, MainWindowHandle(), false);
-  FrameDetector().LocateFrames(image, &found, PrescanFrameSearchOptions(), false, [](double f) {
-    return UpdateProgress(static_cast<std::int32_t>(f * 1000 + 0.5), 1000, 0, 0, 0, false);
-  });
+  const std::vector<Polygon> found =
+      DetectFramesOnDisplay(display, shownWidth, PrescanFrameSearchOptions(), {}, [](double f) {
+        return UpdateProgress(static_cast<std::int32_t>(f * 1000 + 0.5), 1000, 0, 0, 0, false);
+      });
   CloseProgress();
   if (found.empty()) return std::nullopt;
-  return PolygonOfQuad(found.front());
+  return found.front();
 }
 
 bool FitFrameToPrescan(FrameSettings* frame, const Polygon& found, const RectD& prescanned,

@@ -1,5 +1,9 @@
-// Frame finding on the prescan's display image, and the calls that ask for no frames.
+// The frame detector on the preview's display image, the fit of the outline it finds, and the
+// calls that ask for no frames.
 #include "host/prescan_frame_finding.h"
+
+#include "host/display_frame_detection.h"
+#include "retouch/prescan_frame_fit.h"
 
 #include <doctest/doctest.h>
 
@@ -68,6 +72,19 @@ TEST_CASE("the display image's slide is found in its pixels, its corners in orde
     const IntPoint b = found->points[(i + 1) % 4];
     CHECK((std::abs(a.x - b.x) <= 2 || std::abs(a.y - b.y) <= 2));
   }
+}
+
+TEST_CASE("the detector searches only the given areas of the display image") {
+  const PackedDib dib = SlideOnDarkBed(210, 140, true);
+  const FrameSearchOptions options = PrescanFrameSearchOptions();
+  const std::vector<IntRect> elsewhere = {{0, 0, 200, 500}, {500, 0, 700, 500}};
+  CHECK(DetectFramesOnDisplay(dib, kWidth / kDpi, options, elsewhere, nullptr).empty());
+  const std::vector<IntRect> around = {{0, 0, 200, 500}, {180, 100, 520, 400}};
+  CHECK(DetectFramesOnDisplay(dib, kWidth / kDpi, options, around, nullptr).size() == 1);
+  CHECK(DetectFramesOnDisplay(dib, kWidth / kDpi, options, {}, nullptr).size() == 1);
+  // A search stopped at once finds nothing.
+  CHECK(
+      DetectFramesOnDisplay(dib, kWidth / kDpi, options, {}, [](double) { return true; }).empty());
 }
 
 TEST_CASE("nothing is found on a bed without a slide of the size, or in an unreadable image") {
