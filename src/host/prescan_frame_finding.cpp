@@ -11,6 +11,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window_tools.h"
+#include "pipeline/current_source.h"
 #include "pipeline/frame_polygon.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/preview_cache_reuse.h"
@@ -77,9 +78,9 @@ bool FindFramesOnPrescan(bool onFrameList, bool autoAdjust, bool findFrames) {
   state.settings.options.General_Large_Prescan = 1;  // the prescan at the preview's own size
   PreviewParamRecord params{};
   FrameSanitizeContext context;
-  const RectD source = ShownSourceArea();
-  context.sourceWidth = source.width;
-  context.sourceHeight = source.height;
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  context.sourceWidth = extent.x;
+  context.sourceHeight = extent.y;
   if (!LoadPreviewParams(state.deviceStore, &params, context)) return true;
   DeleteCurrentZoomFile(g->preview);
   // The preview is built as the stored parameters had it.
