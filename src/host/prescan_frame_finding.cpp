@@ -91,11 +91,13 @@ bool FindFramesOnPrescan(bool onFrameList, bool autoAdjust, bool findFrames) {
   if (!onFrameList) selected = state.settings.currentSettings;
 
   const bool prescanned = PrescanIntoPreview(window);
-  const PackedDib& display = g->preview.store.displayImage;
-  const bool haveImage = static_cast<bool>(display);
+  // The rendered preview: the picture as the prescan read it, before the frames' own
+  // corrections are drawn into the display image (their edges would be found as frames).
+  const PackedDib& rendered = g->preview.store.renderImage;
+  const bool haveImage = static_cast<bool>(rendered);
   if (findFrames && haveImage) {
-    // The display image shows the previewed part of the source at the preview's own size.
-    if (const auto found = FindFrameOnDisplay(display, ShownSourceArea().width)) {
+    // It shows the previewed part of the source at the preview's own size.
+    if (const auto found = FindFrameOnDisplay(rendered, ShownSourceArea().width)) {
       (void)FitFrameToPrescan(&selected, *found, AreaOf(params.defaults),
                               CurrentPreviewSpace(*framePreview),
                               state.settings.options.Internal_findFrameInset);
