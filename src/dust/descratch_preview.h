@@ -25,6 +25,7 @@
 #include "core/win32_handles.h"
 #include "dust/descratch_progress_report.h"
 #include "dust/detail_render.h"
+#include "dust/infrared_preview_run.h"
 #include "dust/mapped_preview_image.h"
 #include "dust/navigator_geometry.h"
 #include "ui/frame_settings.h"
@@ -60,10 +61,14 @@ struct DescratchPreviewCalls {
   std::function<bool(POINT screen)> maskToolClick;
   std::function<bool()> maskTracking;
   std::function<bool()> maskToolCursor;
+  // The cursor over a handle of the realtime rectangle (Move: inside it).
+  std::function<HCURSOR(RealtimeHandle handle)> realtimeCursor;
   // Draws the current set's mask outline into the navigator image rectangle.
   std::function<void(HDC dc, const RECT& imageRect)> drawMaskOutline;
   // After a move of the detail: one undo state.
   std::function<void()> saveUndo;
+  // The frame's share of an infrared run: resolution, negative, linear output, tone tables.
+  std::function<void(InfraredPreviewRun& run)> infraredInputs;
   // The Auto command chose infrared values: the dialog takes them into its edit state.
   std::function<void(std::int32_t threshold, std::int32_t extension)> automaticChose;
   std::function<void()> previewFinished;  // the dialog refreshes its controls
@@ -124,6 +129,8 @@ class DescratchPreview {
   bool PaintMainPreview(HDC dc, const RECT& client);
   // Timer 5025: the hover cell and the end of a comparison whose button went up unseen.
   void OnTimer();
+  // The realtime rectangle's cursor over the main preview; true when one was set.
+  bool SetRealtimeCursor();
 
   [[nodiscard]] HWND Navigator() const { return navigator_; }
   [[nodiscard]] HWND MainPreview() const { return mainPreview_; }
@@ -144,6 +151,8 @@ class DescratchPreview {
     [[nodiscard]] explicit operator bool() const { return static_cast<bool>(handle); }
   };
   bool MakeBitmap(Bitmap& bitmap, std::int32_t width, std::int32_t height);
+  // The detail's pixels in a bitmap: no more than the image has.
+  [[nodiscard]] DetailPixels DetailOf(const Bitmap& bitmap) const;
   void FillWhite(Bitmap& bitmap);
   bool CopyBitmap(const Bitmap& from, Bitmap& to);
 
@@ -152,7 +161,7 @@ class DescratchPreview {
   void RenderSets();
   bool RunInfraredSet(const DescratchParams& set, DescratchViewMode mode,
                       const DescratchRenderState& state);
-  void ReportProgress(DescratchStep step, int percent, const DescratchProgressInputs& inputs);
+  void ReportProgress(DescratchStep step, int percent);
   [[nodiscard]] NavigatorGeometry Geometry() const;
   [[nodiscard]] PixelBox NavigatorImageBox() const;
   void RedrawNavigator();
@@ -163,7 +172,6 @@ class DescratchPreview {
   void TrackNavigatorClick(POINT client);
   bool HandlePreviewClick(POINT screen);
   void DragRealtimeRect(RealtimeHandle handle, POINT start);
-  bool SetRealtimeCursor();
   void EndComparison();
   [[nodiscard]] bool CursorOverMainPreview(POINT screen) const;
   [[nodiscard]] POINT InMainPreview(POINT screen) const;
@@ -188,6 +196,7 @@ class DescratchPreview {
   DescratchViewMode viewMode_ = DescratchViewMode::Corrected;
   bool realtime_ = false;
   PixelBox realtimeRect_;
+  DescratchProgressInputs progressInputs_;
   // The infrared analysis kept between renders until the caches are opened again.
   double noiseLevel_ = -1.0;
   std::unique_ptr<PolyModel> crosstalkModel_;

@@ -86,11 +86,10 @@ bool MakeNewTileBitmap(std::uint64_t availablePhysical, std::uint64_t totalPhysi
   return availablePhysical * 100 > totalPhysical * kPreviewTileFreeMemoryPercent;
 }
 
-std::optional<std::size_t> OldestTileWithBitmap(std::span<const bool> hasBitmap,
-                                                std::span<const std::uint32_t> lastUse) {
+std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles) {
   std::optional<std::size_t> oldest;
-  for (std::size_t i = 0; i < hasBitmap.size() && i < lastUse.size(); ++i) {
-    if (hasBitmap[i] && (!oldest || lastUse[i] < lastUse[*oldest])) oldest = i;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].hasBitmap && (!oldest || tiles[i].lastUse < tiles[*oldest].lastUse)) oldest = i;
   }
   return oldest;
 }

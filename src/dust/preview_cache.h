@@ -65,8 +65,11 @@ struct PreviewTileRows {
 
 // The tile to take a bitmap from: among those that have one, the smallest last use, the
 // first of equals; none when no tile has a bitmap.
-[[nodiscard]] std::optional<std::size_t> OldestTileWithBitmap(
-    std::span<const bool> hasBitmap, std::span<const std::uint32_t> lastUse);
+struct TileUse {
+  bool hasBitmap = false;
+  std::uint32_t lastUse = 0;  // tick count of the last drawing
+};
+[[nodiscard]] std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles);
 
 // A view of the file: `offset` is a multiple of the granularity, `length` covers the bytes
 // asked for in whole granules but never passes the file's end.

@@ -110,11 +110,10 @@ TEST_CASE("tile bitmaps are recycled from the least recently drawn while memory 
   CHECK(MakeNewTileBitmap(10, 100, 1));
   CHECK_FALSE(MakeNewTileBitmap(30, 100, 2));
   CHECK(MakeNewTileBitmap(31, 100, 2));
-  const bool has[] = {false, true, true, true};
-  const std::uint32_t used[] = {1, 50, 20, 20};
-  CHECK(OldestTileWithBitmap(has, used) == 2u);
-  const bool none[] = {false, false};
-  CHECK_FALSE(OldestTileWithBitmap(none, std::span(used).first(2)));
+  const TileUse tiles[] = {{false, 1}, {true, 50}, {true, 20}, {true, 20}};
+  CHECK(OldestTileWithBitmap(tiles) == 2u);
+  const TileUse none[] = {{false, 1}, {false, 2}};
+  CHECK_FALSE(OldestTileWithBitmap(none));
 }
 
 TEST_CASE("a window of a partly mapped file starts on a granule and stays inside the file") {
