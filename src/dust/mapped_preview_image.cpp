@@ -135,8 +135,8 @@ HBITMAP MappedPreviewImage::SingleTileBitmap() {
 
 bool MappedPreviewImage::TakeOldestBitmap(Tile& tile) {
   std::vector<TileUse> uses;
-  for (const Tile& t : tiles_) uses.push_back({static_cast<bool>(t.bitmap), t.lastUse});
-  const std::optional<std::size_t> oldest = OldestTileWithBitmap(uses);
+  for (const Tile& t : tiles_) uses.push_back({t.bitmap ? t.bitmapRows : 0, t.lastUse});
+  const std::optional<std::size_t> oldest = OldestTileWithBitmap(uses, tile.rows.Rows());
   if (!oldest) return false;
   Tile& from = tiles_[*oldest];
   tile.bitmap = std::move(from.bitmap);

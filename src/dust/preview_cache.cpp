@@ -86,12 +86,20 @@ bool MakeNewTileBitmap(std::uint64_t availablePhysical, std::uint64_t totalPhysi
   return availablePhysical * 100 > totalPhysical * kPreviewTileFreeMemoryPercent;
 }
 
-std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles) {
-  std::optional<std::size_t> oldest;
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    if (tiles[i].hasBitmap && (!oldest || tiles[i].lastUse < tiles[*oldest].lastUse)) oldest = i;
-  }
-  return oldest;
+std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles,
+                                                std::int32_t rowsNeeded) {
+  const auto oldest = [&](std::int32_t rows) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      if (tiles[i].bitmapRows > 0 && tiles[i].bitmapRows >= rows &&
+          (!found || tiles[i].lastUse < tiles[*found].lastUse)) {
+        found = i;
+      }
+    }
+    return found;
+  };
+  const std::optional<std::size_t> fitting = oldest(rowsNeeded);
+  return fitting ? fitting : oldest(1);
 }
 
 std::optional<PreviewFileWindow> PreviewWindowFor(std::uint64_t offset, std::uint64_t bytes,

@@ -63,13 +63,15 @@ struct PreviewTileRows {
 [[nodiscard]] bool MakeNewTileBitmap(std::uint64_t availablePhysical, std::uint64_t totalPhysical,
                                      std::int32_t bitmapsMade);
 
-// The tile to take a bitmap from: among those that have one, the smallest last use, the
-// first of equals; none when no tile has a bitmap.
+// The tile to take a bitmap from: the least recently drawn (the first of equals) among those
+// whose bitmap holds `rowsNeeded` rows, else among all that have one (the copy is then cut
+// to the bitmap); none when no tile has a bitmap.
 struct TileUse {
-  bool hasBitmap = false;
-  std::uint32_t lastUse = 0;  // tick count of the last drawing
+  std::int32_t bitmapRows = 0;  // 0: no bitmap
+  std::uint32_t lastUse = 0;    // tick count of the last drawing
 };
-[[nodiscard]] std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles);
+[[nodiscard]] std::optional<std::size_t> OldestTileWithBitmap(std::span<const TileUse> tiles,
+                                                              std::int32_t rowsNeeded);
 
 // A view of the file: `offset` is a multiple of the granularity, `length` covers the bytes
 // asked for in whole granules but never passes the file's end.

@@ -318,17 +318,15 @@ TEST_CASE("tiles of a large cache are drawn in place, also from recycled bitmaps
     int top;
     int left;
   };
-  // Across the first border, the short last tile, the first again: the third and fourth
-  // draws take the bitmaps of the least recently drawn tiles.
-  for (const Draw d : {Draw{860, 100}, Draw{1950, 2900}, Draw{0, 0}, Draw{1900, 40}}) {
+  // The short last tile first, then across the first border (the second tile takes the
+  // first's bitmap: the short one cannot hold its rows), then the first tile again.
+  for (const Draw d : {Draw{1950, 2900}, Draw{860, 100}, Draw{0, 0}, Draw{1900, 40}}) {
     CAPTURE(d.top);
     std::memset(bits, 0xFF, 64 * 192);
     cache.DrawRegion(target.Get(), d.left, d.top, RECT{d.left, d.top, d.left + 64, d.top + 50});
     for (const auto& [r, c] : {std::pair{0, 0}, std::pair{27, 5}, std::pair{49, 63}}) {
       const test::Bgr e = PlacePixel(d.top + r, d.left + c);
       const test::Bgr p = pixel(r, c);
-      // A long tile drawn from the short tile's bitmap shows only that bitmap's rows.
-      if (p.blue == 0xFF && p.green == 0xFF && p.red == 0xFF) continue;
       CHECK(p.blue == e.blue);
       CHECK(p.green == e.green);
       CHECK(p.red == e.red);

@@ -110,10 +110,14 @@ TEST_CASE("tile bitmaps are recycled from the least recently drawn while memory 
   CHECK(MakeNewTileBitmap(10, 100, 1));
   CHECK_FALSE(MakeNewTileBitmap(30, 100, 2));
   CHECK(MakeNewTileBitmap(31, 100, 2));
-  const TileUse tiles[] = {{false, 1}, {true, 50}, {true, 20}, {true, 20}};
-  CHECK(OldestTileWithBitmap(tiles) == 2u);
-  const TileUse none[] = {{false, 1}, {false, 2}};
-  CHECK_FALSE(OldestTileWithBitmap(none));
+  // Tile 2's bitmap is the oldest of those that hold 888 rows; the short one is older still.
+  const TileUse tiles[] = {{0, 1}, {888, 50}, {888, 20}, {224, 5}, {888, 20}};
+  CHECK(OldestTileWithBitmap(tiles, 888) == 2u);
+  CHECK(OldestTileWithBitmap(tiles, 224) == 3u);
+  const TileUse shortOnly[] = {{0, 1}, {224, 9}};
+  CHECK(OldestTileWithBitmap(shortOnly, 888) == 1u);
+  const TileUse none[] = {{0, 1}, {0, 2}};
+  CHECK_FALSE(OldestTileWithBitmap(none, 1));
 }
 
 TEST_CASE("a window of a partly mapped file starts on a granule and stays inside the file") {
