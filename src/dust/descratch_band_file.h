@@ -37,6 +37,7 @@ class DescratchBandFile {
   [[nodiscard]] std::int32_t FirstRowRead() const { return firstRead_; }
   [[nodiscard]] std::int32_t CoreFirstRow() const { return nextRow_ - coreRows_; }
   [[nodiscard]] std::int32_t CoreRows() const { return coreRows_; }
+  [[nodiscard]] bool AtEnd() const { return nextRow_ >= image_.rows; }
   // Writes the last chunk's core back in place; true when every byte was written.
   [[nodiscard]] bool WriteCore() const;
   // Starts again at the image's first row.
