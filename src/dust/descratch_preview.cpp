@@ -489,6 +489,10 @@ bool DescratchPreview::RunInfraredSet(const DescratchParams& set, DescratchViewM
   const PixelBox detail = DetailImageRect(Frame());
   run.dx = detail.left;
   run.dy = detail.top;
+  if (realtime_) {
+    const PixelBox r = NormalisedBox(realtimeRect_);
+    run.realtime = MaskRect{r.top, r.left, r.bottom, r.right};
+  }
   run.visibleCache = {visible_.File(), visible_.Width(), visible_.Height(), visible_.RowBytes()};
   run.infraredCache = {infrared_.File(), infrared_.Width(), infrared_.Height(),
                        infrared_.RowBytes()};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/file_handle.h"
 #include "core/poly_model.h"
@@ -28,8 +29,9 @@ struct InfraredPreviewRun {
   DetailPixels infrared;
   DescratchParams set{};
   DescratchViewMode mode = DescratchViewMode::Corrected;
-  const DustMask* mask = nullptr;  // in image pixels; null: the whole image
-  std::int32_t dx = 0;             // the detail's origin in image pixels
+  const DustMask* mask = nullptr;    // in image pixels; null: the whole image
+  std::optional<MaskRect> realtime;  // detail pixels: only this is corrected
+  std::int32_t dx = 0;               // the detail's origin in image pixels
   std::int32_t dy = 0;
   InfraredPreviewCache visibleCache;
   InfraredPreviewCache infraredCache;
@@ -39,8 +41,6 @@ struct InfraredPreviewRun {
   bool negative = false;
   bool linearOutput = false;
   std::array<const DescratchToneTable*, 6> toneTables{};
-  std::int32_t storedOffsetX = 0;
-  std::int32_t storedOffsetY = 0;
   // Kept between renders; measured again when missing.
   double noiseLevel = -1.0;
   std::unique_ptr<PolyModel> crosstalkModel;
