@@ -46,4 +46,21 @@ struct RawFileHeader {
                                        const RawFileHeader& header,
                                        std::span<const std::uint8_t> displayRgb);
 
+// The display image of a cache file: the image reduced by the smallest whole factor that
+// leaves at most `pixels` pixels; factor 0 (no display image) for 0 pixels.
+struct CacheDisplaySize {
+  std::uint32_t factor = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+};
+[[nodiscard]] CacheDisplaySize CacheDisplaySizeFor(std::uint32_t width, std::uint32_t height,
+                                                   std::uint64_t pixels);
+
+// The cache file with a display image of at most `displayPixels` pixels, each the mean of
+// the block of rows and columns it stands for, made while the rows pass.
+[[nodiscard]] Status WriteRawCacheFileWithDisplay(const std::filesystem::path& target,
+                                                  const OutputImage& image, ImageRowSource& source,
+                                                  RawFileHeader header,
+                                                  std::uint64_t displayPixels);
+
 }  // namespace vq
