@@ -438,7 +438,8 @@ void DescratchPreview::RenderDetail(const RECT* rect) {
       calls_.renderState ? calls_.renderState() : DescratchRenderState{};
   const POINT offset =
       state.infraredMode && calls_.infraredOffset ? calls_.infraredOffset() : POINT{};
-  // The same part of the image from one cache into one detail, moved by `shift` pixels.
+  // The same part of the image from one cache into one detail, the cache's rectangles moved
+  // back by `shift` (the infrared channel by its stored offset, to line up with the picture).
   const auto draw = [&](MappedPreviewImage& cache, Bitmap& into, POINT shift) {
     RECT wanted = part;
     OffsetRect(&wanted, detail.left - shift.x, detail.top - shift.y);
@@ -455,13 +456,13 @@ void DescratchPreview::RenderDetail(const RECT* rect) {
     const bool showInfrared =
         state.infraredMode && infrared_.IsOpen() && IsKeyDown(VK_SHIFT) && IsKeyDown(VK_CONTROL);
     if (showInfrared) {
-      draw(infrared_, visibleDetail_, POINT{-offset.x, -offset.y});
+      draw(infrared_, visibleDetail_, offset);
     } else {
       draw(visible_, visibleDetail_, POINT{});
     }
   }
   if (state.infraredMode && infrared_.IsOpen() && infraredDetail_) {
-    draw(infrared_, infraredDetail_, POINT{-offset.x, -offset.y});
+    draw(infrared_, infraredDetail_, offset);
   }
   GdiFlush();
 }

@@ -63,7 +63,8 @@ bool MappedPreviewImage::OpenCache(const std::filesystem::path& path, const Fram
     Close();
     return false;
   }
-  view_.Reset(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, 0));
+  if (fileLength_ <= wholeMappingLimit_)
+    view_.Reset(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, 0));
   if (view_) {
     viewWindow_ = {0, fileLength_};
   } else if (tiles_.size() > 1) {

@@ -54,6 +54,9 @@ class MappedPreviewImage {
   };
   using MemoryProbe = MemoryStatus (*)();
   void SetMemoryProbe(MemoryProbe probe) { memoryProbe_ = probe; }
+  // Files above `bytes` are read through a window as if the address space could not hold
+  // them (for tests; by default the system decides). Takes effect at the next OpenCache.
+  void SetWholeMappingLimit(std::uint64_t bytes) { wholeMappingLimit_ = bytes; }
 
  private:
   struct Tile {
@@ -81,6 +84,7 @@ class MappedPreviewImage {
   std::vector<Tile> tiles_;
   std::int32_t bitmapsMade_ = 0;
   MemoryProbe memoryProbe_ = nullptr;
+  std::uint64_t wholeMappingLimit_ = UINT64_MAX;
 };
 
 }  // namespace vq

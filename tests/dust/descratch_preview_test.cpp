@@ -296,44 +296,75 @@ TEST_CASE("after a scale change the old cache is refused") {
   CHECK(v.views.VisibleDetail().width == 0);
 }
 
+TEST_CASE("in infrared mode the infrared detail is drawn moved back by the stored offset") {
+  Views v(SpeckledPixel);
+  test::WritePreviewCacheFile(v.folder / "QZ_WPX_IR (Test)", v.frame, kImageWidth, kImageHeight,
+                              PlacePixel);
+  v.state.infraredMode = true;
+  DescratchPreviewCalls calls;
+  calls.frame = [&v] { return &v.frame; };
+  calls.cachePath = [&v](bool infrared) -> std::optional<fs::path> {
+    return v.folder / (infrared ? "QZ_WPX_IR (Test)" : "QZ_WPX (Test)");
+  };
+  calls.renderState = [&v] { return v.state; };
+  calls.infraredOffset = [] { return POINT{3, 2}; };
+  REQUIRE(v.views.Attach(v.windows.dialog, v.windows.navigator, v.windows.preview, calls));
+  REQUIRE(v.views.OpenCaches());
+  REQUIRE(v.views.InfraredOpen());
+  v.views.SetViewMode(DescratchViewMode::Original);
+  const DetailPixels ir = v.views.InfraredDetail();
+  for (const auto& [r, c] : {std::pair{2, 3}, std::pair{100, 250}, std::pair{299, 399}}) {
+    CAPTURE(r);
+    const std::uint8_t* red = ir.red + r * ir.lineStride + c * ir.pixelStep;
+    const test::Bgr e = PlacePixel(r - 2, c - 3);
+    CHECK((red[-2] == e.blue && red[-1] == e.green && red[0] == e.red));
+  }
+  // Above and left of the channel's start the detail stays white.
+  CHECK(ir.red[0] == 0xFF);
+}
+
 TEST_CASE("tiles of a large cache are drawn in place, also from recycled bitmaps") {
   const fs::path path = fs::temp_directory_path() / "dust_views_tiles.raw";
   const FrameSettings frame = test::CacheTestFrame();
   test::WritePreviewCacheFile(path, frame, 3000, 2000, PlacePixel);  // 18,000,000 bytes
-  MappedPreviewImage cache;
-  REQUIRE(cache.OpenCache(path, frame));
-  CHECK(cache.TileCount() == 3);  // 888 rows each, the last 224
-  cache.SetMemoryProbe([] { return MappedPreviewImage::MemoryStatus{10, 100}; });
+  for (const bool windowed : {false, true}) {
+    CAPTURE(windowed);
+    MappedPreviewImage cache;
+    if (windowed) cache.SetWholeMappingLimit(1'000'000);
+    REQUIRE(cache.OpenCache(path, frame));
+    CHECK(cache.Windowed() == windowed);
+    CHECK(cache.TileCount() == 3);  // 888 rows each, the last 224
+    cache.SetMemoryProbe([] { return MappedPreviewImage::MemoryStatus{10, 100}; });
 
-  HBITMAP made = nullptr;
-  void* bits = nullptr;
-  REQUIRE(CreateRectDib(nullptr, RECT{0, 0, 64, 64}, &made, &bits, 24));
-  const GdiObject<HBITMAP> target(made);
-  const auto pixel = [&](int r, int c) {
-    GdiFlush();
-    const auto* row = static_cast<const std::uint8_t*>(bits) + r * 192 + c * 3;
-    return test::Bgr{row[0], row[1], row[2]};
-  };
-  struct Draw {
-    int top;
-    int left;
-  };
-  // The short last tile first, then across the first border (the second tile takes the
-  // first's bitmap: the short one cannot hold its rows), then the first tile again.
-  for (const Draw d : {Draw{1950, 2900}, Draw{860, 100}, Draw{0, 0}, Draw{1900, 40}}) {
-    CAPTURE(d.top);
-    std::memset(bits, 0xFF, 64 * 192);
-    cache.DrawRegion(target.Get(), d.left, d.top, RECT{d.left, d.top, d.left + 64, d.top + 50});
-    for (const auto& [r, c] : {std::pair{0, 0}, std::pair{27, 5}, std::pair{49, 63}}) {
-      const test::Bgr e = PlacePixel(d.top + r, d.left + c);
-      const test::Bgr p = pixel(r, c);
-      CHECK(p.blue == e.blue);
-      CHECK(p.green == e.green);
-      CHECK(p.red == e.red);
+    HBITMAP made = nullptr;
+    void* bits = nullptr;
+    REQUIRE(CreateRectDib(nullptr, RECT{0, 0, 64, 64}, &made, &bits, 24));
+    const GdiObject<HBITMAP> target(made);
+    const auto pixel = [&](int r, int c) {
+      GdiFlush();
+      const auto* row = static_cast<const std::uint8_t*>(bits) + r * 192 + c * 3;
+      return test::Bgr{row[0], row[1], row[2]};
+    };
+    struct Draw {
+      int top;
+      int left;
+    };
+    // The short last tile first, then across the first border (the second tile takes the
+    // first's bitmap: the short one cannot hold its rows), then the first tile again.
+    for (const Draw d : {Draw{1950, 2900}, Draw{860, 100}, Draw{0, 0}, Draw{1900, 40}}) {
+      CAPTURE(d.top);
+      std::memset(bits, 0xFF, 64 * 192);
+      cache.DrawRegion(target.Get(), d.left, d.top, RECT{d.left, d.top, d.left + 64, d.top + 50});
+      for (const auto& [r, c] : {std::pair{0, 0}, std::pair{27, 5}, std::pair{49, 63}}) {
+        const test::Bgr e = PlacePixel(d.top + r, d.left + c);
+        const test::Bgr p = pixel(r, c);
+        CHECK(p.blue == e.blue);
+        CHECK(p.green == e.green);
+        CHECK(p.red == e.red);
+      }
     }
+    CHECK(cache.BitmapsMade() == 2);
   }
-  CHECK(cache.BitmapsMade() == 2);
-  cache.Close();
   fs::remove(path);
 }
 
