@@ -103,6 +103,49 @@ void ClearOutsideArea(const MaskRect& area, std::int32_t width, std::int32_t hei
   }
 }
 
+// The rows and columns around the area whose pixels decide its marks: the detectors' and the
+// variance window's reach, and along long scratches their whole run.
+MaskRect ReachOf(const DustPreviewJob& job, const MaskRect& area) {
+  const DescratchParams& set = job.set;
+  const DetailPixels& d = job.detail;
+  const int size = std::clamp(set.defectSize, 1, 12);
+  const int fill = PreviewFillWindow(set);
+  const int reach = std::max({VarianceWindow(size) / 2, 2 * size + size / 3 + 1,
+                              std::clamp(set.correctionExtension, 0, 4)}) +
+                    fill;
+  MaskRect grown{area.top - reach, area.left - reach, area.bottom + reach, area.right + reach};
+  if (set.scratchOn != 0) {
+    const int across = 2 * std::clamp(set.scratchWidth, 1, 10) + fill;
+    if (set.scratchOrientation == ScratchOrientation::Horizontal) {
+      grown.left = 0;
+      grown.right = d.width;
+      grown.top = std::min(grown.top, area.top - across);
+      grown.bottom = std::max(grown.bottom, area.bottom + across);
+    } else {
+      grown.top = 0;
+      grown.bottom = d.height;
+      grown.left = std::min(grown.left, area.left - across);
+      grown.right = std::max(grown.right, area.right + across);
+    }
+  }
+  return {std::max(grown.top, 0), std::max(grown.left, 0), std::min(grown.bottom, d.height),
+          std::min(grown.right, d.width)};
+}
+
+// The job on the part of the detail that `reach` covers, the area in its pixels.
+DustPreviewJob CroppedJob(const DustPreviewJob& job, const MaskRect& reach, MaskRect* area) {
+  DustPreviewJob part = job;
+  DetailPixels& d = part.detail;
+  d.red += reach.top * d.lineStride + reach.left * d.pixelStep;
+  d.width = reach.right - reach.left;
+  d.height = reach.bottom - reach.top;
+  part.dx += reach.left;
+  part.dy += reach.top;
+  *area = {area->top - reach.top, area->left - reach.left, area->bottom - reach.top,
+           area->right - reach.left};
+  return part;
+}
+
 bool RunSet(const DustPreviewJob& job, const MaskRect& area,
             const DescratchStepProgress& progress) {
   const DetailPixels& d = job.detail;
@@ -136,11 +179,12 @@ bool RunSet(const DustPreviewJob& job, const MaskRect& area,
     }
   }
   ClearMapOutsideMask(mask, false, 0, 0, 0, d.height, 0, d.width, d.width, map.data());
-  ClearOutsideArea(area, d.width, d.height, map.data());
   if (job.viewMode != DescratchViewMode::Corrected) {
+    ClearOutsideArea(area, d.width, d.height, map.data());
     MarkDetailDefects(d, map.data(), progress);
     return true;
   }
+  // Marks outside the area stay: the fill takes those pixels as unknown, not as clean.
   std::vector<std::uint8_t> order(map.size());
   FillBuffer<std::uint8_t> fill;
   fill.image = planar.Data();
@@ -173,7 +217,10 @@ bool RenderSoftwareSet(const DustPreviewJob& job, const DescratchStepProgress& p
   const std::optional<MaskRect> area = CorrectedArea(job);
   if (!area) return false;
   try {
-    return RunSet(job, *area, progress);
+    // Only the area and what its marks depend on are examined.
+    MaskRect inPart = *area;
+    const DustPreviewJob part = CroppedJob(job, ReachOf(job, *area), &inPart);
+    return RunSet(part, inPart, progress);
   } catch (const std::bad_alloc&) {
     return false;  // the set is skipped; the detail keeps what it showed
   }

@@ -182,13 +182,29 @@ TEST_CASE("a mask and the realtime rectangle limit what changes") {
     CHECK(DefectsLeft(d, InSpeck, 0, 40) == 0);
     CHECK(DefectsLeft(d, InSpeck, 40, kWidth) == 36);
   }
-  SUBCASE("realtime corrects only inside its rectangle") {
-    Detail d;
-    DustPreviewJob job = JobFor(d, DustSet(), DescratchViewMode::Corrected);
-    job.realtime = MaskRect{0, 0, kHeight, 40};
-    REQUIRE(RenderSoftwareSet(job, {}));
-    CHECK(DefectsLeft(d, InSpeck, 0, 40) == 0);
-    CHECK(DefectsLeft(d, InSpeck, 40, kWidth) == 36);
+  SUBCASE("realtime corrects only inside its rectangle, as the whole detail would") {
+    for (const DescratchParams& set : {DustSet(), DustAndScratchSet()}) {
+      Detail whole;
+      REQUIRE(RenderSoftwareSet(JobFor(whole, set, DescratchViewMode::Corrected), {}));
+      Detail d;
+      DustPreviewJob job = JobFor(d, set, DescratchViewMode::Corrected);
+      const MaskRect r{30, 50, 70, kWidth};  // speck rows 35..37 and 60..62, the scratch
+      job.realtime = r;
+      REQUIRE(RenderSoftwareSet(job, {}));
+      // The fill meets marks beyond the rectangle that it may not use, so its order, and a
+      // value by a step, may change inside; nothing outside changes.
+      int differ = 0;
+      for (int row = 0; row < kHeight; ++row)
+        for (int c = 0; c < kWidth; ++c)
+          for (int p = 0; p < 3; ++p) {
+            const bool inside = row >= r.top && row < r.bottom && c >= r.left && c < r.right;
+            const int want = inside ? whole.Sample(row, c, p) : Pixel(row, c, p);
+            differ += std::abs(d.Sample(row, c, p) - want) > (inside ? 1 : 0);
+          }
+      CHECK(differ == 0);
+      CHECK(DefectsLeft(d, InSpeck, 0, 50) == 36);
+      CHECK(DefectsLeft(d, InSpeck, 50, kWidth) == 18);  // the specks above and below it
+    }
   }
 }
 
