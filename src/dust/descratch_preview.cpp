@@ -82,6 +82,18 @@ void DrawXorFrame(HDC dc, const PixelBox& box) {
 
 bool MouseStillDown() { return IsKeyDown(kPrimaryButtonKey); }
 
+// Marks a drag that polls the mouse for its whole length.
+class DragInProgress {
+ public:
+  explicit DragInProgress(bool* flag) : flag_(flag) { *flag_ = true; }
+  ~DragInProgress() { *flag_ = false; }
+  DragInProgress(const DragInProgress&) = delete;
+  DragInProgress& operator=(const DragInProgress&) = delete;
+
+ private:
+  bool* flag_;
+};
+
 // Mouse messages the main window queued while a drag polled the button.
 void DiscardMouseMessages(HWND window) {
   MSG message{};
@@ -364,6 +376,7 @@ void DescratchPreview::TrackNavigatorClick(POINT client) {
     window = DetailWindowRect(Frame(), g);
   }
   // The window follows the cursor by the offset it had at the click, snapping to corners.
+  const DragInProgress dragging(&dragging_);
   const POINT grip{client.x - window.left, client.y - window.top};
   {
     const UniqueWindowDc dc = TakeWindowDc(navigator_);
@@ -649,9 +662,8 @@ bool DescratchPreview::CursorOverMainPreview(POINT screen) const {
   RECT dialog{};
   if (dialog_ != nullptr && GetWindowRect(dialog_, &dialog) && PtInRect(&dialog, screen))
     return false;
-  // Another window of the system lying over the preview takes the point.
-  const HWND top = WindowFromPoint(screen);
-  return top == mainPreview_ || GetAncestor(top, GA_ROOT) == GetAncestor(mainPreview_, GA_ROOT);
+  // The hook sees only the main window's messages: no other window lies over the point.
+  return true;
 }
 
 bool DescratchPreview::SetRealtimeCursor() {
@@ -690,6 +702,8 @@ bool DescratchPreview::HandlePreviewClick(POINT screen) {
 }
 
 void DescratchPreview::DragRealtimeRect(RealtimeHandle handle, POINT start) {
+  // Messages taken off the queue below come through the hook again: it leaves them alone.
+  const DragInProgress dragging(&dragging_);
   const PixelBox startRect = NormalisedBox(realtimeRect_);
   const PixelBox bounds{0, 0, visibleDetail_.width, visibleDetail_.height};
   const RECT limits{0, 0, visibleDetail_.width - 1, visibleDetail_.height - 1};
@@ -728,6 +742,7 @@ bool DescratchPreview::MainWindowMouse(UINT message, const MOUSEHOOKSTRUCT& mous
       GetAncestor(mouse.hwnd, GA_ROOT) != GetAncestor(mainPreview_, GA_ROOT)) {
     return false;
   }
+  if (dragging_) return true;  // a drag polls the mouse itself and discards these
   const bool tracking = calls_.maskTracking && calls_.maskTracking();
   switch (message) {
     case WM_NCLBUTTONDOWN:

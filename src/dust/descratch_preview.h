@@ -173,6 +173,7 @@ class DescratchPreview {
   bool HandlePreviewClick(POINT screen);
   void DragRealtimeRect(RealtimeHandle handle, POINT start);
   void EndComparison();
+  // A point of a main window message over its preview and not over the dialog.
   [[nodiscard]] bool CursorOverMainPreview(POINT screen) const;
   [[nodiscard]] POINT InMainPreview(POINT screen) const;
 
@@ -192,6 +193,7 @@ class DescratchPreview {
   std::array<Bitmap, kDescratchSnapshots> snapshots_;
   PixelBox hover_;
   bool comparing_ = false;
+  bool dragging_ = false;
   int paintSkip_ = 0;
   DescratchViewMode viewMode_ = DescratchViewMode::Corrected;
   bool realtime_ = false;

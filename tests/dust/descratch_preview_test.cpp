@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "core/win32_callbacks.h"
 #include "ui/dib_section.h"
@@ -94,14 +95,14 @@ struct Windows {
     kind.hInstance = module;
     kind.lpszClassName = "DustViewsTestPreview";
     RegisterClassA(&kind);
-    main =
-        CreateWindowExA(0, "STATIC", "Main window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 20, 20,
-                        kPreviewWidth + 40, kPreviewHeight + 60, nullptr, nullptr, module, nullptr);
+    main = CreateWindowExA(
+        0, "STATIC", "Main window", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, 20,
+        20, kPreviewWidth + 40, kPreviewHeight + 60, nullptr, nullptr, module, nullptr);
     preview = CreateWindowExA(0, "DustViewsTestPreview", "", WS_CHILD | WS_VISIBLE, 10, 10,
                               kPreviewWidth, kPreviewHeight, main, nullptr, module, nullptr);
     dialog = CreateWindowExA(0, "STATIC", "Dust and scratch removal",
-                             WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, kPreviewWidth + 80, 20, 280,
-                             240, nullptr, nullptr, module, nullptr);
+                             WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN,
+                             kPreviewWidth + 80, 20, 280, 240, nullptr, nullptr, module, nullptr);
     navigator = CreateWindowExA(0, kDescratchPreviewClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 240,
                                 180, dialog, reinterpret_cast<HMENU>(1047), module, nullptr);
     REQUIRE(navigator != nullptr);
@@ -283,6 +284,38 @@ TEST_CASE("a press on the disabled main window's preview compares; a navigator c
   CHECK(WaitPumping([&] { return DetailImageRect(v.views.Frame()).left == left; }));
   Hold("moved");
   CHECK(DetailImageRect(v.views.Frame()).top == 0);
+}
+
+TEST_CASE("in realtime preview a drag inside the rectangle moves it, never out of the control") {
+  Views v(SpeckledPixel);
+  REQUIRE(v.views.OpenCaches());
+  v.views.SetRealtime(true);
+  EnableWindow(v.windows.main, FALSE);
+  const PixelBox start = v.views.RealtimeRect();
+  POINT grab{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
+  ClientToScreen(v.windows.preview, &grab);
+  SetCursorPos(grab.x, grab.y);
+  Pump(100);
+  // The drag polls the button on this thread: another one moves the mouse and lets go.
+  std::thread hand([grab] {
+    Sleep(300);
+    for (int step = 1; step <= 10; ++step) {
+      SetCursorPos(grab.x + 40 * step, grab.y + 5 * step);
+      Sleep(30);
+    }
+    Button(false);
+  });
+  Button(true);
+  const bool moved = WaitPumping([&] { return !(v.views.RealtimeRect() == start); });
+  hand.join();
+  EnableWindow(v.windows.main, TRUE);
+  const PixelBox r = v.views.RealtimeRect();
+  REQUIRE(moved);
+  CHECK(r.Width() == start.Width());
+  CHECK(r.Height() == start.Height());
+  CHECK(r.right == kPreviewWidth);  // pushed against the control's right edge
+  CHECK(r.top > start.top);
+  Hold("realtime moved");
 }
 
 TEST_CASE("after a scale change the old cache is refused") {
