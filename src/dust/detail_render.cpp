@@ -12,8 +12,6 @@
 namespace vq {
 namespace {
 
-constexpr std::uint8_t kLastCorrectedLabel = 7;
-
 bool HasMethods(const DescratchParams& set) { return set.dustOn != 0 || set.scratchOn != 0; }
 
 // The detail's three colour planes, red, green, blue, one after another in each row: the
