@@ -278,6 +278,18 @@ TEST_CASE("a press on the disabled main window's preview compares; a navigator c
   const NavigatorGeometry g = ComputeNavigatorGeometry(v.views.Frame());
   const POINT cell =
       CentreOf(v.windows.navigator, static_cast<int>(g.tileWidth) - 120 + 10, -90 + 10 + 10);
+  // Over a cell beside the detail the timer outlines the cell the click would pick.
+  SetCursorPos(cell.x, cell.y);
+  Pump(100);
+  v.views.OnTimer();
+  Pump(100);
+  const NavigatorFrame f = v.views.Frame();
+  const PixelBox image = NavigatorImageRect(f, g);
+  const PixelBox hover = HoverRect(g, static_cast<int>(g.tileWidth) + 10, 20);
+  {
+    const UniqueWindowDc dc = TakeWindowDc(v.windows.navigator);
+    CHECK(GetPixel(dc.Get(), image.left + hover.left + 1, image.top + 40) == RGB(0, 128, 255));
+  }
   test::ClickAt(cell);
   // The second cell's corner in navigator pixels, in image pixels.
   const int left = static_cast<int>(static_cast<int>(g.tileWidth) * v.views.Frame().scale);
