@@ -18,6 +18,7 @@ enum class WriterType : std::int32_t {
 };
 
 // Size hints of the callers: the bytes they expect of a whole image and of a display image.
+// For the cache file the display hint is the most pixels its display image may have.
 inline constexpr std::int32_t kImageSizeHint = 10'000'000;
 inline constexpr std::int32_t kDisplaySizeHint = 1'500'000;
 

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "formats/image_writer.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 
@@ -22,6 +23,10 @@ struct RawFileHeader {
   double scale = 0.0;
   std::int32_t cameraRaw[5] = {};  // the camera-raw values kept with the file
 };
+
+// The header of a cache file made for the frame: its area, scale percentages, resolutions
+// and scale, which a reader compares with the frame it is asked for.
+[[nodiscard]] RawFileHeader RawFileHeaderOf(const FrameSettings& frame);
 
 // Writes the header as stored: all integers little-endian.
 [[nodiscard]] std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(
@@ -40,5 +45,22 @@ struct RawFileHeader {
                                        const OutputImage& image, ImageRowSource& source,
                                        const RawFileHeader& header,
                                        std::span<const std::uint8_t> displayRgb);
+
+// The display image of a cache file: the image reduced by the smallest whole factor that
+// leaves at most `pixels` pixels; factor 0 (no display image) for 0 pixels.
+struct CacheDisplaySize {
+  std::uint32_t factor = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+};
+[[nodiscard]] CacheDisplaySize CacheDisplaySizeFor(std::uint32_t width, std::uint32_t height,
+                                                   std::uint64_t pixels);
+
+// The cache file with a display image of at most `displayPixels` pixels, each the mean of
+// the block of rows and columns it stands for, made while the rows pass.
+[[nodiscard]] Status WriteRawCacheFileWithDisplay(const std::filesystem::path& target,
+                                                  const OutputImage& image, ImageRowSource& source,
+                                                  RawFileHeader header,
+                                                  std::uint64_t displayPixels);
 
 }  // namespace vq

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -78,20 +79,6 @@ std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile dev
   return iptc;
 }
 
-RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
-  RawFileHeader header;
-  header.area[0] = frame.areaLeft;
-  header.area[1] = frame.areaTop;
-  header.area[2] = frame.areaWidth;
-  header.area[3] = frame.areaHeight;
-  header.scalePercent[0] = frame.scaleX;
-  header.scalePercent[1] = frame.scaleY;
-  header.outputResolution = static_cast<std::uint16_t>(frame.screenRuling);
-  header.inputResolution = static_cast<std::uint16_t>(frame.outputResolution);
-  header.scale = frame.qFactor;
-  return header;
-}
-
 // The film curve editor's working copy stays out of what is written.
 class FilmCurveCopyOff {
  public:
@@ -108,8 +95,9 @@ class FilmCurveCopyOff {
   FilmCurves* curves_;
 };
 
+// `displayPixels` bounds the display image of a cache file.
 Status WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image,
-                 FinalImageRows& rows, const FrameSettings& frame) {
+                 FinalImageRows& rows, const FrameSettings& frame, std::int32_t displayPixels) {
   const PluginStateBlock& state = PluginState();
   switch (type) {
     case WriterType::Tiff:
@@ -127,14 +115,16 @@ Status WriteRows(WriterType type, const std::filesystem::path& target, OutputIma
     case WriterType::PlainRows:
       return WritePlainRowsFile(target, image, rows);
     case WriterType::RawCache:
-      return WriteRawCacheFile(target, image, rows, CacheHeaderOf(frame), {});
+      return WriteRawCacheFileWithDisplay(target, image, rows, RawFileHeaderOf(frame),
+                                          static_cast<std::uint64_t>(std::max(displayPixels, 0)));
   }
   return kLayoutUnwritable;
 }
 
 // The file from the rows of the final image: metadata, profile and resolution of the frame.
 Status WriteFinalRows(WriterType type, const FrameSettings& frame, const BandFormat& format,
-                      OutputColourModel model, FinalImageRows& rows, bool* cancelled) {
+                      OutputColourModel model, FinalImageRows& rows, bool* cancelled,
+                      std::int32_t displayPixels) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   if (!location) return kWriteFailed;
@@ -171,7 +161,8 @@ Status WriteFinalRows(WriterType type, const FrameSettings& frame, const BandFor
     std::vector<std::uint8_t> own = FrameIptc(frame, state.deviceStore);
     image.iptc = own.empty() ? std::move(metadata.iptc) : std::move(own);
   }
-  const Status code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
+  const Status code =
+      WriteRows(type, std::filesystem::path(*location), image, rows, frame, displayPixels);
   if (code.Code() == StatusCode::Cancelled && cancelled != nullptr) *cancelled = true;
   return code;
 }
@@ -194,11 +185,11 @@ Status WriteFromTempImage(WriterType type, const FrameSettings& frame, TempImage
   const BandFormat format = bands.Format();
   FinalImageRows rows(bands, format, BandOrientation{}, WriterRowLayout::Interleaved,
                       ProgressOf(sequenceNumber, imageCount));
-  return WriteFinalRows(type, frame, format, model, rows, cancelled);
+  return WriteFinalRows(type, frame, format, model, rows, cancelled, 0);
 }
 
 Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
-                         bool* cancelled) {
+                         bool* cancelled, std::int32_t displayPixels) {
   PluginStateBlock& state = PluginState();
   SourceImageState& source = CurrentSourceImage();
   if (!ReadOutputLocation(state.preferencesStore)) return kWriteFailed;
@@ -249,7 +240,7 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
                                              rotation, ProgressOf(sequenceNumber, imageCount))
                             : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
                                              ProgressOf(sequenceNumber, imageCount));
-  return WriteFinalRows(type, frame, format, model, rows, cancelled);
+  return WriteFinalRows(type, frame, format, model, rows, cancelled, displayPixels);
 }
 
 }  // namespace
@@ -257,13 +248,13 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
 Status WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
                       bool* cancelled, std::int32_t sizeHint, std::int32_t displaySizeHint,
                       bool cacheMode) {
-  // The hints size buffers that this writing does not need; the cache flag is the dust pass's.
+  // The whole-image hint sizes buffers that this writing does not need; the display hint is
+  // the cache file's display image; the cache flag is the dust pass's.
   (void)sizeHint;
-  (void)displaySizeHint;
   (void)cacheMode;
   if (cancelled != nullptr) *cancelled = false;
   try {
-    return WriteCurrentFrame(type, sequenceNumber, imageCount, cancelled);
+    return WriteCurrentFrame(type, sequenceNumber, imageCount, cancelled, displaySizeHint);
   } catch (const std::bad_alloc&) {
     return kWriteFailed;  // the aside file has gone with its owner
   }

@@ -460,6 +460,40 @@ TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and th
   CHECK(displayRow == std::vector<std::uint8_t>{3, 2, 1, 6, 5, 4, 0, 0});
 }
 
+TEST_CASE("a cache file's display image is made from the rows: each pixel its block's mean") {
+  CHECK(CacheDisplaySizeFor(5, 3, 0).factor == 0);
+  const CacheDisplaySize whole = CacheDisplaySizeFor(5, 3, 15);
+  CHECK((whole.factor == 1 && whole.width == 5 && whole.height == 3));
+  const CacheDisplaySize reduced = CacheDisplaySizeFor(5, 3, 4);  // 3 x 2 is too many
+  CHECK((reduced.factor == 3 && reduced.width == 2 && reduced.height == 1));
+
+  ScratchFolder folder;
+  OutputImage image;
+  image.width = 5;
+  image.height = 3;
+  const auto pixels = MakePixels(image);
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto path = folder.File("cache_display.raw");
+  REQUIRE(WriteRawCacheFileWithDisplay(path, image, source, {}, 4) == Status::Ok());
+  const auto bytes = test::ReadBytes(path);
+  REQUIRE(bytes.size() == 96 + 3 * 16 + 8);
+  CHECK((bytes[12] == 2 && bytes[14] == 1));
+  // Block 0: columns 0..2, block 1: columns 3..4, of all three rows.
+  for (int block = 0; block < 2; ++block) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t sum = 0;
+      const int first = 3 * block;
+      const int last = block == 0 ? 3 : 5;
+      for (int y = 0; y < 3; ++y)
+        for (int x = first; x < last; ++x) sum += pixels[(y * 5 + x) * 3 + c];
+      CAPTURE(block);
+      CAPTURE(c);
+      // Stored blue, green, red.
+      CHECK(bytes[96 + 48 + block * 3 + (2 - c)] == sum / (3 * (last - first)));
+    }
+  }
+}
+
 TEST_CASE("formats without a writer are refused with a reason") {
   for (OutputFormat format : {OutputFormat::Jpeg2000, OutputFormat::Pdf}) {
     CHECK(MakeWriterForFormat(format, {}) == nullptr);

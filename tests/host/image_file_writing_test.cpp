@@ -366,13 +366,19 @@ TEST_CASE("the intermediate files hold the run's rows") {
   CHECK(rows[row * kSourceWidth * 3 + kSourceWidth + x] == SourceSample(x, row, 0));
   CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
 
-  // The cache file: its header, then blue-green-red rows padded to four bytes.
+  // The cache file: its header, then blue-green-red rows padded to four bytes, then the
+  // display image within the display hint's pixels (the whole picture, for one this small).
   REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == Status::Ok());
   std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)),
                                         std::istreambuf_iterator<char>());
   const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
-  REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
+  REQUIRE(bytes.size() > 96);
+  CHECK(bytes[12] + 256 * bytes[13] == kSourceWidth);
+  CHECK(bytes[14] + 256 * bytes[15] == kSourceHeight);
+  REQUIRE(bytes.size() == 96 + 2 * rowBytes * kSourceHeight);
+  CHECK(std::equal(bytes.begin() + 96, bytes.begin() + 96 + rowBytes * kSourceHeight,
+                   bytes.begin() + 96 + rowBytes * kSourceHeight));
   CHECK(bytes[0] == 96);
   CHECK(bytes[4] + 256 * bytes[5] == kSourceWidth);
   CHECK(bytes[6] + 256 * bytes[7] == kSourceHeight);
