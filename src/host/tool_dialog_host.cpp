@@ -10,6 +10,8 @@
 
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/resource_ids.h"
+#include "dust/dust_dialog_host.h"
+#include "dust/resource_ids.h"
 #include "filters/filter_tool_host.h"
 #include "filters/resource_ids.h"
 #include "filters/sharpen_tool_host.h"
@@ -344,6 +346,22 @@ void ConnectToolDialogs(HWND) {
   colour.applySectorLevels = ApplyAutoSectorLevels;
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();
+
+  // The dust and scratch removal dialog.
+  DustDialogHost dust;
+  dust.options = [] { return &PluginState().settings.options; };
+  dust.dialogOpen = [](bool open) {
+    if (FramePreview* preview = CurrentFramePreview()) preview->dustDialogOpen = open;
+  };
+  dust.helpMenu = [](bool movie) {
+    const HelpLink link =
+        movie ? InitHelpLink(HelpType::Movie, "MovieWPX", IDS_DUST_MOVIE_LINK, 0, true)
+              : InitHelpLink(HelpType::Guide, "GuideWPX", IDS_DUST_MANUAL_LINK, 0, false);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
+  SetDustDialogHost(std::move(dust));
 }
 
 void DisconnectToolDialogs() {
@@ -352,6 +370,7 @@ void DisconnectToolDialogs() {
   SetToneToolHost({});
   SetColourToolHost({});
   SetSharpenToolHost({});
+  SetDustDialogHost({});
 }
 
 }  // namespace vq

@@ -1,0 +1,25 @@
+#pragma once
+// What the dust dialog needs of the run above it beyond the frame that its dialog frame gives
+// it (ui/tool_dialog_frame.h). Installed by the shell while the main window runs; unset
+// members count as absent.
+#include <functional>
+
+#include "prefs/options_record.h"
+#include "ui/frame_settings.h"
+
+namespace vq {
+
+struct DustDialogHost {
+  std::function<OptionsRecord*()> options;  // the run's; null without a run
+  // Whether the source carries an infrared plane, so the infrared method can work.
+  std::function<bool()> infraredData;
+  // Marks the dialog open for the main preview while it runs.
+  std::function<void(bool open)> dialogOpen;
+  // The help menu at the cursor with the manual (false) or the introductory movie (true).
+  std::function<void(bool movie)> helpMenu;
+};
+
+void SetDustDialogHost(DustDialogHost host);
+[[nodiscard]] const DustDialogHost& DustDialogHostOf();
+
+}  // namespace vq
