@@ -87,6 +87,10 @@ class Driver final {
   [[nodiscard]] static HWND VisibleDescendant(HWND window, int id);
   [[nodiscard]] static std::string Text(HWND window);
   [[nodiscard]] static std::string ClassName(HWND window);
+  // The position of the entry of a combo box with exactly that text, or -1.
+  [[nodiscard]] static int ComboIndex(HWND combo, const std::string& text);
+  // Chooses a combo box's entry as the user would: the box tells its owner of the change.
+  static bool ChooseEntry(HWND combo, int index);
 
   // Posts the command a click on control `id` would send to `window`.
   bool Command(HWND window, int id);

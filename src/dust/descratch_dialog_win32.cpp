@@ -151,6 +151,15 @@ bool IsInfraredMode(DustRemovalMode mode) {
   return mode == DustRemovalMode::InfraredAutomatic || mode == DustRemovalMode::InfraredWithSets;
 }
 
+// The picture buttons: statics that notify.
+bool IsPicture(int item) {
+  static constexpr int kPictures[] = {
+      IDC_DUST_EXPERT,       IDC_DUST_LEVEL_NEW, IDC_DUST_LEVEL_DELETE,  IDC_DUST_LEVEL_LEFT,
+      IDC_DUST_LEVEL_RIGHT,  IDC_DUST_DEFAULTS,  IDC_DUST_VIEW_ORIGINAL, IDC_DUST_VIEW_CORRECTED,
+      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE};
+  return std::find(std::begin(kPictures), std::end(kPictures), item) != std::end(kPictures);
+}
+
 bool ConfirmReplace(void* owner, const std::string&) {
   return ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true,
                    static_cast<HWND>(owner)) == IDYES;
@@ -393,13 +402,16 @@ void DescratchDialog::RefreshControls() {
     const int value = f.get(s);
     SendDlgItemMessageA(w, f.slider, TBM_SETPOS, TRUE, value);
     // A field being typed in keeps its text until the entry is flagged.
-    if (f.edit != pendingEntry_) (void)SetItemLongIfChanged(w, f.edit, value, true);
+    if (f.edit != pendingEntry_)
+      (void)SetItemIntIfChanged(w, f.edit, static_cast<UINT>(value), false);
   }
   if (const OptionsRecord* o = Options()) {
     SendDlgItemMessageA(w, IDC_DUST_OFFSET_X_SPIN, UDM_SETPOS32, 0, o->Internal_iWPX_OffsetX);
     SendDlgItemMessageA(w, IDC_DUST_OFFSET_Y_SPIN, UDM_SETPOS32, 0, -o->Internal_iWPX_OffsetY);
-    (void)SetItemLongIfChanged(w, IDC_DUST_OFFSET_X, o->Internal_iWPX_OffsetX, true);
-    (void)SetItemLongIfChanged(w, IDC_DUST_OFFSET_Y, o->Internal_iWPX_OffsetY, true);
+    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_X, static_cast<UINT>(o->Internal_iWPX_OffsetX),
+                              true);
+    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_Y, static_cast<UINT>(o->Internal_iWPX_OffsetY),
+                              true);
   }
   CheckRadioButton(w, IDC_DUST_DEFECTS_ALL, IDC_DUST_DEFECTS_BLACK,
                    s.defectType == DefectType::Light  ? IDC_DUST_DEFECTS_WHITE
@@ -670,7 +682,8 @@ void DescratchDialog::OnCommand(int item, int code, HWND) {
     if (const DescratchValueField* field = DescratchFieldByEdit(item)) EditChanged(*field);
     return;
   }
-  if (code == CBN_SELCHANGE) {
+  if (item == IDC_DUST_PRESETS || item == IDC_DUST_MASKS) {
+    if (code != CBN_SELCHANGE) return;
     SaveUndo();
     ++suppressUndo_;
     if (item == IDC_DUST_PRESETS) PresetChosen();
@@ -678,7 +691,9 @@ void DescratchDialog::OnCommand(int item, int code, HWND) {
     --suppressUndo_;
     return;
   }
-  if (code != BN_CLICKED || updateGuard_ != 0) return;
+  // The pictures take a quick second press as a press of its own.
+  const bool pressed = code == BN_CLICKED || (code == STN_DBLCLK && IsPicture(item));
+  if (!pressed || updateGuard_ != 0) return;
   DescratchEditState& s = Edit();
   switch (item) {
     case IDC_DUST_GENERAL:

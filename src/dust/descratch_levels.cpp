@@ -10,6 +10,9 @@ DescratchLevels::DescratchLevels(const DescratchWorkingSets& sets, bool infrared
     : sets_(sets), infraredApplies_(infraredApplies) {
   sets_.count = static_cast<std::int16_t>(std::clamp<int>(sets_.count, 1, kDescratchSets));
   sets_.current = static_cast<std::int16_t>(std::clamp<int>(sets_.current, 1, sets_.count));
+  // A level the frame counts but never filled has no values to keep: it starts as new.
+  for (int k = 1; k <= sets_.count; ++k)
+    if (sets_.Set(k).used == 0) ApplyDescratchDefaults(&sets_.Set(k), k, infraredApplies_);
   Load();
 }
 

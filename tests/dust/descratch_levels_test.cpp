@@ -58,6 +58,19 @@ TEST_CASE("levels: four at most, new ones plain, deleting renumbers") {
   CHECK_FALSE(levels.Delete());
 }
 
+TEST_CASE("levels: a level the frame counts but never filled starts with the defaults") {
+  vq::DescratchWorkingSets sets{};
+  sets.count = 2;
+  sets.current = 2;
+  vq::ApplyDescratchDefaults(&sets.Set(1), 1, false);
+  sets.Set(1).detection = 70;
+  const vq::DescratchLevels levels(sets, false);
+  CHECK(levels.Edit().detection == 25);
+  CHECK(levels.Edit().dustOn == 1);
+  CHECK(levels.Sets().Set(2).used == 1);
+  CHECK(levels.Sets().Set(1).detection == 70);
+}
+
 TEST_CASE("levels: moving a level takes its unsaved edit along") {
   vq::DescratchLevels levels(OneSet(), false);
   REQUIRE(levels.Add());
