@@ -9,6 +9,9 @@
 #include <span>
 #include <vector>
 
+#include <functional>
+
+#include "core/file_handle.h"
 #include "core/poly_model.h"
 #include "dust/dust_mask.h"
 
@@ -42,6 +45,22 @@ struct DescratchRegion {
     }
   }
 };
+
+// One image of a run in a raw file: row y at startOffset + y * rowBytes; the red, green and
+// blue samples of a pixel at the channel offsets (all equal for one plane).
+struct DescratchBandImage {
+  FileHandle file;
+  std::uint64_t startOffset = 0;
+  std::int32_t bits = 8;
+  std::int32_t rows = 0;
+  std::int32_t width = 0;
+  std::ptrdiff_t rowBytes = 0;
+  std::ptrdiff_t pixelStride = 0;
+  std::array<std::ptrdiff_t, 3> channelOffsets{};
+};
+
+// The stage's own progress: `percent` of `total`; answers true when the user cancels.
+using DescratchStageCallback = std::function<bool(std::int32_t percent, std::int32_t total)>;
 
 enum class DescratchMode : std::int32_t {
   kInpaint = 1,  // correct, then fill what is left from the neighbourhood
@@ -82,6 +101,12 @@ struct DescratchJob {
   std::unique_ptr<PolyModel> crosstalkModel;  // fitted by the analysis when missing
   bool automatic = false;
   double noiseLevel = -1.0;  // -1: not measured yet
+  // The stage's inputs: the set's mask (the band's place in it is set per chunk), the two
+  // images in their files (the analysis reads them whole), the stage's progress.
+  DescratchRegion region;
+  DescratchBandImage visibleBand;
+  DescratchBandImage infraredBand;
+  DescratchStageCallback progress;
 };
 
 // The record every kernel reads, built afresh for each band by the band pass.

@@ -37,6 +37,18 @@ DustMask DustMask::FromBitmap(std::vector<std::uint8_t> bits, int rows, int stri
   return mask;
 }
 
+std::optional<MaskRect> DustMask::Bounds() const {
+  switch (kind_) {
+    case Kind::None:
+      return std::nullopt;
+    case Kind::Bitmap:
+      return MaskRect{originRow_, originColumn_, originRow_ + bitRows_, originColumn_ + stride_};
+    case Kind::Region:
+      return bounds_;
+  }
+  return std::nullopt;
+}
+
 bool DustMask::PtInMask(int row, int column) const {
   switch (kind_) {
     case Kind::None:

@@ -5,6 +5,7 @@
 // of), tested without a region call per pixel.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,9 @@ class DustMask {
                                            int originRow, int originColumn);
 
   [[nodiscard]] bool HasMask() const { return kind_ != Kind::None; }
+  // The box every inside pixel lies in (the bitmap's extent for a bitmap); none without a
+  // mask.
+  [[nodiscard]] std::optional<MaskRect> Bounds() const;
   // Whether image pixel (row, column) lies inside the mask.
   [[nodiscard]] bool PtInMask(int row, int column) const;
   // Writes 1 (inside) or 0 for the `count` pixels of image row `row` from `column` on.

@@ -10,9 +10,9 @@ namespace vq {
 namespace {
 
 int SampleAt(const RegistrationBand& b, int row, int column, int plane) {
+  const std::ptrdiff_t stride = b.pixelStride != 0 ? b.pixelStride : b.bytesPerSample;
   const std::uint8_t* at = b.data + row * b.rowBytes +
-                           static_cast<std::ptrdiff_t>(column) * b.bytesPerSample +
-                           plane * b.planeOffset;
+                           static_cast<std::ptrdiff_t>(column) * stride + plane * b.planeOffset;
   if (b.bytesPerSample == 1) return *at;
   std::uint16_t value = 0;
   std::memcpy(&value, at, sizeof value);

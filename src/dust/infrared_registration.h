@@ -37,13 +37,14 @@ struct InfraredSearchWindow {
 [[nodiscard]] InfraredSearchWindow InfraredSearchRange(int deviceCode, int model, bool swapped);
 
 // One image band: sample (row, column, plane) at data + row * rowBytes + column *
-// bytesPerSample + plane * planeOffset, 8 or 16 bits.
+// pixelStride + plane * planeOffset, 8 or 16 bits; a stride of 0 is the sample's size.
 struct RegistrationBand {
   const std::uint8_t* data = nullptr;
   std::ptrdiff_t rowBytes = 0;
   int bytesPerSample = 1;
   std::ptrdiff_t planeOffset = 0;
   bool threePlanes = false;
+  std::ptrdiff_t pixelStride = 0;
 };
 
 // A translation search of a moving block against a reference block.

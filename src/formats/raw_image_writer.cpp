@@ -34,6 +34,20 @@ void ToBgrRow(std::span<const std::uint8_t> pixels, int channels, std::uint32_t 
 
 }  // namespace
 
+RawFileHeader RawFileHeaderOf(const FrameSettings& frame) {
+  RawFileHeader header;
+  header.area[0] = frame.areaLeft;
+  header.area[1] = frame.areaTop;
+  header.area[2] = frame.areaWidth;
+  header.area[3] = frame.areaHeight;
+  header.scalePercent[0] = frame.scaleX;
+  header.scalePercent[1] = frame.scaleY;
+  header.outputResolution = static_cast<std::uint16_t>(frame.screenRuling);
+  header.inputResolution = static_cast<std::uint16_t>(frame.outputResolution);
+  header.scale = frame.qFactor;
+  return header;
+}
+
 std::size_t PaddedBgrRowBytes(std::uint32_t width) {
   return (std::size_t{width} * 3 + 3) & ~std::size_t{3};
 }

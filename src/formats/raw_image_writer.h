@@ -7,6 +7,7 @@
 #include <span>
 
 #include "formats/image_writer.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 
@@ -22,6 +23,10 @@ struct RawFileHeader {
   double scale = 0.0;
   std::int32_t cameraRaw[5] = {};  // the camera-raw values kept with the file
 };
+
+// The header of a cache file made for the frame: its area, scale percentages, resolutions
+// and scale, which a reader compares with the frame it is asked for.
+[[nodiscard]] RawFileHeader RawFileHeaderOf(const FrameSettings& frame);
 
 // Writes the header as stored: all integers little-endian.
 [[nodiscard]] std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(

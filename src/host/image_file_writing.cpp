@@ -78,20 +78,6 @@ std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile dev
   return iptc;
 }
 
-RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
-  RawFileHeader header;
-  header.area[0] = frame.areaLeft;
-  header.area[1] = frame.areaTop;
-  header.area[2] = frame.areaWidth;
-  header.area[3] = frame.areaHeight;
-  header.scalePercent[0] = frame.scaleX;
-  header.scalePercent[1] = frame.scaleY;
-  header.outputResolution = static_cast<std::uint16_t>(frame.screenRuling);
-  header.inputResolution = static_cast<std::uint16_t>(frame.outputResolution);
-  header.scale = frame.qFactor;
-  return header;
-}
-
 // The film curve editor's working copy stays out of what is written.
 class FilmCurveCopyOff {
  public:
@@ -127,7 +113,7 @@ Status WriteRows(WriterType type, const std::filesystem::path& target, OutputIma
     case WriterType::PlainRows:
       return WritePlainRowsFile(target, image, rows);
     case WriterType::RawCache:
-      return WriteRawCacheFile(target, image, rows, CacheHeaderOf(frame), {});
+      return WriteRawCacheFile(target, image, rows, RawFileHeaderOf(frame), {});
   }
   return kLayoutUnwritable;
 }
