@@ -17,8 +17,10 @@
 #include "colorcorrect/resource_ids.h"
 #include "core/win32_handles.h"
 #include "dust/descratch_dialog.h"
+#include "dust/descratch_auto.h"
 #include "dust/descratch_edit_state.h"
 #include "dust/descratch_levels.h"
+#include "dust/descratch_preview.h"
 #include "dust/descratch_presets.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/resource_ids.h"
@@ -31,6 +33,7 @@
 #include "ui/record_lists.h"
 #include "ui/shell_services.h"
 #include "ui/tool_dialog_frame.h"
+#include "ui/visual_styles.h"
 #include "ui/window_state_records.h"
 #include "ui/window_state_store.h"
 
@@ -39,6 +42,8 @@ namespace {
 
 constexpr UINT_PTR kBadEntryTimer = 5024;  // flags an entry that was clamped or unreadable
 constexpr UINT kBadEntryTimerMs = 1000;
+constexpr UINT_PTR kViewsTimer = 5025;  // the navigator's hover and the end of a comparison
+constexpr UINT kViewsTimerMs = 100;
 constexpr DWORD kBadEntryDelayMs = 2000;
 constexpr int kNoEntry = -32000;
 constexpr int kOffsetLimit = 50;
@@ -156,7 +161,7 @@ bool IsPicture(int item) {
   static constexpr int kPictures[] = {
       IDC_DUST_EXPERT,       IDC_DUST_LEVEL_NEW, IDC_DUST_LEVEL_DELETE,  IDC_DUST_LEVEL_LEFT,
       IDC_DUST_LEVEL_RIGHT,  IDC_DUST_DEFAULTS,  IDC_DUST_VIEW_ORIGINAL, IDC_DUST_VIEW_CORRECTED,
-      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE};
+      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE,         IDC_DUST_REALTIME};
   return std::find(std::begin(kPictures), std::end(kPictures), item) != std::end(kPictures);
 }
 
@@ -209,6 +214,13 @@ class DescratchDialog final : public ToolDialog {
   void DrawNavigator(const DRAWITEMSTRUCT& item) const;
   void SetViewMode(int mode);
   void Switch(DescratchMethod method, int box);
+  void AttachViews();
+  bool TabColours(HDC dc, HWND control, INT_PTR* result) const;
+  void ShowViews();
+  void Render();
+  void PreviewScan();
+  void Automatic();
+  [[nodiscard]] bool Previewed() const { return preview_.VisibleOpen(); }
 
   std::optional<DescratchLevels> levels_;
   std::optional<DescratchWorkingSets> undo_;
@@ -225,6 +237,9 @@ class DescratchDialog final : public ToolDialog {
   DWORD pendingSince_ = 0;
   std::vector<LayoutEntry> layout_;
   std::map<int, GdiObject<HBITMAP>> bitmaps_;
+  DescratchPreview preview_;
+  HWND navigator_ = nullptr;    // the views' navigator, over the hint's place
+  GdiObject<HBRUSH> tabBrush_;  // the tab control's face, under the controls it holds
 };
 
 bool DescratchDialog::OnInit() {
@@ -250,10 +265,108 @@ bool DescratchDialog::OnInit() {
   FillPresets();
   FillMasks();
   BuildTabs();
+  // The tab control lies under the groups it holds.
+  SetWindowPos(GetDlgItem(w, IDC_DUST_LEVELS), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   CaptureLayout();
   Layout();
+  AttachViews();
   SetTimer(w, kBadEntryTimer, kBadEntryTimerMs, nullptr);
+  SetTimer(w, kViewsTimer, kViewsTimerMs, nullptr);
   return true;
+}
+
+// The navigator lies over the hint's place; it shows once the cached images are open.
+void DescratchDialog::AttachViews() {
+  const HWND w = Window();
+  const DustDialogHost& host = DustDialogHostOf();
+  const HWND mainPreview = host.mainPreview ? host.mainPreview() : nullptr;
+  if (mainPreview == nullptr || !RegisterDescratchPreviewClass(ModuleInstance())) return;
+  const RECT place = ItemRectInParent(w, IDC_DUST_NAVIGATOR);
+  navigator_ = CreateWindowExA(0, kDescratchPreviewClass, "", WS_CHILD, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, w, nullptr,
+                               ModuleInstance(), nullptr);
+  if (navigator_ == nullptr) return;
+  SetWindowPos(navigator_, GetDlgItem(w, IDC_DUST_NAVIGATOR), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DescratchPreviewCalls calls;
+  calls.frame = [this]() -> const FrameSettings* { return &Frame(); };
+  calls.cachePath = host.cachePath;
+  calls.renderState = [this] {
+    Levels().StoreEdit();
+    return DescratchRenderState{Levels().Sets(), expert_, infraredMode_, false};
+  };
+  calls.infraredOffset = [] {
+    const OptionsRecord* o = Options();
+    return o == nullptr ? POINT{} : POINT{o->Internal_iWPX_OffsetX, o->Internal_iWPX_OffsetY};
+  };
+  calls.saveUndo = [this] { SaveUndo(); };
+  calls.previewFinished = [this] { RefreshControls(); };
+  if (!preview_.Attach(w, navigator_, mainPreview, std::move(calls))) return;
+  if (host.paintMainPreview) {
+    host.paintMainPreview(
+        [this](HDC dc, const RECT& client) { return preview_.PaintMainPreview(dc, client); });
+  }
+  (void)preview_.OpenCaches();
+  preview_.SetViewMode(static_cast<DescratchViewMode>(viewMode_));
+  ShowViews();
+}
+
+void DescratchDialog::ShowViews() {
+  if (navigator_ != nullptr) ShowWindow(navigator_, Previewed() ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(Window(), IDC_DUST_NAVIGATOR), Previewed() ? SW_HIDE : SW_SHOW);
+  RefreshSetButtons();
+}
+
+void DescratchDialog::Render() {
+  if (Previewed()) preview_.Update();
+}
+
+// Writes the cached images of the frame and opens them.
+void DescratchDialog::PreviewScan() {
+  const DustDialogHost& host = DustDialogHostOf();
+  if (!host.buildPreviewFiles) return;
+  EnableItem(Window(), IDC_DUST_PRESCAN, false);
+  preview_.CloseCaches();
+  Levels().StoreEdit();
+  FrameSettings frame = Frame();
+  WriteDescratchSetsToFrame(Levels().Sets(), &frame);
+  if (!host.buildPreviewFiles(frame)) MessageBeep(MB_OK);
+  (void)preview_.OpenCaches();
+  ShowViews();
+  Render();
+  FillMasks();
+  SelectMaskItem();
+  FillPresets();
+  SelectMatchingPreset();
+  EnableItem(Window(), IDC_DUST_PRESCAN, true);
+  SaveUndo();
+}
+
+// Detection, defect size and intensity from the uncorrected detail at the image's centre.
+void DescratchDialog::Automatic() {
+  if (!Previewed() || Edit().dustOn == 0) return;
+  SaveUndo();
+  ++suppressUndo_;
+  // The detail at the image's centre, put back where it was afterwards.
+  const NavigatorFrame shown = preview_.Frame();
+  const auto centre = [](std::int32_t image, std::int32_t control) {
+    return control < image ? image / 2 - control / 2 : 0;
+  };
+  const double scale = shown.scale > 0 ? shown.scale : 1.0;
+  preview_.SetOrigin(
+      static_cast<std::int32_t>(centre(shown.image.width, shown.mainPreview.width) / scale),
+      static_cast<std::int32_t>(centre(shown.image.height, shown.mainPreview.height) / scale));
+  preview_.RenderDetail();
+  const DetailPixels detail = preview_.VisibleDetail();
+  const AutoDetail pixels{detail.red == nullptr ? nullptr : detail.red - 2, detail.width,
+                          detail.height, detail.lineStride};
+  (void)EstimateDescratchEdit(pixels, Frame().scaleX, Frame().outputResolution, &Edit());
+  preview_.SetOrigin(shown.originX, shown.originY);
+  RefreshControls();
+  Render();
+  UsualTail();
+  --suppressUndo_;
 }
 
 void DescratchDialog::ShowSettings() {
@@ -363,11 +476,13 @@ void DescratchDialog::AfterSetChange() {
   SelectMatchingPreset();
   RefreshControls();
   RefreshSetButtons();
-  RedrawItem(Window(), IDC_DUST_NAVIGATOR);
+  Render();
+  if (navigator_ != nullptr) InvalidateRect(navigator_, nullptr, FALSE);
 }
 
 void DescratchDialog::UsualTail() {
   SelectMatchingPreset();
+  Render();
   RefreshSetButtons();
   RefreshControls();
 }
@@ -384,8 +499,9 @@ void DescratchDialog::RefreshSetButtons() {
   for (std::size_t k = 0; k < std::size(kLevelPictures); ++k)
     SetPicture(kLevelPictures[k].item,
                active[k] ? kLevelPictures[k].active : kLevelPictures[k].inactive);
-  // Auto reads the previews' cached images, which the preview scan writes.
-  EnableItem(Window(), IDC_DUST_AUTO, false);
+  // Auto reads the cached images, which the preview scan writes.
+  const bool method = set.dustOn != 0 || (infraredMode_ && set.infraredOn != 0);
+  EnableItem(Window(), IDC_DUST_AUTO, Previewed() && method);
 }
 
 void DescratchDialog::RefreshControls() {
@@ -474,7 +590,24 @@ void DescratchDialog::Layout() {
   ApplyItemLayout(Window(), layout_);
   FitWindowToItems(Window(), true, true, kFitMargin, nullptr);
   SetPicture(IDC_DUST_EXPERT, expert_ ? IDB_DUST_EXPERT_ON : IDB_DUST_EXPERT_OFF);
+  tabBrush_.Reset(MakeParentBackgroundBrush(GetDlgItem(Window(), IDC_DUST_LEVELS)));
   InvalidateRect(Window(), nullptr, TRUE);
+}
+
+// Labels, check boxes and radio buttons on the tab take its face, aligned to it.
+bool DescratchDialog::TabColours(HDC dc, HWND control, INT_PTR* result) const {
+  const HWND tab = GetDlgItem(Window(), IDC_DUST_LEVELS);
+  if (!tabBrush_ || control == nullptr || tab == nullptr) return false;
+  RECT tabRect{};
+  RECT rect{};
+  GetWindowRect(tab, &tabRect);
+  GetWindowRect(control, &rect);
+  RECT inside{};
+  if (!IntersectRect(&inside, &tabRect, &rect) || !EqualRect(&inside, &rect)) return false;
+  SetBkMode(dc, TRANSPARENT);
+  SetBrushOrgEx(dc, tabRect.left - rect.left, tabRect.top - rect.top, nullptr);
+  *result = reinterpret_cast<INT_PTR>(tabBrush_.Get());
+  return true;
 }
 
 void DescratchDialog::FillPresets() {
@@ -600,7 +733,9 @@ void DescratchDialog::Scrolled(HWND slider, WPARAM code) {
   field->set(&Edit(), std::clamp(position, field->minimum, field->maximum));
   SelectMatchingPreset();
   RefreshControls();
+  if (preview_.Realtime()) Render();
   if (LOWORD(code) == TB_ENDTRACK) {
+    if (!preview_.Realtime() && field->get(Edit()) != dragStart_) Render();
     RefreshSetButtons();
     dragged_ = 0;
     --suppressUndo_;
@@ -626,6 +761,7 @@ void DescratchDialog::EditChanged(const DescratchValueField& field) {
   if (entry.value != field.get(Edit())) {
     field.set(&Edit(), entry.value);
     SendDlgItemMessageA(Window(), field.slider, TBM_SETPOS, TRUE, entry.value);
+    Render();
   }
   SelectMatchingPreset();
   RefreshSetButtons();
@@ -662,6 +798,9 @@ void DescratchDialog::SetViewMode(int mode) {
   SaveUndo();
   viewMode_ = mode;
   if (OptionsRecord* o = Options()) o->Internal_DSC_Display_Mode = mode;
+  ++suppressUndo_;
+  preview_.SetViewMode(static_cast<DescratchViewMode>(mode));
+  --suppressUndo_;
   ShowWindow(GetDlgItem(Window(), IDC_DUST_LEGEND), viewMode_ == 1 ? SW_SHOW : SW_HIDE);
 }
 
@@ -761,6 +900,18 @@ void DescratchDialog::OnCommand(int item, int code, HWND) {
     case IDC_DUST_VIEW_DEFECTS:
       SetViewMode(1);
       break;
+    case IDC_DUST_PRESCAN:
+      PreviewScan();
+      break;
+    case IDC_DUST_AUTO:
+      Automatic();
+      break;
+    case IDC_DUST_REALTIME:
+      preview_.SetRealtime(!preview_.Realtime());
+      SetPicture(IDC_DUST_REALTIME,
+                 preview_.Realtime() ? IDB_DUST_REALTIME_ON : IDB_DUST_REALTIME_OFF);
+      RefreshControls();
+      break;
     case IDC_DUST_MANUAL:
     case IDC_DUST_MOVIE:
       if (const auto& help = DustDialogHostOf().helpMenu) help(item == IDC_DUST_MOVIE);
@@ -779,9 +930,15 @@ bool DescratchDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       Scrolled(reinterpret_cast<HWND>(lParam), wParam);
       return true;
     case WM_TIMER:
+      if (wParam == kViewsTimer) {
+        preview_.OnTimer();
+        return true;
+      }
       if (wParam != kBadEntryTimer) return false;
       FlagBadEntry();
       return true;
+    case WM_CTLCOLORSTATIC:
+      return TabColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), result);
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item == nullptr || item->CtlID != IDC_DUST_NAVIGATOR) return false;
@@ -802,6 +959,9 @@ bool DescratchDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
     }
     case WM_DESTROY:
       KillTimer(Window(), kBadEntryTimer);
+      KillTimer(Window(), kViewsTimer);
+      if (const auto& paint = DustDialogHostOf().paintMainPreview) paint(nullptr);
+      preview_.Detach();
       if (const auto& open = DustDialogHostOf().dialogOpen) open(false);
       return false;
     default:

@@ -33,6 +33,7 @@
 #include "host/help_system.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_window_frames.h"
+#include "host/whole_image_scan.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -131,6 +132,15 @@ void ShowToolHelpMenu(int dialogId) {
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
     return;
   }
+}
+
+// The dust dialog's cache file (the infrared one with true) in the previews folder.
+std::optional<std::filesystem::path> DustCachePath(bool infrared) {
+  const PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || preview->env.previewsFolder.empty()) return std::nullopt;
+  const std::optional<std::string> name = DustRemovalFileName(preview->env.device, infrared);
+  if (!name) return std::nullopt;
+  return preview->env.previewsFolder / *name;
 }
 
 // Where the preset imports start, and the image source's store, which is never imported from.
@@ -360,6 +370,18 @@ void ConnectToolDialogs(HWND) {
     POINT cursor{};
     GetCursorPos(&cursor);
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
+  dust.mainPreview = [] { return GetDlgItem(PluginState().mainWindow, IDC_MAIN_PREVIEW); };
+  dust.paintMainPreview = [](std::function<bool(HDC, const RECT&)> painter) {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr) return;
+    g->dustPreviewPainter = std::move(painter);
+    InvalidateRect(GetDlgItem(PluginState().mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+  };
+  dust.cachePath = DustCachePath;
+  dust.buildPreviewFiles = [](const FrameSettings& frame) {
+    const std::optional<std::filesystem::path> path = DustCachePath(false);
+    return path && BuildDustPreviewFiles(frame, *path).IsOk();
   };
   SetDustDialogHost(std::move(dust));
 }

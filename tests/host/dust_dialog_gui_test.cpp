@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,12 +27,18 @@ using namespace std::chrono_literals;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+
+// Mid grey with dark specks of 2 x 2 pixels on a grid.
+bool Speck(int x, int y) { return x % 25 >= 12 && x % 25 < 14 && y % 20 >= 9 && y % 20 < 11; }
+
 std::filesystem::path WriteGrey(const std::filesystem::path& folder) {
-  constexpr int kWidth = 200;
-  constexpr int kHeight = 120;
   std::vector<std::uint8_t> data;
   vq::WritePsdHeader(&data, 3, kHeight, kWidth, 8);
-  data.resize(data.size() + static_cast<std::size_t>(3 * kWidth * kHeight), 128);
+  for (int plane = 0; plane < 3; ++plane)
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) data.push_back(Speck(x, y) ? 10 : 128);
   const std::filesystem::path path = folder / "grey.psd";
   FILE* file = _wfopen(path.c_str(), L"wb");
   REQUIRE(file != nullptr);
@@ -90,6 +97,25 @@ void AddLevel(Driver& driver, HWND dialog, int expected) {
 }
 
 // Whether the navigator shows the red hint of a dialog without a preview scan.
+// Pixels of the main preview that are dark, red, or the plain grey.
+struct ShownCount {
+  int dark = 0;
+  int red = 0;
+};
+ShownCount ShownPixels(HWND preview) {
+  RECT r{};
+  GetClientRect(preview, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  ShownCount shown;
+  for (int y = 0; y < std::min<LONG>(r.bottom, kHeight); ++y)
+    for (int x = 0; x < std::min<LONG>(r.right, kWidth); ++x) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      shown.dark += GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60 ? 1 : 0;
+      shown.red += GetRValue(c) >= 100 && GetGValue(c) < 40 && GetBValue(c) < 40 ? 1 : 0;
+    }
+  return shown;
+}
+
 bool ShowsHint(HWND dialog) {
   HWND navigator = GetDlgItem(dialog, IDC_DUST_NAVIGATOR);
   RECT r{};
@@ -184,6 +210,29 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
     const int saved = Driver::ComboIndex(presets, proposed);
     return saved >= 0 && SendMessageA(presets, CB_GETCURSEL, 0, 0) == saved;
   }));
+
+  // The preview scan gives the views their image: the navigator shows it, Auto can read it,
+  // and the main preview shows the detail as each view button asks.
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_PRESCAN)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
+      driver.Failure());
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_DUST_NAVIGATOR)));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_ORIGINAL)));
+  CHECK_MESSAGE(driver.WaitUntil([&] { return ShownPixels(preview).dark >= 4 * 8 * 6; }, 10s),
+                "dark " << ShownPixels(preview).dark);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_DEFECTS)));
+  CHECK_MESSAGE(driver.WaitUntil([&] { return ShownPixels(preview).red >= 4 * 8 * 6; }, 10s),
+                "red " << ShownPixels(preview).red);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED)));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      const ShownCount s = ShownPixels(preview);
+                      return s.dark == 0 && s.red == 0;
+                    },
+                    10s),
+                "dark " << ShownPixels(preview).dark);
 
   // OK keeps the levels and the entry for the frame.
   for (int n = 2; n <= 4; ++n) AddLevel(driver, dialog, n);
