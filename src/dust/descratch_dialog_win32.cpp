@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/module_instance.h"
@@ -213,6 +214,7 @@ class DescratchDialog final : public ToolDialog {
   void FlagBadEntry();
   void DrawNavigator(const DRAWITEMSTRUCT& item) const;
   void SetViewMode(int mode);
+  void ShowViewButtons();
   void Switch(DescratchMethod method, int box);
   void AttachViews();
   bool TabColours(HDC dc, HWND control, INT_PTR* result) const;
@@ -370,6 +372,7 @@ void DescratchDialog::Automatic() {
 }
 
 void DescratchDialog::ShowSettings() {
+  ShowViewButtons();
   SelectMaskItem();
   SelectMatchingPreset();
   RefreshControls();
@@ -793,6 +796,22 @@ void DescratchDialog::DrawNavigator(const DRAWITEMSTRUCT& item) const {
   SelectObject(item.hDC, previous);
 }
 
+// The button of the view shown lies sunken.
+void DescratchDialog::ShowViewButtons() {
+  static constexpr std::array<std::pair<int, int>, 3> kViews{
+      {{IDC_DUST_VIEW_ORIGINAL, 0}, {IDC_DUST_VIEW_DEFECTS, 1}, {IDC_DUST_VIEW_CORRECTED, 2}}};
+  for (const auto& [item, mode] : kViews) {
+    const HWND button = GetDlgItem(Window(), item);
+    const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+    const LONG_PTR wanted = mode == viewMode_ ? style | SS_SUNKEN : style & ~LONG_PTR{SS_SUNKEN};
+    if (wanted == style) continue;
+    SetWindowLongPtrA(button, GWL_STYLE, wanted);
+    SetWindowPos(button, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    InvalidateRect(button, nullptr, TRUE);
+  }
+}
+
 void DescratchDialog::SetViewMode(int mode) {
   if (mode == viewMode_) return;
   SaveUndo();
@@ -801,6 +820,7 @@ void DescratchDialog::SetViewMode(int mode) {
   ++suppressUndo_;
   preview_.SetViewMode(static_cast<DescratchViewMode>(mode));
   --suppressUndo_;
+  ShowViewButtons();
   ShowWindow(GetDlgItem(Window(), IDC_DUST_LEGEND), viewMode_ == 1 ? SW_SHOW : SW_HIDE);
 }
 
