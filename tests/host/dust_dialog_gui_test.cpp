@@ -247,6 +247,28 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
   tab.cchTextMax = sizeof text;
   SendDlgItemMessageA(dialog, IDC_DUST_LEVELS, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tab));
   CHECK(std::string(text) == "Layer1");
+  // The cached images still belong to the frame.
+  CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_DUST_NAVIGATOR)));
+  Close(driver, dialog, IDCANCEL);
+
+  // After a scale change they are another frame's: the dialog asks for a preview scan again.
+  HWND scan = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
+  REQUIRE(scale != nullptr);
+  const std::string scaleBefore = Driver::Text(scale);
+  REQUIRE(driver.Click(scale));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("80"));
+  REQUIRE(driver.PressKey(VK_TAB));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(Driver::Text(scale) != scaleBefore);
+  dialog = OpenDialog(driver, main);
+  CHECK(driver.WaitUntil([&] { return ShowsHint(dialog); }, 3s));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
   Close(driver, dialog, IDCANCEL);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
