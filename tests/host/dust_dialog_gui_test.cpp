@@ -196,6 +196,19 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   CHECK(driver.WaitUntil([&] { return Shown(dialog, IDC_DUST_DETECTION) == "60"; }, 3s));
 
+  // An entry out of range is taken clamped at once and rewritten a moment later.
+  HWND size = GetDlgItem(dialog, IDC_DUST_DEFECT_SIZE);
+  REQUIRE(driver.Click(size));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("50"));
+  CHECK(driver.WaitUntil(
+      [&] {
+        return SendDlgItemMessageA(dialog, IDC_DUST_DEFECT_SIZE_SLIDER, TBM_GETPOS, 0, 0) == 12 &&
+               Driver::Text(size) == "12";
+      },
+      5s));
+
   // The set saved as a preset is listed and selected, since it matches.
   HWND presets = GetDlgItem(dialog, IDC_DUST_PRESETS);
   REQUIRE(Driver::ChooseEntry(presets, Driver::ComboIndex(presets, "<Save...>")));
