@@ -21,7 +21,7 @@
 #include "host/plugin_state_block.h"
 #include "pipeline/assign_profile_dialog.h"
 #include "pipeline/chain_services.h"
-#include "retouch/stored_regions.h"
+#include "retouch/region_record.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
@@ -357,7 +357,7 @@ SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   engines.masks = CurrentChainServices().masks;
   engines.grey = ChainGreyServices();
   engines.redEyeMask = [](const char* regionName, const FeatherParameters& feather) {
-    return CreateFeatheredSelectionMask(regionName, kRedEyeRegionType, feather);
+    return CreateFeatheredSelectionMask(regionName, kRedEyeRecordType, feather);
   };
   return engines;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/four_cc.h"
 #include "retouch/selection_mask.h"
 
 namespace vq {
@@ -31,6 +32,6 @@ class FeatheredSelectionMask : public SelectionMask {
 
 // The mask of the named region records of the type; null when it cannot be made.
 [[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
-    const char* regionName, const char* recordType, const FeatherParameters& feather);
+    const char* regionName, FourCC recordType, const FeatherParameters& feather);
 
 }  // namespace vq

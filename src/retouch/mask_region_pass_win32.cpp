@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "retouch/feathered_selection_mask.h"
-#include "retouch/stored_regions.h"
+#include "retouch/region_record.h"
 
 namespace vq {
 namespace {
@@ -19,7 +19,7 @@ bool ApplyMaskRegionToDibRect(const PackedDib& dib, DibRect rect, const char* re
   FeatherParameters feather;
   feather.spread = kSpreadBase - p / kPercent;
   feather.keep = 1.0 - q / kPercent;
-  const auto mask = CreateFeatheredSelectionMask(regionName, kRedEyeRegionType, feather);
+  const auto mask = CreateFeatheredSelectionMask(regionName, kRedEyeRecordType, feather);
   const DibLock lock(dib);
   if (!mask || !lock) return false;
   const DibView& view = lock.View();
