@@ -22,6 +22,8 @@
 #include "pipeline/assign_profile_dialog.h"
 #include "pipeline/chain_services.h"
 #include "retouch/region_record.h"
+#include "retouch/stored_mask_environment.h"
+#include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
@@ -208,7 +210,8 @@ void StartChainServices() {
   // Built anew at every start; the finish frees it after the last band.
   RestartColourCorrection();
   services.correction = &CurrentColourCorrection();
-  // Stored masks come with the retouching tools; until then a masked layer corrects its frame.
+  ConnectRegionTools();
+  services.masks = &StoredMasks();
   SetChainServices(services);
 }
 

@@ -167,9 +167,10 @@ bool RegionInUseElsewhere(const FrameList& frames, const char* name) {
 void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
   FrameList& frames = *preview.frames;
   FrameSettings& current = frames.Head();
-  InvalidateStoredRegion(GetParent(preview.previewItem), current.maskName, kMaskRecordType);
+  InvalidateStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName),
+                         kMaskRecordType);
   if (current.regionName[0] != '\0' && !RegionInUseElsewhere(frames, current.regionName)) {
-    DeleteRegionRecord(current.regionName, kRedEyeRecordType);
+    DeleteRegionRecord(RegionNameOf(current.regionName), kRedEyeRecordType);
   }
   const struct {
     std::int32_t FrameSettings::*field;

@@ -3,6 +3,7 @@
 // red-eye regions ('MRER') in the store of the image source. A record holds the rectangle
 // the region was drawn in, (0, 0, width, height) in the image's unrotated orientation, and
 // the region's rectangles in pixels of that rectangle, in the platform's region-data layout.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,6 +72,13 @@ Status StoreRegionRecord(ResourceFile store, const Region& region, std::int32_t 
 bool DeleteRegionRecord(ResourceFile store, std::string_view name, FourCC type);
 // The lowest id in 1..65534 that no record of the type uses; 0 when all are taken.
 [[nodiscard]] std::int32_t FreeRegionRecordId(ResourceFile store, FourCC type);
+// The text of a fixed name field (a frame's mask or red-eye name): up to its first NUL, or
+// the whole field when it has none.
+template <std::size_t N>
+[[nodiscard]] std::string_view RegionNameOf(const char (&field)[N]) {
+  return {field, static_cast<std::size_t>(std::find(field, field + N, '\0') - field)};
+}
+
 // "Red_Eye." and the id: the name a new red-eye region gets.
 [[nodiscard]] std::string RedEyeRegionName(std::int32_t id);
 

@@ -22,6 +22,19 @@ ResourceFile RegionStoreFor(FourCC type) {
   return store ? store() : ResourceFile{};
 }
 
+Region OrientRegion(const Region& region, RegionRect* rect, bool inverse) {
+  const RegionToolHost& host = Installed();
+  if (!host.orientRect) return region;
+  const RegionRect bounds = *rect;
+  Region turned =
+      region.MappedRects([&](const RegionRect& r) { return host.orientRect(r, bounds, inverse); });
+  if (host.swapsAxes && host.swapsAxes()) {
+    rect->right = rect->left + bounds.Height();
+    rect->bottom = rect->top + bounds.Width();
+  }
+  return turned;
+}
+
 std::int32_t FindRegionRecordId(FourCC type, std::string_view name) {
   return FindRegionRecordId(RegionStoreFor(type), type, name);
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/four_cc.h"
+#include "core/win32_handles.h"
 #include "retouch/region.h"
 
 namespace vq {
@@ -22,11 +23,10 @@ struct RegionPlace {
   const RECT* reference = nullptr;
 };
 
-// The marching frame of the stored region on the item, into `dc` or the item's own device
-// context; with `allowHighlight`, Ctrl+Alt held shows what lies outside the region hatched
-// until the keys are let go. False when nothing was drawn.
+// The marching frame of the stored region on the item, into `dc` (clipped to the item) or
+// the item's own device context; false when nothing was drawn.
 bool DrawStoredRegion(HWND window, std::string_view name, HDC dc, FourCC type,
-                      const RegionPlace& place = {}, bool allowHighlight = false);
+                      const RegionPlace& place = {});
 // Invalidates (erasing) the part of the item that the stored region covers, or `fallback`
 // when there is no such region; false when nothing was invalidated.
 bool InvalidateStoredRegion(HWND window, std::string_view name, FourCC type,
@@ -36,18 +36,11 @@ bool InvalidateStoredRegion(HWND window, std::string_view name, FourCC type,
 // Replaces the stored region by the rest of its reference rectangle.
 void InvertStoredRegion(std::string_view name, FourCC type);
 
-// Darkens by 40 the pixels of the rectangle of 24- or 32-bit pixels (three channel bytes at
-// 0, channelOffset and twice that; channelOffset may be negative) that lie outside the
-// region.
-void ShadeOutsideRegion(std::uint8_t* pixels, const Region& region, const RECT& rect, int rowStride,
-                        int pixelStride, int channelOffset);
-// Shades the pixels outside the frame's stored mask, mapped onto `targetRect` (through the
-// preview's zoom when `zoomed`); false when there is no such mask.
-bool DrawMaskRegion(std::string_view maskName, const RECT& targetRect, bool zoomed,
-                    std::uint8_t* pixels, const RECT& rect, int rowStride, int pixelStride,
-                    int channelOffset = 1);
-
-// Releases the marching brushes and the orientation cache (the main window goes away).
-void FreeRegionTools();
+// The marching frame of a region given in the item's pixels; XOR while a region is moved.
+void DrawMarchingFrame(HDC dc, const Region& region, bool xorMode);
+// The platform region of the same pixels; null when it cannot be made.
+[[nodiscard]] GdiObject<HRGN> MakePlatformRegion(const Region& region);
+// The rectangle of the item that a stored region's reference rectangle maps onto.
+[[nodiscard]] RegionRect ItemReferenceRect(HWND item, const RECT* reference);
 
 }  // namespace vq

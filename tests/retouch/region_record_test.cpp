@@ -7,6 +7,8 @@
 
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
+#include "retouch/mask_overlay.h"
+#include "retouch/region_tool_host.h"
 
 namespace vq {
 namespace {
@@ -93,6 +95,42 @@ TEST_CASE("replacing a region record keeps the old one when the write fails") {
     CHECK(loaded->region == (stored ? bigger : kTwoBoxes));
     if (stored) break;
   }
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("the mask overlay darkens only what lies outside the stored mask") {
+  Store s;
+  RegionToolHost host;
+  host.preferencesStore = [store = s.store] { return store; };
+  SetRegionToolHost(host);
+  // Drawn on a picture twice as wide: the right half of the top half.
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({8, 0, 16, 4}), 2, "Half", {0, 0, 16, 8},
+                            kMaskRecordType));
+  constexpr int kSide = 8, kBytes = 3;
+  std::vector<std::uint8_t> pixels(kSide * kSide * kBytes, 100);
+  pixels[0] = 30;  // darkening stops at black
+  CHECK_FALSE(DrawMaskRegion("Nothing", {0, 0, kSide, kSide}, false, pixels.data(),
+                             {0, 0, kSide, kSide}, kSide * kBytes, kBytes));
+  CHECK(pixels[1] == 100);
+  REQUIRE(DrawMaskRegion("Half", {0, 0, kSide, kSide}, false, pixels.data(), {0, 0, kSide, kSide},
+                         kSide * kBytes, kBytes));
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      CAPTURE(x);
+      CAPTURE(y);
+      const std::uint8_t* p = pixels.data() + (y * kSide + x) * kBytes;
+      const bool inside = x >= 4 && y < 4;
+      CHECK(p[1] == (inside ? 100 : 60));
+      CHECK(p[2] == (inside ? 100 : 60));
+    }
+  }
+  CHECK(pixels[0] == 0);
+  SetRegionToolHost({});
 }
 
 }  // namespace
