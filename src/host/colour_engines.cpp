@@ -359,8 +359,9 @@ SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   engines.calibration = ApplicationCalibration().lut8.get();
   engines.masks = CurrentChainServices().masks;
   engines.grey = ChainGreyServices();
-  engines.redEyeMask = [](const char* regionName, const FeatherParameters& feather) {
-    return CreateFeatheredSelectionMask(regionName, kRedEyeRecordType, feather);
+  engines.redEyeMask = [](std::string_view regionName, const MaskPlacement& placement,
+                          const FeatherParameters& parameters) {
+    return CreateFeatheredSelectionMask(regionName, kRedEyeRecordType, placement, parameters);
   };
   return engines;
 }
