@@ -25,13 +25,16 @@ ResourceFile RegionStoreFor(FourCC type) {
 Region OrientRegion(const Region& region, RegionRect* rect, bool inverse) {
   const RegionToolHost& host = Installed();
   if (!host.orientRect) return region;
-  const RegionRect bounds = *rect;
-  Region turned =
-      region.MappedRects([&](const RegionRect& r) { return host.orientRect(r, bounds, inverse); });
+  RegionRect exchanged = *rect;
   if (host.swapsAxes && host.swapsAxes()) {
-    rect->right = rect->left + bounds.Height();
-    rect->bottom = rect->top + bounds.Width();
+    exchanged.right = rect->left + rect->Height();
+    exchanged.bottom = rect->top + rect->Width();
   }
+  // The mapping is given the rectangle in the image's own orientation either way.
+  const RegionRect unturned = inverse ? exchanged : *rect;
+  Region turned = region.MappedRects(
+      [&](const RegionRect& r) { return host.orientRect(r, unturned, inverse); });
+  *rect = exchanged;
   return turned;
 }
 

@@ -15,8 +15,9 @@ namespace vq {
 struct RegionToolHost {
   std::function<ResourceFile()> deviceStore;
   std::function<ResourceFile()> preferencesStore;
-  // The rectangle mapped through the preview orientation inside `bounds` (the inverse maps
-  // shown pixels back to the image's own orientation); whether it exchanges the axes.
+  // The rectangle mapped through the preview orientation inside `bounds`, which is in the
+  // image's own orientation (the inverse maps shown pixels back into it); whether the
+  // orientation exchanges the axes.
   std::function<RegionRect(const RegionRect& rect, const RegionRect& bounds, bool inverse)>
       orientRect;
   std::function<bool()> swapsAxes;
@@ -26,6 +27,8 @@ struct RegionToolHost {
   std::function<double()> softMaskSize;  // the feathered edge, a fraction of the width
   std::function<double()> previewScaleX;
   std::function<int()> marchingPhase;  // 0..7
+  // The preview item is painted anew with the frame outline (after a region was drawn).
+  std::function<void()> repaintPreview;
 };
 
 void SetRegionToolHost(RegionToolHost host);
@@ -35,7 +38,8 @@ void SetRegionToolHost(RegionToolHost host);
 // preferences store; a null store while that store is not open.
 [[nodiscard]] ResourceFile RegionStoreFor(FourCC type);
 
-// The region turned by the preview orientation relative to `rect` (or back, `inverse`); the
+// The region turned by the preview orientation relative to `rect`, given in the image's own
+// orientation (or, `inverse`, back from the shown orientation with `rect` as shown); the
 // rectangle's extents are exchanged on return when the orientation exchanges the axes.
 [[nodiscard]] Region OrientRegion(const Region& region, RegionRect* rect, bool inverse);
 
