@@ -4,6 +4,7 @@
 
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
+#include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/orientation.h"
 #include "pipeline/preview_coordinates.h"
@@ -62,6 +63,12 @@ void ConnectRegionTools() {
   host.marchingPhase = [] {
     const FramePreview* preview = CurrentFramePreview();
     return preview != nullptr ? static_cast<int>(preview->marchingPhase) : 0;
+  };
+  host.repaintPreview = [] {
+    FramePreview* preview = CurrentFramePreview();
+    if (preview == nullptr) return;
+    if (preview->calls.paintPreviewBackground) preview->calls.paintPreviewBackground();
+    if (!preview->dustDialogOpen) ToggleFrameOutline(*preview);
   };
   SetRegionToolHost(std::move(host));
 }

@@ -33,6 +33,7 @@
 #include "host/main_window_frames.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
+#include "retouch/saved_mask_tools.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
@@ -342,6 +343,9 @@ void ConnectToolDialogs(HWND) {
   };
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
+  colour.redEyeMaskRow = [](const RedEyeMaskRowContext& context) {
+    return MakeSavedMaskTools(context, &PluginState().settings.options.Internal_RedEye_Mask_Mode);
+  };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();
 }

@@ -166,3 +166,40 @@ TEST_CASE("one sample fed alone is corrected as a window of copies of itself") {
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region inside") {
+  RegionStore s(0.05);
+  constexpr int kW = 60, kH = 40;
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({10, 12, 30, 28}), 1, "Red_Eye.1",
+                            {0, 0, kW, kH}, kRedEyeRecordType));
+  std::vector<std::uint8_t> pixels(kW * kH * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = 40;
+    pixels[i + 1] = 40;
+    pixels[i + 2] = 200;
+    pixels[i + 3] = 7;
+  }
+  const MaskPlacement placement{{0, 0, kW, kH}, {0, 0, kW, kH}};
+  auto mask = CreateFeatheredSelectionMask("Red_Eye.1", kRedEyeRecordType, placement,
+                                           RedEyeParameters(25, 30));
+  REQUIRE(mask);
+  MaskRowLayout layout;
+  layout.rowBytes = kW * 4;
+  layout.width = kW;
+  layout.pixelStride = 4;
+  layout.blueFirst = true;
+  REQUIRE(mask->AllocateRows(layout));
+  std::int32_t done = 0;
+  REQUIRE(mask->ProcessRows8(pixels.data(), 0, kH, &done));
+  const auto at = [&](int x, int y) { return pixels.data() + (y * kW + x) * 4; };
+  CHECK(at(20, 20)[2] == 28);  // 0.7 x the green of 40
+  CHECK(at(20, 20)[3] == 7);   // the fourth byte is left alone
+  CHECK(at(5, 20)[2] == 200);
+  CHECK(at(20, 5)[2] == 200);
+}
+
+}  // namespace
+}  // namespace vq
