@@ -551,6 +551,23 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pa
   return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
 }
 
+bool Driver::DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace) {
+  if (path.empty()) return false;
+  const auto pause = [pace] { Sleep(static_cast<DWORD>(pace.count())); };
+  SendInputs({MouseMoveTo(path.front())});
+  pause();
+  if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  for (const POINT& at : path) {
+    pause();
+    SendInputs({MouseMoveTo(at)});
+  }
+  pause();
+  return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+}
+
 bool Driver::PressKey(WORD key, std::initializer_list<WORD> modifiers) {
   std::vector<INPUT> inputs;
   for (WORD modifier : modifiers) {

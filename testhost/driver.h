@@ -107,6 +107,9 @@ class Driver final {
   // window that tracks the mouse by polling the button sees it held while the cursor moves.
   bool Drag(HWND window, POINT fromClient, POINT toClient,
             Milliseconds pace = Milliseconds::zero());
+  // A drag through screen points as they lie, without bringing a window to the front (for a
+  // window disabled under a modal dialog), pausing `pace` at each point.
+  bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace);
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
   bool TypeText(const std::string& text);
   bool DropFile(HWND window, const std::filesystem::path& file);

@@ -36,6 +36,7 @@
 #include "host/whole_image_scan.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
+#include "retouch/saved_mask_tools.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
@@ -354,6 +355,9 @@ void ConnectToolDialogs(HWND) {
   };
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
+  colour.redEyeMaskRow = [](const RedEyeMaskRowContext& context) {
+    return MakeSavedMaskTools(context, &PluginState().settings.options.Internal_RedEye_Mask_Mode);
+  };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();
 
