@@ -362,6 +362,17 @@ std::string Driver::ClassName(HWND window) {
   return Utf8(std::wstring(name, std::size_t(std::max(length, 0))));
 }
 
+int Driver::ComboIndex(HWND combo, const std::string& text) {
+  return static_cast<int>(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+bool Driver::ChooseEntry(HWND combo, int index) {
+  if (SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) return false;
+  return PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo)) != 0;
+}
+
 bool Driver::Command(HWND window, int id) {
   return PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                       reinterpret_cast<LPARAM>(GetDlgItem(window, id))) != 0;
@@ -535,6 +546,23 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pa
       SetCursorPos(at.x, at.y);
       SendInputs({MouseButton(MOUSEEVENTF_MOVE)});
     }
+  }
+  pause();
+  return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+}
+
+bool Driver::DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace) {
+  if (path.empty()) return false;
+  const auto pause = [pace] { Sleep(static_cast<DWORD>(pace.count())); };
+  SendInputs({MouseMoveTo(path.front())});
+  pause();
+  if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  for (const POINT& at : path) {
+    pause();
+    SendInputs({MouseMoveTo(at)});
   }
   pause();
   return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});

@@ -87,6 +87,10 @@ class Driver final {
   [[nodiscard]] static HWND VisibleDescendant(HWND window, int id);
   [[nodiscard]] static std::string Text(HWND window);
   [[nodiscard]] static std::string ClassName(HWND window);
+  // The position of the entry of a combo box with exactly that text, or -1.
+  [[nodiscard]] static int ComboIndex(HWND combo, const std::string& text);
+  // Chooses a combo box's entry as the user would: the box tells its owner of the change.
+  static bool ChooseEntry(HWND combo, int index);
 
   // Posts the command a click on control `id` would send to `window`.
   bool Command(HWND window, int id);
@@ -103,6 +107,9 @@ class Driver final {
   // window that tracks the mouse by polling the button sees it held while the cursor moves.
   bool Drag(HWND window, POINT fromClient, POINT toClient,
             Milliseconds pace = Milliseconds::zero());
+  // A drag through screen points as they lie, without bringing a window to the front (for a
+  // window disabled under a modal dialog), pausing `pace` at each point.
+  bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace);
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
   bool TypeText(const std::string& text);
   bool DropFile(HWND window, const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "ui/frame_settings.h"
 
 namespace vq {
+
+// The "Red Eye:" row of the selective colour dialog (colorcorrect/red_eye_mask_row.h).
+class RedEyeMaskRow;
+struct RedEyeMaskRowContext;
 
 struct ColourToolHost {
   // Global colour correction: the tone edit follows the frame's curves after a change, and
@@ -46,6 +51,8 @@ struct ColourToolHost {
   // store, which is never imported from; empty when unknown.
   std::function<std::string()> preferencesFolder;
   std::function<std::string()> deviceStorePath;
+  // The red-eye row; without it the row stays disabled.
+  std::function<std::unique_ptr<RedEyeMaskRow>(const RedEyeMaskRowContext& context)> redEyeMaskRow;
 };
 
 void SetColourToolHost(ColourToolHost host);

@@ -15,6 +15,7 @@
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/colour_tool_host.h"
+#include "colorcorrect/red_eye_mask_row.h"
 #include "colorcorrect/resource_ids.h"
 #include "colorcorrect/twelve_colour_page.h"
 #include "colorcorrect/sector_page_window.h"
@@ -26,6 +27,7 @@
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
 #include "ui/shell_services.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_store.h"
@@ -41,6 +43,8 @@ constexpr int kSelectAllSectors = 40008;
 constexpr UINT_PTR kResetCaptionTimer = 5012;
 constexpr UINT kResetCaptionMs = 250;
 constexpr int kPositionSlot = static_cast<int>(PositionSlotId::SelectiveColour);
+constexpr UINT kRedEyeToolPress = WM_APP + 0x582;
+constexpr UINT_PTR kRedEyeToolSubclass = 1;
 
 HWND MainWindow() { return Shell().mainWindow != nullptr ? Shell().mainWindow() : nullptr; }
 
@@ -59,6 +63,18 @@ LRESULT WatchMainWindow(int code, WPARAM wParam, LPARAM lParam) {
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+// The red-eye tool button tells the dialog of a press and leaves it to the dialog, which
+// watches how long the button is held.
+LRESULT RedEyeToolMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    PostMessageA(GetParent(button), kRedEyeToolPress, 0, 0);
+    return 0;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+constexpr auto kRedEyeToolProc = Guarded<"RedEyeToolProc", RedEyeToolMessage, 0>::Proc;
 
 // The selector page hands its commands to the dialog.
 INT_PTR SelectorPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,8 +117,12 @@ class SelectiveColourDialog final : public ToolDialog {
   void ShowAutoSwitch();
   void AutoColour();
   void StrengthMoved(int code);
+  void AttachRedEyeRow();
+  // The red-eye combo's choice or the tool button's press.
+  void RunRedEyeCommand(bool toolButton);
 
   std::unique_ptr<ColourPage> layers_;
+  std::unique_ptr<RedEyeMaskRow> redEye_;
   [[nodiscard]] bool SixColours() const {
     return Frame().selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix;
   }
@@ -162,6 +182,7 @@ bool SelectiveColourDialog::OnInit() {
                         std::clamp(host.autoStrength() + 50, 0, 100));
   }
   SetTimer(w, kResetCaptionTimer, kResetCaptionMs, nullptr);
+  AttachRedEyeRow();
   // Ctrl+Z first goes back to the frame as the dialog found it.
   TakeUndoCopy();
   if (const HWND main = MainWindow()) {
@@ -170,6 +191,41 @@ bool SelectiveColourDialog::OnInit() {
                                   nullptr, GetCurrentThreadId()));
   }
   return true;
+}
+
+void SelectiveColourDialog::AttachRedEyeRow() {
+  const HWND w = Window();
+  const ColourToolHost& host = ColourToolHostOf();
+  if (host.redEyeMaskRow) {
+    RedEyeMaskRowContext context;
+    context.dialog = w;
+    context.comboId = IDC_SELECTIVE_RED_EYE;
+    context.buttonId = IDC_SELECTIVE_RED_EYE_TOOL;
+    context.mainWindow = MainWindow();
+    context.frame = [this]() -> FrameSettings& { return Frame(); };
+    context.refreshPreview = [this] { RefreshPreview(); };
+    redEye_ = host.redEyeMaskRow(context);
+  }
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE), redEye_ != nullptr);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE_TOOL), redEye_ != nullptr);
+  if (!redEye_) return;
+  redEye_->FillCombo();
+  SetWindowSubclass(GetDlgItem(w, IDC_SELECTIVE_RED_EYE_TOOL), kRedEyeToolProc, kRedEyeToolSubclass,
+                    0);
+}
+
+void SelectiveColourDialog::RunRedEyeCommand(bool toolButton) {
+  if (!redEye_) return;
+  TakeUndoCopy();
+  if (toolButton) {
+    redEye_->OnToolButton();
+  } else {
+    redEye_->OnComboChange();
+  }
+  // A press on the main window during the gesture is no colour pick.
+  MSG msg;
+  while (PeekMessageA(&msg, Window(), kPreviewPickMessage, kPreviewPickMessage, PM_REMOVE)) {
+  }
 }
 
 void SelectiveColourDialog::ShowSettings() {
@@ -327,7 +383,8 @@ void SelectiveColourDialog::Layout() {
   int lowest = 0;
   for (const int item :
        {IDC_SELECTIVE_AUTO, IDC_SELECTIVE_AUTO_STRENGTH, IDC_SELECTIVE_AUTO_VALUE,
-        IDC_SELECTIVE_MASK_TOOL, IDC_SELECTIVE_MOVIE, IDC_SELECTIVE_RESET, IDOK, IDCANCEL}) {
+        IDC_SELECTIVE_MASK_TOOL, IDC_SELECTIVE_MOVIE, IDC_SELECTIVE_RED_EYE_LABEL,
+        IDC_SELECTIVE_RED_EYE, IDC_SELECTIVE_RED_EYE_TOOL, IDC_SELECTIVE_RESET, IDOK, IDCANCEL}) {
     const HWND child = GetDlgItem(w, item);
     const RECT r = ChildRect(w, child);
     SetWindowPos(child, nullptr, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -470,6 +527,13 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
     case IDC_SELECTIVE_AUTO_STRENGTH:
       if (notifyCode == BN_CLICKED) AutoColour();
       break;
+    case IDC_SELECTIVE_RED_EYE:
+      if (notifyCode == CBN_SELCHANGE) RunRedEyeCommand(false);
+      break;
+    case IDC_SELECTIVE_RED_EYE_TOOL:
+      // The keyboard's press; the mouse's comes through the button's own procedure.
+      if (notifyCode == BN_CLICKED) RunRedEyeCommand(true);
+      break;
     case IDC_SELECTIVE_MOVIE:
       break;
     default:
@@ -485,6 +549,24 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       }
       *result = TRUE;
       return true;
+    case kRedEyeToolPress:
+      RunRedEyeCommand(true);
+      *result = TRUE;
+      return true;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure == nullptr || measure->CtlID != IDC_SELECTIVE_RED_EYE) return false;
+      MeasureListComboItem(Window(), measure);
+      *result = TRUE;
+      return true;
+    }
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw == nullptr || draw->CtlID != IDC_SELECTIVE_RED_EYE) return false;
+      DrawListComboItem(draw);
+      *result = TRUE;
+      return true;
+    }
     case kPreviewPickMessage:
       PickAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       *result = TRUE;
@@ -525,6 +607,9 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       return true;
     case WM_DESTROY:
       KillTimer(Window(), kResetCaptionTimer);
+      RemoveWindowSubclass(GetDlgItem(Window(), IDC_SELECTIVE_RED_EYE_TOOL), kRedEyeToolProc,
+                           kRedEyeToolSubclass);
+      redEye_.reset();
       hook_.Reset();
       if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);
       page_.reset();

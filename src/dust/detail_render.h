@@ -12,6 +12,7 @@
 
 #include "dust/descratch_params.h"
 #include "dust/descratch_progress.h"
+#include "dust/detail_pixels.h"
 #include "dust/dust_mask.h"
 
 namespace vq {
@@ -21,17 +22,6 @@ enum class DescratchViewMode : std::int32_t {
   Original = 0,  // untouched
   Defects = 1,   // specks red, protected marks green
   Corrected = 2,
-};
-
-// The detail in memory: 8-bit pixels of a blue-green-red bitmap, addressed by the red byte
-// of the first pixel; green lies one plane step (-1) from it, blue two.
-struct DetailPixels {
-  std::uint8_t* red = nullptr;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::ptrdiff_t lineStride = 0;
-  std::ptrdiff_t pixelStep = 3;
-  std::ptrdiff_t planeStep = -1;
 };
 
 // One software set's run on the detail.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dust/detail_pixels.h"
+
 namespace vq {
 
 using ContrastHistogram = std::array<std::uint32_t, 256>;
@@ -14,17 +16,6 @@ using ContrastHistogram = std::array<std::uint32_t, 256>;
 [[nodiscard]] std::uint16_t EffectiveResolution(float scalePercent, std::int16_t inputResolution);
 // The defect size of a resolution: 1 up to 600 ppi, 12 above 4400.
 [[nodiscard]] int DefectSizeForResolution(std::uint16_t resolution);
-
-// 8-bit pixels addressed by the red byte of the first one; green one plane step from it,
-// blue two.
-struct DetailPixels {
-  const std::uint8_t* red = nullptr;
-  std::ptrdiff_t planeStep = 1;
-  std::ptrdiff_t lineStride = 0;
-  std::ptrdiff_t pixelStep = 3;
-  int width = 0;
-  int height = 0;
-};
 
 // Counts the width - 2s horizontal pairs of one row, s columns apart, by the largest of
 // their three channel differences.

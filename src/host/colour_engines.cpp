@@ -21,7 +21,9 @@
 #include "host/plugin_state_block.h"
 #include "pipeline/assign_profile_dialog.h"
 #include "pipeline/chain_services.h"
-#include "retouch/stored_regions.h"
+#include "retouch/region_record.h"
+#include "retouch/stored_mask_environment.h"
+#include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
@@ -208,7 +210,8 @@ void StartChainServices() {
   // Built anew at every start; the finish frees it after the last band.
   RestartColourCorrection();
   services.correction = &CurrentColourCorrection();
-  // Stored masks come with the retouching tools; until then a masked layer corrects its frame.
+  ConnectRegionTools();
+  services.masks = &StoredMasks();
   SetChainServices(services);
 }
 
@@ -356,8 +359,9 @@ SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   engines.calibration = ApplicationCalibration().lut8.get();
   engines.masks = CurrentChainServices().masks;
   engines.grey = ChainGreyServices();
-  engines.redEyeMask = [](const char* regionName, const FeatherParameters& feather) {
-    return CreateFeatheredSelectionMask(regionName, kRedEyeRegionType, feather);
+  engines.redEyeMask = [](std::string_view regionName, const MaskPlacement& placement,
+                          const FeatherParameters& parameters) {
+    return CreateFeatheredSelectionMask(regionName, kRedEyeRecordType, placement, parameters);
   };
   return engines;
 }

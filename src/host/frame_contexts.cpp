@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dust/descratch_params.h"
 #include "host/colour_engines.h"
 #include "host/frame_page_edits.h"
 #include "host/main_window_picture_settings.h"
@@ -12,6 +13,17 @@
 #include "ui/host_signature.h"
 
 namespace vq {
+namespace {
+
+// A new frame's first dust-removal set. An image file carries no infrared plane in this
+// build, so the set starts with the software removal.
+DescratchParamsBytes FirstDescratchDefaults() {
+  constexpr bool kInfraredPlane = false;
+  return DescratchToBytes(DefaultDescratchParams(
+      1, InfraredApplies(kInfraredPlane, false, false, false, DustRemovalMode::Off)));
+}
+
+}  // namespace
 
 FrameInitContext CurrentFrameInitContext() {
   const SourceImageState& source = CurrentSourceImage();
@@ -24,6 +36,7 @@ FrameInitContext CurrentFrameInitContext() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
+  context.descratchDefaults = FirstDescratchDefaults();
   return context;
 }
 
@@ -35,6 +48,7 @@ FrameValidationContext CurrentFrameValidationContext() {
   context.sourceHeight = extent.y;
   context.device = CurrentFrameInitContext().device;
   context.saveToFile = PluginState().settings.options.SaveFile_To_File != 0;
+  context.descratchDefaults = FirstDescratchDefaults();
   context.filmMakerName = FilmMakerNameOfSource();
   if (source.HasSource()) {
     context.limitScaleToDevice = [device = source.ScanDeviceValues()](FrameSettings* frame) {

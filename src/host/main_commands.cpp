@@ -25,6 +25,8 @@
 #include "pipeline/source_device.h"
 #include "pipeline/preview_store.h"
 #include "filters/adaptive_contrast_dialog.h"
+#include "dust/descratch_dialog.h"
+#include "host/dust_modes.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
@@ -42,6 +44,7 @@
 #include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
 #include "ui/alerts.h"
+#include "ui/tool_dialog_frame.h"
 #include "ui/menu_button.h"
 #include "ui/mode_records.h"
 #include "ui/small_records.h"
@@ -309,6 +312,18 @@ void EndOfResize(HWND window) {
   InvalidatePreview(window);
 }
 
+// The dialog edits the sets of the software mode and of the infrared mode with stored sets.
+void RunDustDialogRoad(HWND window, const FrameSettings& f) {
+  if (f.descratchMode != DustRemovalMode::Software &&
+      f.descratchMode != DustRemovalMode::InfraredWithSets) {
+    MessageBeep(0);
+    return;
+  }
+  if (RunDescratchDialog(window) == -1) return;
+  RefreshToolPaletteIcons(window);
+  if (const auto& recompute = ToolDialogHostOf().recomputePreview) recompute(false);
+}
+
 void ToggleByte(std::uint8_t& value) { value = value != 0 ? 0 : 1; }
 
 INT_PTR RunCommand(HWND window, int id) {
@@ -422,6 +437,20 @@ INT_PTR RunCommand(HWND window, int id) {
       } else {
         (void)BrimDialog(window);
       }
+      return TRUE;
+    case IDC_MAIN_SOFTWARE_DUST:
+      // An image file carries no infrared plane in this build, so its cycle is the software one.
+      f.descratchMode = NextDustRemovalMode(f.descratchMode, false);
+      LayoutToolPalette(window);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_INFRARED_DUST:
+      f.descratchMode = NextDeviceInfraredMode(f.descratchMode, false, false);
+      LayoutToolPalette(window);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_DUST_DIALOG:
+      RunDustDialogRoad(window, f);
       return TRUE;
     case IDC_MAIN_STRIP_OFFSET: {
       if (MainWindowSession* g = RunningMainWindow()) {

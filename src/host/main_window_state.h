@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -113,6 +114,8 @@ struct MainWindowSession {
   PrescanZoomRequest prescanZoom;
   PrescanInterruption prescanInterruption;  // handed over when the preview is connected
   WNDPROC previewProc = nullptr;
+  // Paints the preview control while the dust dialog shows its detail there; true: painted.
+  std::function<bool(HDC dc, const RECT& client)> dustPreviewPainter;
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;
   HWND lastActivePopup = nullptr;

@@ -304,6 +304,12 @@ LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM 
     HDC dc = BeginPaint(control, &paint);
     RECT client{};
     GetClientRect(control, &client);
+    const MainWindowSession* const session = RunningMainWindow();
+    if (session != nullptr && session->dustPreviewPainter &&
+        session->dustPreviewPainter(dc, client)) {
+      EndPaint(control, &paint);
+      return 0;
+    }
     if (const PreviewContext* const preview = RunningPreview()) {
       PaintPreviewBackground(*preview, dc, client);
     }

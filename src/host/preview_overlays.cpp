@@ -4,7 +4,8 @@
 
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_recompute.h"
-#include "retouch/stored_regions.h"
+#include "retouch/mask_overlay.h"
+#include "retouch/region_record.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -47,8 +48,9 @@ bool ShowMaskOverlay(FramePreview& preview) {
     const DibLock lock(*preview.displayImage);
     if (!lock) return false;
     const DibView& view = lock.View();
-    const RECT image{0, 0, view.width, view.height};
-    drawn = DrawMaskRegion(preview.frames->Head().maskName, image, preview.view->previewZoomed,
+    const RegionRect image{0, 0, view.width, view.height};
+    const FrameSettings& frame = preview.frames->Head();
+    drawn = DrawMaskRegion(RegionNameOf(frame.maskName), image, preview.view->previewZoomed,
                            view.pixels, image, static_cast<int>(view.stride), view.PixelBytes());
   }
   if (drawn && preview.calls.paintPreviewBackground) preview.calls.paintPreviewBackground();

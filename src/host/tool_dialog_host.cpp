@@ -10,6 +10,8 @@
 
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/resource_ids.h"
+#include "dust/dust_dialog_host.h"
+#include "dust/resource_ids.h"
 #include "filters/filter_tool_host.h"
 #include "filters/resource_ids.h"
 #include "filters/sharpen_tool_host.h"
@@ -31,8 +33,10 @@
 #include "host/help_system.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_window_frames.h"
+#include "host/whole_image_scan.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
+#include "retouch/saved_mask_tools.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
@@ -129,6 +133,15 @@ void ShowToolHelpMenu(int dialogId) {
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
     return;
   }
+}
+
+// The dust dialog's cache file (the infrared one with true) in the previews folder.
+std::optional<std::filesystem::path> DustCachePath(bool infrared) {
+  const PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || preview->env.previewsFolder.empty()) return std::nullopt;
+  const std::optional<std::string> name = DustRemovalFileName(preview->env.device, infrared);
+  if (!name) return std::nullopt;
+  return preview->env.previewsFolder / *name;
 }
 
 // Where the preset imports start, and the image source's store, which is never imported from.
@@ -342,8 +355,39 @@ void ConnectToolDialogs(HWND) {
   };
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
+  colour.redEyeMaskRow = [](const RedEyeMaskRowContext& context) {
+    return MakeSavedMaskTools(context, &PluginState().settings.options.Internal_RedEye_Mask_Mode);
+  };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();
+
+  // The dust and scratch removal dialog.
+  DustDialogHost dust;
+  dust.options = [] { return &PluginState().settings.options; };
+  dust.dialogOpen = [](bool open) {
+    if (FramePreview* preview = CurrentFramePreview()) preview->dustDialogOpen = open;
+  };
+  dust.helpMenu = [](bool movie) {
+    const HelpLink link =
+        movie ? InitHelpLink(HelpType::Movie, "MovieWPX", IDS_DUST_MOVIE_LINK, 0, true)
+              : InitHelpLink(HelpType::Guide, "GuideWPX", IDS_DUST_MANUAL_LINK, 0, false);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
+  dust.mainPreview = [] { return GetDlgItem(PluginState().mainWindow, IDC_MAIN_PREVIEW); };
+  dust.paintMainPreview = [](std::function<bool(HDC, const RECT&)> painter) {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr) return;
+    g->dustPreviewPainter = std::move(painter);
+    InvalidateRect(GetDlgItem(PluginState().mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+  };
+  dust.cachePath = DustCachePath;
+  dust.buildPreviewFiles = [](const FrameSettings& frame) {
+    const std::optional<std::filesystem::path> path = DustCachePath(false);
+    return path && BuildDustPreviewFiles(frame, *path).IsOk();
+  };
+  SetDustDialogHost(std::move(dust));
 }
 
 void DisconnectToolDialogs() {
@@ -352,6 +396,7 @@ void DisconnectToolDialogs() {
   SetToneToolHost({});
   SetColourToolHost({});
   SetSharpenToolHost({});
+  SetDustDialogHost({});
 }
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,12 +15,14 @@
 #include "filters/resource_ids.h"
 #include "formats/image_file_writing.h"
 #include "host/automatic_descreen_services.h"
+#include "host/frame_contexts.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/current_source.h"
+#include "pipeline/frame_init.h"
 #include "pipeline/output_size.h"
 #include "retouch/pixel_cloning_replay.h"
 #include "ui/alerts.h"
@@ -107,6 +110,22 @@ void PrepareTempWrite(FrameSettings& f, OptionsRecord& options) {
   options.SaveFile_Batch = 0;
 }
 
+// Writes the current frame through the chain into `path`, with the output location pointed
+// there for the time.
+Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type) {
+  PluginStateBlock& state = PluginState();
+  const PreferencesStoreOpen store;
+  const OutputLocationSwap location(state.preferencesStore, path.string());
+  if (!location.Pointed()) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
+  (void)OpenProgress(true, IDS_WHOLE_IMAGE_PROCESSING, 0, ProgressOwner(), false);
+  bool cancelled = false;
+  Status written = WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint,
+                                  type == WriterType::RawCache);
+  CloseProgress();
+  if (cancelled && !written.IsOk()) written = Status(StatusCode::Cancelled);
+  return written;
+}
+
 // Renders the frame into the temporary image; its geometry and path go into `info`.
 Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info) {
   PluginStateBlock& state = PluginState();
@@ -128,16 +147,7 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info) {
 
   PrepareTempWrite(current, state.settings.options);
   state.settings.currentSettings = current;
-  const PreferencesStoreOpen store;
-  const OutputLocationSwap location(state.preferencesStore, path->string());
-  if (!location.Pointed()) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
-  (void)OpenProgress(true, IDS_WHOLE_IMAGE_PROCESSING, 0, ProgressOwner(), false);
-  bool cancelled = false;
-  Status written = WriteImageFile(WriterType::PlainRows, 1, 1, &cancelled, kImageSizeHint,
-                                  kDisplaySizeHint, false);
-  CloseProgress();
-  if (cancelled && !written.IsOk()) written = Status(StatusCode::Cancelled);
-  return written;
+  return WriteCurrentFrameTo(*path, WriterType::PlainRows);
 }
 
 // Adaptive contrast on the temporary image, with its own progress level.
@@ -253,6 +263,46 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   }
   *temp = std::move(info);
   return Status::Ok();
+}
+
+Status BuildDustPreviewFiles(const FrameSettings& frame, const std::filesystem::path& cache) {
+  PluginStateBlock& state = PluginState();
+  if (!CurrentSourceImage().HasSource())
+    return Status(StatusCode::NotFound, IDS_BAND_SOURCE_FAILED);
+  const SettingsBackup backup;
+  FrameSettings w = frame;
+  // The dialog's previews show the dust removal, the tone corrections and the descreening
+  // themselves; unsharp masking stays as the output has it.
+  w.descratchMode = DustRemovalMode::Off;
+  switch (w.filterType) {
+    case FilterType::Descreen:
+    case FilterType::AutoDescreen:
+    case FilterType::AutoDescreenSharpen:
+      w.filterType = FilterType::None;
+      break;
+    case FilterType::DescreenAndSharpen:
+      w.filterType = FilterType::UnsharpMask;
+      break;
+    default:
+      break;
+  }
+  w.descreenSetting = 0;
+  w.multiExposure = 0;
+  w.hdrMultiExposure = HdrMultiExposure::Off;
+  w.bitsPerSample = 8;
+  w.pixelCloningOn = 0;
+  w.adaptiveContrastOn = 0;
+  w.regionName[0] = 0;
+  FrameSettings plain{};
+  InitFrameSettings(&plain, false, CurrentFrameInitContext());
+  std::copy(std::begin(plain.tone), std::end(plain.tone), std::begin(w.tone));
+  state.settings.options.SaveFile_Batch = 0;
+  state.settings.currentSettings = w;
+  std::error_code ignored;
+  std::filesystem::remove(cache, ignored);
+  const Status written = WriteCurrentFrameTo(cache, WriterType::RawCache);
+  if (!written.IsOk()) std::filesystem::remove(cache, ignored);
+  return written;
 }
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 // once (automatic descreening, pixel cloning, adaptive contrast, dust and red-eye removal)
 // is rendered into a temporary image first, the filters correct that file, and the final
 // image is then read back from it.
+#include <filesystem>
 #include <optional>
 
 #include "core/status.h"
@@ -20,6 +21,13 @@ namespace vq {
 // failure the user has been told of answers kShownFailure; a stop, Cancelled.
 [[nodiscard]] Status ScanWithDescratch(const FrameSettings& frame,
                                        std::optional<TempImageInfo>* temp);
+
+// The dust dialog's preview scan: the frame rendered as the dialog shows it (8 bits, without
+// its dust removal, descreening and tone corrections, which the dialog's previews apply)
+// into the cache file `cache`. The settings and the output location are as before whatever
+// happens; on failure no cache file is left.
+[[nodiscard]] Status BuildDustPreviewFiles(const FrameSettings& frame,
+                                           const std::filesystem::path& cache);
 
 inline constexpr Status kShownFailure{StatusCode::Failed, 0};
 

@@ -15,6 +15,7 @@
 #include "pipeline/frame_recompute.h"
 #include "pipeline/oriented_short_rects.h"
 #include "pipeline/rotated_frame_geometry.h"
+#include "retouch/region_tool_host.h"
 #include "retouch/stored_regions.h"
 #include "ui/drag_rect.h"
 #include "ui/info_popup.h"
@@ -166,9 +167,10 @@ bool RegionInUseElsewhere(const FrameList& frames, const char* name) {
 void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
   FrameList& frames = *preview.frames;
   FrameSettings& current = frames.Head();
-  InvalidateStoredRegion(GetParent(preview.previewItem), current.maskName, kMaskRegionType);
+  InvalidateStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName),
+                         kMaskRecordType);
   if (current.regionName[0] != '\0' && !RegionInUseElsewhere(frames, current.regionName)) {
-    DeleteRegionRecord(current.regionName, kRedEyeRegionType);
+    DeleteRegionRecord(RegionNameOf(current.regionName), kRedEyeRecordType);
   }
   const struct {
     std::int32_t FrameSettings::*field;

@@ -9,6 +9,7 @@
 #include "pipeline/rotated_frame_geometry.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/drawing_helpers.h"
+#include "retouch/region_record.h"
 #include "retouch/stored_regions.h"
 #include "tone/marker_overlay.h"
 #include "tone/pattern_brushes.h"
@@ -262,7 +263,7 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
   preview.outlineStyle = preview.marchingPhase;
   if (!preview.outlineHidden) {
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
-    DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
+    DrawStoredRegion(mainWindow, RegionNameOf(current.maskName), dc.Get(), kMaskRecordType);
   }
   PaintFrameCentreMarker(preview, dc.Get());
   preview.outlineStyle = kOutlineStyleOther;
@@ -296,7 +297,7 @@ void StepAntsPhase(FramePreview& preview) {
   const auto drawAnts = [&] {
     OutlinePen pen(preview, dc.Get());
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
-    DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
+    DrawStoredRegion(mainWindow, RegionNameOf(current.maskName), dc.Get(), kMaskRecordType);
   };
   drawAnts();
   advance();
@@ -311,7 +312,8 @@ void DrawCurrentFrameMask(FramePreview& preview) {
   preview.outlineStyle = kOutlineStyleOther;
   FrameSettings& current = preview.frames->Head();
   DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), nullptr);
-  DrawStoredRegion(GetParent(preview.previewItem), current.maskName, dc.Get(), kMaskRegionType);
+  DrawStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName), dc.Get(),
+                   kMaskRecordType);
 }
 
 void PaintFrameCentreMarker(FramePreview& preview, HDC given) {

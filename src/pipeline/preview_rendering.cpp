@@ -8,6 +8,7 @@
 #include "pipeline/quick_frame_correction.h"
 #include "pipeline/sample_correction.h"
 #include "retouch/mask_region_pass.h"
+#include "retouch/region_record.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -153,7 +154,8 @@ bool CorrectPreviewFrameArea(const PreviewContext& preview, const FrameSettings&
   // The frame's stored region (its red-eye correction) belongs to the retouching tools.
   correction.regionCorrection = [&display](const DibView&, const DibRect& r,
                                            const FrameSettings& f) {
-    return ApplyMaskRegionToDibRect(display, r, f.regionName, f.maskParameterA, f.maskParameterB);
+    return ApplyMaskRegionToDibRect(display, r, RegionNameOf(f.regionName), f.maskParameterA,
+                                    f.maskParameterB);
   };
   const std::unique_ptr<ColourLut3D> separation =
       env.separationPreview ? env.separationPreview() : nullptr;

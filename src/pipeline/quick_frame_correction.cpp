@@ -62,6 +62,9 @@ bool CorrectFrameAreaQuick(const DibView& display, const FrameSettings& frame,
   }
   const DibView gridView{grid.data(), kGridWidth, kLutGridPoints,
                          static_cast<std::uint32_t>(kGridWidth * kBytesPerPixel), 32};
+  // The frame's red-eye region is a place on the frame, not a colour: it is corrected on the
+  // area itself once the table has been applied.
+  const auto regionCorrection = std::move(correction.regionCorrection);
   FrameAreaCorrection onGrid = std::move(correction);
   onGrid.area = gridView.Bounds();
   onGrid.masks = nullptr;
@@ -86,7 +89,7 @@ bool CorrectFrameAreaQuick(const DibView& display, const FrameSettings& frame,
     std::uint8_t* red = display.Row(y) + static_cast<std::size_t>(r.left) * kBytesPerPixel + 2;
     ApplyColourLutRow(red, red, table.get(), r.right - r.left, kRedFirst, kRedFirst, 0, 0, nullptr);
   }
-  return true;
+  return frame.regionName[0] == '\0' || !regionCorrection || regionCorrection(display, r, frame);
 }
 
 }  // namespace vq

@@ -9,6 +9,7 @@
 
 #include "color/colour_matrix.h"
 #include "colorcorrect/correction_layers.h"
+#include "retouch/region_record.h"
 #include "colorcorrect/sector_engines.h"
 #include "pipeline/frame_colour_steps.h"
 #include "raw/saturation_matrix.h"
@@ -118,24 +119,22 @@ void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSet
 
 void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame,
                                          PixelPoint position, const PixelRect& imageRect) {
-  constexpr double kPercent = 100.0;
-  constexpr double kSpreadBase = 2.25;
-  FeatherParameters feather;
-  feather.spread = kSpreadBase - std::clamp<int>(frame.maskParameterA, 0, 100) / kPercent;
-  feather.keep = 1.0 - std::clamp<int>(frame.maskParameterB, 0, 100) / kPercent;
-  const std::string name(frame.regionName, strnlen(frame.regionName, sizeof frame.regionName));
-  if (engines_.redEyeMask == nullptr) return;
-  const auto mask = engines_.redEyeMask(name.c_str(), feather);
-  if (!mask || position.x < imageRect.left || position.y < imageRect.top ||
+  if (engines_.redEyeMask == nullptr || position.x < imageRect.left || position.y < imageRect.top ||
       position.x >= imageRect.right || position.y >= imageRect.bottom) {
     return;
   }
-  // The region works on the display image's B, G, R order.
-  std::uint8_t bgr[3] = {(*pixel)[2], (*pixel)[1], (*pixel)[0]};
-  mask->SetGeometry(3, 1, 3);
-  mask->SetRect(position.x, position.y, position.x + 1, position.y + 1, position.y);
+  const MaskPlacement placement{{position.x, position.y, position.x + 1, position.y + 1},
+                                {imageRect.left, imageRect.top, imageRect.right, imageRect.bottom}};
+  const auto mask =
+      engines_.redEyeMask(RegionNameOf(frame.regionName), placement,
+                          RedEyeParameters(frame.maskParameterA, frame.maskParameterB));
+  MaskRowLayout layout;
+  layout.rowBytes = 3;
+  layout.width = 1;
+  layout.pixelStride = 0;
   std::int32_t done = 0;
-  if (mask->ProcessRows(bgr, 1, &done) && done > 0) *pixel = {bgr[2], bgr[1], bgr[0]};
+  if (mask && mask->AllocateRows(layout))
+    (void)mask->ProcessRows8(pixel->data(), position.y, 1, &done);
 }
 
 void EngineSampleCorrection::ApplyGreyMatrix(RgbSample8* pixel) {

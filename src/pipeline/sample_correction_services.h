@@ -24,8 +24,9 @@ struct SampleCorrectionEngines {
   MaskEnvironment* masks = nullptr;          // the layers' stored masks
   GreyMatrixServices* grey = nullptr;        // grey conversion kinds 2 and 3
   // The mask of a stored red-eye region; none without the retouching tools.
-  std::unique_ptr<FeatheredSelectionMask> (*redEyeMask)(const char* regionName,
-                                                        const FeatherParameters& feather) = nullptr;
+  std::unique_ptr<FeatheredSelectionMask> (*redEyeMask)(
+      std::string_view regionName, const MaskPlacement& placement,
+      const FeatherParameters& parameters) = nullptr;
 };
 
 class EngineSampleCorrection final : public SampleCorrectionServices {

@@ -1,36 +1,65 @@
 #pragma once
-// A soft-edged selection built from the stored region records of a type, applied to rows of
-// pixels in place.
+// The red-eye correction: rows of pixels that lie in a stored red-eye region are pulled
+// towards a dark grey where red dominates the reference (green) channel, softened by a box
+// over the window of 2f + 1 rows and blended by the region's feathered coverage.
 #include <cstdint>
 #include <memory>
 
+#include "core/four_cc.h"
+#include "retouch/region.h"
 #include "retouch/selection_mask.h"
 
 namespace vq {
 
 struct FeatherParameters {
-  double strength = 1.0;
-  double softness = 0.31;
-  double spread = 0.0;
-  double keep = 0.0;
-  double gamma = 1.8;
+  std::int32_t radius = 1;      // f
+  double redThreshold = 0.31;   // red / maximum must exceed it
+  double ratioThreshold = 0.0;  // (red + 1) / (reference + 1) must reach it
+  double darkness = 0.0;        // a marked pixel goes to darkness x reference
+  double gain = 1.8;            // multiplies the box sum
 };
 
-// Its coverage rows come from the row ring of the selection mask it is.
+// The parameters of a frame's red-eye correction from its two percentages (detection and
+// darkness, 0..100).
+[[nodiscard]] FeatherParameters RedEyeParameters(int detection, int darkness);
+
+// Where the rows lie: pixel i of row r is image pixel (bounds.left + i, bounds.top + r);
+// the stored region is fitted to `target`, whose origin the region is then relative to.
+struct MaskPlacement {
+  RegionRect bounds;
+  RegionRect target;
+};
+
+// How one row holds its pixels.
+struct MaskRowLayout {
+  std::int32_t rowBytes = 0;
+  std::int32_t width = 0;          // pixels processed per row
+  std::int32_t pixelStride = 1;    // samples from one pixel to the next
+  std::int32_t channelStride = 1;  // samples from one channel to the next (planar: the width)
+  bool redSecond = false;          // red is channel 1 and the reference channel 0
+  bool blueFirst = false;          // B, G, R order
+};
+
 class FeatheredSelectionMask : public SelectionMask {
  public:
   ~FeatheredSelectionMask() override = default;
-  // Rows of the image: bytes from one row to the next, pixels per row, bytes per pixel.
-  virtual void SetGeometry(std::int32_t rowBytes, std::int32_t width, std::int32_t pixelBytes) = 0;
-  // The rectangle the rows belong to and the first row that will be fed.
-  virtual void SetRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                       std::int32_t firstRow) = 0;
-  // Corrects the rows that lie in the region; false on failure. `done` receives the rows handled.
-  virtual bool ProcessRows(std::uint8_t* rows, std::int32_t count, std::int32_t* done) = 0;
+  // Sets up the ring for rows of that layout; false when it cannot.
+  virtual bool AllocateRows(const MaskRowLayout& layout) = 0;
+  // The rows that can change: the region's box grown by f and cut to the bounds, in image
+  // pixels; false without a region.
+  virtual bool GetBounds(RegionRect* out) const = 0;
+  // Corrects in place the `count` rows of the bounds that begin at image row `firstRow`, all
+  // in one call; `done` receives the rows handled. False on failure.
+  virtual bool ProcessRows8(std::uint8_t* rows, std::int32_t firstRow, std::int32_t count,
+                            std::int32_t* done) = 0;
+  virtual bool ProcessRows16(std::uint16_t* rows, std::int32_t firstRow, std::int32_t count,
+                             std::int32_t* done) = 0;
 };
 
-// The mask of the named region records of the type; null when it cannot be made.
+// The mask of the stored region of that name and type; a missing region leaves every pixel
+// of the bounds inside at full coverage. Null when memory is short.
 [[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
-    const char* regionName, const char* recordType, const FeatherParameters& feather);
+    std::string_view regionName, FourCC recordType, const MaskPlacement& placement,
+    const FeatherParameters& parameters);
 
 }  // namespace vq

@@ -12,8 +12,8 @@ struct Detail {
 
   Detail(int w, int h, std::uint8_t value)
       : width(w), height(h), bgr(static_cast<std::size_t>(w) * h * 3, value) {}
-  [[nodiscard]] DetailPixels Pixels() const {
-    return {bgr.data() + 2, -1, static_cast<std::ptrdiff_t>(width) * 3, 3, width, height};
+  [[nodiscard]] DetailPixels Pixels() {
+    return {bgr.data() + 2, width, height, static_cast<std::ptrdiff_t>(width) * 3, 3, -1};
   }
 };
 

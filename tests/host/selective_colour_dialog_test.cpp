@@ -170,6 +170,70 @@ void ShowPage(Driver& driver, HWND dialog, bool six) {
 
 }  // namespace
 
+// The screen point at fractions of the window's client area.
+POINT ScreenAt(HWND window, double across, double down) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT p{static_cast<LONG>(client.right * across), static_cast<LONG>(client.bottom * down)};
+  ClientToScreen(window, &p);
+  return p;
+}
+
+std::string ComboText(HWND combo, int index) {
+  char text[256] = {};
+  if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) >= 256) return {};
+  SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_CASE("a red-eye region painted with the brush on the preview darkens only its red pixels") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  HWND dialog = OpenDialog(driver, run);
+  HWND combo = Driver::Control(dialog, IDC_SELECTIVE_RED_EYE);
+  HWND tool = Driver::Control(dialog, IDC_SELECTIVE_RED_EYE_TOOL);
+  REQUIRE(IsWindowEnabled(combo));
+  CHECK(ComboText(combo, 0) == "<No mask>");
+  CHECK(SendMessageA(combo, CB_GETCOUNT, 0, 0) == 5);
+  const COLORREF outside = ShownAt(run.preview, 0.05);
+  // A short press on the tool button starts a region with the brush, the tool of a new run;
+  // the stroke crosses the middle of the red half, on the main window that the dialog
+  // disables.
+  REQUIRE(driver.Click(tool));
+  Sleep(300);
+  std::vector<POINT> stroke;
+  for (int step = 0; step <= 8; ++step)
+    stroke.push_back(ScreenAt(run.preview, 0.15 + step * 0.025, 0.5));
+  REQUIRE(driver.DragThroughScreen(stroke, std::chrono::milliseconds(60)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    const int selected = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    return ComboText(combo, selected) == "Red_Eye.1";
+  }),
+                  driver.Failure());
+  if (const char* pause = std::getenv("VQ_RED_EYE_PAUSE")) Sleep(std::atoi(pause));
+  {
+    const COLORREF c = ShownAt(run.preview, 0.25);
+    MESSAGE("shown ", int(GetRValue(c)), " ", int(GetGValue(c)), " ", int(GetBValue(c)));
+  }
+  // Inside the region the red went dark grey; outside it the red stays.
+  const auto darkened = [&] {
+    const COLORREF c = ShownAt(run.preview, 0.25);
+    return GetRValue(c) < 100 && std::abs(GetRValue(c) - GetGValue(c)) < 20;
+  };
+  REQUIRE_MESSAGE(driver.WaitUntil(darkened), driver.Failure());
+  CHECK(ShownAt(run.preview, 0.05) == outside);
+  // "<No mask>" takes the correction away; the region stays listed.
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECTIVE_RED_EYE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  REQUIRE(driver.WaitUntil([&] { return GetRValue(ShownAt(run.preview, 0.25)) > 150; }));
+  CHECK(SendMessageA(combo, CB_GETCOUNT, 0, 0) == 6);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
 TEST_CASE(
     "the red sector's value changes the reds only, on the preview and in the image handed over") {
   Driver driver;

@@ -23,6 +23,10 @@
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
 #include "pipeline/sample_correction_services.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
+#include "retouch/stored_mask_environment.h"
+#include "core/scratch_folder.h"
 #include "tone/grey_settings.h"
 #include "tone_fixture.h"
 
@@ -77,7 +81,7 @@ struct Scene {
 // The final image as the band engine hands it over, 16-bit samples reduced to their high byte.
 Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource,
               bool prescan = false, const ColourLut3D* calibration = nullptr,
-              const SectorRecordSet* negativeSet = nullptr) {
+              const SectorRecordSet* negativeSet = nullptr, MaskEnvironment* masks = nullptr) {
   MemoryReader reader = ColourfulSource();
   reader.applyToneTables = true;
   const auto options = scene.Options();
@@ -94,7 +98,7 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
   REQUIRE(run.Prepare(frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3}, context) ==
           Status::Ok());
   ProcessingRunBands bands(run);
-  REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration, nullptr, negativeSet));
+  REQUIRE(bands.PrepareColourSteps(frame, masks, calibration, nullptr, negativeSet));
   BandFormat format;
   format.rows = kHeight;
   format.columns = kWidth;
@@ -136,7 +140,7 @@ Pixels Source(int planes);
 // image, the frame's area corrected.
 Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
                const Pixels& rendered = Source(3), const ColourLut3D* calibration = nullptr,
-               const SectorRecordSet* negativeSet = nullptr) {
+               const SectorRecordSet* negativeSet = nullptr, MaskEnvironment* masks = nullptr) {
   std::vector<std::uint8_t> dib(static_cast<std::size_t>(kWidth) * kHeight * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
     dib[i * 4 + 0] = static_cast<std::uint8_t>(rendered[i * 3 + 2]);
@@ -149,6 +153,7 @@ Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
   correction.grey = ChainGreyFromRgb8;
   correction.calibrationTable = calibration;
   correction.negativeSet = negativeSet;
+  correction.masks = masks;
   REQUIRE(
       CorrectFrameArea(ViewRows(dib.data(), kWidth, kHeight, kWidth * 4, 32), frame, correction));
   Pixels out;
@@ -257,6 +262,47 @@ TEST_CASE(
     deep.bitsPerSample = 16;
     CHECK(LargestDifference(Output(deep, scene, true), preview) <= 3);
   }
+}
+
+TEST_CASE(
+    "a correction layer limited to a stored mask corrects only inside it, in preview and output") {
+  test::ScratchFolder folder;
+  UniqueFileHandle file{OpenOrCreateFile(folder.File("prefs.prf").c_str())};
+  REQUIRE(file);
+  const ResourceFile store{file.Get(), StoreKind::Own};
+  RegionToolHost host;
+  host.preferencesStore = [store] { return store; };
+  SetRegionToolHost(host);
+  // Drawn on a picture twice the frame's size: the left half of the top half.
+  REQUIRE(StoreRegionRecord(store, Region::FromRect({0, 0, kWidth, kHeight}), 1, "Sky",
+                            {0, 0, 2 * kWidth, 2 * kHeight}, kMaskRecordType));
+  FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+  CorrectionLayerList list = NoLayers();
+  list.count = 1;
+  list.layers[0] = MakeNewLayer();
+  list.layers[0].sixSectorMatrix[0 * 6 + 3] = 40;
+  list.layers[0].sixSectorMatrix[2 * 6 + 5] = -30;
+  std::strcpy(list.layers[0].maskName, "Sky");
+  SetLayers(&frame, list);
+  StoredMaskEnvironment masks;
+  const Scene scene;
+  const Pixels source = Source(3);
+  const Pixels preview = Preview(frame, scene, 3, source, nullptr, nullptr, &masks);
+  const Pixels output = Output(frame, scene, false, false, nullptr, nullptr, &masks);
+  CHECK(LargestDifference(output, preview) == 0);
+  int inside = 0;
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 3;
+      const bool masked = x < kWidth / 2 && y < kHeight / 2;
+      for (std::size_t p = at; p < at + 3; ++p) {
+        if (!masked) REQUIRE(preview[p] == source[p]);
+        inside = std::max(inside, std::abs(preview[p] - source[p]));
+      }
+    }
+  }
+  CHECK(inside > 10);
+  SetRegionToolHost({});
 }
 
 TEST_CASE("the grey conversion in force makes the same grey in preview and output") {

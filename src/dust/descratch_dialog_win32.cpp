@@ -1,0 +1,997 @@
+// The dust and scratch removal dialog: the frame's parameter sets as correction levels on a
+// tab control, the three methods' switches and values, the presets and the masks named by
+// the sets. The sets are edited in a working copy that OK writes into the frame.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "colorcorrect/resource_ids.h"
+#include "core/win32_handles.h"
+#include "dust/descratch_dialog.h"
+#include "dust/descratch_auto.h"
+#include "dust/descratch_edit_state.h"
+#include "dust/descratch_levels.h"
+#include "dust/descratch_preview.h"
+#include "dust/descratch_presets.h"
+#include "dust/dust_dialog_host.h"
+#include "dust/resource_ids.h"
+#include "ui/alerts.h"
+#include "ui/dialog_items.h"
+#include "ui/item_parking.h"
+#include "ui/layout_table.h"
+#include "ui/message_ids.h"
+#include "ui/module_resources.h"
+#include "ui/record_lists.h"
+#include "ui/shell_services.h"
+#include "ui/tool_dialog_frame.h"
+#include "ui/visual_styles.h"
+#include "ui/window_state_records.h"
+#include "ui/window_state_store.h"
+
+namespace vq {
+namespace {
+
+constexpr UINT_PTR kBadEntryTimer = 5024;  // flags an entry that was clamped or unreadable
+constexpr UINT kBadEntryTimerMs = 1000;
+constexpr UINT_PTR kViewsTimer = 5025;  // the navigator's hover and the end of a comparison
+constexpr UINT kViewsTimerMs = 100;
+constexpr DWORD kBadEntryDelayMs = 2000;
+constexpr int kNoEntry = -32000;
+constexpr int kOffsetLimit = 50;
+constexpr int kFitMargin = 10;
+constexpr int kHintInset = 5;
+constexpr FourCC kMaskRecordType = MakeFourCC("MASK");
+// The mask list's own entries before the stored masks (1-based positions).
+constexpr int kMaskNone = 1;
+constexpr int kMaskSeparator = 6;
+constexpr int kFirstStoredMask = 7;
+
+// Items of the groups and rows that the layout hides, top row first.
+constexpr int kInfraredGroup[] = {IDC_DUST_IR_GROUP,
+                                  IDC_DUST_INFRARED,
+                                  IDC_DUST_IR_THRESHOLD_LABEL,
+                                  IDC_DUST_IR_THRESHOLD_SLIDER,
+                                  IDC_DUST_IR_THRESHOLD,
+                                  IDC_DUST_IR_EXTENSION_LABEL,
+                                  IDC_DUST_IR_EXTENSION_SLIDER,
+                                  IDC_DUST_IR_EXTENSION,
+                                  IDC_DUST_OFFSET_LABEL,
+                                  IDC_DUST_OFFSET_X_LABEL,
+                                  IDC_DUST_OFFSET_X,
+                                  IDC_DUST_OFFSET_X_SPIN,
+                                  IDC_DUST_OFFSET_Y_LABEL,
+                                  IDC_DUST_OFFSET_Y,
+                                  IDC_DUST_OFFSET_Y_SPIN};
+constexpr int kInfraredExtensionRow[] = {IDC_DUST_IR_EXTENSION_LABEL, IDC_DUST_IR_EXTENSION_SLIDER,
+                                         IDC_DUST_IR_EXTENSION};
+constexpr int kOffsetRow[] = {IDC_DUST_OFFSET_LABEL,  IDC_DUST_OFFSET_X_LABEL, IDC_DUST_OFFSET_X,
+                              IDC_DUST_OFFSET_X_SPIN, IDC_DUST_OFFSET_Y_LABEL, IDC_DUST_OFFSET_Y,
+                              IDC_DUST_OFFSET_Y_SPIN};
+constexpr int kExtensionRow[] = {IDC_DUST_EXTENSION_LABEL, IDC_DUST_EXTENSION_SLIDER,
+                                 IDC_DUST_EXTENSION};
+constexpr int kScratchGroup[] = {IDC_DUST_SCRATCH_GROUP,
+                                 IDC_DUST_SCRATCHES,
+                                 IDC_DUST_SCRATCH_TYPE_LABEL,
+                                 IDC_DUST_SCRATCHES_WHITE,
+                                 IDC_DUST_SCRATCHES_BLACK,
+                                 IDC_DUST_ORIENTATION_LABEL,
+                                 IDC_DUST_HORIZONTAL,
+                                 IDC_DUST_VERTICAL,
+                                 IDC_DUST_SCRATCH_LENGTH_LABEL,
+                                 IDC_DUST_SCRATCH_LENGTH_SLIDER,
+                                 IDC_DUST_SCRATCH_LENGTH,
+                                 IDC_DUST_SCRATCH_WIDTH_LABEL,
+                                 IDC_DUST_SCRATCH_WIDTH_SLIDER,
+                                 IDC_DUST_SCRATCH_WIDTH,
+                                 IDC_DUST_SCRATCH_CONTRAST_LABEL,
+                                 IDC_DUST_SCRATCH_CONTRAST_SLIDER,
+                                 IDC_DUST_SCRATCH_CONTRAST,
+                                 IDC_DUST_CONTINUITY_LABEL,
+                                 IDC_DUST_CONTINUITY_SLIDER,
+                                 IDC_DUST_CONTINUITY};
+// Distances (dialog units) that a hidden row or group frees: to the next row's top.
+constexpr int kInfraredGroupPitch = 64;
+constexpr int kInfraredRowPitch = 15;
+constexpr int kOffsetRowPitch = 16;
+constexpr int kDustRowPitch = 14;
+constexpr int kScratchGroupPitch = 102;
+
+// Enabled while their method is on.
+constexpr int kDustControls[] = {
+    IDC_DUST_DEFECTS_ALL,      IDC_DUST_DEFECTS_WHITE,    IDC_DUST_DEFECTS_BLACK,
+    IDC_DUST_DETECTION_SLIDER, IDC_DUST_DETECTION,        IDC_DUST_DEFECT_SIZE_SLIDER,
+    IDC_DUST_DEFECT_SIZE,      IDC_DUST_INTENSITY_SLIDER, IDC_DUST_INTENSITY,
+    IDC_DUST_EXTENSION_SLIDER, IDC_DUST_EXTENSION};
+constexpr int kScratchControls[] = {IDC_DUST_SCRATCHES_WHITE,
+                                    IDC_DUST_SCRATCHES_BLACK,
+                                    IDC_DUST_HORIZONTAL,
+                                    IDC_DUST_VERTICAL,
+                                    IDC_DUST_SCRATCH_LENGTH_SLIDER,
+                                    IDC_DUST_SCRATCH_LENGTH,
+                                    IDC_DUST_SCRATCH_WIDTH_SLIDER,
+                                    IDC_DUST_SCRATCH_WIDTH,
+                                    IDC_DUST_SCRATCH_CONTRAST_SLIDER,
+                                    IDC_DUST_SCRATCH_CONTRAST,
+                                    IDC_DUST_CONTINUITY_SLIDER,
+                                    IDC_DUST_CONTINUITY};
+constexpr int kInfraredControls[] = {IDC_DUST_IR_THRESHOLD_SLIDER, IDC_DUST_IR_THRESHOLD,
+                                     IDC_DUST_IR_EXTENSION_SLIDER, IDC_DUST_IR_EXTENSION,
+                                     IDC_DUST_OFFSET_X_SPIN,       IDC_DUST_OFFSET_Y_SPIN};
+
+// A level command's picture while it can apply, and while it cannot.
+struct TwoStatePicture {
+  int item;
+  int active;
+  int inactive;
+};
+constexpr TwoStatePicture kLevelPictures[] = {
+    {IDC_DUST_LEVEL_NEW, IDB_DUST_LEVEL_NEW, IDB_DUST_LEVEL_NEW_OFF},
+    {IDC_DUST_LEVEL_DELETE, IDB_DUST_LEVEL_DELETE, IDB_DUST_LEVEL_DELETE_OFF},
+    {IDC_DUST_LEVEL_LEFT, IDB_DUST_LEVEL_LEFT, IDB_DUST_LEVEL_LEFT_OFF},
+    {IDC_DUST_LEVEL_RIGHT, IDB_DUST_LEVEL_RIGHT, IDB_DUST_LEVEL_RIGHT_OFF},
+    {IDC_DUST_DEFAULTS, IDB_DUST_DEFAULTS, IDB_DUST_DEFAULTS_OFF},
+};
+
+ResourceFile Preferences() {
+  return Shell().preferencesStore != nullptr ? Shell().preferencesStore() : ResourceFile{};
+}
+OptionsRecord* Options() {
+  const DustDialogHost& host = DustDialogHostOf();
+  return host.options ? host.options() : nullptr;
+}
+bool InfraredData() {
+  const DustDialogHost& host = DustDialogHostOf();
+  return host.infraredData && host.infraredData();
+}
+bool IsInfraredMode(DustRemovalMode mode) {
+  return mode == DustRemovalMode::InfraredAutomatic || mode == DustRemovalMode::InfraredWithSets;
+}
+
+// The picture buttons: statics that notify.
+bool IsPicture(int item) {
+  static constexpr int kPictures[] = {
+      IDC_DUST_EXPERT,       IDC_DUST_LEVEL_NEW, IDC_DUST_LEVEL_DELETE,  IDC_DUST_LEVEL_LEFT,
+      IDC_DUST_LEVEL_RIGHT,  IDC_DUST_DEFAULTS,  IDC_DUST_VIEW_ORIGINAL, IDC_DUST_VIEW_CORRECTED,
+      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE,         IDC_DUST_REALTIME};
+  return std::find(std::begin(kPictures), std::end(kPictures), item) != std::end(kPictures);
+}
+
+bool ConfirmReplace(void* owner, const std::string&) {
+  return ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true,
+                   static_cast<HWND>(owner)) == IDYES;
+}
+
+class DescratchDialog final : public ToolDialog {
+ public:
+  explicit DescratchDialog(HWND owner)
+      : ToolDialog(owner, IDD_DUST_REMOVAL, ReferenceSample::CorrectedBase) {}
+
+ protected:
+  bool OnInit() override;
+  void ShowSettings() override;
+  void OnCommand(int item, int notifyCode, HWND control) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  bool OnOk() override;
+  void Undo() override;
+
+ private:
+  [[nodiscard]] DescratchLevels& Levels() { return *levels_; }
+  [[nodiscard]] DescratchEditState& Edit() { return levels_->Edit(); }
+  [[nodiscard]] bool InfraredApplies() const { return infraredData_ && infraredMode_; }
+  [[nodiscard]] FourCC PresetType() const { return DustPresetType(infraredMode_); }
+
+  void SaveUndo();
+  void BuildTabs();
+  void LevelCommand(int item);
+  void AfterSetChange();
+  void UsualTail();
+  void RefreshControls();
+  void RefreshSetButtons();
+  void SetPicture(int item, int bitmapId);
+  HBITMAP Bitmap(int bitmapId);
+  void Layout();
+  void CaptureLayout();
+  int Collapse(std::span<const int> items, int pitch, int container);
+  void FillPresets();
+  void SelectMatchingPreset();
+  void PresetChosen();
+  void SavePresetAs();
+  void FillMasks();
+  void SelectMaskItem();
+  void MaskChosen();
+  void Scrolled(HWND slider, WPARAM code);
+  void EditChanged(const DescratchValueField& field);
+  void FlagBadEntry();
+  void DrawNavigator(const DRAWITEMSTRUCT& item) const;
+  void SetViewMode(int mode);
+  void ShowViewButtons();
+  void Switch(DescratchMethod method, int box);
+  void AttachViews();
+  bool TabColours(HDC dc, HWND control, INT_PTR* result) const;
+  void ShowViews();
+  void Render();
+  void PreviewScan();
+  void Automatic();
+  [[nodiscard]] bool Previewed() const { return preview_.VisibleOpen(); }
+
+  std::optional<DescratchLevels> levels_;
+  std::optional<DescratchWorkingSets> undo_;
+  bool infraredMode_ = false;
+  bool infraredData_ = false;
+  bool expert_ = false;
+  int viewMode_ = 1;
+  int updateGuard_ = 0;
+  int suppressUndo_ = 0;
+  int dragged_ = 0;      // the slider of the gesture going on, 0 for none
+  int dragStart_ = 0;    // its value when the gesture began
+  int typingField_ = 0;  // the edit being typed in since it took the focus
+  int pendingEntry_ = kNoEntry;
+  DWORD pendingSince_ = 0;
+  std::vector<LayoutEntry> layout_;
+  std::map<int, GdiObject<HBITMAP>> bitmaps_;
+  DescratchPreview preview_;
+  HWND navigator_ = nullptr;    // the views' navigator, over the hint's place
+  GdiObject<HBRUSH> tabBrush_;  // the tab control's face, under the controls it holds
+};
+
+bool DescratchDialog::OnInit() {
+  const HWND w = Window();
+  SetWindowTextA(w, LoadModuleString(IDS_DUST_TITLE).c_str());
+  MoveToSavedPosition(w, static_cast<int>(PositionSlotId::DustRemoval));
+  if (const auto& open = DustDialogHostOf().dialogOpen) open(true);
+  infraredMode_ = IsInfraredMode(Frame().descratchMode);
+  infraredData_ = InfraredData();
+  if (const OptionsRecord* o = Options()) {
+    expert_ = o->Internal_DSC_Expert_Mode_On != 0;
+    viewMode_ = std::clamp<int>(o->Internal_DSC_Display_Mode, 0, 2);
+  }
+  levels_.emplace(LoadDescratchSets(Frame(), infraredMode_, InfraredApplies()), InfraredApplies());
+  for (const DescratchValueField& f : DescratchValueFields())
+    SendDlgItemMessageA(w, f.slider, TBM_SETRANGE, TRUE, MAKELPARAM(f.minimum, f.maximum));
+  for (const int spin : {IDC_DUST_OFFSET_X_SPIN, IDC_DUST_OFFSET_Y_SPIN})
+    SendDlgItemMessageA(w, spin, UDM_SETRANGE32, static_cast<WPARAM>(-kOffsetLimit), kOffsetLimit);
+  SetDlgItemTextA(w, IDC_DUST_IR_THRESHOLD_LABEL, LoadModuleString(IDS_DUST_IR_DETECTION).c_str());
+  SetDlgItemTextA(w, IDC_DUST_IR_EXTENSION_LABEL,
+                  LoadModuleString(IDS_DUST_IR_DEFECT_SIZE).c_str());
+  SetPicture(IDC_DUST_LOGO, infraredData_ ? IDB_DUST_LOGO_INFRARED : IDB_DUST_LOGO);
+  FillPresets();
+  FillMasks();
+  BuildTabs();
+  // The tab control lies under the groups it holds.
+  SetWindowPos(GetDlgItem(w, IDC_DUST_LEVELS), HWND_BOTTOM, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  CaptureLayout();
+  Layout();
+  AttachViews();
+  SetTimer(w, kBadEntryTimer, kBadEntryTimerMs, nullptr);
+  SetTimer(w, kViewsTimer, kViewsTimerMs, nullptr);
+  return true;
+}
+
+// The navigator lies over the hint's place; it shows once the cached images are open.
+void DescratchDialog::AttachViews() {
+  const HWND w = Window();
+  const DustDialogHost& host = DustDialogHostOf();
+  const HWND mainPreview = host.mainPreview ? host.mainPreview() : nullptr;
+  if (mainPreview == nullptr || !RegisterDescratchPreviewClass(ModuleInstance())) return;
+  const RECT place = ItemRectInParent(w, IDC_DUST_NAVIGATOR);
+  navigator_ = CreateWindowExA(0, kDescratchPreviewClass, "", WS_CHILD, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, w, nullptr,
+                               ModuleInstance(), nullptr);
+  if (navigator_ == nullptr) return;
+  SetWindowPos(navigator_, GetDlgItem(w, IDC_DUST_NAVIGATOR), 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  DescratchPreviewCalls calls;
+  calls.frame = [this]() -> const FrameSettings* { return &Frame(); };
+  calls.cachePath = host.cachePath;
+  calls.renderState = [this] {
+    Levels().StoreEdit();
+    return DescratchRenderState{Levels().Sets(), expert_, infraredMode_, false};
+  };
+  calls.infraredOffset = [] {
+    const OptionsRecord* o = Options();
+    return o == nullptr ? POINT{} : POINT{o->Internal_iWPX_OffsetX, o->Internal_iWPX_OffsetY};
+  };
+  calls.saveUndo = [this] { SaveUndo(); };
+  calls.previewFinished = [this] { RefreshControls(); };
+  if (!preview_.Attach(w, navigator_, mainPreview, std::move(calls))) return;
+  if (host.paintMainPreview) {
+    host.paintMainPreview(
+        [this](HDC dc, const RECT& client) { return preview_.PaintMainPreview(dc, client); });
+  }
+  (void)preview_.OpenCaches();
+  preview_.SetViewMode(static_cast<DescratchViewMode>(viewMode_));
+  ShowViews();
+}
+
+void DescratchDialog::ShowViews() {
+  if (navigator_ != nullptr) ShowWindow(navigator_, Previewed() ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(Window(), IDC_DUST_NAVIGATOR), Previewed() ? SW_HIDE : SW_SHOW);
+  RefreshSetButtons();
+}
+
+void DescratchDialog::Render() {
+  if (Previewed()) preview_.Update();
+}
+
+// Writes the cached images of the frame and opens them.
+void DescratchDialog::PreviewScan() {
+  const DustDialogHost& host = DustDialogHostOf();
+  if (!host.buildPreviewFiles) return;
+  EnableItem(Window(), IDC_DUST_PRESCAN, false);
+  preview_.CloseCaches();
+  Levels().StoreEdit();
+  FrameSettings frame = Frame();
+  WriteDescratchSetsToFrame(Levels().Sets(), &frame);
+  if (!host.buildPreviewFiles(frame)) MessageBeep(MB_OK);
+  (void)preview_.OpenCaches();
+  ShowViews();
+  Render();
+  FillMasks();
+  SelectMaskItem();
+  FillPresets();
+  SelectMatchingPreset();
+  EnableItem(Window(), IDC_DUST_PRESCAN, true);
+  SaveUndo();
+}
+
+// Detection, defect size and intensity from the uncorrected detail at the image's centre.
+void DescratchDialog::Automatic() {
+  if (!Previewed() || Edit().dustOn == 0) return;
+  SaveUndo();
+  ++suppressUndo_;
+  // The detail at the image's centre, put back where it was afterwards.
+  const NavigatorFrame shown = preview_.Frame();
+  const auto centre = [](std::int32_t image, std::int32_t control) {
+    return control < image ? image / 2 - control / 2 : 0;
+  };
+  const double scale = shown.scale > 0 ? shown.scale : 1.0;
+  preview_.SetOrigin(
+      static_cast<std::int32_t>(centre(shown.image.width, shown.mainPreview.width) / scale),
+      static_cast<std::int32_t>(centre(shown.image.height, shown.mainPreview.height) / scale));
+  preview_.RenderDetail();
+  (void)EstimateDescratchEdit(preview_.VisibleDetail(), Frame().scaleX, Frame().outputResolution,
+                              &Edit());
+  preview_.SetOrigin(shown.originX, shown.originY);
+  RefreshControls();
+  Render();
+  UsualTail();
+  --suppressUndo_;
+}
+
+void DescratchDialog::ShowSettings() {
+  ShowViewButtons();
+  SelectMaskItem();
+  SelectMatchingPreset();
+  RefreshControls();
+  RefreshSetButtons();
+  ShowWindow(GetDlgItem(Window(), IDC_DUST_LEGEND), viewMode_ == 1 ? SW_SHOW : SW_HIDE);
+}
+
+bool DescratchDialog::OnOk() {
+  Levels().StoreEdit();
+  WriteDescratchSetsToFrame(Levels().Sets(), &Frame());
+  return true;
+}
+
+// Each change saves the levels as they were; an undo exchanges them with the saved ones, so
+// a second undo redoes.
+void DescratchDialog::SaveUndo() {
+  if (suppressUndo_ > 0) return;
+  Levels().StoreEdit();
+  undo_ = Levels().Sets();
+}
+
+void DescratchDialog::Undo() {
+  if (!undo_) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  Levels().StoreEdit();
+  const DescratchWorkingSets now = Levels().Sets();
+  Levels().Replace(*undo_);
+  undo_ = now;
+  BuildTabs();
+  ShowSettings();
+}
+
+HBITMAP DescratchDialog::Bitmap(int bitmapId) {
+  auto found = bitmaps_.find(bitmapId);
+  if (found == bitmaps_.end()) {
+    GdiObject<HBITMAP> loaded(static_cast<HBITMAP>(LoadImageA(
+        ModuleInstance(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+    found = bitmaps_.emplace(bitmapId, std::move(loaded)).first;
+  }
+  return found->second.Get();
+}
+
+// The picture the control gave back is deleted unless it is one of ours.
+void DescratchDialog::SetPicture(int item, int bitmapId) {
+  const HBITMAP bitmap = Bitmap(bitmapId);
+  if (bitmap == nullptr) return;
+  const auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
+      Window(), item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  if (previous == nullptr || previous == bitmap) return;
+  for (const auto& [id, owned] : bitmaps_)
+    if (owned.Get() == previous) return;
+  const GdiObject<HBITMAP> dropped(previous);
+}
+
+void DescratchDialog::BuildTabs() {
+  const HWND tabs = GetDlgItem(Window(), IDC_DUST_LEVELS);
+  ++updateGuard_;
+  TabCtrl_DeleteAllItems(tabs);
+  const std::string layer = LoadModuleString(IDS_DUST_LAYER);
+  for (int n = 1; n <= Levels().Count(); ++n) {
+    std::string text = layer + std::to_string(n);
+    TCITEMA tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text.data();
+    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(&tab));
+  }
+  TabCtrl_SetCurSel(tabs, Levels().Current() - 1);
+  --updateGuard_;
+}
+
+void DescratchDialog::LevelCommand(int item) {
+  SaveUndo();
+  bool applied = true;
+  switch (item) {
+    case IDC_DUST_LEVEL_NEW:
+      applied = Levels().Add();
+      break;
+    case IDC_DUST_LEVEL_DELETE:
+      applied = Levels().Delete();
+      break;
+    case IDC_DUST_LEVEL_LEFT:
+      applied = Levels().Move(-1);
+      break;
+    case IDC_DUST_LEVEL_RIGHT:
+      applied = Levels().Move(+1);
+      break;
+    default:
+      Levels().Reset();
+      break;
+  }
+  if (!applied) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  BuildTabs();
+  AfterSetChange();
+}
+
+void DescratchDialog::AfterSetChange() {
+  ShowWindow(GetDlgItem(Window(), IDC_DUST_LEGEND), viewMode_ == 1 ? SW_SHOW : SW_HIDE);
+  SelectMaskItem();
+  SelectMatchingPreset();
+  RefreshControls();
+  RefreshSetButtons();
+  Render();
+  if (navigator_ != nullptr) InvalidateRect(navigator_, nullptr, FALSE);
+}
+
+void DescratchDialog::UsualTail() {
+  SelectMatchingPreset();
+  Render();
+  RefreshSetButtons();
+  RefreshControls();
+}
+
+void DescratchDialog::RefreshSetButtons() {
+  Levels().StoreEdit();
+  DescratchWorkingSets sets = Levels().Sets();
+  const int n = sets.count;
+  const int c = sets.current;
+  const DescratchParams set = GetDescratchSet(&sets, c, expert_, InfraredApplies());
+  const DescratchParams defaults = DefaultDescratchParams(c, InfraredApplies());
+  const bool active[] = {n <= 3, n > 1, n >= 2 && c > 1, n >= 2 && c < n,
+                         !SameDescratchParams(set, defaults, true, infraredMode_)};
+  for (std::size_t k = 0; k < std::size(kLevelPictures); ++k)
+    SetPicture(kLevelPictures[k].item,
+               active[k] ? kLevelPictures[k].active : kLevelPictures[k].inactive);
+  // Auto reads the cached images, which the preview scan writes.
+  const bool method = set.dustOn != 0 || (infraredMode_ && set.infraredOn != 0);
+  EnableItem(Window(), IDC_DUST_AUTO, Previewed() && method);
+}
+
+void DescratchDialog::RefreshControls() {
+  const HWND w = Window();
+  const DescratchEditState& s = Edit();
+  ++updateGuard_;
+  CheckDlgButton(w, IDC_DUST_INFRARED, s.infraredOn != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(w, IDC_DUST_GENERAL, s.dustOn != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(w, IDC_DUST_SCRATCHES, s.scratchOn != 0 ? BST_CHECKED : BST_UNCHECKED);
+  for (const int item : kInfraredControls) EnableItem(w, item, s.infraredOn != 0);
+  for (const int item : kDustControls) EnableItem(w, item, s.dustOn != 0);
+  for (const int item : kScratchControls) EnableItem(w, item, s.scratchOn != 0);
+  for (const DescratchValueField& f : DescratchValueFields()) {
+    const int value = f.get(s);
+    SendDlgItemMessageA(w, f.slider, TBM_SETPOS, TRUE, value);
+    // A field being typed in keeps its text until the entry is flagged.
+    if (f.edit != pendingEntry_)
+      (void)SetItemIntIfChanged(w, f.edit, static_cast<UINT>(value), false);
+  }
+  if (const OptionsRecord* o = Options()) {
+    SendDlgItemMessageA(w, IDC_DUST_OFFSET_X_SPIN, UDM_SETPOS32, 0, o->Internal_iWPX_OffsetX);
+    SendDlgItemMessageA(w, IDC_DUST_OFFSET_Y_SPIN, UDM_SETPOS32, 0, -o->Internal_iWPX_OffsetY);
+    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_X, static_cast<UINT>(o->Internal_iWPX_OffsetX),
+                              true);
+    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_Y, static_cast<UINT>(o->Internal_iWPX_OffsetY),
+                              true);
+  }
+  CheckRadioButton(w, IDC_DUST_DEFECTS_ALL, IDC_DUST_DEFECTS_BLACK,
+                   s.defectType == DefectType::Light  ? IDC_DUST_DEFECTS_WHITE
+                   : s.defectType == DefectType::Dark ? IDC_DUST_DEFECTS_BLACK
+                                                      : IDC_DUST_DEFECTS_ALL);
+  CheckRadioButton(
+      w, IDC_DUST_SCRATCHES_WHITE, IDC_DUST_SCRATCHES_BLACK,
+      s.scratchType == ScratchType::Light ? IDC_DUST_SCRATCHES_WHITE : IDC_DUST_SCRATCHES_BLACK);
+  CheckRadioButton(w, IDC_DUST_HORIZONTAL, IDC_DUST_VERTICAL,
+                   s.scratchOrientation == ScratchOrientation::Horizontal ? IDC_DUST_HORIZONTAL
+                                                                          : IDC_DUST_VERTICAL);
+  --updateGuard_;
+}
+
+void DescratchDialog::CaptureLayout() {
+  layout_.clear();
+  for (HWND child = GetWindow(Window(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id > 0) layout_.push_back({id, {}, {}});
+  }
+  CaptureItemLayout(Window(), layout_, nullptr);
+}
+
+// Hides the items and moves everything below them up by `pitch` dialog units; the tab control
+// and the group holding them (when given) shrink by as much. Returns the shift in pixels.
+int DescratchDialog::Collapse(std::span<const int> items, int pitch, int container) {
+  RECT units{0, 0, 0, pitch};
+  MapDialogRect(Window(), &units);
+  int anchor = items.front();
+  LayoutRect top{};
+  (void)GetLayoutItemRect(anchor, &top, layout_);
+  for (const int item : items) {
+    LayoutRect r{};
+    if (GetLayoutItemRect(item, &r, layout_) && r.top < top.top) {
+      top = r;
+      anchor = item;
+    }
+  }
+  for (const int item : items) HideLayoutItem(item, layout_);
+  const auto shift = CollapseLayoutBelow(anchor, layout_, static_cast<std::int16_t>(units.bottom));
+  if (container != 0) MoveLayoutItem(container, 0, 0, 0, -shift, layout_);
+  MoveLayoutItem(IDC_DUST_LEVELS, 0, 0, 0, -shift, layout_);
+  return shift;
+}
+
+void DescratchDialog::Layout() {
+  ResetItemLayout(layout_);
+  if (!infraredMode_) {
+    (void)Collapse(kInfraredGroup, kInfraredGroupPitch, 0);
+  } else {
+    // The registration offset is found by the preview scan, not typed.
+    (void)Collapse(kOffsetRow, kOffsetRowPitch, IDC_DUST_IR_GROUP);
+    if (!expert_) (void)Collapse(kInfraredExtensionRow, kInfraredRowPitch, IDC_DUST_IR_GROUP);
+  }
+  if (!expert_) {
+    (void)Collapse(kExtensionRow, kDustRowPitch, IDC_DUST_DUST_GROUP);
+    (void)Collapse(kScratchGroup, kScratchGroupPitch, 0);
+  }
+  ApplyItemLayout(Window(), layout_);
+  FitWindowToItems(Window(), true, true, kFitMargin, nullptr);
+  SetPicture(IDC_DUST_EXPERT, expert_ ? IDB_DUST_EXPERT_ON : IDB_DUST_EXPERT_OFF);
+  tabBrush_.Reset(MakeParentBackgroundBrush(GetDlgItem(Window(), IDC_DUST_LEVELS)));
+  InvalidateRect(Window(), nullptr, TRUE);
+}
+
+// Labels, check boxes and radio buttons on the tab take its face, aligned to it.
+bool DescratchDialog::TabColours(HDC dc, HWND control, INT_PTR* result) const {
+  const HWND tab = GetDlgItem(Window(), IDC_DUST_LEVELS);
+  if (!tabBrush_ || control == nullptr || tab == nullptr) return false;
+  RECT tabRect{};
+  RECT rect{};
+  GetWindowRect(tab, &tabRect);
+  GetWindowRect(control, &rect);
+  RECT inside{};
+  if (!IntersectRect(&inside, &tabRect, &rect) || !EqualRect(&inside, &rect)) return false;
+  SetBkMode(dc, TRANSPARENT);
+  SetBrushOrgEx(dc, tabRect.left - rect.left, tabRect.top - rect.top, nullptr);
+  *result = reinterpret_cast<INT_PTR>(tabBrush_.Get());
+  return true;
+}
+
+void DescratchDialog::FillPresets() {
+  const HWND w = Window();
+  ComboReset(w, IDC_DUST_PRESETS);
+  RecordComboFill fill;
+  fill.type = PresetType();
+  fill.size = static_cast<std::int32_t>(sizeof(DescratchParams));
+  fill.lowestId = kFirstDustPresetId;
+  FillComboWithRecords(w, IDC_DUST_PRESETS, 0, 0, Preferences(), fill);
+  ComboAddString(w, IDC_DUST_PRESETS, LoadModuleString(IDS_DUST_PRESET_DELETE).c_str());
+  ComboAddString(w, IDC_DUST_PRESETS, LoadModuleString(IDS_DUST_PRESET_SAVE).c_str());
+  FitComboDropWidth(w, IDC_DUST_PRESETS);
+}
+
+void DescratchDialog::SelectMatchingPreset() {
+  const HWND w = Window();
+  const int count = ComboGetCount(w, IDC_DUST_PRESETS);
+  std::vector<std::string> names;
+  for (int position = 1; position <= count - 2; ++position) {
+    char text[kItemTextCapacity] = {};
+    (void)ComboGetItemText(w, IDC_DUST_PRESETS, position, text);
+    names.emplace_back(text);
+  }
+  Levels().StoreEdit();
+  const DescratchParams& set = Levels().Sets().Set(Levels().Current());
+  const std::optional<std::size_t> match =
+      FindMatchingDustPreset(Preferences(), PresetType(), names, set, infraredMode_);
+  const int position = match ? static_cast<int>(*match) + 1 : count + 1;
+  if (ComboGetSelection(w, IDC_DUST_PRESETS) != position)
+    ComboSetSelection(w, IDC_DUST_PRESETS, position);
+}
+
+void DescratchDialog::SavePresetAs() {
+  const ResourceFile store = Preferences();
+  const std::string proposed = ProposedDustPresetName(LoadModuleString(IDS_DUST_PRESET_PREFIX),
+                                                      NextDustPresetId(store, PresetType()));
+  char name[kItemTextCapacity] = {};
+  lstrcpynA(name, proposed.c_str(), sizeof name);
+  if (!PromptForName(name, Window(), IDS_DUST_PRESET_PROMPT)) return;
+  Levels().StoreEdit();
+  if (SaveDustPreset(store, PresetType(), Levels().Sets().Set(Levels().Current()), name,
+                     ConfirmReplace, Window()) == DustPresetSaveResult::Failed)
+    MessageBeep(MB_OK);
+}
+
+void DescratchDialog::PresetChosen() {
+  const HWND w = Window();
+  const int count = ComboGetCount(w, IDC_DUST_PRESETS);
+  const int position = ComboGetSelection(w, IDC_DUST_PRESETS);
+  if (position == count) {
+    SavePresetAs();
+  } else if (position == count - 1) {
+    DeleteRecordsRequest request;
+    request.store = Preferences();
+    request.type = PresetType();
+    request.lowestId = kFirstDustPresetId;
+    RunDeleteRecordsDialog(w, request);
+  } else if (position >= 1) {
+    char text[kItemTextCapacity] = {};
+    (void)ComboGetItemText(w, IDC_DUST_PRESETS, position, text);
+    DescratchParams preset{};
+    if (ReadDustPreset(Preferences(), PresetType(), text, &preset)) Levels().ApplyPreset(preset);
+  }
+  FillPresets();
+  AfterSetChange();
+}
+
+// The mask list: its own entries, a separator and the stored masks. Drawing, inverting,
+// moving and deleting masks need the stored regions, which this build does not have: those
+// entries stay greyed.
+void DescratchDialog::FillMasks() {
+  const HWND w = Window();
+  ComboReset(w, IDC_DUST_MASKS);
+  ComboAddStringIds(w, IDC_DUST_MASKS, IDS_SELECTIVE_NO_MASK, IDS_DUST_MASK_DELETE);
+  ComboAddString(w, IDC_DUST_MASKS, "");
+  RecordComboFill fill;
+  fill.type = kMaskRecordType;
+  FillComboWithRecords(w, IDC_DUST_MASKS, kMaskSeparator, 0, Preferences(), fill);
+  FitComboDropWidth(w, IDC_DUST_MASKS);
+}
+
+void DescratchDialog::SelectMaskItem() {
+  const HWND w = Window();
+  DescratchEditState& s = Edit();
+  int position = kMaskNone;
+  if (s.maskName[0] != '\0') {
+    const int found = ComboFindText(w, IDC_DUST_MASKS, s.maskName);
+    if (found >= kFirstStoredMask) position = found;
+  }
+  // A set naming a mask that no longer exists works on the whole image.
+  if (position == kMaskNone) s.maskName[0] = '\0';
+  ComboSetSelection(w, IDC_DUST_MASKS, position);
+}
+
+void DescratchDialog::MaskChosen() {
+  const HWND w = Window();
+  const int position = ComboGetSelection(w, IDC_DUST_MASKS);
+  if (position == kMaskNone) {
+    Edit().maskName[0] = '\0';
+  } else if (position >= kFirstStoredMask) {
+    char text[kItemTextCapacity] = {};
+    (void)ComboGetItemText(w, IDC_DUST_MASKS, position, text);
+    lstrcpynA(Edit().maskName, text, sizeof Edit().maskName);
+  } else if (position != kMaskSeparator) {
+    MessageBeep(MB_OK);
+  }
+  SelectMaskItem();
+  UsualTail();
+}
+
+void DescratchDialog::Scrolled(HWND slider, WPARAM code) {
+  const DescratchValueField* field = DescratchFieldBySlider(GetDlgCtrlID(slider));
+  if (field == nullptr) return;
+  const auto position = static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
+  // A drag saves one undo state, when it begins.
+  if (dragged_ != field->slider) {
+    SaveUndo();
+    ++suppressUndo_;
+    dragged_ = field->slider;
+    dragStart_ = field->get(Edit());
+  }
+  field->set(&Edit(), std::clamp(position, field->minimum, field->maximum));
+  SelectMatchingPreset();
+  RefreshControls();
+  if (preview_.Realtime()) Render();
+  if (LOWORD(code) == TB_ENDTRACK) {
+    if (!preview_.Realtime() && field->get(Edit()) != dragStart_) Render();
+    RefreshSetButtons();
+    dragged_ = 0;
+    --suppressUndo_;
+  }
+}
+
+// A typed number is taken at once, clamped; a clamped or unreadable entry is rewritten and
+// flagged two seconds later unless a valid entry follows.
+void DescratchDialog::EditChanged(const DescratchValueField& field) {
+  if (typingField_ != field.edit) {
+    SaveUndo();
+    typingField_ = field.edit;
+  }
+  char text[kItemTextCapacity] = {};
+  (void)GetItemText(Window(), field.edit, text);
+  const DescratchEntry entry = ReadDescratchEntry(text, field.get(Edit()), field);
+  if (entry.flagged) {
+    pendingEntry_ = field.edit;
+    pendingSince_ = GetTickCount();
+  } else if (pendingEntry_ == field.edit) {
+    pendingEntry_ = kNoEntry;
+  }
+  if (entry.value != field.get(Edit())) {
+    field.set(&Edit(), entry.value);
+    SendDlgItemMessageA(Window(), field.slider, TBM_SETPOS, TRUE, entry.value);
+    Render();
+  }
+  SelectMatchingPreset();
+  RefreshSetButtons();
+}
+
+void DescratchDialog::FlagBadEntry() {
+  if (pendingEntry_ == kNoEntry || GetTickCount() - pendingSince_ < kBadEntryDelayMs) return;
+  const int item = std::exchange(pendingEntry_, kNoEntry);
+  RefreshControls();
+  SendDlgItemMessageA(Window(), item, EM_SETSEL, 0, -1);
+  MessageBeep(MB_OK);
+}
+
+// Without the previews' cached images the navigator shows how to get them.
+void DescratchDialog::DrawNavigator(const DRAWITEMSTRUCT& item) const {
+  FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  RECT text = item.rcItem;
+  InflateRect(&text, -kHintInset, -kHintInset);
+  const std::string hint = LoadModuleString(IDS_DUST_PREVIEW_HINT);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = SelectObject(item.hDC, font);
+  RECT measured = text;
+  DrawTextA(item.hDC, hint.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+  const int height = measured.bottom - measured.top;
+  text.top += std::max(0, (static_cast<int>(text.bottom - text.top) - height) / 2);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, RGB(255, 0, 0));
+  DrawTextA(item.hDC, hint.c_str(), -1, &text, DT_WORDBREAK | DT_CENTER);
+  SelectObject(item.hDC, previous);
+}
+
+// The button of the view shown lies sunken.
+void DescratchDialog::ShowViewButtons() {
+  static constexpr std::array<std::pair<int, int>, 3> kViews{
+      {{IDC_DUST_VIEW_ORIGINAL, 0}, {IDC_DUST_VIEW_DEFECTS, 1}, {IDC_DUST_VIEW_CORRECTED, 2}}};
+  for (const auto& [item, mode] : kViews) {
+    const HWND button = GetDlgItem(Window(), item);
+    const LONG_PTR style = GetWindowLongPtrA(button, GWL_STYLE);
+    const LONG_PTR wanted = mode == viewMode_ ? style | SS_SUNKEN : style & ~LONG_PTR{SS_SUNKEN};
+    if (wanted == style) continue;
+    SetWindowLongPtrA(button, GWL_STYLE, wanted);
+    SetWindowPos(button, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    InvalidateRect(button, nullptr, TRUE);
+  }
+}
+
+void DescratchDialog::SetViewMode(int mode) {
+  if (mode == viewMode_) return;
+  SaveUndo();
+  viewMode_ = mode;
+  if (OptionsRecord* o = Options()) o->Internal_DSC_Display_Mode = mode;
+  ++suppressUndo_;
+  preview_.SetViewMode(static_cast<DescratchViewMode>(mode));
+  --suppressUndo_;
+  ShowViewButtons();
+  ShowWindow(GetDlgItem(Window(), IDC_DUST_LEGEND), viewMode_ == 1 ? SW_SHOW : SW_HIDE);
+}
+
+void DescratchDialog::Switch(DescratchMethod method, int box) {
+  SaveUndo();
+  SwitchDescratchMethod(&Edit(), method, IsDlgButtonChecked(Window(), box) == BST_CHECKED,
+                        infraredData_, expert_);
+  UsualTail();
+}
+
+void DescratchDialog::OnCommand(int item, int code, HWND) {
+  if (code == EN_SETFOCUS || code == EN_KILLFOCUS) {
+    typingField_ = 0;
+    return;
+  }
+  if (code == EN_CHANGE) {
+    if (updateGuard_ != 0) return;
+    if (const DescratchValueField* field = DescratchFieldByEdit(item)) EditChanged(*field);
+    return;
+  }
+  if (item == IDC_DUST_PRESETS || item == IDC_DUST_MASKS) {
+    if (code != CBN_SELCHANGE) return;
+    SaveUndo();
+    ++suppressUndo_;
+    if (item == IDC_DUST_PRESETS) PresetChosen();
+    if (item == IDC_DUST_MASKS) MaskChosen();
+    --suppressUndo_;
+    return;
+  }
+  // The pictures take a quick second press as a press of its own.
+  const bool pressed = code == BN_CLICKED || (code == STN_DBLCLK && IsPicture(item));
+  if (!pressed || updateGuard_ != 0) return;
+  DescratchEditState& s = Edit();
+  switch (item) {
+    case IDC_DUST_GENERAL:
+      Switch(DescratchMethod::Dust, item);
+      break;
+    case IDC_DUST_SCRATCHES:
+      Switch(DescratchMethod::Scratch, item);
+      break;
+    case IDC_DUST_INFRARED:
+      Switch(DescratchMethod::Infrared, item);
+      break;
+    case IDC_DUST_DEFECTS_ALL:
+    case IDC_DUST_DEFECTS_WHITE:
+    case IDC_DUST_DEFECTS_BLACK: {
+      const DefectType type = item == IDC_DUST_DEFECTS_ALL     ? DefectType::All
+                              : item == IDC_DUST_DEFECTS_WHITE ? DefectType::Light
+                                                               : DefectType::Dark;
+      if (type == s.defectType) break;
+      SaveUndo();
+      Edit().defectType = type;
+      UsualTail();
+      break;
+    }
+    case IDC_DUST_SCRATCHES_WHITE:
+    case IDC_DUST_SCRATCHES_BLACK: {
+      const ScratchType type =
+          item == IDC_DUST_SCRATCHES_WHITE ? ScratchType::Light : ScratchType::Dark;
+      if (type == s.scratchType) break;
+      SaveUndo();
+      Edit().scratchType = type;
+      UsualTail();
+      break;
+    }
+    case IDC_DUST_HORIZONTAL:
+    case IDC_DUST_VERTICAL: {
+      const ScratchOrientation o = item == IDC_DUST_HORIZONTAL ? ScratchOrientation::Horizontal
+                                                               : ScratchOrientation::Vertical;
+      if (o == s.scratchOrientation) break;
+      SaveUndo();
+      Edit().scratchOrientation = o;
+      UsualTail();
+      break;
+    }
+    case IDC_DUST_LEVEL_NEW:
+    case IDC_DUST_LEVEL_DELETE:
+    case IDC_DUST_LEVEL_LEFT:
+    case IDC_DUST_LEVEL_RIGHT:
+    case IDC_DUST_DEFAULTS:
+      LevelCommand(item);
+      break;
+    case IDC_DUST_EXPERT:
+      SaveUndo();
+      expert_ = !expert_;
+      if (OptionsRecord* o = Options()) o->Internal_DSC_Expert_Mode_On = expert_ ? 1 : 0;
+      SwitchesForExpertToggle(&Edit(), infraredData_);
+      Layout();
+      AfterSetChange();
+      break;
+    case IDC_DUST_VIEW_ORIGINAL:
+      SetViewMode(0);
+      break;
+    case IDC_DUST_VIEW_CORRECTED:
+      SetViewMode(2);
+      break;
+    case IDC_DUST_VIEW_DEFECTS:
+      SetViewMode(1);
+      break;
+    case IDC_DUST_PRESCAN:
+      PreviewScan();
+      break;
+    case IDC_DUST_AUTO:
+      Automatic();
+      break;
+    case IDC_DUST_REALTIME:
+      preview_.SetRealtime(!preview_.Realtime());
+      SetPicture(IDC_DUST_REALTIME,
+                 preview_.Realtime() ? IDB_DUST_REALTIME_ON : IDB_DUST_REALTIME_OFF);
+      RefreshControls();
+      break;
+    case IDC_DUST_MANUAL:
+    case IDC_DUST_MOVIE:
+      if (const auto& help = DustDialogHostOf().helpMenu) help(item == IDC_DUST_MOVIE);
+      break;
+    default:
+      break;
+  }
+}
+
+bool DescratchDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  switch (message) {
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(static_cast<int>(PositionSlotId::DustRemoval), lParam);
+      return false;
+    case WM_HSCROLL:
+      Scrolled(reinterpret_cast<HWND>(lParam), wParam);
+      return true;
+    case WM_TIMER:
+      if (wParam == kViewsTimer) {
+        preview_.OnTimer();
+        return true;
+      }
+      if (wParam != kBadEntryTimer) return false;
+      FlagBadEntry();
+      return true;
+    case WM_CTLCOLORSTATIC:
+      return TabColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), result);
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item == nullptr || item->CtlID != IDC_DUST_NAVIGATOR) return false;
+      DrawNavigator(*item);
+      *result = TRUE;
+      return true;
+    }
+    case WM_NOTIFY: {
+      const auto* notify = reinterpret_cast<const NMHDR*>(lParam);
+      if (notify == nullptr || notify->idFrom != IDC_DUST_LEVELS || updateGuard_ != 0) return false;
+      // Leaving a tab keeps what was edited on it.
+      if (notify->code == TCN_SELCHANGING) Levels().StoreEdit();
+      if (notify->code == TCN_SELCHANGE) {
+        (void)Levels().Select(TabCtrl_GetCurSel(notify->hwndFrom) + 1);
+        AfterSetChange();
+      }
+      return true;
+    }
+    case WM_DESTROY:
+      KillTimer(Window(), kBadEntryTimer);
+      KillTimer(Window(), kViewsTimer);
+      if (const auto& paint = DustDialogHostOf().paintMainPreview) paint(nullptr);
+      preview_.Detach();
+      if (const auto& open = DustDialogHostOf().dialogOpen) open(false);
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+INT_PTR RunDescratchDialog(HWND owner) {
+  DescratchDialog dialog(owner);
+  return dialog.Run();
+}
+
+}  // namespace vq

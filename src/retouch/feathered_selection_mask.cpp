@@ -1,0 +1,230 @@
+#include "retouch/feathered_selection_mask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "retouch/stored_mask_environment.h"
+
+namespace vq {
+namespace {
+
+constexpr double kPercent = 100.0;
+constexpr double kRatioBase = 2.25;
+
+std::int16_t Clamp16(std::int32_t v) {
+  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
+
+class RedEyeMask final : public FeatheredSelectionMask {
+ public:
+  RedEyeMask(const MaskPlacement& placement, const FeatherParameters& parameters)
+      : placement_(placement), parameters_(parameters) {
+    parameters_.radius = std::max(parameters_.radius, 0);
+  }
+
+  void Prepare(std::string_view name, FourCC type) {
+    const RegionRect& t = placement_.target;
+    const ShortRect target{Clamp16(t.top), Clamp16(t.left), Clamp16(t.bottom), Clamp16(t.right)};
+    // A region that cannot be loaded leaves the whole of the bounds to the colour test.
+    (void)PrepareMaskRegion(&mask_, name, target, false, type, &StoredMasks());
+    // The region is relative to the target's origin unless it stays where it was drawn.
+    if (!StoredMasks().LeavesRegionsUnshifted()) {
+      origin_ = {t.left, t.top};
+    }
+  }
+
+  bool AllocateRows(const MaskRowLayout& layout) override {
+    if (layout.rowBytes <= 0 || layout.width <= 0) return false;
+    layout_ = layout;
+    SelectionMaskGeometry geometry;
+    geometry.rowBytes = layout.rowBytes;
+    geometry.pixelCount = layout.width;
+    geometry.pixelStride = layout.pixelStride;
+    geometry.planeStride = layout.channelStride;
+    geometry.feather = parameters_.radius;
+    geometry.capacity = 2 * parameters_.radius + 1;
+    try {
+      SetUpRows(geometry);
+      correction_.assign(static_cast<std::size_t>(layout.width), 0.0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    SetThresholds(parameters_.redThreshold, parameters_.ratioThreshold);
+    SetPlaneOrder(layout.redSecond, layout.blueFirst);
+    allocated_ = true;
+    return true;
+  }
+
+  bool GetBounds(RegionRect* out) const override {
+    if (out == nullptr || !mask_.region) return false;
+    const RegionBounds box = mask_.region->Bounds();
+    const std::int32_t f = parameters_.radius;
+    const RegionRect& b = placement_.bounds;
+    *out = {std::max(box.left + origin_.x - f, b.left), std::max(box.top + origin_.y - f, b.top),
+            std::min(box.right + origin_.x + f, b.right),
+            std::min(box.bottom + origin_.y + f, b.bottom)};
+    if (out->IsEmpty()) *out = {b.left, b.top, b.left, b.top};
+    return true;
+  }
+
+  bool ProcessRows8(std::uint8_t* rows, std::int32_t firstRow, std::int32_t count,
+                    std::int32_t* done) override {
+    return Process(rows, firstRow, count, done);
+  }
+  bool ProcessRows16(std::uint16_t* rows, std::int32_t firstRow, std::int32_t count,
+                     std::int32_t* done) override {
+    return Process(rows, firstRow, count, done);
+  }
+
+ protected:
+  bool ComputeRow8(std::uint8_t* destination) override { return OutputRow(destination); }
+  bool ComputeRow16(std::uint16_t* destination) override { return OutputRow(destination); }
+
+ private:
+  struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+  };
+
+  // Rows outside GetBounds cannot change: only the rows inside are fed through the window.
+  template <typename T>
+  bool Process(T* rows, std::int32_t firstRow, std::int32_t count, std::int32_t* done) {
+    if (!allocated_ || rows == nullptr || done == nullptr || count < 0) return false;
+    *done = count;
+    RegionRect active = placement_.bounds;
+    if (mask_.region && !GetBounds(&active)) return false;
+    const std::int32_t top = std::max(firstRow, active.top);
+    const std::int32_t bottom = std::min(firstRow + count, active.bottom);
+    if (top >= bottom) return true;
+    SetUpRows({layout_.rowBytes, layout_.width, layout_.pixelStride, layout_.channelStride,
+               parameters_.radius, 2 * parameters_.radius + 1});
+    outputRow_ = top;
+    const std::size_t samplesPerRow = static_cast<std::size_t>(layout_.rowBytes) / sizeof(T);
+    T* at = rows + static_cast<std::size_t>(top - firstRow) * samplesPerRow;
+    const std::int32_t n = bottom - top;
+    for (std::int32_t fed = 0; fed < n; ++fed) {
+      std::int32_t produced = 0;
+      T* row = at + static_cast<std::size_t>(fed) * samplesPerRow;
+      T* out = at + static_cast<std::size_t>(outputRow_ - top) * samplesPerRow;
+      if (!Feed(row, out, 1, &produced)) return false;
+    }
+    std::int32_t produced = 0;
+    T* out = at + static_cast<std::size_t>(outputRow_ - top) * samplesPerRow;
+    return Feed<T>(nullptr, out, 0, &produced) || outputRow_ >= bottom;
+  }
+
+  template <typename T>
+  bool Feed(const T* source, T* destination, std::int32_t count, std::int32_t* produced) {
+    const std::int32_t limit = std::max(count, parameters_.radius + 1);
+    if constexpr (sizeof(T) == 1) {
+      return FeedRows8(source, destination, count, limit, produced);
+    } else {
+      return FeedRows16(source, destination, count, limit, produced);
+    }
+  }
+
+  void ComputeCorrectionRow() {
+    const std::int32_t f = parameters_.radius;
+    const std::int32_t w = layout_.width;
+    const double weight = 1.0 / (WindowRows() * WindowRows());
+    for (std::int32_t c = 0; c < w; ++c) {
+      double sum = 0.0;
+      for (std::int32_t r = 0; r < WindowRows(); ++r) {
+        const std::vector<double>& detected = ThresholdRow(r);
+        for (std::int32_t k = 0; k <= 2 * f; ++k) {
+          sum += weight * detected[static_cast<std::size_t>(std::clamp(c - f + k, 0, w - 1))];
+        }
+      }
+      correction_[static_cast<std::size_t>(c)] = std::clamp(parameters_.gain * sum, 0.0, 1.0);
+    }
+  }
+
+  // The coverage of region pixel (x, y), rendering the band that holds its row when needed.
+  double CoverageAt(std::int32_t x, std::int32_t y) {
+    const RegionBounds box = mask_.region->Bounds();
+    const std::int32_t row = y - box.top;
+    CoverageBand& band = mask_.band;
+    if (row < band.firstRow || row > band.lastRow) {
+      mask_.region->RenderBand(row, mask_.featherWidth, &band);
+    }
+    if (band.bits.empty() || row < band.firstRow || row > band.lastRow) return 1.0;
+    const std::int32_t column = x - box.left;
+    if (column < 0 || column >= band.width) return 1.0;
+    return band.bits[static_cast<std::size_t>(row - band.firstRow) * band.stride + column] / 255.0;
+  }
+
+  template <typename T>
+  bool OutputRow(T* destination) {
+    constexpr std::int32_t kMaximum = sizeof(T) == 1 ? 255 : 65535;
+    if (destination == nullptr || correction_.empty()) return false;
+    if (!(sizeof(T) == 1 ? ThresholdRows8() : ThresholdRows16())) return false;
+    ComputeCorrectionRow();
+    const std::size_t samples = static_cast<std::size_t>(layout_.rowBytes) / sizeof(T);
+    std::vector<T> centre(samples);
+    std::memcpy(centre.data(), RingRow(parameters_.radius), samples * sizeof(T));
+    const std::int32_t reference = layout_.redSecond ? 0 : 1;
+    const std::int32_t y = outputRow_ - origin_.y;
+    std::vector<RegionSpan> spans;
+    if (mask_.region) mask_.region->RowSpans(y, &spans);
+    std::size_t span = 0;
+    for (std::int32_t i = 0; i < layout_.width; ++i) {
+      const std::size_t base = static_cast<std::size_t>(i) * layout_.pixelStride;
+      double m = 1.0;
+      if (mask_.region) {
+        const std::int32_t x = placement_.bounds.left + i - origin_.x;
+        while (span < spans.size() && spans[span].right <= x) ++span;
+        if (span == spans.size() || spans[span].left > x) continue;
+        m = CoverageAt(x, y);
+        if (m <= 0.0) continue;
+      }
+      const double e = correction_[static_cast<std::size_t>(i)];
+      const std::size_t refIndex =
+          base + static_cast<std::size_t>(reference) * layout_.channelStride;
+      if (refIndex >= samples) continue;
+      const double g = parameters_.darkness * centre[refIndex] * e;
+      for (std::int32_t c = 0; c < 3; ++c) {
+        const std::size_t index = base + static_cast<std::size_t>(c) * layout_.channelStride;
+        if (index >= samples) continue;
+        const double in = centre[index];
+        // The corrected sample, then its blend by the coverage; each truncated as it is stored.
+        double out = std::trunc(std::clamp(in * (1.0 - e) + g, 0.0, double{kMaximum}));
+        if (m < 1.0) out = in * (1.0 - m) + out * m;
+        destination[index] = static_cast<T>(std::clamp(out, 0.0, double{kMaximum}));
+      }
+    }
+    ++outputRow_;
+    return true;
+  }
+
+  MaskPlacement placement_;
+  FeatherParameters parameters_;
+  MaskRegionRecord mask_;
+  Point origin_;
+  MaskRowLayout layout_;
+  std::vector<double> correction_;
+  std::int32_t outputRow_ = 0;
+  bool allocated_ = false;
+};
+
+}  // namespace
+
+FeatherParameters RedEyeParameters(int detection, int darkness) {
+  FeatherParameters p;
+  p.ratioThreshold = kRatioBase - std::clamp(detection, 0, 100) / kPercent;
+  p.darkness = 1.0 - std::clamp(darkness, 0, 100) / kPercent;
+  return p;
+}
+
+std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
+    std::string_view regionName, FourCC recordType, const MaskPlacement& placement,
+    const FeatherParameters& parameters) {
+  std::unique_ptr<RedEyeMask> mask(new (std::nothrow) RedEyeMask(placement, parameters));
+  if (!mask) return nullptr;
+  mask->Prepare(regionName, recordType);
+  return mask;
+}
+
+}  // namespace vq

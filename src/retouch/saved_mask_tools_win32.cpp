@@ -1,0 +1,275 @@
+#include "retouch/saved_mask_tools.h"
+
+#include <string>
+
+#include "core/key_state.h"
+#include "core/module_instance.h"
+#include "core/win32_handles.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
+#include "retouch/region_tracking.h"
+#include "retouch/resource_ids.h"
+#include "retouch/stored_regions.h"
+#include "ui/dialog_items.h"
+#include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+#include "ui/record_lists.h"
+
+namespace vq {
+namespace {
+
+// The fixed entries at the head of the combo; the region names follow.
+enum ComboEntry : int { kNoMask = 0, kNewMask = 1, kMove = 2, kDelete = 3, kSeparator = 4 };
+constexpr int kFirstName = 5;
+constexpr int kNoMaskText = 6050;  // "<No mask>"
+constexpr DWORD kMenuHoldMs = 1000;
+constexpr DWORD kPollMs = 50;
+constexpr int kToolCommandBase = IDM_MASK_TOOL_LASSO - 1;
+
+void DrainToPaint(HWND window) {
+  MSG msg;
+  while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT) DispatchMessageA(&msg);
+  }
+  Sleep(10);
+}
+
+class SavedMaskTools final : public RedEyeMaskRow {
+ public:
+  SavedMaskTools(const RedEyeMaskRowContext& context, std::uint8_t* rememberedTool)
+      : c_(context), remembered_(rememberedTool) {
+    const int tool = remembered_ != nullptr ? *remembered_ : 1;
+    tool_ = tool >= 1 && tool <= 3 ? static_cast<MaskTool>(tool) : MaskTool::Lasso;
+    const int ids[] = {IDB_MASK_TOOL_LASSO, IDB_MASK_TOOL_POLYGON, IDB_MASK_TOOL_BRUSH};
+    for (int i = 0; i < 3; ++i) {
+      bitmaps_[i].Reset(static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(ids[i]),
+                                                        IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+    }
+    ShowButton(false);
+  }
+
+  void FillCombo() override {
+    const HWND combo = Combo();
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    const int texts[] = {kNoMaskText, IDS_MASK_NEW_OR_CHANGE, IDS_MASK_MOVE, IDS_MASK_DELETE};
+    for (const int id : texts) {
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(id).c_str()));
+    }
+    const auto separator = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
+    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(separator), kSeparatorItemData);
+    RecordComboFill fill;
+    fill.type = kRedEyeRecordType;
+    fill.sorted = true;
+    FillComboWithRecords(c_.dialog, c_.comboId, kFirstName, 0, RegionStoreFor(kRedEyeRecordType),
+                         fill);
+    SelectCurrentMask();
+  }
+
+  void OnComboChange() override { OnComboChange(true); }
+
+  void OnToolButton() override {
+    if (reentered_) return;
+    reentered_ = true;
+    ShowButton(true);
+    const DWORD start = GetTickCount();
+    while (IsKeyDown(kPrimaryButtonKey) && GetTickCount() - start < kMenuHoldMs) Sleep(kPollMs);
+    bool chosen = false;
+    if (IsKeyDown(kPrimaryButtonKey)) chosen = ChooseTool();
+    SendMessageA(Combo(), CB_SETCURSEL, kNewMask, 0);
+    OnComboChange(!(chosen && !Name().empty()));
+    ShowButton(false);
+    reentered_ = false;
+  }
+
+ private:
+  HWND Combo() const { return GetDlgItem(c_.dialog, c_.comboId); }
+  HWND Button() const { return GetDlgItem(c_.dialog, c_.buttonId); }
+  char* NameField() const { return c_.frame().regionName; }
+  [[nodiscard]] std::string Name() const {
+    return std::string(RegionNameOf(c_.frame().regionName));
+  }
+  void SetName(const std::string& name) const {
+    char* field = NameField();
+    const std::size_t n = std::min(name.size(), sizeof c_.frame().regionName - 1);
+    name.copy(field, n);
+    field[n] = '\0';
+  }
+
+  void ShowButton(bool pressed) const {
+    const HBITMAP face = bitmaps_[static_cast<int>(tool_) - 1].Get();
+    SendMessageA(Button(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face));
+    const LRESULT state = pressed ? BST_PUSHED : 0;
+    if ((SendMessageA(Button(), BM_GETSTATE, 0, 0) & BST_PUSHED) != state) {
+      SendMessageA(Button(), BM_SETSTATE, pressed ? TRUE : FALSE, 0);
+    }
+  }
+
+  // The tool menu at the button's top-right corner; true when a tool was chosen.
+  bool ChooseTool() {
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu) return false;
+    for (int i = 0; i < 3; ++i) {
+      const UINT flags = MF_BITMAP | (static_cast<int>(tool_) == i + 1 ? MF_CHECKED : 0);
+      AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(IDM_MASK_TOOL_LASSO + i),
+                  reinterpret_cast<LPCSTR>(bitmaps_[i].Get()));
+    }
+    RECT r{};
+    GetWindowRect(Button(), &r);
+    const int command =
+        static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                        r.right, r.top, 0, c_.dialog, nullptr));
+    if (command < IDM_MASK_TOOL_LASSO || command > IDM_MASK_TOOL_BRUSH) return false;
+    tool_ = static_cast<MaskTool>(command - kToolCommandBase);
+    if (remembered_ != nullptr) *remembered_ = static_cast<std::uint8_t>(tool_);
+    ShowButton(true);
+    return true;
+  }
+
+  // Selects the frame's region; a name without a record is cleared.
+  void SelectCurrentMask() const {
+    const HWND combo = Combo();
+    SendMessageA(combo, CB_SETTOPINDEX, 0, 0);
+    const std::string name = Name();
+    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    int selected = kNoMask;
+    for (int i = kFirstName; i < count && !name.empty(); ++i) {
+      char text[kItemTextCapacity] = {};
+      if (SendMessageA(combo, CB_GETLBTEXTLEN, i, 0) >= kItemTextCapacity) continue;
+      SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      if (name == text) {
+        selected = i;
+        break;
+      }
+    }
+    if (selected == kNoMask) NameField()[0] = '\0';
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    SendMessageA(combo, CB_SETITEMDATA, kMove, selected == kNoMask ? ListComboBits::kGrey : 0);
+    SendMessageA(combo, CB_SETITEMDATA, kDelete, count <= kFirstName ? ListComboBits::kGrey : 0);
+    InvalidateRect(combo, nullptr, TRUE);
+  }
+
+  void Invalidate() const {
+    (void)InvalidateStoredRegion(c_.mainWindow, Name(), kRedEyeRecordType);
+  }
+
+  void Refresh() const {
+    if (c_.refreshPreview) c_.refreshPreview();
+  }
+
+  // Waits for the press that starts the gesture, showing `cursor`; false when Esc gives up.
+  bool WaitForPress(MaskTool tool, bool moving) const {
+    while (!IsKeyDown(kPrimaryButtonKey)) {
+      if (IsKeyDown(VK_ESCAPE)) return false;
+      if (moving) {
+        SetCursor(LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(IDCUR_MASK_MOVE)));
+      } else {
+        (void)SetMaskToolCursor(true, tool, false);
+      }
+      DrainToPaint(c_.mainWindow);
+    }
+    return true;
+  }
+
+  void OnComboChange(bool startNew) {
+    const HWND combo = Combo();
+    const int index = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    const auto data = static_cast<std::uint32_t>(SendMessageA(combo, CB_GETITEMDATA, index, 0));
+    if (index < 0 || (data & ListComboBits::kGrey) != 0) {
+      SelectCurrentMask();
+      return;
+    }
+    if (index >= kFirstName) {
+      char text[kItemTextCapacity] = {};
+      if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) < kItemTextCapacity) {
+        SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+      }
+      Invalidate();
+      SetName(text);
+      (void)DrawStoredRegion(c_.mainWindow, Name(), nullptr, kRedEyeRecordType);
+      SelectCurrentMask();
+      Refresh();
+      return;
+    }
+    switch (index) {
+      case kNoMask:
+        Invalidate();
+        NameField()[0] = '\0';
+        SelectCurrentMask();
+        Refresh();
+        break;
+      case kNewMask:
+        DrawNew(startNew);
+        break;
+      case kMove:
+        Move();
+        break;
+      case kDelete:
+        Delete();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void DrawNew(bool startNew) {
+    const std::string kept = Name();
+    if (startNew && !kept.empty()) {
+      Invalidate();
+      NameField()[0] = '\0';
+    }
+    std::string name = Name();
+    if (WaitForPress(tool_, false)) {
+      MaskTracking tracking;
+      tracking.owner = c_.mainWindow;
+      tracking.promptParent = c_.dialog;
+      tracking.replaceAllowed = startNew;
+      tracking.tool = tool_;
+      tracking.type = kRedEyeRecordType;
+      TrackMaskSelection(tracking, &name);
+      SetName(name);
+    }
+    if (Name().empty()) SetName(kept);
+    FillCombo();
+    Refresh();
+  }
+
+  void Move() {
+    if (WaitForPress(tool_, true)) {
+      Invalidate();
+      DragStoredRegion(c_.mainWindow, Name(), 0, nullptr, kRedEyeRecordType);
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SelectCurrentMask();
+    Refresh();
+  }
+
+  void Delete() {
+    const RECT bounds = GetStoredRegionBounds(c_.mainWindow, Name(), kRedEyeRecordType);
+    DeleteRecordsRequest request;
+    request.store = RegionStoreFor(kRedEyeRecordType);
+    request.type = kRedEyeRecordType;
+    request.sorted = true;
+    RunDeleteRecordsDialog(c_.dialog, request);
+    FillCombo();
+    if (Name().empty()) {
+      const HWND preview = GetDlgItem(c_.mainWindow, kPreviewItemId);
+      if (preview != nullptr) InvalidateRect(preview, &bounds, TRUE);
+    }
+    Refresh();
+  }
+
+  RedEyeMaskRowContext c_;
+  std::uint8_t* remembered_;
+  MaskTool tool_ = MaskTool::Lasso;
+  GdiObject<HBITMAP> bitmaps_[3];
+  bool reentered_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<RedEyeMaskRow> MakeSavedMaskTools(const RedEyeMaskRowContext& context,
+                                                  std::uint8_t* rememberedTool) {
+  return std::make_unique<SavedMaskTools>(context, rememberedTool);
+}
+
+}  // namespace vq

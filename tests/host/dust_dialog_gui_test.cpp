@@ -1,0 +1,288 @@
+// The dust and scratch removal dialog opened from the main window's tool palette under the
+// stand-in host: its correction levels, Cancel and OK, undo and redo of an entry, and a
+// preset saved from it.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "dust/resource_ids.h"
+#include "host/resource_ids.h"
+#include "pipeline/source_image.h"
+#include "testhost/driver.h"
+#include "ui/message_ids.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+
+// Mid grey with dark specks of 2 x 2 pixels on a grid.
+bool Speck(int x, int y) { return x % 25 >= 12 && x % 25 < 14 && y % 20 >= 9 && y % 20 < 11; }
+
+std::filesystem::path WriteGrey(const std::filesystem::path& folder) {
+  std::vector<std::uint8_t> data;
+  vq::WritePsdHeader(&data, 3, kHeight, kWidth, 8);
+  for (int plane = 0; plane < 3; ++plane)
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) data.push_back(Speck(x, y) ? 10 : 128);
+  const std::filesystem::path path = folder / "grey.psd";
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  REQUIRE(file != nullptr);
+  fwrite(data.data(), 1, data.size(), file);
+  fclose(file);
+  return path;
+}
+
+int Tabs(HWND dialog) {
+  return static_cast<int>(SendDlgItemMessageA(dialog, IDC_DUST_LEVELS, TCM_GETITEMCOUNT, 0, 0));
+}
+std::string Shown(HWND dialog, int id) { return Driver::Text(GetDlgItem(dialog, id)); }
+
+// Laid out in view: visible and not parked out of sight.
+bool InView(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  RECT r{};
+  GetWindowRect(item, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  return IsWindowVisible(item) && r.right <= client.right && r.bottom <= client.bottom;
+}
+int Height(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}
+
+// Presses the palette button until the dialog is up (a press may be taken for activation).
+HWND OpenDialog(Driver& driver, HWND main) {
+  HWND button = Driver::Control(main, IDC_MAIN_DUST_DIALOG);
+  REQUIRE(button != nullptr);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(button) && IsWindowEnabled(button); }));
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
+    if (!driver.Click(button)) return nullptr;
+    found = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Dust and Scratch Removal" && IsWindowVisible(w); },
+        3s);
+  }
+  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  return found;
+}
+
+void Close(Driver& driver, HWND dialog, int button) {
+  REQUIRE(driver.Click(GetDlgItem(dialog, button)));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+}
+
+void AddLevel(Driver& driver, HWND dialog, int expected) {
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_LEVEL_NEW)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Tabs(dialog) == expected; }, 3s),
+                  "tabs: " << Tabs(dialog));
+}
+
+// Whether the navigator shows the red hint of a dialog without a preview scan.
+// Pixels of the main preview that are dark, red, or the plain grey.
+struct ShownCount {
+  int dark = 0;
+  int red = 0;
+};
+ShownCount ShownPixels(HWND preview) {
+  RECT r{};
+  GetClientRect(preview, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  ShownCount shown;
+  for (int y = 0; y < std::min<LONG>(r.bottom, kHeight); ++y)
+    for (int x = 0; x < std::min<LONG>(r.right, kWidth); ++x) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      shown.dark += GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60 ? 1 : 0;
+      shown.red += GetRValue(c) >= 100 && GetGValue(c) < 40 && GetBValue(c) < 40 ? 1 : 0;
+    }
+  return shown;
+}
+
+bool ShowsHint(HWND dialog) {
+  HWND navigator = GetDlgItem(dialog, IDC_DUST_NAVIGATOR);
+  RECT r{};
+  GetClientRect(navigator, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(navigator);
+  int red = 0;
+  for (int y = 0; y < r.bottom; y += 2)
+    for (int x = 0; x < r.right; x += 2) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      red += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80 ? 1 : 0;
+    }
+  return red > 20;
+}
+
+}  // namespace
+
+TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(main, WriteGrey(driver.SettingsRoot())));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // The software mode brings the dialog's button.
+  HWND dialogButton = Driver::Control(main, IDC_MAIN_DUST_DIALOG);
+  CHECK_FALSE(IsWindowVisible(dialogButton));
+  HWND software = Driver::Control(main, IDC_MAIN_SOFTWARE_DUST);
+  REQUIRE(IsWindowVisible(software));
+  REQUIRE(IsWindowEnabled(software));
+  // A press may be taken for activation.
+  for (int attempt = 0; attempt < 3 && !IsWindowVisible(dialogButton); ++attempt) {
+    REQUIRE(driver.Click(software));
+    (void)driver.WaitUntil([&] { return IsWindowVisible(dialogButton) != FALSE; }, 3s);
+  }
+  REQUIRE(IsWindowVisible(dialogButton));
+
+  // Without a preview scan the navigator says what to do and Auto has nothing to read.
+  HWND dialog = OpenDialog(driver, main);
+  CHECK(driver.WaitUntil([&] { return ShowsHint(dialog); }, 3s));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  CHECK(Tabs(dialog) == 1);
+  for (int n = 2; n <= 4; ++n) AddLevel(driver, dialog, n);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_LEVEL_NEW)));  // a fifth: refused
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(Tabs(dialog) == 4);
+
+  // Expert mode shows the long scratches and the correction extension, and the dialog grows.
+  CHECK_FALSE(InView(dialog, IDC_DUST_SCRATCH_GROUP));
+  CHECK_FALSE(InView(dialog, IDC_DUST_EXTENSION));
+  CHECK_FALSE(InView(dialog, IDC_DUST_IR_GROUP));
+  const int plainHeight = Height(dialog);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_EXPERT)));
+  CHECK(driver.WaitUntil([&] {
+    return InView(dialog, IDC_DUST_SCRATCH_GROUP) && InView(dialog, IDC_DUST_EXTENSION) &&
+           InView(dialog, IDOK) && Height(dialog) > plainHeight;
+  }));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_EXPERT)));
+  CHECK(driver.WaitUntil(
+      [&] { return !InView(dialog, IDC_DUST_SCRATCH_GROUP) && Height(dialog) == plainHeight; }));
+  Close(driver, dialog, IDCANCEL);
+  dialog = OpenDialog(driver, main);
+  CHECK(Tabs(dialog) == 1);
+
+  // An entry, then undo and redo.
+  HWND detection = GetDlgItem(dialog, IDC_DUST_DETECTION);
+  CHECK(Driver::Text(detection) == "25");
+  REQUIRE(driver.Click(detection));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("60"));
+  REQUIRE(driver.WaitUntil([&] {
+    return SendDlgItemMessageA(dialog, IDC_DUST_DETECTION_SLIDER, TBM_GETPOS, 0, 0) == 60;
+  }));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_INTENSITY)));  // the entry ends
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK(driver.WaitUntil([&] { return Shown(dialog, IDC_DUST_DETECTION) == "25"; }, 3s));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK(driver.WaitUntil([&] { return Shown(dialog, IDC_DUST_DETECTION) == "60"; }, 3s));
+
+  // An entry out of range is taken clamped at once and rewritten a moment later.
+  HWND size = GetDlgItem(dialog, IDC_DUST_DEFECT_SIZE);
+  REQUIRE(driver.Click(size));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("50"));
+  CHECK(driver.WaitUntil(
+      [&] {
+        return SendDlgItemMessageA(dialog, IDC_DUST_DEFECT_SIZE_SLIDER, TBM_GETPOS, 0, 0) == 12 &&
+               Driver::Text(size) == "12";
+      },
+      5s));
+
+  // The set saved as a preset is listed and selected, since it matches.
+  HWND presets = GetDlgItem(dialog, IDC_DUST_PRESETS);
+  REQUIRE(Driver::ChooseEntry(presets, Driver::ComboIndex(presets, "<Save...>")));
+  HWND prompt = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  const std::string proposed = Driver::Text(GetDlgItem(prompt, IDC_NAME_PROMPT_FIELD));
+  CHECK(proposed.starts_with("Correction_"));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+  CHECK(driver.WaitUntil([&] {
+    const int saved = Driver::ComboIndex(presets, proposed);
+    return saved >= 0 && SendMessageA(presets, CB_GETCURSEL, 0, 0) == saved;
+  }));
+
+  // The preview scan gives the views their image: the navigator shows it, Auto can read it,
+  // and the main preview shows the detail as each view button asks.
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_PRESCAN)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
+      driver.Failure());
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_DUST_NAVIGATOR)));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_ORIGINAL)));
+  CHECK_MESSAGE(driver.WaitUntil([&] { return ShownPixels(preview).dark >= 4 * 8 * 6; }, 10s),
+                "dark " << ShownPixels(preview).dark);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_DEFECTS)));
+  CHECK_MESSAGE(driver.WaitUntil([&] { return ShownPixels(preview).red >= 4 * 8 * 6; }, 10s),
+                "red " << ShownPixels(preview).red);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED)));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      const ShownCount s = ShownPixels(preview);
+                      return s.dark == 0 && s.red == 0;
+                    },
+                    10s),
+                "dark " << ShownPixels(preview).dark);
+
+  // OK keeps the levels and the entry for the frame.
+  for (int n = 2; n <= 4; ++n) AddLevel(driver, dialog, n);
+  Close(driver, dialog, IDOK);
+  dialog = OpenDialog(driver, main);
+  CHECK(Tabs(dialog) == 4);
+  CHECK(SendDlgItemMessageA(dialog, IDC_DUST_LEVELS, TCM_GETCURSEL, 0, 0) == 3);
+  TCITEMA tab{};
+  char text[32] = {};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = text;
+  tab.cchTextMax = sizeof text;
+  SendDlgItemMessageA(dialog, IDC_DUST_LEVELS, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tab));
+  CHECK(std::string(text) == "Layer1");
+  // The cached images still belong to the frame.
+  CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_DUST_NAVIGATOR)));
+  Close(driver, dialog, IDCANCEL);
+
+  // After a scale change they are another frame's: the dialog asks for a preview scan again.
+  HWND scan = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
+  REQUIRE(scale != nullptr);
+  const std::string scaleBefore = Driver::Text(scale);
+  REQUIRE(driver.Click(scale));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("80"));
+  REQUIRE(driver.PressKey(VK_TAB));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(Driver::Text(scale) != scaleBefore);
+  dialog = OpenDialog(driver, main);
+  CHECK(driver.WaitUntil([&] { return ShowsHint(dialog); }, 3s));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  Close(driver, dialog, IDCANCEL);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

@@ -1,0 +1,205 @@
+#include "retouch/feathered_selection_mask.h"
+
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/scratch_folder.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
+
+namespace vq {
+namespace {
+
+constexpr int kWidth = 9;
+constexpr int kHeight = 7;
+
+struct Image {
+  std::vector<int> samples = std::vector<int>(kWidth * kHeight * 3, 100);
+  int& At(int x, int y, int c) { return samples[(y * kWidth + x) * 3 + c]; }
+  [[nodiscard]] int At(int x, int y, int c) const { return samples[(y * kWidth + x) * 3 + c]; }
+};
+
+// A grey picture with a red patch (red over green and blue) and a pale red corner.
+Image Picture(int maximum) {
+  Image image;
+  for (int& s : image.samples) s = maximum * 100 / 255;
+  for (int y = 1; y <= 3; ++y) {
+    for (int x = 2; x <= 5; ++x) {
+      image.At(x, y, 0) = maximum * 220 / 255;
+      image.At(x, y, 1) = maximum * 30 / 255;
+      image.At(x, y, 2) = maximum * 40 / 255;
+    }
+  }
+  image.At(8, 6, 0) = maximum * 200 / 255;
+  image.At(8, 6, 1) = maximum * 90 / 255;
+  return image;
+}
+
+// The correction by its definition, pixel by pixel; `inside` says which pixels may change.
+template <typename Inside>
+Image PlainCorrection(const Image& in, const FeatherParameters& p, int maximum, Inside inside) {
+  auto detected = [&](int x, int y) {
+    x = std::clamp(x, 0, kWidth - 1);
+    y = std::clamp(y, 0, kHeight - 1);
+    const double red = in.At(x, y, 0), ref = in.At(x, y, 1);
+    return red / maximum > p.redThreshold && (red + 1) / (ref + 1) >= p.ratioThreshold ? 1.0 : 0.0;
+  };
+  Image out = in;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (!inside(x, y)) continue;
+      double sum = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) sum += detected(x + dx, y + dy) / 9.0;
+      const double e = std::clamp(p.gain * sum, 0.0, 1.0);
+      const double g = p.darkness * in.At(x, y, 1) * e;
+      for (int c = 0; c < 3; ++c) out.At(x, y, c) = static_cast<int>(in.At(x, y, c) * (1 - e) + g);
+    }
+  }
+  return out;
+}
+
+template <typename T>
+Image RunMask(const Image& in, std::string_view name, const FeatherParameters& p) {
+  std::vector<T> rows(in.samples.begin(), in.samples.end());
+  const MaskPlacement placement{{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}};
+  auto mask = CreateFeatheredSelectionMask(name, kRedEyeRecordType, placement, p);
+  REQUIRE(mask);
+  MaskRowLayout layout;
+  layout.rowBytes = kWidth * 3 * static_cast<int>(sizeof(T));
+  layout.width = kWidth;
+  layout.pixelStride = 3;
+  REQUIRE(mask->AllocateRows(layout));
+  std::int32_t done = 0;
+  if constexpr (sizeof(T) == 1) {
+    REQUIRE(mask->ProcessRows8(rows.data(), 0, kHeight, &done));
+  } else {
+    REQUIRE(mask->ProcessRows16(rows.data(), 0, kHeight, &done));
+  }
+  CHECK(done == kHeight);
+  Image out;
+  out.samples.assign(rows.begin(), rows.end());
+  return out;
+}
+
+struct RegionStore {
+  test::ScratchFolder folder;
+  UniqueFileHandle file{OpenOrCreateFile(folder.File("device.prf").c_str())};
+  ResourceFile store{file.Get(), StoreKind::Own};
+  explicit RegionStore(double softMask = 0.0) {
+    REQUIRE(file);
+    RegionToolHost host;
+    host.deviceStore = [s = store] { return s; };
+    host.softMaskSize = [softMask] { return softMask; };
+    SetRegionToolHost(host);
+  }
+  ~RegionStore() { SetRegionToolHost({}); }
+};
+
+TEST_CASE_TEMPLATE("red pixels of the region go dark grey as the plain definition says", T,
+                   std::uint8_t, std::uint16_t) {
+  constexpr int kMaximum = sizeof(T) == 1 ? 255 : 65535;
+  RegionStore s;
+  // Drawn at twice the size: columns 0 to 3 of the picture.
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, 8, 2 * kHeight}), 1, "Red_Eye.1",
+                            {0, 0, 2 * kWidth, 2 * kHeight}, kRedEyeRecordType));
+  const FeatherParameters p = RedEyeParameters(25, 30);
+  CHECK(p.ratioThreshold == doctest::Approx(2.0));
+  CHECK(p.darkness == doctest::Approx(0.7));
+  const Image picture = Picture(kMaximum);
+  const struct {
+    const char* name;
+    bool (*inside)(int x, int y);
+  } cases[] = {
+      {"Red_Eye.1", [](int x, int) { return x < 4; }},
+      {"Missing", [](int, int) { return true; }},  // no region: the whole bounds
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.name);
+    const Image expected = PlainCorrection(picture, p, kMaximum, c.inside);
+    CHECK(expected.samples != picture.samples);
+    CHECK(RunMask<T>(picture, c.name, p).samples == expected.samples);
+  }
+}
+
+TEST_CASE("a feathered edge blends the correction by the region's coverage") {
+  RegionStore s(3.0 / kWidth);  // a feather of three pixels
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, kWidth, kHeight}), 1, "Red_Eye.1",
+                            {0, 0, kWidth, kHeight}, kRedEyeRecordType));
+  const FeatherParameters p = RedEyeParameters(25, 30);
+  const Image picture = Picture(255);
+  const Image full = PlainCorrection(picture, p, 255, [](int, int) { return true; });
+  const Image soft = RunMask<std::uint8_t>(picture, "Red_Eye.1", p);
+  // Row 1 lies one pixel inside the top edge: coverage 170 of 255.
+  for (int x = 2; x <= 5; ++x) {
+    for (int c = 0; c < 3; ++c) {
+      const double m = 170.0 / 255.0;
+      const int in = picture.At(x, 1, c);
+      CHECK(soft.At(x, 1, c) == static_cast<int>(in * (1 - m) + full.At(x, 1, c) * m));
+    }
+  }
+  CHECK(soft.At(3, 3, 0) == full.At(3, 3, 0));  // three pixels in: full coverage
+}
+
+TEST_CASE("one sample fed alone is corrected as a window of copies of itself") {
+  RegionStore s;
+  const MaskPlacement placement{{4, 4, 5, 5}, {0, 0, 10, 10}};
+  auto mask =
+      CreateFeatheredSelectionMask("", kRedEyeRecordType, placement, RedEyeParameters(25, 30));
+  REQUIRE(mask);
+  MaskRowLayout layout;
+  layout.rowBytes = 3;
+  layout.width = 1;
+  layout.pixelStride = 0;
+  REQUIRE(mask->AllocateRows(layout));
+  std::uint8_t pixel[3] = {255, 0, 10};
+  std::int32_t done = 0;
+  REQUIRE(mask->ProcessRows8(pixel, 4, 1, &done));
+  CHECK(done == 1);
+  CHECK(pixel[0] == 0);               // fully detected and pulled to 0.7 x the green of 0
+  std::uint8_t dull[3] = {79, 0, 0};  // 79 / 255 lies below the red threshold
+  REQUIRE(mask->ProcessRows8(dull, 4, 1, &done));
+  CHECK(dull[0] == 79);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region inside") {
+  RegionStore s(0.05);
+  constexpr int kW = 60, kH = 40;
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({10, 12, 30, 28}), 1, "Red_Eye.1",
+                            {0, 0, kW, kH}, kRedEyeRecordType));
+  std::vector<std::uint8_t> pixels(kW * kH * 4);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = 40;
+    pixels[i + 1] = 40;
+    pixels[i + 2] = 200;
+    pixels[i + 3] = 7;
+  }
+  const MaskPlacement placement{{0, 0, kW, kH}, {0, 0, kW, kH}};
+  auto mask = CreateFeatheredSelectionMask("Red_Eye.1", kRedEyeRecordType, placement,
+                                           RedEyeParameters(25, 30));
+  REQUIRE(mask);
+  MaskRowLayout layout;
+  layout.rowBytes = kW * 4;
+  layout.width = kW;
+  layout.pixelStride = 4;
+  layout.blueFirst = true;
+  REQUIRE(mask->AllocateRows(layout));
+  std::int32_t done = 0;
+  REQUIRE(mask->ProcessRows8(pixels.data(), 0, kH, &done));
+  const auto at = [&](int x, int y) { return pixels.data() + (y * kW + x) * 4; };
+  CHECK(at(20, 20)[2] == 28);  // 0.7 x the green of 40
+  CHECK(at(20, 20)[3] == 7);   // the fourth byte is left alone
+  CHECK(at(5, 20)[2] == 200);
+  CHECK(at(20, 5)[2] == 200);
+}
+
+}  // namespace
+}  // namespace vq
