@@ -226,6 +226,22 @@ bool DescratchStage::Analyse(DescratchJob& job, DescratchBandFile& visible,
   return ok;
 }
 
+std::optional<DescratchStageResult> DescratchStage::BeginRun(DescratchJob& job,
+                                                             DescratchBandFile& visible,
+                                                             DescratchBandFile& infrared) {
+  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
+  passes_.reportInterval = DescratchReportInterval(job);
+  passes_.cancelled = false;
+  passes_.status = EqzIwpxErrorCode::kOk;
+  if (!visible.Ready() || !infrared.Ready()) return DescratchStageResult::kOutOfMemory;
+  if (!Analyse(job, visible, infrared)) {
+    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
+  }
+  DecideStrongCrosstalk(job, job.crosstalkModel.get());
+  if (job.automatic) ChooseAutomaticThreshold(job);
+  return std::nullopt;
+}
+
 DescratchStageResult DescratchStage::ProcessBand(DescratchJob& job) {
   const DescratchImageRef& v = job.visible;
   const DescratchImageRef& ir = job.infrared;
@@ -265,18 +281,8 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
   if (!job.visibleBand.file || !job.infraredBand.file) return DescratchStageResult::kBadInput;
   job.noiseLevel = -1.0;
   job.crosstalkModel.reset();
-  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
-  passes_.reportInterval = DescratchReportInterval(job);
-  passes_.cancelled = false;
-  passes_.status = EqzIwpxErrorCode::kOk;
-
   BandFilePair files(job, settings_.chunkLimit);
-  if (!files.Ready()) return DescratchStageResult::kOutOfMemory;
-  if (!Analyse(job, files.visible, files.infrared)) {
-    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
-  }
-  DecideStrongCrosstalk(job, job.crosstalkModel.get());
-  if (job.automatic) ChooseAutomaticThreshold(job);
+  if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
   files.SetOverlap(ComputeDetectionParams(job).window);
 
   std::vector<std::uint8_t> classMap;
@@ -351,18 +357,8 @@ DescratchStageResult DescratchStage::RunPreview(DescratchJob& job, std::int32_t 
   } mapBack{job, givenMap};
   job.classMap = classMap.data();
   BeginProgress(job.progress, static_cast<std::int32_t>(job.mode), 100);
-  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
-  passes_.reportInterval = DescratchReportInterval(job);
-  passes_.cancelled = false;
-  passes_.status = EqzIwpxErrorCode::kOk;
-
   BandFilePair files(job, settings_.chunkLimit);
-  if (!files.Ready()) return DescratchStageResult::kOutOfMemory;
-  if (!Analyse(job, files.visible, files.infrared)) {
-    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
-  }
-  DecideStrongCrosstalk(job, job.crosstalkModel.get());
-  if (job.automatic) ChooseAutomaticThreshold(job);
+  if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
   if (displayMode != 1 && displayMode != 2) return DescratchStageResult::kDone;
 
   files.SetOverlap(ComputeDetectionParams(job).window);

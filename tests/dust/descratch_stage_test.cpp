@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dust/infrared_offset.h"
+#include "identity_tone_table.h"
 
 namespace vq {
 namespace {
@@ -102,15 +103,6 @@ TEST_CASE("the offsets of the sample bands combine into one") {
   }
 }
 
-const DescratchToneTable& IdentityTable() {
-  static const DescratchToneTable table = [] {
-    DescratchToneTable t{};
-    for (std::size_t i = 0; i < 65536; ++i) t[i] = static_cast<std::uint16_t>(i);
-    return t;
-  }();
-  return table;
-}
-
 // A colour picture in planar rows with its infrared channel, both in raw files. Dust is dark
 // in both; a mark of the picture itself is dark in the visible only.
 template <typename Sample>
@@ -179,7 +171,7 @@ struct StageImage {
       job.resolution = 2400;
       job.infraredThreshold = 10;
       job.infraredExtension = 2;
-      job.toneTables.fill(&IdentityTable());
+      job.toneTables.fill(&test::IdentityToneTable());
       job.visibleBand = {v.file.Get(), 0,        job.visible.bits, rows,
                          width,        rowBytes, sizeof(Sample),   job.channelOffsets};
       job.infraredBand = {ir.file.Get(),  0, job.infrared.bits, rows, width, infraredRowBytes,
