@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dust/descratch_params.h"
 #include "host/colour_engines.h"
 #include "host/frame_page_edits.h"
 #include "host/main_window_picture_settings.h"
@@ -12,6 +13,13 @@
 #include "ui/host_signature.h"
 
 namespace vq {
+
+DescratchParamsBytes CurrentDescratchDefaults() {
+  const bool plane = CurrentSourceImage().InfraredPlaneOfSource().has_value();
+  const DustRemovalMode mode = PluginState().settings.currentSettings.descratchMode;
+  return DescratchToBytes(
+      DefaultDescratchParams(1, InfraredApplies(plane, false, false, false, mode)));
+}
 
 FrameInitContext CurrentFrameInitContext() {
   const SourceImageState& source = CurrentSourceImage();
@@ -24,6 +32,7 @@ FrameInitContext CurrentFrameInitContext() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
+  context.descratchDefaults = CurrentDescratchDefaults();
   return context;
 }
 

@@ -15,6 +15,7 @@
 #include "answered_alerts.h"
 #include "formats/image_file_writing.h"
 #include "formats/infrared_tiff_fixture.h"
+#include "host/frame_contexts.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -175,4 +176,29 @@ TEST_CASE("a bad infrared offset fails with a message and writes nothing") {
   // A device that searches no column never finds an offset: the stored one is kept, not
   // taken for 0, 0.
   CHECK(PluginState().settings.options.Internal_iWPX_OffsetX == 400);
+}
+
+TEST_CASE("a new frame's first set takes the infrared method only from a source with the plane") {
+  Fixture f(DustyScan());
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  struct Case {
+    DustRemovalMode mode;
+    bool infrared;
+  };
+  for (const Case k :
+       {Case{DustRemovalMode::InfraredAutomatic, true},
+        Case{DustRemovalMode::InfraredWithSets, true}, Case{DustRemovalMode::Software, false}}) {
+    frame.descratchMode = k.mode;
+    const DescratchParams set = DescratchFromBytes(CurrentDescratchDefaults());
+    CHECK(set.used == 1);
+    CHECK(set.infraredOn == (k.infrared ? 1 : 0));
+    CHECK(set.dustOn == (k.infrared ? 0 : 1));
+  }
+  // The same mode over a picture without the plane keeps software removal.
+  testing::InfraredTiff plain = DustyScan();
+  plain.planeTags = false;
+  testing::WriteInfraredTiff(f.folder / "plain.tif", plain);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "plain.tif") == Status::Ok());
+  frame.descratchMode = DustRemovalMode::InfraredAutomatic;
+  CHECK(DescratchFromBytes(CurrentDescratchDefaults()).infraredOn == 0);
 }
