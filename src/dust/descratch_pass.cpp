@@ -94,21 +94,14 @@ DescratchWorkingSets AutomaticSet(bool infraredPlane) {
   DescratchWorkingSets sets;
   sets.count = 1;
   sets.current = 1;
-  DescratchParams& set = sets.Set(1);
-  set = DefaultDescratchParams(1, infraredPlane);
-  set.used = 1;
-  set.dustOn = infraredPlane ? 0 : 1;
-  set.scratchOn = 0;
-  set.maskName[0] = 0;
-  set.infraredOn = infraredPlane ? 1 : 0;
-  set.infraredThreshold = 12;
-  set.infraredExtension = 5;
+  sets.Set(1) = DefaultDescratchParams(1, infraredPlane);
   return sets;
 }
 
 // Measures the offset of the infrared image against the picture and stores what it found;
-// a band where none was found keeps the stored value. True when the estimate ran.
-bool EstimateAndStoreOffset(const TempImageInfo& image, FileHandle infrared,
+// a component that was not found keeps the stored value, and a failed estimate changes
+// nothing.
+void EstimateAndStoreOffset(const TempImageInfo& image, FileHandle infrared,
                             const InfraredPassInputs& in, bool guided, DescratchParams& set,
                             InfraredOffset* offset) {
   DescratchOffsetJob job;
@@ -124,7 +117,7 @@ bool EstimateAndStoreOffset(const TempImageInfo& image, FileHandle infrared,
   job.negative = in.negative;
   job.resolution = in.registrationResolution;
   DescratchStage stage(in.stage);
-  if (stage.EstimateInfraredOffset(job) != DescratchStageResult::kDone) return false;
+  if (stage.EstimateInfraredOffset(job) != DescratchStageResult::kDone) return;
   if (guided) {
     set.infraredThreshold = job.infraredThreshold;
     set.infraredExtension = static_cast<std::uint16_t>(job.infraredExtension);
@@ -133,7 +126,6 @@ bool EstimateAndStoreOffset(const TempImageInfo& image, FileHandle infrared,
   const std::int16_t* y = job.found.y != kInfraredOffsetNotFound ? &job.found.y : nullptr;
   SetInfraredOffset(*in.options, true, in.orientation, x, y);
   GetInfraredOffset(*in.options, true, in.orientation, &offset->x, &offset->y);
-  return true;
 }
 
 // An offset the options cannot hold, or one that moves the channel off the picture.
@@ -213,7 +205,7 @@ bool RunInfraredStagePass(FrameSettings& frame, TempImageInfo& image, bool infra
   GetInfraredOffset(*in.options, true, in.orientation, &offset.x, &offset.y);
   DescratchWorkingSets sets = AutomaticSet(in.sourceHasPlane);
   if (infrared) {
-    (void)EstimateAndStoreOffset(image, infrared.Get(), in, infraredGuided, sets.Set(1), &offset);
+    EstimateAndStoreOffset(image, infrared.Get(), in, infraredGuided, sets.Set(1), &offset);
   }
   // With the frame's own sets the user's sets and masks hold, whatever the estimate found.
   if (!infraredGuided) sets = LoadDescratchSets(frame, true, in.sourceHasPlane);

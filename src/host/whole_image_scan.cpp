@@ -242,12 +242,16 @@ Status RunRemovalPass(const FrameSettings& frame, TempImageInfo& info,
                       const std::filesystem::path& infraredImage) {
   PluginStateBlock& state = PluginState();
   const SourceImageState& source = CurrentSourceImage();
-  const ProcessingRunContext context =
-      ContextForSource(source, state.settings.options, state.transparencyMode != 0, false);
-  const std::unique_ptr<DescratchCurveTables> curves =
-      BuildDescratchCurveTables(frame, context.tone, state.settings.options.Internal_Negative != 0,
-                                state.settings.options.General_GammaForHDR != 0);
-  if (curves == nullptr) return Status(StatusCode::OutOfMemory, IDS_BAND_NO_MEMORY);
+  // The infrared stage compares the picture with its channel through the frame's curves.
+  std::unique_ptr<DescratchCurveTables> curves;
+  if (InfraredMode(frame.descratchMode)) {
+    const ProcessingRunContext context =
+        ContextForSource(source, state.settings.options, state.transparencyMode != 0, false);
+    curves = BuildDescratchCurveTables(frame, context.tone,
+                                       state.settings.options.Internal_Negative != 0,
+                                       state.settings.options.General_GammaForHDR != 0);
+    if (curves == nullptr) return Status(StatusCode::OutOfMemory, IDS_BAND_NO_MEMORY);
+  }
   FrameSettings pass = frame;
   bool alerted = false;
   DescratchPassInputs inputs;
