@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/shell_services.h"
+#include "dust/descratch_curves.h"
 #include "dust/descratch_params.h"
+#include "dust/descratch_pass.h"
 #include "dust/temp_image.h"
 #include "answered_alerts.h"
 #include "formats/image_file_writing.h"
@@ -20,6 +24,9 @@
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "source_image_fixture.h"
+#include "tone/tone_context.h"
+#include "ui/progress_window.h"
+#include "../ui/run_objects_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace vq;
@@ -201,4 +208,52 @@ TEST_CASE("a new frame's first set takes the infrared method only from a source 
   REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "plain.tif") == Status::Ok());
   frame.descratchMode = DustRemovalMode::InfraredAutomatic;
   CHECK(DescratchFromBytes(CurrentDescratchDefaults()).infraredOn == 0);
+}
+
+TEST_CASE("a cancel in the infrared stage fails the pass without an alert") {
+  Fixture f(DustyScan());
+  const testing::InfraredTiff scan = DustyScan();
+  // The two temporary images as the scan leaves them: planar rows, the channel one plane.
+  std::vector<std::uint8_t> visible(kSide * kSide * 3);
+  std::vector<std::uint8_t> channel(kSide * kSide);
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      for (int c = 0; c < 3; ++c)
+        visible[(y * 3 + c) * kSide + x] = scan.rgb[(y * kSide + x) * 3 + c];
+      channel[y * kSide + x] = InDust(x, y) ? 0 : 250;
+    }
+  }
+  const fs::path picturePath = f.scratchFolder / std::string(kTempImageName);
+  const fs::path channelPath = f.scratchFolder / std::string(kInfraredTempImageName);
+  for (const auto& [path, bytes] : {std::pair{picturePath, &visible}, {channelPath, &channel}}) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
+  }
+  FrameSettings frame = PluginState().settings.currentSettings;
+  frame.bitsPerSample = 8;
+  frame.colorMode = FrameColorMode::Color;
+  TempImageInfo image;
+  SetTempImageInfo(image, frame, kSide, kSide);
+  image.path = picturePath;
+  const std::unique_ptr<DescratchCurveTables> curves =
+      BuildDescratchCurveTables(frame, ToneContext{}, false, false);
+  REQUIRE(curves != nullptr);
+  DescratchPassInputs inputs;
+  inputs.infrared.sourceHasPlane = true;
+  inputs.infrared.image = channelPath;
+  inputs.infrared.options = &PluginState().settings.options;
+  inputs.infrared.curves = curves.get();
+
+  test::RunObjectsFixture objects;
+  const testing::AnsweredAlerts alerts;
+  (void)OpenProgress(true, 0, 0, nullptr, true);
+  SetProgressCancelled(true);
+  const bool removed = RunDescratchPass(frame, image, false, frame.descratchMode, inputs);
+  CloseProgress();
+  image.file.Reset();
+  CHECK_FALSE(removed);
+  CHECK(testing::AnsweredAlerts::texts.empty());
+  std::ifstream in(picturePath, std::ios::binary);
+  CHECK(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}) == visible);
 }
