@@ -103,9 +103,15 @@ class BandFilePair {
   BandFilePair& operator=(const BandFilePair&) = delete;
 
   [[nodiscard]] bool Ready() const { return visible.Ready() && infrared.Ready(); }
-  void SetOverlap(std::int32_t rows) {
-    (void)visible.SetOverlap(rows);
-    (void)infrared.SetOverlap(rows);
+  // The kernels' window above and below each core; widened, where the chunks allow it, by
+  // the infrared channel's row offset, so that every core row finds its infrared rows and
+  // their window.
+  void SetOverlap(std::int32_t window, std::int32_t infraredRowOffset) {
+    const std::int32_t rows = window + std::abs(infraredRowOffset);
+    if (!visible.SetOverlap(rows) || !infrared.SetOverlap(rows)) {
+      (void)visible.SetOverlap(window);
+      (void)infrared.SetOverlap(window);
+    }
   }
 
   DescratchBandFile visible;
@@ -283,7 +289,7 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
   job.crosstalkModel.reset();
   BandFilePair files(job, settings_.chunkLimit);
   if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
-  files.SetOverlap(ComputeDetectionParams(job).window);
+  files.SetOverlap(ComputeDetectionParams(job).window, job.infraredRowOffset);
 
   std::vector<std::uint8_t> classMap;
   if (!Allocate(classMap, static_cast<std::size_t>(files.infrared.ChunkRows()) * job.width)) {
@@ -361,7 +367,7 @@ DescratchStageResult DescratchStage::RunPreview(DescratchJob& job, std::int32_t 
   if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
   if (displayMode != 1 && displayMode != 2) return DescratchStageResult::kDone;
 
-  files.SetOverlap(ComputeDetectionParams(job).window);
+  files.SetOverlap(ComputeDetectionParams(job).window, job.infraredRowOffset);
   const std::int32_t totalRows = job.totalRows;
   const std::int32_t rowsDone = job.rowsDone;
   job.totalRows = job.rows;

@@ -110,6 +110,7 @@ struct StageImage {
   static constexpr std::int32_t kScale = sizeof(Sample) == 2 ? 256 : 1;
   std::int32_t width = 120;
   std::int32_t rows = 240;
+  std::int32_t infraredShift = 0;  // dust shows this many rows lower in infrared
   std::vector<Sample> visible;
   std::vector<Sample> infrared;
 
@@ -129,7 +130,7 @@ struct StageImage {
   void Dust(std::int32_t y, std::int32_t x) {
     for (std::int32_t dy = 0; dy < 2; ++dy) {
       for (std::int32_t dx = 0; dx < 2; ++dx) {
-        infrared[static_cast<std::size_t>(y + dy) * width + x + dx] =
+        infrared[static_cast<std::size_t>(y + dy + infraredShift) * width + x + dx] =
             static_cast<Sample>(5 * kScale);
         for (int c = 0; c < 3; ++c) At(y + dy, x + dx, c) = static_cast<Sample>(12 * kScale);
       }
@@ -177,6 +178,7 @@ struct StageImage {
       job.infraredBand = {ir.file.Get(),  0, job.infrared.bits, rows, width, infraredRowBytes,
                           sizeof(Sample), {}};
       job.region.mask = mask;
+      job.infraredRowOffset = -infraredShift;
       if (cancel) job.progress = [](std::int32_t percent, std::int32_t) { return percent > 10; };
       DescratchStage stage({workers, nullptr, static_cast<std::size_t>(chunkRows * rowBytes)});
       run.result = stage.RunBands(job);
@@ -221,6 +223,25 @@ void CheckDustRemovedMarksKept() {
 TEST_CASE("dust dark in infrared goes in every chunk; marks of the picture itself stay") {
   CheckDustRemovedMarksKept<std::uint8_t>();
   CheckDustRemovedMarksKept<std::uint16_t>();
+}
+
+TEST_CASE("dust goes next to every chunk's seam when the infrared channel lies rows off") {
+  StageImage<std::uint8_t> image;
+  image.infraredShift = 20;
+  const StageImage<std::uint8_t> clean;
+  for (std::int32_t y = 4; y + 2 + 20 < image.rows; y += 5) image.Dust(y, 10 + (y * 7) % 100);
+  const auto run = image.RunBands("shifted", 2, 70);
+  REQUIRE(run.result == DescratchStageResult::kDone);
+  StageImage<std::uint8_t> out;
+  out.visible = run.output;
+  int left = 0;
+  for (std::int32_t y = 0; y < image.rows; ++y) {
+    for (std::int32_t x = 0; x < image.width; ++x) {
+      const int want = const_cast<StageImage<std::uint8_t>&>(clean).At(y, x, 1);
+      if (std::abs(out.At(y, x, 1) - want) > 6 && left++ < 5) MESSAGE("dust at " << y << ", " << x);
+    }
+  }
+  CHECK(left == 0);
 }
 
 TEST_CASE("the whole image comes out the same with one worker and with several") {
