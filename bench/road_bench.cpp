@@ -8,6 +8,7 @@
 //   road_bench icc IN OUT.tif FROM.icc TO.icc
 //   road_bench descreen IN OUT.tif TAPS
 //   road_bench autodescreen IN OUT.tif adaptive|classic
+//   road_bench dust software|infrared FOLDER WIDTH HEIGHT [WORKERS]
 //
 // Prints the seconds from opening the run to the closed file.
 #include <chrono>
@@ -29,6 +30,9 @@
 #include "color/colour_state.h"
 #include "colorcorrect/colour_layer_tabs.h"
 #include "core/cpu_feature_flags.h"
+#include "core/file_handle.h"
+#include "dust/descratch_stage.h"
+#include "dust/software_pass.h"
 #include "filters/classic_descreen.h"
 #include "filters/temp_image_descreen.h"
 #include "formats/image_writer.h"
@@ -393,6 +397,91 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   return EXIT_SUCCESS;
 }
 
+// The whole-image scan's temporary image of a dusty 16-bit picture (planar rows) and its
+// infrared channel, written into `folder`; the dust is dark in both.
+bool WriteDustyImages(const std::filesystem::path& folder, std::uint32_t width,
+                      std::uint32_t height) {
+  std::ofstream visible(folder / "dusty.raw", std::ios::binary);
+  std::ofstream infrared(folder / "dusty_ir.raw", std::ios::binary);
+  std::vector<std::uint16_t> row(static_cast<std::size_t>(width) * 3);
+  std::vector<std::uint16_t> channel(width);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const bool dust = (x * 7u + y * 13u) % 997u < 3u && x % 5u < 3u;
+      for (int c = 0; c < 3; ++c) {
+        row[static_cast<std::size_t>(c) * width + x] =
+            dust ? 3000 : PictureSample(x, y, c, width, height);
+      }
+      channel[x] = dust ? 500 : static_cast<std::uint16_t>(52000 + (x * 31u + y * 17u) % 900u);
+    }
+    visible.write(reinterpret_cast<const char*>(row.data()),
+                  static_cast<std::streamsize>(row.size() * 2));
+    infrared.write(reinterpret_cast<const char*>(channel.data()),
+                   static_cast<std::streamsize>(channel.size() * 2));
+  }
+  return visible.good() && infrared.good();
+}
+
+const DescratchToneTable& IdentityToneTable() {
+  static const DescratchToneTable table = [] {
+    DescratchToneTable t{};
+    for (std::size_t i = 0; i < 65536; ++i) t[i] = static_cast<std::uint16_t>(i);
+    return t;
+  }();
+  return table;
+}
+
+// Times the software pass (on the calling thread) or the infrared stage (with `workers`
+// workers, 0 for one a processor) over the dusty images.
+int RunDust(const std::string& engine, const std::filesystem::path& folder, std::uint32_t width,
+            std::uint32_t height, unsigned workers) {
+  if (!WriteDustyImages(folder, width, height)) return EXIT_FAILURE;
+  const UniqueFileHandle visible(OpenExistingFile((folder / "dusty.raw").string().c_str()));
+  const UniqueFileHandle infrared(OpenExistingFile((folder / "dusty_ir.raw").string().c_str()));
+  if (!visible || !infrared) return EXIT_FAILURE;
+  const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 6;
+  const auto plane = static_cast<std::ptrdiff_t>(width) * 2;
+  const auto start = std::chrono::steady_clock::now();
+  bool done = false;
+  if (engine == "software") {
+    DescratchParams set = DefaultDescratchParams(1, false);
+    set.dustOn = 1;
+    const SoftwarePassImage image{visible.Get(),
+                                  static_cast<int>(width),
+                                  static_cast<int>(height),
+                                  static_cast<std::uint32_t>(rowBytes),
+                                  16,
+                                  FrameColorMode::Color};
+    done = RunSoftwarePass(image, set, DustMask{}, std::nullopt, {}, [] { return false; }) ==
+           SoftwarePassResult::Done;
+  } else {
+    DescratchJob job;
+    job.visible = {nullptr, rowBytes, 2, plane, 16, true};
+    job.infrared = {nullptr, plane, 2, 0, 16, false};
+    job.channelOffsets = PlanarChannelOffsets(plane, true);
+    job.width = static_cast<std::int32_t>(width);
+    job.rows = static_cast<std::int32_t>(height);
+    job.resolution = 2400;
+    job.infraredThreshold = 12;
+    job.infraredExtension = 5;
+    job.toneTables.fill(&IdentityToneTable());
+    job.visibleBand = {visible.Get(), 0, 16, job.rows, job.width, rowBytes, 2, job.channelOffsets};
+    job.infraredBand = {infrared.Get(), 0, 16, job.rows, job.width, plane, 2, {}};
+    DescratchStage stage({workers, nullptr, kDescratchChunkLimit});
+    done = stage.RunBands(job) == DescratchStageResult::kDone;
+  }
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::error_code ignored;
+  std::filesystem::remove(folder / "dusty.raw", ignored);
+  std::filesystem::remove(folder / "dusty_ir.raw", ignored);
+  if (!done) {
+    std::fprintf(stderr, "the %s pass failed\n", engine.c_str());
+    return EXIT_FAILURE;
+  }
+  std::printf("%.3f %ux%u\n", seconds.count(), width, height);
+  return EXIT_SUCCESS;
+}
+
 std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "copy") return Work::Copy;
   if (name == "tone") return Work::Tone;
@@ -418,6 +507,11 @@ int Main(int argc, char** argv) {
     const std::uint32_t width = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[3])) : 6000;
     const std::uint32_t height = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 4000;
     return MakeInputs(argv[2], width, height);
+  }
+  if (command == "dust" && argc >= 6) {
+    return RunDust(argv[2], argv[3], static_cast<std::uint32_t>(std::atoi(argv[4])),
+                   static_cast<std::uint32_t>(std::atoi(argv[5])),
+                   argc >= 7 ? static_cast<unsigned>(std::atoi(argv[6])) : 0u);
   }
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||

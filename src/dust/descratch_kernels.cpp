@@ -45,6 +45,19 @@ class RowReporter {
   std::int32_t pending_ = 0;
 };
 
+// Calls `body(row)` for rows worker, worker + workers, ... of the band; stops at a non-zero
+// status and reports every row.
+template <typename Body>
+void ForWorkerRows(unsigned worker, unsigned workers, const DescratchKernelParams& params,
+                   const DescratchStatus& status, RowReporter& reporter, Body&& body) {
+  for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
+       row += static_cast<std::int32_t>(workers)) {
+    ThrowIfStopped(status);
+    body(row);
+    reporter.Row(row, params.rows, params.width);
+  }
+}
+
 // Where the infrared and the visible samples of a band lie.
 template <typename Sample>
 struct BandView {
@@ -106,9 +119,7 @@ void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& p
       power[v] = powered ? std::pow(static_cast<double>(v), e) : static_cast<double>(v);
     }
     const std::span<const double> c = params.model;
-    for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
-         row += static_cast<std::int32_t>(workers)) {
-      ThrowIfStopped(status);
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         if (!band.HasInfrared(row, x)) continue;
         Sample& infrared = band.Infrared(row, x);
@@ -125,8 +136,7 @@ void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& p
         a = std::clamp(a, 0.0, kMax<Sample> - 0.5);
         infrared = static_cast<Sample>(a + 0.5);
       }
-      reporter.Row(row, params.rows, params.width);
-    }
+    });
   });
 }
 
@@ -190,32 +200,26 @@ void FindBorders(DescratchKernelParams& params, DescratchStatus& status,
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
     const std::int32_t limit = params.borderLevel / 4;
-    auto markRow = [&](std::int32_t row) {
+    // Marks a row (or a column) as border when no infrared sample along it passes the limit.
+    auto markLine = [&](bool row, std::int32_t line) {
+      const std::int32_t length = row ? params.width : params.rows;
+      const auto at = [&](std::int32_t i) { return row ? std::pair{line, i} : std::pair{i, line}; };
       std::int32_t brightest = 0;
-      for (std::int32_t x = 0; x < params.width; ++x) {
-        if (band.HasInfrared(row, x))
-          brightest = std::max<std::int32_t>(brightest, band.Infrared(row, x));
+      for (std::int32_t i = 0; i < length; ++i) {
+        const auto [y, x] = at(i);
+        if (band.HasInfrared(y, x))
+          brightest = std::max<std::int32_t>(brightest, band.Infrared(y, x));
       }
       if (brightest > limit) return false;
-      for (std::int32_t x = 0; x < params.width; ++x) {
-        params.stateMap[band.Index(row, x)] = kStateBorder;
-        params.defectMap[band.Index(row, x)] = kDefectNone;
+      for (std::int32_t i = 0; i < length; ++i) {
+        const auto [y, x] = at(i);
+        params.stateMap[band.Index(y, x)] = kStateBorder;
+        params.defectMap[band.Index(y, x)] = kDefectNone;
       }
       return true;
     };
-    auto markColumn = [&](std::int32_t x) {
-      std::int32_t brightest = 0;
-      for (std::int32_t row = 0; row < params.rows; ++row) {
-        if (band.HasInfrared(row, x))
-          brightest = std::max<std::int32_t>(brightest, band.Infrared(row, x));
-      }
-      if (brightest > limit) return false;
-      for (std::int32_t row = 0; row < params.rows; ++row) {
-        params.stateMap[band.Index(row, x)] = kStateBorder;
-        params.defectMap[band.Index(row, x)] = kDefectNone;
-      }
-      return true;
-    };
+    const auto markRow = [&](std::int32_t row) { return markLine(true, row); };
+    const auto markColumn = [&](std::int32_t x) { return markLine(false, x); };
     for (std::int32_t row = params.rows - 1; row >= 0 && markRow(row); --row) {
     }
     for (std::int32_t row = 0; row < params.rows && markRow(row); ++row) {
@@ -241,9 +245,7 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
     const auto spread = static_cast<std::int32_t>(tolerance / params.toleranceDivisor);
     const auto cap = static_cast<std::int32_t>(params.deviationCap);
     const std::int32_t mappedUnit = 4 << kShift<Sample>;
-    for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
-         row += static_cast<std::int32_t>(workers)) {
-      ThrowIfStopped(status);
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         if (params.stateMap[at] != kStateUndecided) continue;
@@ -300,8 +302,7 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
         params.deviationMap[at] = static_cast<std::uint8_t>(
             std::min(std::abs(meanInfrared - e) >> (kBits<Sample> - 8), cap + 1));
       }
-      reporter.Row(row, params.rows, params.width);
-    }
+    });
   });
 }
 
@@ -313,9 +314,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
     const BandView<Sample> band(params);
     const auto radius = static_cast<std::int32_t>(2.0 * params.windowSigma + 0.5);
     const std::size_t spatialLast = params.spatialTable.size() - 1;
-    for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
-         row += static_cast<std::int32_t>(workers)) {
-      ThrowIfStopped(status);
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         if (params.stateMap[at] != kStateUndecided) continue;
@@ -383,8 +382,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
         params.defectMap[at] = kDefectNone;
         params.gainPercent[at] = static_cast<std::uint16_t>((k - 1.0) * 100.0);
       }
-      reporter.Row(row, params.rows, params.width);
-    }
+    });
   });
 }
 
@@ -403,14 +401,12 @@ void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
       params.gainPercent[to] = 0;
       params.defectMap[to] = kDefectInpaint;
     };
-    for (std::int32_t row = 0; row < params.rows; ++row) {
-      ThrowIfStopped(status);
+    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x + 1 < params.width; ++x)
         grow(band.Index(row, x), band.Index(row, x + 1));
       for (std::int32_t x = params.width - 1; x > 0; --x)
         grow(band.Index(row, x), band.Index(row, x - 1));
-      reporter.Row(row, params.rows, params.width);
-    }
+    });
   });
 }
 
@@ -420,8 +416,7 @@ void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
   RowReporter reporter(progress, 0, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    for (std::int32_t row = 0; row < params.rows; ++row) {
-      ThrowIfStopped(status);
+    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         const std::uint8_t state = params.stateMap[at];
@@ -433,8 +428,7 @@ void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
         band.Visible(row, x, 1) = 0;
         band.Visible(row, x, 2) = 0;
       }
-      reporter.Row(row, params.rows, params.width);
-    }
+    });
   });
 }
 

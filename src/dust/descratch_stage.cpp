@@ -103,9 +103,15 @@ class BandFilePair {
   BandFilePair& operator=(const BandFilePair&) = delete;
 
   [[nodiscard]] bool Ready() const { return visible.Ready() && infrared.Ready(); }
-  void SetOverlap(std::int32_t rows) {
-    (void)visible.SetOverlap(rows);
-    (void)infrared.SetOverlap(rows);
+  // The kernels' window above and below each core; widened, where the chunks allow it, by
+  // the infrared channel's row offset, so that every core row finds its infrared rows and
+  // their window.
+  void SetOverlap(std::int32_t window, std::int32_t infraredRowOffset) {
+    const std::int32_t rows = window + std::abs(infraredRowOffset);
+    if (!visible.SetOverlap(rows) || !infrared.SetOverlap(rows)) {
+      (void)visible.SetOverlap(window);
+      (void)infrared.SetOverlap(window);
+    }
   }
 
   DescratchBandFile visible;
@@ -226,6 +232,22 @@ bool DescratchStage::Analyse(DescratchJob& job, DescratchBandFile& visible,
   return ok;
 }
 
+std::optional<DescratchStageResult> DescratchStage::BeginRun(DescratchJob& job,
+                                                             DescratchBandFile& visible,
+                                                             DescratchBandFile& infrared) {
+  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
+  passes_.reportInterval = DescratchReportInterval(job);
+  passes_.cancelled = false;
+  passes_.status = EqzIwpxErrorCode::kOk;
+  if (!visible.Ready() || !infrared.Ready()) return DescratchStageResult::kOutOfMemory;
+  if (!Analyse(job, visible, infrared)) {
+    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
+  }
+  DecideStrongCrosstalk(job, job.crosstalkModel.get());
+  if (job.automatic) ChooseAutomaticThreshold(job);
+  return std::nullopt;
+}
+
 DescratchStageResult DescratchStage::ProcessBand(DescratchJob& job) {
   const DescratchImageRef& v = job.visible;
   const DescratchImageRef& ir = job.infrared;
@@ -265,19 +287,9 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
   if (!job.visibleBand.file || !job.infraredBand.file) return DescratchStageResult::kBadInput;
   job.noiseLevel = -1.0;
   job.crosstalkModel.reset();
-  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
-  passes_.reportInterval = DescratchReportInterval(job);
-  passes_.cancelled = false;
-  passes_.status = EqzIwpxErrorCode::kOk;
-
   BandFilePair files(job, settings_.chunkLimit);
-  if (!files.Ready()) return DescratchStageResult::kOutOfMemory;
-  if (!Analyse(job, files.visible, files.infrared)) {
-    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
-  }
-  DecideStrongCrosstalk(job, job.crosstalkModel.get());
-  if (job.automatic) ChooseAutomaticThreshold(job);
-  files.SetOverlap(ComputeDetectionParams(job).window);
+  if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
+  files.SetOverlap(ComputeDetectionParams(job).window, job.infraredRowOffset);
 
   std::vector<std::uint8_t> classMap;
   if (!Allocate(classMap, static_cast<std::size_t>(files.infrared.ChunkRows()) * job.width)) {
@@ -351,21 +363,11 @@ DescratchStageResult DescratchStage::RunPreview(DescratchJob& job, std::int32_t 
   } mapBack{job, givenMap};
   job.classMap = classMap.data();
   BeginProgress(job.progress, static_cast<std::int32_t>(job.mode), 100);
-  passes_.stageWeights = DescratchStageWeights(job, settings_.workers);
-  passes_.reportInterval = DescratchReportInterval(job);
-  passes_.cancelled = false;
-  passes_.status = EqzIwpxErrorCode::kOk;
-
   BandFilePair files(job, settings_.chunkLimit);
-  if (!files.Ready()) return DescratchStageResult::kOutOfMemory;
-  if (!Analyse(job, files.visible, files.infrared)) {
-    return cancelled_ ? DescratchStageResult::kCancelled : ResultOfStatus(passes_.status);
-  }
-  DecideStrongCrosstalk(job, job.crosstalkModel.get());
-  if (job.automatic) ChooseAutomaticThreshold(job);
+  if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
   if (displayMode != 1 && displayMode != 2) return DescratchStageResult::kDone;
 
-  files.SetOverlap(ComputeDetectionParams(job).window);
+  files.SetOverlap(ComputeDetectionParams(job).window, job.infraredRowOffset);
   const std::int32_t totalRows = job.totalRows;
   const std::int32_t rowsDone = job.rowsDone;
   job.totalRows = job.rows;

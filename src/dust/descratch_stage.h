@@ -13,6 +13,7 @@
 // stage chose) for the next render.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "dust/descratch_band_file.h"
 #include "dust/descratch_job.h"
@@ -83,6 +84,10 @@ class DescratchStage {
 
  private:
   void BeginProgress(const DescratchStageCallback& callback, std::int32_t mode, std::int32_t span);
+  // Readies the passes and analyses both band files; a result ends the run early.
+  [[nodiscard]] std::optional<DescratchStageResult> BeginRun(DescratchJob& job,
+                                                             DescratchBandFile& visible,
+                                                             DescratchBandFile& infrared);
   [[nodiscard]] DescratchStageResult ProcessBand(DescratchJob& job);
   [[nodiscard]] bool Analyse(DescratchJob& job, DescratchBandFile& visible,
                              DescratchBandFile& infrared);

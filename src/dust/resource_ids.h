@@ -134,3 +134,9 @@
 
 // The texts of the whole-image removal pass.
 #define IDS_DUST_SCRATCH_REMOVAL 16038  // "Dust/Scratch removal ..."
+
+// The texts of the infrared-guided pass.
+#define IDS_IWPX_NO_MEMORY 19101
+#define IDS_IWPX_FAILED 19102
+#define IDS_IWPX_BAD_OFFSET 19103
+#define IDS_IWPX_NO_INFRARED 19104

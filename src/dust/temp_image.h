@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/file_handle.h"
+#include "formats/infrared_plane.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
@@ -57,13 +58,6 @@ enum class TempBand { More, Finished, Failed };
 
 // Closes and deletes the temporary image; nothing when there is none.
 void DiscardTempImage(TempImageInfo& info);
-
-// Where the infrared plane of a source file lies and how it is stored.
-struct InfraredPlane {
-  std::uint64_t offset = 0;
-  std::uint32_t rows = 0;
-  std::uint32_t columns = 0;
-};
 
 // Copies the plane's 16-bit samples behind `header` into a new file, in Motorola byte order
 // (the samples of a file that does not start with 'M' are swapped). False when the plane

@@ -13,17 +13,12 @@
 #include "ui/host_signature.h"
 
 namespace vq {
-namespace {
-
-// A new frame's first dust-removal set. An image file carries no infrared plane in this
-// build, so the set starts with the software removal.
-DescratchParamsBytes FirstDescratchDefaults() {
-  constexpr bool kInfraredPlane = false;
-  return DescratchToBytes(DefaultDescratchParams(
-      1, InfraredApplies(kInfraredPlane, false, false, false, DustRemovalMode::Off)));
+DescratchParamsBytes CurrentDescratchDefaults() {
+  const bool plane = CurrentSourceImage().InfraredPlaneOfSource().has_value();
+  const DustRemovalMode mode = PluginState().settings.currentSettings.descratchMode;
+  return DescratchToBytes(
+      DefaultDescratchParams(1, InfraredApplies(plane, false, false, false, mode)));
 }
-
-}  // namespace
 
 FrameInitContext CurrentFrameInitContext() {
   const SourceImageState& source = CurrentSourceImage();
@@ -36,7 +31,7 @@ FrameInitContext CurrentFrameInitContext() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
-  context.descratchDefaults = FirstDescratchDefaults();
+  context.descratchDefaults = CurrentDescratchDefaults();
   return context;
 }
 
@@ -48,7 +43,7 @@ FrameValidationContext CurrentFrameValidationContext() {
   context.sourceHeight = extent.y;
   context.device = CurrentFrameInitContext().device;
   context.saveToFile = PluginState().settings.options.SaveFile_To_File != 0;
-  context.descratchDefaults = FirstDescratchDefaults();
+  context.descratchDefaults = CurrentDescratchDefaults();
   context.filmMakerName = FilmMakerNameOfSource();
   if (source.HasSource()) {
     context.limitScaleToDevice = [device = source.ScanDeviceValues()](FrameSettings* frame) {

@@ -9,6 +9,9 @@
 namespace vq {
 
 [[nodiscard]] FrameInitContext CurrentFrameInitContext();
+// A frame's first dust-removal set as it starts: the infrared method where the source has an
+// infrared plane and the frame's mode is an infrared one.
+[[nodiscard]] DescratchParamsBytes CurrentDescratchDefaults();
 [[nodiscard]] FrameResetContext CurrentFrameResetContext();
 // What stored and resized frames are checked against.
 [[nodiscard]] FrameValidationContext CurrentFrameValidationContext();

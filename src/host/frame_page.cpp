@@ -17,6 +17,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "filters/sharpen_dialog.h"
+#include "host/frame_contexts.h"
 #include "host/frame_page_edits.h"
 #include "host/guided_workflow_palette.h"
 #include "host/extreme_point_search.h"
@@ -636,6 +637,7 @@ SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
   const ScanDevice device = CurrentFramePageContext().device;
   w.source.sourceWidth = device.scanExtent.x;
   w.source.sourceHeight = device.scanExtent.y;
+  w.source.descratchDefaults = CurrentDescratchDefaults();
   w.afterLoad = afterLoad;
   w.afterFrameSetLoad = std::move(afterLoad);
   return w;

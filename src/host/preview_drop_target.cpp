@@ -1,3 +1,4 @@
+#include "host/frame_contexts.h"
 #include "host/preview_drop_target.h"
 
 #include <cstring>
@@ -163,6 +164,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
 
   [[nodiscard]] FrameSanitizeContext SanitizeContext() const {
     FrameSanitizeContext context;
+    context.descratchDefaults = CurrentDescratchDefaults();
     if (preview_->view != nullptr) {
       context.sourceWidth = preview_->view->scanExtent.x;
       context.sourceHeight = preview_->view->scanExtent.y;

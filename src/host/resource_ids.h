@@ -19,6 +19,8 @@
 #define IDS_WHOLE_IMAGE_PROCESSING 16027     // "Processing to file ..."
 #define IDS_WHOLE_IMAGE_TEMP_FAILED 16240    // the temporary image cannot be made there
 #define IDS_WHOLE_IMAGE_FILTER_FAILED 16241  // a whole-image filter failed
+#define IDS_IWPX_PROCESSING_INFRARED 16052   // "iWPX: processing infra red"
+#define IDS_IWPX_PROCESSING_IMAGE 16053      // "iWPX: processing image"
 
 // The bitmap shared by many dialogs.
 #define IDB_DIALOG_BITMAP 495

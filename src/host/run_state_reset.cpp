@@ -49,6 +49,7 @@ FrameSettings DefaultCurrentFrame(const SourceImageState& source, const FrameIni
   FrameSanitizeContext sanitize;
   sanitize.sourceWidth = context.sourceWidth;
   sanitize.sourceHeight = context.sourceHeight;
+  sanitize.descratchDefaults = context.descratchDefaults;
   if (setId != 0 && LoadNamedSetting(state.preferencesStore, setId, &frame, false, sanitize)) {
     CoverWholeSource(&frame, source);
   }

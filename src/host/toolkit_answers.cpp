@@ -1,6 +1,7 @@
 #include "host/toolkit_answers.h"
 
 #include "color/separation_tables.h"
+#include "host/frame_contexts.h"
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -17,7 +18,7 @@ namespace {
 void UpgradeStores() {
   PluginStateBlock& state = PluginState();
   const OptionsRecord* options = &state.settings.options;
-  const DescratchParamsBytes descratchDefaults{};
+  const DescratchParamsBytes descratchDefaults = CurrentDescratchDefaults();
   (void)ConvertOldFrameRecords(state.deviceStore, options);
   (void)MoveOldFrameSetRecords(state.deviceStore, state.preferencesStore);
   (void)ConvertOldFrameSets(state.preferencesStore, options);

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/error_log.h"
 #include "core/resource_ids.h"
+#include "dust/descratch_curves.h"
+#include "dust/descratch_params.h"
 #include "dust/descratch_pass.h"
+#include "dust/resource_ids.h"
 #include "filters/adaptive_contrast.h"
 #include "filters/automatic_descreen.h"
 #include "filters/resource_ids.h"
@@ -24,6 +31,8 @@
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/output_size.h"
+#include "pipeline/processing_run.h"
+#include "pipeline/source_image.h"
 #include "retouch/pixel_cloning_replay.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
@@ -112,12 +121,13 @@ void PrepareTempWrite(FrameSettings& f, OptionsRecord& options) {
 
 // Writes the current frame through the chain into `path`, with the output location pointed
 // there for the time.
-Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type) {
+Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,
+                           int progressTextId = IDS_WHOLE_IMAGE_PROCESSING) {
   PluginStateBlock& state = PluginState();
   const PreferencesStoreOpen store;
   const OutputLocationSwap location(state.preferencesStore, path.string());
   if (!location.Pointed()) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
-  (void)OpenProgress(true, IDS_WHOLE_IMAGE_PROCESSING, 0, ProgressOwner(), false);
+  (void)OpenProgress(true, progressTextId, 0, ProgressOwner(), false);
   bool cancelled = false;
   Status written = WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint,
                                   type == WriterType::RawCache);
@@ -126,8 +136,18 @@ Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type) {
   return written;
 }
 
-// Renders the frame into the temporary image; its geometry and path go into `info`.
-Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info) {
+// The scan's temporary folder, made when missing.
+std::filesystem::path TempFolder() {
+  PluginStateBlock& state = PluginState();
+  char folder[sizeof state.settings.options.General_Scratch_Disk] = {};
+  std::memcpy(folder, state.settings.options.General_Scratch_Disk, sizeof folder - 1);
+  (void)EnsureTempFolder(folder, sizeof folder);
+  return folder;
+}
+
+// Renders the frame into the temporary image `name`; its geometry and path go into `info`.
+Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::string_view name,
+                      int progressTextId) {
   PluginStateBlock& state = PluginState();
   SourceImageState& source = CurrentSourceImage();
   if (!source.HasSource()) return Status(StatusCode::NotFound, IDS_BAND_SOURCE_FAILED);
@@ -137,17 +157,14 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info) {
   if (DescribeImageForHost(current, OutputColourModel::Rgb, &description) != HostImageError::None)
     return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
   SetTempImageInfo(info, current, description.columns, description.rows);
-  char folder[sizeof state.settings.options.General_Scratch_Disk] = {};
-  std::memcpy(folder, state.settings.options.General_Scratch_Disk, sizeof folder - 1);
-  (void)EnsureTempFolder(folder, sizeof folder);
-  const std::optional<std::filesystem::path> path = TempImagePath(folder, kTempImageName);
+  const std::optional<std::filesystem::path> path = TempImagePath(TempFolder(), name);
   if (!path) return Status(StatusCode::TooLarge, IDS_WHOLE_IMAGE_TEMP_FAILED);
   info.path = *path;
   DiscardTempImage(info);
 
   PrepareTempWrite(current, state.settings.options);
   state.settings.currentSettings = current;
-  return WriteCurrentFrameTo(*path, WriterType::PlainRows);
+  return WriteCurrentFrameTo(*path, WriterType::PlainRows, progressTextId);
 }
 
 // Adaptive contrast on the temporary image, with its own progress level.
@@ -200,33 +217,84 @@ Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
   if (frame.adaptiveContrastOn != 0) {
     if (const Status applied = ApplyAdaptiveContrast(frame, info); !applied) return applied;
   }
-  if (NeedsRemovalPass(frame)) {
-    FrameSettings pass = frame;
-    const DescratchPassInputs inputs{
-        PluginState().settings.options.Internal_DSC_Expert_Mode_On != 0, ProgressOwner()};
-    const bool removed = RunDescratchPass(pass, info, false, frame.descratchMode, inputs);
-    info.file.Reset();
-    if (!removed) {
-      if (ProgressCancelled()) return Status(StatusCode::Cancelled);
-      return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
-    }
-  }
   return Status::Ok();
 }
 
-Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info) {
+// What the infrared-guided pass needs of the source, the options and the frame.
+InfraredPassInputs InfraredInputs(const FrameSettings& frame, const std::filesystem::path& image,
+                                  const DescratchCurveTables* curves) {
+  PluginStateBlock& state = PluginState();
+  const SourceImageState& source = CurrentSourceImage();
+  const BandOrientation o =
+      BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  InfraredPassInputs in;
+  in.sourceHasPlane = source.InfraredPlaneOfSource().has_value();
+  in.image = image;
+  in.options = &state.settings.options;
+  in.orientation = {o.mirrorX, o.mirrorY, o.exchangeAxes};
+  const ScannerNote& scanner = source.Scanner();
+  // An image file stores no axis exchange of its own: the preview's is the difference.
+  in.searchWindow = InfraredSearchRange(static_cast<int>(scanner.deviceKind),
+                                        static_cast<int>(scanner.model), o.exchangeAxes);
+  in.negative = state.settings.options.Internal_Negative != 0;
+  in.resolution = frame.outputResolution;
+  in.registrationResolution =
+      static_cast<std::uint16_t>(std::max(0.0f, frame.scaleX) * frame.outputResolution / 100.0f);
+  in.scannerType = static_cast<std::int32_t>(scanner.deviceKind);
+  in.scannerModel = static_cast<std::int32_t>(scanner.model);
+  in.curves = curves;
+  return in;
+}
+
+// The dust and red-eye removal of the temporary image; `infraredImage` is the infrared
+// temporary image this scan wrote, if any.
+Status RunRemovalPass(const FrameSettings& frame, TempImageInfo& info,
+                      const std::filesystem::path& infraredImage) {
+  PluginStateBlock& state = PluginState();
+  const SourceImageState& source = CurrentSourceImage();
+  // The infrared stage compares the picture with its channel through the frame's curves.
+  std::unique_ptr<DescratchCurveTables> curves;
+  if (InfraredMode(frame.descratchMode)) {
+    const ProcessingRunContext context =
+        ContextForSource(source, state.settings.options, state.transparencyMode != 0, false);
+    curves = BuildDescratchCurveTables(frame, context.tone,
+                                       state.settings.options.Internal_Negative != 0,
+                                       state.settings.options.General_GammaForHDR != 0);
+    if (curves == nullptr) return Status(StatusCode::OutOfMemory, IDS_BAND_NO_MEMORY);
+  }
+  FrameSettings pass = frame;
+  bool alerted = false;
+  DescratchPassInputs inputs;
+  inputs.expert = state.settings.options.Internal_DSC_Expert_Mode_On != 0;
+  inputs.progressOwner = ProgressOwner();
+  inputs.module = state.moduleInstance;
+  inputs.alerted = &alerted;
+  inputs.infrared = InfraredInputs(frame, infraredImage, curves.get());
+  const bool removed = RunDescratchPass(pass, info, false, frame.descratchMode, inputs);
+  info.file.Reset();
+  if (removed) return Status::Ok();
+  if (ProgressCancelled()) return Status(StatusCode::Cancelled);
+  if (alerted) return kShownFailure;
+  return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
+}
+
+Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, bool runPass) {
   if (!TempImageSizeAllowed(frame)) {
     ShowScanAlert(IDS_IMAGE_TOO_LARGE);
     return kShownFailure;
   }
   {
     const SettingsBackup backup;
-    if (const Status written = WriteTempImage(frame, info); !written) {
+    if (const Status written =
+            WriteTempImage(frame, info, kTempImageName, IDS_WHOLE_IMAGE_PROCESSING);
+        !written) {
       DiscardTempImage(info);
       return written;
     }
   }
-  if (const Status filtered = RunWholeImageFilters(frame, info); !filtered) {
+  Status filtered = RunWholeImageFilters(frame, info);
+  if (filtered && runPass && NeedsRemovalPass(frame)) filtered = RunRemovalPass(frame, info, {});
+  if (!filtered) {
     DiscardTempImage(info);
     return filtered;
   }
@@ -236,6 +304,108 @@ Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info) {
     return Status(StatusCode::ReadFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
   }
   return Status::Ok();
+}
+
+// Mode 4 or 5 with a set of the infrared method, or mode 4 on a transparency.
+bool TakesInfraredRoad(const FrameSettings& f) {
+  if (!InfraredMode(f.descratchMode)) return false;
+  const DescratchWorkingSets sets = LoadDescratchSets(f, false, false);
+  for (int k = 1; k <= sets.count; ++k) {
+    if (sets.Set(k).used != 0 && sets.Set(k).infraredOn != 0) return true;
+  }
+  return f.descratchMode == DustRemovalMode::InfraredAutomatic &&
+         PluginState().transparencyMode != 0;
+}
+
+// A file of the scan's own that goes when the scan ends, whatever happened.
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(std::filesystem::path path) : path_(std::move(path)) {}
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The picture's own file as the source again once its infrared copy has been rendered.
+class PictureSourceBack {
+ public:
+  explicit PictureSourceBack(std::filesystem::path picture) : picture_(std::move(picture)) {}
+  ~PictureSourceBack() { (void)CurrentSourceImage().OpenSourceImageFile(picture_); }
+  PictureSourceBack(const PictureSourceBack&) = delete;
+  PictureSourceBack& operator=(const PictureSourceBack&) = delete;
+
+ private:
+  std::filesystem::path picture_;
+};
+
+// The source's infrared plane rendered like the picture (one plane, the default gradation,
+// the infrared gamma, no colour management) into the infrared temporary image.
+Status WriteInfraredImage(const FrameSettings& frame, const InfraredPlane& plane,
+                          TempImageInfo& infrared) {
+  PluginStateBlock& state = PluginState();
+  SourceImageState& source = CurrentSourceImage();
+  const std::filesystem::path folder = TempFolder();
+  const std::optional<std::filesystem::path> copy = TempImagePath(folder, kInfraredCopyName);
+  if (!copy) return Status(StatusCode::TooLarge, IDS_WHOLE_IMAGE_TEMP_FAILED);
+  const RemovedAtEnd copyGoes(*copy);
+  std::vector<std::uint8_t> header;
+  WritePsdHeader(&header, 1, static_cast<std::int32_t>(plane.rows),
+                 static_cast<std::int32_t>(plane.columns), 16);
+  if (!CopyInfraredPlane(source.SourcePath(), *copy, plane, header)) {
+    return Status(StatusCode::ReadFailed, IDS_IWPX_NO_INFRARED);
+  }
+  const ImageInfo scan = source.Info();
+  const PictureSourceBack pictureBack(source.SourcePath());
+  if (const Status opened = source.OpenSourceImageFile(*copy); !opened) return opened;
+  source.TakeResolutionOf(scan);
+
+  FrameSettings channel = frame;
+  channel.colorMode = FrameColorMode::Grey;
+  std::memcpy(channel.tone, state.settings.defaultSettings.tone, sizeof channel.tone);
+  const SettingsBackup backup;
+  OptionsRecord& options = state.settings.options;
+  const double gamma = options.Internal_Negative != 0 ? options.Special_iWPX_IR_GammaNegative
+                                                      : options.Special_iWPX_IR_GammaPositive;
+  options.General_Gamma_R = options.General_Gamma_T = options.General_Gamma_DC = gamma;
+  options.CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+  if (const Status written =
+          WriteTempImage(channel, infrared, kInfraredTempImageName, IDS_IWPX_PROCESSING_INFRARED);
+      !written) {
+    return written;
+  }
+  (void)WriteInfraredInfo(folder / kInfraredInfoName, infrared.width, infrared.height,
+                          frame.colorMode == FrameColorMode::Color ? 3 : 1, infrared.bits);
+  return Status::Ok();
+}
+
+// The picture and its infrared channel into two temporary images, the picture corrected
+// with the infrared channel's help. Nothing of the infrared channel stays behind.
+Status ScanInfraredRoad(const FrameSettings& frame, TempImageInfo& info) {
+  const std::optional<InfraredPlane> plane = CurrentSourceImage().InfraredPlaneOfSource();
+  if (!plane) return Status(StatusCode::NotFound, IDS_IWPX_NO_INFRARED);
+  if (const Status made = ScanToFilterTempFile(frame, info, false); !made) return made;
+  info.file.Reset();
+  TempImageInfo infrared;
+  Status result = WriteInfraredImage(frame, *plane, infrared);
+  infrared.file.Reset();
+  // The stage reads both images pixel for pixel.
+  if (result && (infrared.width != info.width || infrared.height != info.height)) {
+    result = Status(StatusCode::BadData, IDS_IWPX_NO_INFRARED);
+  }
+  if (result) result = RunRemovalPass(frame, info, infrared.path);
+  DiscardTempImage(infrared);
+  if (result) {
+    info.file.Reset(OpenExistingFile(info.path.string().c_str()));
+    if (!info.file) result = Status(StatusCode::ReadFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
+  }
+  if (!result) DiscardTempImage(info);
+  return result;
 }
 
 }  // namespace
@@ -256,7 +426,9 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   if (!NeedsWholeImageScan(frame)) return Status::Ok();
   TempImageInfo info;
   try {
-    if (const Status made = ScanToFilterTempFile(frame, info); !made) return made;
+    const Status made = TakesInfraredRoad(frame) ? ScanInfraredRoad(frame, info)
+                                                 : ScanToFilterTempFile(frame, info, true);
+    if (!made) return made;
   } catch (const std::bad_alloc&) {
     DiscardTempImage(info);
     return Status(StatusCode::OutOfMemory, IDS_BAND_NO_MEMORY);

@@ -1,6 +1,7 @@
 #include "pipeline/source_image.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -155,6 +156,9 @@ Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) 
       reader.Exif().Number(ExifDirectory::Main, kOrientationTag);
   exifOrientation_ = orientation && *orientation >= 1 && *orientation <= 8 ? int(*orientation) : 0;
   scanner_ = ReadScannerNote(reader.Exif());
+  std::error_code sizeError;
+  const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+  infraredPlane_ = sizeError ? std::nullopt : ReadInfraredPlane(reader.Exif(), fileSize);
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = reader.IsCameraRaw();
@@ -177,6 +181,14 @@ void SourceImageState::InitSourceDevice() {
   steps_ = BuildResolutionSteps(imageInfo_.xResolution, imageInfo_.yResolution, imageInfo_.width,
                                 imageInfo_.height);
   scanExtent_ = ComputeScanExtent(steps_);
+}
+
+void SourceImageState::TakeResolutionOf(const ImageInfo& scan) {
+  imageInfo_.xResolution = scan.xResolution;
+  imageInfo_.yResolution = scan.yResolution;
+  InitSourceDevice();
+  (void)SetFileDeviceCapabilities();
+  InitSourceDeviceInfo();
 }
 
 std::int32_t SourceImageState::SetFileDeviceCapabilities() {

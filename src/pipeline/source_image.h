@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/infrared_plane.h"
 #include "formats/scanner_note.h"
 #include "formats/image_info.h"
 #include "formats/image_reader.h"
@@ -165,6 +166,13 @@ class SourceImageState {
   }
   // The scanner that made the file, as its scanner note names it; codes 0 for other files.
   [[nodiscard]] const ScannerNote& Scanner() const { return scanner_; }
+  // The infrared plane the file carries behind its picture; none for most files.
+  [[nodiscard]] const std::optional<InfraredPlane>& InfraredPlaneOfSource() const {
+    return infraredPlane_;
+  }
+  // The infrared copy of a scan stands in for the scan: it takes the scan's resolution, so
+  // that a frame's area covers the same pixels of both.
+  void TakeResolutionOf(const ImageInfo& scan);
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
   // A device that offers more than an image file (a high-resolution prescan, say) describes
@@ -232,6 +240,7 @@ class SourceImageState {
   RawDevelopState rawDevelopState_{};
   std::vector<std::uint8_t> embeddedProfile_;
   ScannerNote scanner_;
+  std::optional<InfraredPlane> infraredPlane_;
   bool isHighBitDepth_ = false;
   ResolutionSteps steps_;
   SourceDeviceInfo device_;

@@ -11,19 +11,10 @@
 #include "dust/descratch_kernels.h"
 #include "dust/descratch_passes.h"
 #include "dust/descratch_workers.h"
+#include "identity_tone_table.h"
 
 namespace vq {
 namespace {
-
-const DescratchToneTable& IdentityTable() {
-  static const DescratchToneTable table = [] {
-    DescratchToneTable t{};
-    for (std::size_t i = 0; i < 65536; ++i) t[i] = static_cast<std::uint16_t>(i);
-    t[65536] = 0;
-    return t;
-  }();
-  return table;
-}
 
 class RecordingDisplay final : public DescratchProgressDisplay {
  public:
@@ -81,7 +72,7 @@ struct Band {
     job.resolution = 300;
     job.infraredThreshold = 10;
     job.infraredExtension = 5;
-    job.toneTables.fill(&IdentityTable());
+    job.toneTables.fill(&test::IdentityToneTable());
   }
   Sample& Visible(std::int32_t y, std::int32_t x, int channel) {
     return visible[(static_cast<std::size_t>(y) * 3 + channel) * width + x];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dust/infrared_offset.h"
+#include "identity_tone_table.h"
 
 namespace vq {
 namespace {
@@ -102,15 +103,6 @@ TEST_CASE("the offsets of the sample bands combine into one") {
   }
 }
 
-const DescratchToneTable& IdentityTable() {
-  static const DescratchToneTable table = [] {
-    DescratchToneTable t{};
-    for (std::size_t i = 0; i < 65536; ++i) t[i] = static_cast<std::uint16_t>(i);
-    return t;
-  }();
-  return table;
-}
-
 // A colour picture in planar rows with its infrared channel, both in raw files. Dust is dark
 // in both; a mark of the picture itself is dark in the visible only.
 template <typename Sample>
@@ -118,6 +110,7 @@ struct StageImage {
   static constexpr std::int32_t kScale = sizeof(Sample) == 2 ? 256 : 1;
   std::int32_t width = 120;
   std::int32_t rows = 240;
+  std::int32_t infraredShift = 0;  // dust shows this many rows lower in infrared
   std::vector<Sample> visible;
   std::vector<Sample> infrared;
 
@@ -137,7 +130,7 @@ struct StageImage {
   void Dust(std::int32_t y, std::int32_t x) {
     for (std::int32_t dy = 0; dy < 2; ++dy) {
       for (std::int32_t dx = 0; dx < 2; ++dx) {
-        infrared[static_cast<std::size_t>(y + dy) * width + x + dx] =
+        infrared[static_cast<std::size_t>(y + dy + infraredShift) * width + x + dx] =
             static_cast<Sample>(5 * kScale);
         for (int c = 0; c < 3; ++c) At(y + dy, x + dx, c) = static_cast<Sample>(12 * kScale);
       }
@@ -179,12 +172,13 @@ struct StageImage {
       job.resolution = 2400;
       job.infraredThreshold = 10;
       job.infraredExtension = 2;
-      job.toneTables.fill(&IdentityTable());
+      job.toneTables.fill(&test::IdentityToneTable());
       job.visibleBand = {v.file.Get(), 0,        job.visible.bits, rows,
                          width,        rowBytes, sizeof(Sample),   job.channelOffsets};
       job.infraredBand = {ir.file.Get(),  0, job.infrared.bits, rows, width, infraredRowBytes,
                           sizeof(Sample), {}};
       job.region.mask = mask;
+      job.infraredRowOffset = -infraredShift;
       if (cancel) job.progress = [](std::int32_t percent, std::int32_t) { return percent > 10; };
       DescratchStage stage({workers, nullptr, static_cast<std::size_t>(chunkRows * rowBytes)});
       run.result = stage.RunBands(job);
@@ -229,6 +223,25 @@ void CheckDustRemovedMarksKept() {
 TEST_CASE("dust dark in infrared goes in every chunk; marks of the picture itself stay") {
   CheckDustRemovedMarksKept<std::uint8_t>();
   CheckDustRemovedMarksKept<std::uint16_t>();
+}
+
+TEST_CASE("dust goes next to every chunk's seam when the infrared channel lies rows off") {
+  StageImage<std::uint8_t> image;
+  image.infraredShift = 20;
+  const StageImage<std::uint8_t> clean;
+  for (std::int32_t y = 4; y + 2 + 20 < image.rows; y += 5) image.Dust(y, 10 + (y * 7) % 100);
+  const auto run = image.RunBands("shifted", 2, 70);
+  REQUIRE(run.result == DescratchStageResult::kDone);
+  StageImage<std::uint8_t> out;
+  out.visible = run.output;
+  int left = 0;
+  for (std::int32_t y = 0; y < image.rows; ++y) {
+    for (std::int32_t x = 0; x < image.width; ++x) {
+      const int want = const_cast<StageImage<std::uint8_t>&>(clean).At(y, x, 1);
+      if (std::abs(out.At(y, x, 1) - want) > 6 && left++ < 5) MESSAGE("dust at " << y << ", " << x);
+    }
+  }
+  CHECK(left == 0);
 }
 
 TEST_CASE("the whole image comes out the same with one worker and with several") {
@@ -317,6 +330,120 @@ TEST_CASE("the offset estimate finds a shifted infrared channel over its sample 
   const InfraredOffset none = estimate({0, 0, 0, 0});
   CHECK(none.x == kInfraredOffsetNotFound);
   CHECK(none.y == kInfraredOffsetNotFound);
+}
+
+// The dust dialog's two cache files (a 96-byte header, then blue, green, red bytes a pixel)
+// of a dusty picture, and a detail of it in memory as the dialog's preview holds it.
+struct PreviewImages {
+  static constexpr int kWidth = 120;
+  static constexpr int kRows = 90;
+  static constexpr int kHeader = 96;
+  std::vector<std::uint8_t> visible = std::vector<std::uint8_t>(kHeader + kWidth * kRows * 3);
+  std::vector<std::uint8_t> infrared = std::vector<std::uint8_t>(kHeader + kWidth * kRows * 3);
+
+  PreviewImages() {
+    for (int y = 0; y < kRows; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const bool dust = (x >= 50 && x < 52 && y >= 40 && y < 42);
+        for (int c = 0; c < 3; ++c) {
+          visible[Index(y, x) + c] = static_cast<std::uint8_t>(dust ? 12 : 80 + x / 3 + 20 * c);
+          infrared[Index(y, x) + c] = dust ? 5 : 210;
+        }
+      }
+    }
+  }
+  static std::size_t Index(int y, int x) { return kHeader + (y * kWidth + x) * 3; }
+  // Rows 30..59, columns 40..79 of an image.
+  static std::vector<std::uint8_t> Detail(const std::vector<std::uint8_t>& image) {
+    std::vector<std::uint8_t> detail;
+    for (int y = 30; y < 60; ++y) {
+      detail.insert(detail.end(), image.begin() + static_cast<std::ptrdiff_t>(Index(y, 40)),
+                    image.begin() + static_cast<std::ptrdiff_t>(Index(y, 80)));
+    }
+    return detail;
+  }
+};
+
+TEST_CASE("the preview band is repaired in the corrected views and only analysed otherwise") {
+  const PreviewImages images;
+  const fs::path vPath = WriteBytes("cache.raw", images.visible.data(), images.visible.size());
+  const fs::path irPath =
+      WriteBytes("cache_ir.raw", images.infrared.data(), images.infrared.size());
+  OpenFile v(vPath);
+  OpenFile ir(irPath);
+  for (const std::int32_t displayMode : {0, 2}) {
+    CAPTURE(displayMode);
+    std::vector<std::uint8_t> detail = PreviewImages::Detail(images.visible);
+    std::vector<std::uint8_t> detailInfrared = PreviewImages::Detail(images.infrared);
+    const std::vector<std::uint8_t> before = detail;
+    constexpr std::ptrdiff_t kRowBytes = 40 * 3;
+    DescratchJob job;
+    // The red byte of each pixel, green and blue before it.
+    job.visible = {detail.data() + 2, kRowBytes, 3, -1, 8, true};
+    job.infrared = {detailInfrared.data() + 2, kRowBytes, 3, -1, 8, false};
+    job.channelOffsets = {0, -1, -2};
+    job.width = 40;
+    job.rows = 30;
+    job.resolution = 2400;
+    job.infraredThreshold = 10;
+    job.infraredExtension = 2;
+    job.toneTables.fill(&test::IdentityToneTable());
+    constexpr std::ptrdiff_t kFileRowBytes = PreviewImages::kWidth * 3;
+    job.visibleBand = {v.file.Get(),          PreviewImages::kHeader, 8, PreviewImages::kRows,
+                       PreviewImages::kWidth, kFileRowBytes,          3, {2, 1, 0}};
+    job.infraredBand = {ir.file.Get(),         PreviewImages::kHeader, 8, PreviewImages::kRows,
+                        PreviewImages::kWidth, kFileRowBytes,          3, {2, 1, 0}};
+    DescratchStage stage({2});
+    REQUIRE(stage.RunPreview(job, displayMode) == DescratchStageResult::kDone);
+    CHECK(job.crosstalkModel != nullptr);  // kept for the next render
+    if (displayMode == 0) {
+      CHECK(detail == before);
+    } else {
+      // The speck at image (40, 50) is detail (10, 10): repaired, the rest as it was.
+      for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          const bool speck = y >= 10 && y < 12 && x >= 10 && x < 12;
+          for (int c = 0; c < 3; ++c) {
+            const int got = detail[static_cast<std::size_t>(y * 40 + x) * 3 + c];
+            const int clean = 80 + (x + 40) / 3 + 20 * c;
+            if (speck ? std::abs(got - clean) > 6 : got != before[(y * 40 + x) * 3 + c])
+              FAIL_CHECK("pixel " << y << ", " << x << " is " << got);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_CASE("the dialog's alignment stores the offset it measured between the cache images") {
+  constexpr int kWidth = 300;
+  constexpr int kRows = 300;
+  std::vector<std::uint8_t> visible(96 + kWidth * kRows * 3);
+  std::vector<std::uint8_t> infrared(visible.size());
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kWidth; ++c) {
+      for (int k = 0; k < 3; ++k) {
+        visible[96 + (r * kWidth + c) * 3 + k] = static_cast<std::uint8_t>(Texture(r, c));
+        infrared[96 + (r * kWidth + c) * 3 + k] = static_cast<std::uint8_t>(Texture(r + 5, c - 2));
+      }
+    }
+  }
+  const fs::path vPath = WriteBytes("align.raw", visible.data(), visible.size());
+  const fs::path irPath = WriteBytes("align_ir.raw", infrared.data(), infrared.size());
+  OpenFile v(vPath);
+  OpenFile ir(irPath);
+  InfraredPreviewAlignment alignment;
+  alignment.visible = v.file.Get();
+  alignment.infrared = ir.file.Get();
+  alignment.width = kWidth;
+  alignment.rows = kRows;
+  alignment.rowBytes = kWidth * 3;
+  alignment.window = {-10, 10, -20, 20};
+  alignment.resolution = 2400;
+  OptionsRecord options{};
+  REQUIRE(AlignInfraredPreview(alignment, {}, options));
+  CHECK(options.Internal_iWPX_OffsetX == -2);
+  CHECK(options.Internal_iWPX_OffsetY == 5);
 }
 
 TEST_CASE("the stored infrared offset reads back in any orientation") {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "answered_alerts.h"
 #include "formats/image_file_writing.h"
 #include "formats/output_format.h"
 #include "host/output_location.h"
@@ -137,23 +138,6 @@ TEST_CASE("a format that cannot take the frames is refused before anything is wr
 
 namespace {
 
-// Alerts answered by the test in place of a box, their texts kept.
-struct AnsweredAlerts {
-  static inline int answer = IDNO;
-  static inline std::vector<std::string> texts;
-  ShellServices previous = Shell();
-  AnsweredAlerts() {
-    texts.clear();
-    ShellServices services = previous;
-    services.answerAlert = [](const char*, const char* text, bool) {
-      texts.emplace_back(text);
-      return answer;
-    };
-    SetShellServices(services);
-  }
-  ~AnsweredAlerts() { SetShellServices(previous); }
-};
-
 std::uintmax_t SizeOf(const fs::path& file) {
   std::error_code error;
   return fs::file_size(file, error);
@@ -163,7 +147,7 @@ std::uintmax_t SizeOf(const fs::path& file) {
 
 TEST_CASE("an existing file is replaced only after a yes, and a typed name beats the frame's") {
   Run run;
-  AnsweredAlerts alerts;
+  testing::AnsweredAlerts alerts;
   OptionsRecord& options = PluginState().settings.options;
   options.SaveFile_Batch = 0;
   options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Tiff);
@@ -176,14 +160,15 @@ TEST_CASE("an existing file is replaced only after a yes, and a typed name beats
   std::ofstream(typed, std::ios::binary) << "the user's own picture";
   const std::uintmax_t before = SizeOf(typed);
 
-  AnsweredAlerts::answer = IDNO;
+  testing::AnsweredAlerts::answer = IDNO;
   CHECK_FALSE(SaveAllFrames());
-  REQUIRE(AnsweredAlerts::texts.size() == 1);
-  CHECK(AnsweredAlerts::texts[0].find("door_crop.tif already exists") != std::string::npos);
+  REQUIRE(testing::AnsweredAlerts::texts.size() == 1);
+  CHECK(testing::AnsweredAlerts::texts[0].find("door_crop.tif already exists") !=
+        std::string::npos);
   CHECK(SizeOf(typed) == before);
   CHECK_FALSE(fs::exists(run.folder / "kodim02-lzw.tif"));
 
-  AnsweredAlerts::answer = IDYES;
+  testing::AnsweredAlerts::answer = IDYES;
   CHECK(SaveAllFrames());
   CHECK(SizeOf(typed) != before);
   ImageInfo info;
@@ -193,21 +178,21 @@ TEST_CASE("an existing file is replaced only after a yes, and a typed name beats
   // A batch writes each frame under its own name, and asks again for a file that exists.
   options.SaveFile_Batch = 1;
   run.StoreFrames(1);
-  AnsweredAlerts::texts.clear();
+  testing::AnsweredAlerts::texts.clear();
   CHECK(SaveAllFrames());
-  CHECK(AnsweredAlerts::texts.empty());
+  CHECK(testing::AnsweredAlerts::texts.empty());
   CHECK(fs::exists(run.folder / "kodim02-lzw.tif"));
-  AnsweredAlerts::answer = IDNO;
+  testing::AnsweredAlerts::answer = IDNO;
   const std::uintmax_t first = SizeOf(run.folder / "kodim02-lzw.tif");
   fs::resize_file(run.folder / "kodim02-lzw.tif", first / 2);
   CHECK_FALSE(SaveAllFrames());
-  CHECK(AnsweredAlerts::texts.size() == 1);
+  CHECK(testing::AnsweredAlerts::texts.size() == 1);
   CHECK(SizeOf(run.folder / "kodim02-lzw.tif") == first / 2);
 }
 
 TEST_CASE("a source that cannot be read, or none, is named as the cause, not the disk") {
   Run run;
-  AnsweredAlerts alerts;
+  testing::AnsweredAlerts alerts;
   PluginState().settings.options.SaveFile_Batch = 0;
   PluginState().settings.options.SaveFile_FileFormat =
       static_cast<std::int32_t>(OutputFormat::Tiff);
@@ -215,17 +200,17 @@ TEST_CASE("a source that cannot be read, or none, is named as the cause, not the
   // The source file was cut after it was opened.
   fs::resize_file(run.folder / "source.tif", SizeOf(run.folder / "source.tif") / 3);
   CHECK_FALSE(SaveAllFrames());
-  REQUIRE(AnsweredAlerts::texts.size() == 1);
+  REQUIRE(testing::AnsweredAlerts::texts.size() == 1);
   // The run's own reason, as the prescan tells it.
-  CHECK(AnsweredAlerts::texts[0].rfind("An error occurred at the start", 0) == 0);
-  CHECK(AnsweredAlerts::texts[0].find("disk") == std::string::npos);
+  CHECK(testing::AnsweredAlerts::texts[0].rfind("An error occurred at the start", 0) == 0);
+  CHECK(testing::AnsweredAlerts::texts[0].find("disk") == std::string::npos);
   CHECK_FALSE(fs::exists(run.folder / "nothing.tif"));
-  AnsweredAlerts::texts.clear();
+  testing::AnsweredAlerts::texts.clear();
 
   CloseSourceImage();
   CHECK_FALSE(SaveAllFrames());
-  REQUIRE(AnsweredAlerts::texts.size() == 1);
-  CHECK(AnsweredAlerts::texts[0].find("No image is open") != std::string::npos);
-  CHECK(AnsweredAlerts::texts[0].find("disk") == std::string::npos);
+  REQUIRE(testing::AnsweredAlerts::texts.size() == 1);
+  CHECK(testing::AnsweredAlerts::texts[0].find("No image is open") != std::string::npos);
+  CHECK(testing::AnsweredAlerts::texts[0].find("disk") == std::string::npos);
   CHECK_FALSE(fs::exists(run.folder / "nothing.tif"));
 }
