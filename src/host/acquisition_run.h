@@ -11,6 +11,7 @@
 #include "host/colour_engines.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/final_image_run.h"
+#include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
 #include "pipeline/temp_image_bands.h"
 #include "tone/grey_layer.h"
@@ -29,6 +30,8 @@ struct AcquisitionRun {
   FinalImageRun finalImage;
   // In its place, the image a whole-image filter scan corrected.
   std::unique_ptr<TempImageBands> tempImage;
+  // The image the whole-image descreening left in it, as the host was told of it anew.
+  std::optional<HostImageDescription> descreenedImage;
   SampleTileRotator rotator;
   // From the first continue call to the image's end, with the picture of it that grows in
   // the progress window.

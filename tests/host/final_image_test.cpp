@@ -764,9 +764,8 @@ test::PlanarPicture<std::uint8_t> PlanarOf(const Received& got) {
   return picture;
 }
 
-// The scan's frame at 600 dpi and 100 percent with the filter list's choice, then Scan.
-Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
-  testing::SourceImageFixture source(scan.Interleaved(), ScreenScan::kSize, ScreenScan::kSize, 600);
+// The scan's frame at 600 dpi and 100 percent with the filter list's choice.
+void ChooseDescreening(FilterType filter) {
   PluginStateBlock& state = PluginState();
   state.settings.options.CMS_Embed_Profile = 0;
   state.settings.options.SaveFile_Batch = 0;
@@ -775,6 +774,14 @@ Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
   frame.scaleX = frame.scaleY = 100.0f;
   frame.qFactor = 1.0;
   ApplyFilterChoice(&frame, filter, CurrentSourceImage().ScanDeviceValues());
+}
+
+// The descreening chosen, then Scan.
+Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
+  testing::SourceImageFixture source(scan.Interleaved(), ScreenScan::kSize, ScreenScan::kSize, 600);
+  ChooseDescreening(filter);
+  PluginStateBlock& state = PluginState();
+  FrameSettings& frame = state.settings.currentSettings;
   // The preparation sizes the frame's output; nothing else of the user's frame may change.
   FrameSettings chosen = frame;
   (void)ComputeScanResolution(&chosen, CurrentSourceImage().ScanDeviceValues());
@@ -831,5 +838,48 @@ TEST_CASE("the descreening types reach the host descreened, the size and the mea
   CAPTURE(descreened);
   CAPTURE(sharpened);
   CHECK(sharpened > descreened + 0.5);
+  SetShellServices(kept);
+}
+
+namespace {
+// The user stops the scan as soon as the descreening shows its text.
+void StopAtDescreening(const char* text) {
+  if (text != nullptr && std::string(text) == "Descreening") SetProgressCancelled(true);
+}
+int alertsShown = 0;
+int CountAlert(const char*, const char*, bool) {
+  ++alertsShown;
+  return IDOK;
+}
+}  // namespace
+
+TEST_CASE("a stop during the descreening ends the scan as a stop: no alert, no picture") {
+  vq::test::RunObjectsFixture objects;  // the progress window, whose Cancel is pressed
+  const ShellServices kept = Shell();
+  ShellServices shell = kept;
+  alertsShown = 0;
+  shell.answerAlert = CountAlert;
+  SetShellServices(shell);
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::AutoDescreenSharpen);
+  const FrameSettings chosen = PluginState().settings.currentSettings;
+  InstallAutomaticDescreenServices();
+  HostOptions options;
+  options.signature = SignatureOf("8BIM");
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  SetProgressTextCallback(StopAtDescreening);
+  CHECK_FALSE(PrepareFinalImage());
+  SetProgressTextCallback(nullptr);
+  CHECK(alertsShown == 0);
+  CHECK(session.Record().data == nullptr);
+  FrameSettings now = PluginState().settings.currentSettings;
+  // The run sized the frame's output; the user's geometry is back.
+  CHECK(now.outputResolution == chosen.outputResolution);
+  CHECK(now.scaleX == chosen.scaleX);
+  CHECK(now.filterType == chosen.filterType);
+  SetProgressCancelled(false);
   SetShellServices(kept);
 }
