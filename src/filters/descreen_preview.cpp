@@ -29,6 +29,9 @@ bool IsDescreenType(FilterType t) {
 
 // The screen ratio measured on the kept source; 1.0 when nothing could be measured.
 double DetectScreen(const DescreenPreviewState& p, std::int32_t resolution) {
+  // The detector measures whole windows: a smaller area holds none.
+  if (p.source.Width() < ScreenDetector8::kWindow || p.source.Height() < ScreenDetector8::kWindow)
+    return 1.0;
   ScreenDetector8 detector;
   ImageBuffer8& image = detector.Image();
   if (!image.Allocate(p.source.Height(), p.source.Width(), kPlanes)) return 1.0;

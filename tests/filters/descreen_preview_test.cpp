@@ -163,5 +163,11 @@ TEST_CASE("the screen is detected once on new data; a ruling too coarse is repor
                              kDetectionSize));
   (void)RenderDescreenPreview(pane.view, pane.view.Bounds(), dialog.frame, dialog.context);
   CHECK(failures == 1);
+  // An area smaller than the detector's window holds nothing it can measure.
+  constexpr int kSmall = 150;
+  REQUIRE(KeepDescreenSource(dialog.preview, ScreenRows(kSmall, 0.3), kSmall, kSmall));
+  Bitmap small(kSmall, kSmall);
+  (void)RenderDescreenPreview(small.view, small.view.Bounds(), dialog.frame, dialog.context);
+  CHECK(failures == 2);
   CHECK(detected == 0.0);
 }
