@@ -13,6 +13,7 @@
 #include "pipeline/final_image_run.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/scaled_bands.h"
 #include "pipeline/temp_image_bands.h"
 #include "tone/grey_layer.h"
 #include "ui/progress_preview.h"
@@ -28,6 +29,8 @@ struct AcquisitionRun {
   std::unique_ptr<EngineToneServices> toneServices;
   // Opened when the main window returns OK (or for the next frame of a batch).
   FinalImageRun finalImage;
+  // Over its bands, for a descreening type read at double size.
+  std::unique_ptr<ScaledBands> scaledBands;
   // In its place, the image a whole-image filter scan corrected.
   std::unique_ptr<TempImageBands> tempImage;
   // The image the whole-image descreening left in it, as the host was told of it anew.

@@ -300,8 +300,14 @@ bool OpenFinalImageForHost() {
   if (temp) return DeliverTempImage(frame, std::move(*temp), description);
   AcquisitionRun& acquisition = Acquisition();
   FinalImageRun& run = acquisition.finalImage;
-  const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,
-                                 std::move(steps));
+  acquisition.scaledBands.reset();
+  // A descreening type without whole-image descreening is rendered at twice its size and
+  // scaled back band by band.
+  const bool scaled = ReadsScaledForDescreening(frame);
+  FrameSettings rendered = scaled ? DoubledForDescreening(frame) : frame;
+  if (scaled) (void)ComputeScanResolution(&rendered, source.ScanDeviceValues());
+  const Status opened = run.Open(source, rendered, state.settings.options,
+                                 state.transparencyMode != 0, std::move(steps));
   if (!opened) {
     state.processingErrorId = static_cast<std::int16_t>(opened.Message());
     ShowStartFailure(state.processingErrorId);
@@ -309,6 +315,10 @@ bool OpenFinalImageForHost() {
   }
   FinalImageSource delivered;
   delivered.bands = &run.Bands();
+  if (scaled) {
+    acquisition.scaledBands = MakeScaledBands(run.Bands(), run.Format(), frame);
+    delivered.bands = acquisition.scaledBands.get();
+  }
   delivered.orientation = run.Orientation();
   delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
   delivered.rotationAngle = run.RotationAngle();

@@ -38,6 +38,8 @@
 #include "pipeline/output_size.h"
 #include "testhost/driver.h"
 #include "ui/progress_window.h"
+#include "formats/image_file_writing.h"
+#include "host/output_location.h"
 #include "ui/shell_services.h"
 #include "../ui/run_objects_fixture.h"
 #include "testhost/host_session.h"
@@ -792,17 +794,26 @@ Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
   return got;
 }
 
+// While it lives, an alert is a failure of the scan, not a box left open.
+struct AlertsFail {
+  ShellServices kept = Shell();
+  AlertsFail() {
+    ShellServices shell = kept;
+    shell.answerAlert = [](const char*, const char* text, bool) {
+      FAIL_CHECK(std::string(text));
+      return IDOK;
+    };
+    SetShellServices(shell);
+  }
+  ~AlertsFail() { SetShellServices(kept); }
+  AlertsFail(const AlertsFail&) = delete;
+  AlertsFail& operator=(const AlertsFail&) = delete;
+};
+
 }  // namespace
 
 TEST_CASE("the descreening types reach the host descreened, the size and the mean kept") {
-  // An alert is a failure of the scan, not a box left open.
-  const ShellServices kept = Shell();
-  ShellServices shell = kept;
-  shell.answerAlert = [](const char*, const char* text, bool) {
-    FAIL_CHECK(std::string(text));
-    return IDOK;
-  };
-  SetShellServices(shell);
+  const AlertsFail alerts;
   const ScreenScan screen(false);
   const double before = test::ScreenAmplitude(screen.picture, 4.0, 20);
   REQUIRE(before > 15.0);
@@ -838,7 +849,6 @@ TEST_CASE("the descreening types reach the host descreened, the size and the mea
   CAPTURE(descreened);
   CAPTURE(sharpened);
   CHECK(sharpened > descreened + 0.5);
-  SetShellServices(kept);
 }
 
 namespace {
@@ -882,4 +892,36 @@ TEST_CASE("a stop during the descreening ends the scan as a stop: no alert, no p
   CHECK(now.filterType == chosen.filterType);
   SetProgressCancelled(false);
   SetShellServices(kept);
+}
+
+TEST_CASE("a descreening type without whole-image descreening is read at double size") {
+  const AlertsFail alerts;
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::None);
+  // A frame stored with the type but without its whole-image descreening.
+  PluginState().settings.currentSettings.filterType = FilterType::Descreen;
+  PluginState().settings.currentSettings.descreenSetting = 0;
+  const std::filesystem::path written = source.folder / "descreened.tif";
+  REQUIRE(WriteOutputLocation(source.store.Get(), written.string()));
+  bool cancelled = false;
+  const Status code =
+      WriteImageFile(WriterType::Tiff, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
+  REQUIRE(code == Status::Ok());
+  InstallAutomaticDescreenServices();
+  const Received got = Acquire();
+  CHECK(got.result == 0);
+  REQUIRE(got.rows == ScreenScan::kSize);
+  REQUIRE(got.columns == ScreenScan::kSize);
+  const test::PlanarPicture<std::uint8_t> result = PlanarOf(got);
+  const double before = test::ScreenAmplitude(screen.picture, 4.0, 20);
+  const double after = test::ScreenAmplitude(result, 4.0, 20);
+  MESSAGE("screen amplitude ", before, " -> ", after);
+  CHECK(after < before * 0.8);
+  for (int p = 0; p < 3; ++p)
+    CHECK(std::abs(test::PlaneMean(result, p) - test::PlaneMean(screen.picture, p)) < 3.0);
+  // The file writer reads the same rows as the host.
+  ImageInfo info;
+  CHECK(testing::ReadRgbPixels(written, &info) == got.rgb);
 }
