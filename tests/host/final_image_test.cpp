@@ -925,3 +925,20 @@ TEST_CASE("a descreening type without whole-image descreening is read at double 
   ImageInfo info;
   CHECK(testing::ReadRgbPixels(written, &info) == got.rgb);
 }
+
+TEST_CASE("a descreened frame of one quarter turn reaches the host turned, at its own size") {
+  const AlertsFail alerts;
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::AutoDescreenSharpen);
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  // The upper half of the scan, turned once: the host gets it standing.
+  frame.areaHeight /= 2;
+  frame.quarterTurns = 1;
+  InstallAutomaticDescreenServices();
+  const Received got = Acquire();
+  CHECK(got.result == 0);
+  CHECK(got.rows == ScreenScan::kSize);
+  CHECK(got.columns == ScreenScan::kSize / 2);
+}
