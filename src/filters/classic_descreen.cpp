@@ -45,6 +45,26 @@ class ProgressShown {
   const ImageOpProgress* progress_;
 };
 
+#ifdef VQ_DESCREEN_SSE
+// Every group of four window columns that holds a column of the band, in each plane (from
+// the group of the first column to the last's): `sum` gives the group's four sums at a plane
+// offset, which are clamped to the sample range and stored in `out`.
+template <typename T, typename Sum>
+void StoreGroupSumsSse(float* out, std::int32_t r, std::int32_t length, std::int32_t firstColumn,
+                       std::int32_t endColumn, Sum&& sum) {
+  const __m128 low = _mm_setzero_ps();
+  const __m128 high = _mm_set1_ps(kSampleMaximum<T>);
+  const std::int32_t from = (firstColumn + r) / 4 * 4;
+  const std::int32_t to = (endColumn + r + 3) / 4 * 4;
+  for (std::int32_t p = 0; p < kPlanes; ++p) {
+    const std::ptrdiff_t plane = std::ptrdiff_t{p} * length;
+    for (std::int32_t g = from; g < to; g += 4) {
+      _mm_storeu_ps(out + plane + g, _mm_min_ps(_mm_max_ps(sum(plane + g), low), high));
+    }
+  }
+}
+#endif
+
 }  // namespace
 
 bool BoxFilterKernel::SetDescreenKernel(const DoubleMatrix& matrix, std::int32_t size,
@@ -122,27 +142,18 @@ void BoxFilterKernel::DirectRowSse(const std::vector<float>& weights, std::int32
 #ifdef VQ_DESCREEN_SSE
   const std::int32_t r = Radius();
   const std::int32_t side = 2 * r + 1;
-  const std::int32_t length = PlaneLength();
-  float* out = OutputRow();
-  const __m128 low = _mm_setzero_ps();
-  const __m128 high = _mm_set1_ps(kSampleMaximum<T>);
-  // Groups of four window columns, from the one holding the first column to the last's.
-  const std::int32_t from = (firstColumn + r) / 4 * 4;
-  const std::int32_t to = (endColumn + r + 3) / 4 * 4;
-  for (std::int32_t p = 0; p < kPlanes; ++p) {
-    const std::ptrdiff_t plane = std::ptrdiff_t{p} * length;
-    for (std::int32_t g = from; g < to; g += 4) {
-      __m128 sum = _mm_setzero_ps();
-      const float* weight = weights.data();
-      for (std::int32_t k = -r; k <= r; ++k) {
-        const float* row = WindowRow(k) + plane + g - r;
-        for (std::int32_t l = 0; l < side; ++l, weight += 4) {
-          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row + l)));
+  StoreGroupSumsSse<T>(
+      OutputRow(), r, PlaneLength(), firstColumn, endColumn, [&](std::ptrdiff_t at) {
+        __m128 sum = _mm_setzero_ps();
+        const float* weight = weights.data();
+        for (std::int32_t k = -r; k <= r; ++k) {
+          const float* row = WindowRow(k) + at - r;
+          for (std::int32_t l = 0; l < side; ++l, weight += 4) {
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row + l)));
+          }
         }
-      }
-      _mm_storeu_ps(out + plane + g, _mm_min_ps(_mm_max_ps(sum, low), high));
-    }
-  }
+        return sum;
+      });
 #else
   (void)weights;
   DirectRow<T>(firstColumn, endColumn);
@@ -167,28 +178,20 @@ void BoxFilterKernel::MirroredRowSse(const std::vector<float>& weights, std::vec
       for (std::int32_t i = 0; i < span; ++i) into[i] = up[i] + down[i];
     }
   }
-  float* out = OutputRow();
-  const __m128 low = _mm_setzero_ps();
-  const __m128 high = _mm_set1_ps(kSampleMaximum<T>);
-  const std::int32_t from = (firstColumn + r) / 4 * 4;
-  const std::int32_t to = (endColumn + r + 3) / 4 * 4;
-  for (std::int32_t p = 0; p < kPlanes; ++p) {
-    const std::ptrdiff_t plane = std::ptrdiff_t{p} * length;
-    for (std::int32_t g = from; g < to; g += 4) {
-      __m128 sum = _mm_setzero_ps();
-      const float* weight = weights.data();
-      for (std::int32_t k = 0; k <= r; ++k) {
-        const float* row = folded.data() + std::ptrdiff_t{k} * span + kFoldLead + plane + g;
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row)));
-        weight += 4;
-        for (std::int32_t l = 1; l <= r; ++l, weight += 4) {
-          const __m128 pair = _mm_add_ps(_mm_loadu_ps(row - l), _mm_loadu_ps(row + l));
-          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), pair));
-        }
+  StoreGroupSumsSse<T>(OutputRow(), r, length, firstColumn, endColumn, [&](std::ptrdiff_t at) {
+    __m128 sum = _mm_setzero_ps();
+    const float* weight = weights.data();
+    for (std::int32_t k = 0; k <= r; ++k) {
+      const float* row = folded.data() + std::ptrdiff_t{k} * span + kFoldLead + at;
+      sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row)));
+      weight += 4;
+      for (std::int32_t l = 1; l <= r; ++l, weight += 4) {
+        const __m128 pair = _mm_add_ps(_mm_loadu_ps(row - l), _mm_loadu_ps(row + l));
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), pair));
       }
-      _mm_storeu_ps(out + plane + g, _mm_min_ps(_mm_max_ps(sum, low), high));
     }
-  }
+    return sum;
+  });
 #else
   (void)weights;
   (void)folded;

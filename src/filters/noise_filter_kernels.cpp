@@ -197,44 +197,6 @@ bool NoiseFilterKernel::Run(T* source, T* destination, T* secondDestination, std
          Pass<T, kSse>(false, firstRow, endRow, firstColumn, endColumn);
 }
 
-bool NoiseFilterKernel::ApplyFloatPlain(float* source, float* destination, float* secondDestination,
-                                        std::int32_t firstRow, std::int32_t endRow,
-                                        std::int32_t firstColumn, std::int32_t endColumn) {
-  return Run<float, false>(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                           endColumn);
-}
-
-bool NoiseFilterKernel::ApplyFloatSse(float* source, float* destination, float* secondDestination,
-                                      std::int32_t firstRow, std::int32_t endRow,
-                                      std::int32_t firstColumn, std::int32_t endColumn) {
-#ifdef VQ_NOISE_SSE
-  return Run<float, true>(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                          endColumn);
-#else
-  return ApplyFloatPlain(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                         endColumn);
-#endif
-}
-
-bool NoiseFilterKernel::ApplyFloat(float* source, float* destination, float* secondDestination,
-                                   std::int32_t firstRow, std::int32_t endRow,
-                                   std::int32_t firstColumn, std::int32_t endColumn) {
-  if (SseAllowed()) {
-    return ApplyFloatSse(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                         endColumn);
-  }
-  return ApplyFloatPlain(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                         endColumn);
-}
-
-bool NoiseFilterKernel::Apply16(std::uint16_t* source, std::uint16_t* destination,
-                                std::uint16_t* secondDestination, std::int32_t firstRow,
-                                std::int32_t endRow, std::int32_t firstColumn,
-                                std::int32_t endColumn) {
-  return Run<std::uint16_t, false>(source, destination, secondDestination, firstRow, endRow,
-                                   firstColumn, endColumn);
-}
-
 bool DetailFilterKernel::SetParameters(double scale, double exposureFactor, double strength) {
   parameters_ = DetailSmoothingParameters(scale, exposureFactor, strength);
   return SetRadius(parameters_.radius);
@@ -322,29 +284,34 @@ bool DetailFilterKernel::Run(T* source, T* destination, T* secondDestination, st
   return true;
 }
 
-bool DetailFilterKernel::ApplyFloatPlain(float* source, float* destination,
-                                         float* secondDestination, std::int32_t firstRow,
-                                         std::int32_t endRow, std::int32_t firstColumn,
-                                         std::int32_t endColumn) {
-  return Run<float, false>(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                           endColumn);
+template <typename Kernel>
+bool SmoothingFilterKernel<Kernel>::ApplyFloatPlain(float* source, float* destination,
+                                                    float* secondDestination, std::int32_t firstRow,
+                                                    std::int32_t endRow, std::int32_t firstColumn,
+                                                    std::int32_t endColumn) {
+  return static_cast<Kernel*>(this)->template Run<float, false>(
+      source, destination, secondDestination, firstRow, endRow, firstColumn, endColumn);
 }
 
-bool DetailFilterKernel::ApplyFloatSse(float* source, float* destination, float* secondDestination,
-                                       std::int32_t firstRow, std::int32_t endRow,
-                                       std::int32_t firstColumn, std::int32_t endColumn) {
+template <typename Kernel>
+bool SmoothingFilterKernel<Kernel>::ApplyFloatSse(float* source, float* destination,
+                                                  float* secondDestination, std::int32_t firstRow,
+                                                  std::int32_t endRow, std::int32_t firstColumn,
+                                                  std::int32_t endColumn) {
 #ifdef VQ_NOISE_SSE
-  return Run<float, true>(source, destination, secondDestination, firstRow, endRow, firstColumn,
-                          endColumn);
+  return static_cast<Kernel*>(this)->template Run<float, true>(
+      source, destination, secondDestination, firstRow, endRow, firstColumn, endColumn);
 #else
   return ApplyFloatPlain(source, destination, secondDestination, firstRow, endRow, firstColumn,
                          endColumn);
 #endif
 }
 
-bool DetailFilterKernel::ApplyFloat(float* source, float* destination, float* secondDestination,
-                                    std::int32_t firstRow, std::int32_t endRow,
-                                    std::int32_t firstColumn, std::int32_t endColumn) {
+template <typename Kernel>
+bool SmoothingFilterKernel<Kernel>::ApplyFloat(float* source, float* destination,
+                                               float* secondDestination, std::int32_t firstRow,
+                                               std::int32_t endRow, std::int32_t firstColumn,
+                                               std::int32_t endColumn) {
   if (SseAllowed()) {
     return ApplyFloatSse(source, destination, secondDestination, firstRow, endRow, firstColumn,
                          endColumn);
@@ -353,12 +320,16 @@ bool DetailFilterKernel::ApplyFloat(float* source, float* destination, float* se
                          endColumn);
 }
 
-bool DetailFilterKernel::Apply16(std::uint16_t* source, std::uint16_t* destination,
-                                 std::uint16_t* secondDestination, std::int32_t firstRow,
-                                 std::int32_t endRow, std::int32_t firstColumn,
-                                 std::int32_t endColumn) {
-  return Run<std::uint16_t, false>(source, destination, secondDestination, firstRow, endRow,
-                                   firstColumn, endColumn);
+template <typename Kernel>
+bool SmoothingFilterKernel<Kernel>::Apply16(std::uint16_t* source, std::uint16_t* destination,
+                                            std::uint16_t* secondDestination, std::int32_t firstRow,
+                                            std::int32_t endRow, std::int32_t firstColumn,
+                                            std::int32_t endColumn) {
+  return static_cast<Kernel*>(this)->template Run<std::uint16_t, false>(
+      source, destination, secondDestination, firstRow, endRow, firstColumn, endColumn);
 }
+
+template class SmoothingFilterKernel<NoiseFilterKernel>;
+template class SmoothingFilterKernel<DetailFilterKernel>;
 
 }  // namespace vq

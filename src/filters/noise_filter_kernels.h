@@ -27,16 +27,13 @@ struct SmoothingParameters {
 [[nodiscard]] SmoothingParameters DetailSmoothingParameters(double scale, double exposureFactor,
                                                             double strength);
 
-class NoiseFilterKernel final : public FilterKernel {
+// What the two filters share: their parameters and weights, and the choice between the
+// plain and the SSE twin of each call. `Kernel` supplies `Run<T, kSse>`.
+template <typename Kernel>
+class SmoothingFilterKernel : public FilterKernel {
  public:
-  explicit NoiseFilterKernel(LockedFlag* cancel) : FilterKernel(cancel) {}
-
-  // Fixes the radius: call before Begin.
-  [[nodiscard]] bool SetParameters(double scale, double exposureFactor, double strength);
-  // The Gaussian weights exp(-i^2 / 2 sigma^2), i = 0..r; false when memory is short.
-  [[nodiscard]] bool BuildWeights();
-  // The vertical pass, then (begun again on the same rows) the horizontal one; the SSE twin
-  // runs when the processor flags allow. False when cancelled.
+  // The filter on float rows; the SSE twin runs when the processor flags allow. False when
+  // cancelled.
   [[nodiscard]] bool ApplyFloat(float* source, float* destination, float* secondDestination,
                                 std::int32_t firstRow, std::int32_t endRow,
                                 std::int32_t firstColumn, std::int32_t endColumn);
@@ -52,45 +49,42 @@ class NoiseFilterKernel final : public FilterKernel {
                                    std::int32_t firstColumn, std::int32_t endColumn);
   [[nodiscard]] const SmoothingParameters& Parameters() const { return parameters_; }
 
+ protected:
+  explicit SmoothingFilterKernel(LockedFlag* cancel) : FilterKernel(cancel) {}
+  SmoothingParameters parameters_;
+  std::vector<float> weights_;
+};
+
+class NoiseFilterKernel final : public SmoothingFilterKernel<NoiseFilterKernel> {
+ public:
+  explicit NoiseFilterKernel(LockedFlag* cancel) : SmoothingFilterKernel(cancel) {}
+  // Fixes the radius: call before Begin.
+  [[nodiscard]] bool SetParameters(double scale, double exposureFactor, double strength);
+  // The Gaussian weights exp(-i^2 / 2 sigma^2), i = 0..r; false when memory is short.
+  [[nodiscard]] bool BuildWeights();
+
  private:
+  friend class SmoothingFilterKernel<NoiseFilterKernel>;
+  // The vertical pass, then (begun again on the same rows) the horizontal one.
   template <typename T, bool kSse>
   [[nodiscard]] bool Run(T* source, T* destination, T* secondDestination, std::int32_t firstRow,
                          std::int32_t endRow, std::int32_t firstColumn, std::int32_t endColumn);
   template <typename T, bool kSse>
   [[nodiscard]] bool Pass(bool vertical, std::int32_t firstRow, std::int32_t endRow,
                           std::int32_t firstColumn, std::int32_t endColumn);
-
-  SmoothingParameters parameters_;
-  std::vector<float> weights_;
 };
 
-class DetailFilterKernel final : public FilterKernel {
+class DetailFilterKernel final : public SmoothingFilterKernel<DetailFilterKernel> {
  public:
-  explicit DetailFilterKernel(LockedFlag* cancel) : FilterKernel(cancel) {}
-
+  explicit DetailFilterKernel(LockedFlag* cancel) : SmoothingFilterKernel(cancel) {}
   [[nodiscard]] bool SetParameters(double scale, double exposureFactor, double strength);
   [[nodiscard]] bool BuildWeights();
-  [[nodiscard]] bool ApplyFloat(float* source, float* destination, float* secondDestination,
-                                std::int32_t firstRow, std::int32_t endRow,
-                                std::int32_t firstColumn, std::int32_t endColumn);
-  [[nodiscard]] bool Apply16(std::uint16_t* source, std::uint16_t* destination,
-                             std::uint16_t* secondDestination, std::int32_t firstRow,
-                             std::int32_t endRow, std::int32_t firstColumn, std::int32_t endColumn);
-  [[nodiscard]] bool ApplyFloatPlain(float* source, float* destination, float* secondDestination,
-                                     std::int32_t firstRow, std::int32_t endRow,
-                                     std::int32_t firstColumn, std::int32_t endColumn);
-  [[nodiscard]] bool ApplyFloatSse(float* source, float* destination, float* secondDestination,
-                                   std::int32_t firstRow, std::int32_t endRow,
-                                   std::int32_t firstColumn, std::int32_t endColumn);
-  [[nodiscard]] const SmoothingParameters& Parameters() const { return parameters_; }
 
  private:
+  friend class SmoothingFilterKernel<DetailFilterKernel>;
   template <typename T, bool kSse>
   [[nodiscard]] bool Run(T* source, T* destination, T* secondDestination, std::int32_t firstRow,
                          std::int32_t endRow, std::int32_t firstColumn, std::int32_t endColumn);
-
-  SmoothingParameters parameters_;
-  std::vector<float> weights_;
 };
 
 }  // namespace vq

@@ -45,13 +45,10 @@ bool FilterArea(const std::vector<std::uint8_t>& working, const DibView& target,
 }
 
 bool Render(const DibView& source, const DibView& target, const FrameSettings& frame,
-            int filterArgument, const DibRect& area) {
+            int filterArgument, const DibRect& area, DescreenPreviewContext* descreen) {
   CopyArea(source, target, area);
   // The descreened area shows only while the sharpening dialog works at its resolution.
-  if (frame.filterType == FilterType::Descreen ||
-      frame.filterType == FilterType::DescreenAndSharpen) {
-    (void)RenderDescreenPreview(target, area, frame);
-  }
+  if (descreen != nullptr) (void)RenderDescreenPreview(target, area, frame, *descreen);
   if (filterArgument == 0 || !IsBandFiltered(frame.filterType)) return false;
   const std::int32_t width = area.right - area.left;
   const std::int32_t height = area.bottom - area.top;
@@ -70,13 +67,18 @@ bool Render(const DibView& source, const DibView& target, const FrameSettings& f
 
 bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
              int filterArgument, const DibRect* rect) {
+  return PrevUSM(source, target, frame, filterArgument, rect, nullptr);
+}
+
+bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
+             int filterArgument, const DibRect* rect, DescreenPreviewContext* descreen) {
   if (source.pixels == nullptr || target.pixels == nullptr || source.bitsPerPixel != 32 ||
       target.bitsPerPixel != 32 || source.width != target.width || source.height != target.height) {
     return false;
   }
   const DibRect area = ClipDibRect(rect != nullptr ? *rect : source.Bounds(), source);
   try {
-    return Render(source, target, frame, filterArgument, area);
+    return Render(source, target, frame, filterArgument, area, descreen);
   } catch (const std::bad_alloc&) {
     WriteErrorLog(ErrorLogInstance(), "SharpDescreen PrevUSM failed");
     return false;

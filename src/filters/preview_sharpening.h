@@ -6,6 +6,7 @@
 namespace vq {
 
 struct FrameSettings;  // the frame record of the image pipeline
+struct DescreenPreviewContext;
 
 // Copies the area (`rect`, or the whole image) of `source` into `target`, two 32-bit images of
 // one size, and, when `filterArgument` asks for it, filters it there with the frame's
@@ -13,5 +14,10 @@ struct FrameSettings;  // the frame record of the image pipeline
 // columns pass as they are. False when nothing was filtered; a failure goes to the error log.
 [[nodiscard]] bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
                            int filterArgument, const DibRect* rect);
+// The same for the sharpening dialog's After pane, which first shows the area descreened
+// while the dialog works at its descreening resolution.
+[[nodiscard]] bool PrevUSM(const DibView& source, const DibView& target, const FrameSettings& frame,
+                           int filterArgument, const DibRect* rect,
+                           DescreenPreviewContext* descreen);
 
 }  // namespace vq

@@ -6,7 +6,7 @@
 namespace vq {
 
 // Takes the frame to the resolution at which the dialog's panes show descreening, keeping
-// what it changes for the restore.
+// what it changes for the restore; while the switch is in force, chooses it again.
 [[nodiscard]] bool TakeDescreenPreviewGeometry(FrameSettings& frame);
 // Gives back what the switch changed, except the quarter turns.
 [[nodiscard]] bool RestoreDescreenPreviewGeometry(FrameSettings& frame);

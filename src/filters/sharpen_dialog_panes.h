@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "filters/descreen_preview.h"
 #include "filters/sharpen_preview_cache.h"
 #include "ui/packed_dib.h"
 
@@ -25,15 +26,18 @@ class SharpenPanes {
   void FillBefore(bool copyAfter);
   void FillAfterWhite();
   // The displays from the sources: Before as it is, After through the preview filter
-  // with the frame when `filtered`.
+  // (the frame's filter when `filtered`, and the descreening preview when given).
   void RenderBefore();
-  void RenderAfter(const FrameSettings& after, bool filtered);
+  void RenderAfter(const FrameSettings& after, bool filtered, DescreenPreviewContext* descreen);
   // Stretches the view of each display over its pane; a missing bitmap is skipped.
   void Draw(HWND dialog, int itemId, bool after, const DibRect& view) const;
 
   // Reads the frame's area through the host into the After source; the pick record holds
-  // the centre on entry and the area read afterwards. False when nothing could be read.
-  bool ReadArea(const FrameSettings& frame, PickRecord& pick, MappingRects& mapping);
+  // the centre on entry and the area read afterwards. With `descreen` the frame is at its
+  // descreening resolution: the area read is kept there and shown scaled to the pane.
+  // False when nothing could be read.
+  bool ReadArea(const FrameSettings& frame, PickRecord& pick, MappingRects& mapping,
+                DescreenPreviewState* descreen);
 
   // The cache file of the kind with the settings read; the load checks them against the
   // frame and fills the After source white when it cannot use the file.

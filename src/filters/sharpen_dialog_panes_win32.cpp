@@ -114,14 +114,16 @@ void SharpenPanes::RenderBefore() {
   if (Ready()) CopyPixels(beforeSource_, beforeDisplay_);
 }
 
-void SharpenPanes::RenderAfter(const FrameSettings& after, bool filtered) {
+void SharpenPanes::RenderAfter(const FrameSettings& after, bool filtered,
+                               DescreenPreviewContext* descreen) {
   if (!Ready()) return;
   CopyPixels(afterSource_, afterDisplay_);
-  if (!filtered) return;
+  // Without either filter the After pane shows the area as it was read.
+  if (!filtered && descreen == nullptr) return;
   const DibLock source(afterSource_);
   const DibLock target(afterDisplay_);
-  // Without the preview filter the After pane shows the area as it was read.
-  if (source && target) (void)PrevUSM(source.View(), target.View(), after, 1, nullptr);
+  if (source && target)
+    (void)PrevUSM(source.View(), target.View(), after, filtered ? 1 : 0, nullptr, descreen);
 }
 
 void SharpenPanes::Draw(HWND dialog, int itemId, bool after, const DibRect& view) const {
@@ -129,7 +131,8 @@ void SharpenPanes::Draw(HWND dialog, int itemId, bool after, const DibRect& view
   if (display) (void)StretchDibToItem(display, dialog, itemId, view);
 }
 
-bool SharpenPanes::ReadArea(const FrameSettings& frame, PickRecord& pick, MappingRects& mapping) {
+bool SharpenPanes::ReadArea(const FrameSettings& frame, PickRecord& pick, MappingRects& mapping,
+                            DescreenPreviewState* descreen) {
   const SharpenToolHost& host = SharpenToolHostOf();
   FillAfterWhite();
   if (!Ready() || !host.readArea || !host.imageExtent) return false;
@@ -143,6 +146,10 @@ bool SharpenPanes::ReadArea(const FrameSettings& frame, PickRecord& pick, Mappin
   g.scaleY = frame.scaleY;
   g.imageWidth = (*extent)[0];
   g.imageHeight = (*extent)[1];
+  // For descreening the same area is read at the higher resolution.
+  const DescreenPreviewScale scale =
+      descreen != nullptr ? DescreenScaleOf(frame, *descreen) : DescreenPreviewScale{};
+  g.descreenGrowth = scale.x;
   pick = PreviewReadArea(pick, g);
   FrameSettings copy = frame;
   copy.areaLeft = pick.x;
@@ -158,6 +165,11 @@ bool SharpenPanes::ReadArea(const FrameSettings& frame, PickRecord& pick, Mappin
   const DibLock target(afterSource_);
   if (!target) return false;
   const DibView& v = target.View();
+  if (descreen != nullptr && rows->planes == 3) {
+    if (!KeepDescreenSource(*descreen, rows->samples, rows->width, rows->height)) return false;
+    ShowDescreenSource(*descreen, scale, v);
+    return true;
+  }
   const std::int32_t w = std::min(v.width, rows->width);
   const std::int32_t h = std::min(v.height, rows->height);
   const std::size_t rowSamples = std::size_t{1} * rows->width * rows->planes;

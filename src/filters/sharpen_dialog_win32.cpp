@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cpu_feature_flags.h"
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
@@ -53,6 +54,7 @@ constexpr int kComboExtraWidth = 20;
 constexpr std::int32_t kMainPreviewItem = 1047;
 constexpr UINT kPickMessage = WM_APP + 0x164;       // a screen point picked on the main preview
 constexpr UINT kPaneMouseMessage = WM_APP + 0x165;  // a pane's mouse message, passed on
+constexpr UINT kDetectionFailedMessage = WM_APP + 0x166;  // told once the pane is drawn
 constexpr const char* kPickTargetProperty = "VqSharpenPickTarget";
 constexpr FourCC kDialogSizeRecord = MakeFourCC("DMSU");
 constexpr std::int32_t kDialogSizeId = 128;
@@ -103,6 +105,10 @@ bool Negative() {
 bool ScreenInCentimetres() {
   const OptionsRecord* o = Options();
   return o != nullptr && ScreenUnitOf(*o) == LengthUnit::Centimetre;
+}
+DescreenPreviewState* DescreenPreview() {
+  const SharpenToolHost& host = SharpenToolHostOf();
+  return host.descreenPreview ? host.descreenPreview() : nullptr;
 }
 ResourceFile Preferences() {
   return Shell().preferencesStore != nullptr ? Shell().preferencesStore() : ResourceFile{};
@@ -227,6 +233,8 @@ class SharpenDialog final : public ToolDialog {
   void AllocatePanes();
   void RedrawPanes(bool before, bool after);
   void DrawPane(const DRAWITEMSTRUCT& draw);
+  [[nodiscard]] DescreenPreviewContext DescreenContext();
+  void ScreenDetected(double ratio);
   bool PaneMouse(int id, UINT message, POINT screen);
   void ApplySharpenDlgLayout();
   void CaptureLayout();
@@ -810,7 +818,9 @@ void SharpenDialog::PrevScanUSM(bool read, bool refresh) {
     copy.rawExposureSecond = 0;
     // The panes show the area with neutral curves; the preview filter applies the frame's.
     std::copy(std::begin(defaults_.tone), std::end(defaults_.tone), std::begin(copy.tone));
-    if (!panes_.ReadArea(copy, pick_, mapping_) && Frame().filterType != FilterType::None)
+    DescreenPreviewState* preview = descreen ? DescreenPreview() : nullptr;
+    if (preview != nullptr && !preview->geometryInForce) preview = nullptr;
+    if (!panes_.ReadArea(copy, pick_, mapping_, preview) && Frame().filterType != FilterType::None)
       MessageBeep(MB_OK);
   } else {
     (void)panes_.LoadCache(pick_, mapping_, descreen, Frame());
@@ -818,6 +828,11 @@ void SharpenDialog::PrevScanUSM(bool read, bool refresh) {
   char before[256] = {};
   GetDlgItemTextA(Window(), IDC_SHARPEN_BEFORE_CAPTION, before, sizeof before);
   panes_.FillBefore(before[0] != '\0');
+  // "not Descreened" shows the area as read: the screen may be measured on it again.
+  if (DescreenPreviewState* preview = DescreenPreview();
+      preview != nullptr && before == LoadModuleString(IDS_SHARPEN_NOT_DESCREENED)) {
+    preview->detectionDone = false;
+  }
   RedrawPanes(true, true);
 }
 
@@ -832,11 +847,43 @@ void SharpenDialog::DrawPane(const DRAWITEMSTRUCT& draw) {
   if (!panes_.Ready()) return;
   const FilterType type = Frame().filterType;
   if (after) {
-    panes_.RenderAfter(Frame(), FiltersAfterPane(type) && !unfilteredView_);
+    DescreenPreviewContext descreen = DescreenContext();
+    panes_.RenderAfter(Frame(), FiltersAfterPane(type) && !unfilteredView_,
+                       IsDescreenType(type) && descreen.state != nullptr ? &descreen : nullptr);
   } else {
     panes_.RenderBefore();
   }
   panes_.Draw(Window(), static_cast<int>(draw.CtlID), after, zoom_.View());
+}
+
+DescreenPreviewContext SharpenDialog::DescreenContext() {
+  DescreenPreviewContext context;
+  context.state = DescreenPreview();
+  const SharpenToolHost& host = SharpenToolHostOf();
+  if (const DescreenState* state = host.descreenState ? host.descreenState() : nullptr)
+    context.window = state->filterWindow;
+  context.request.detect =
+      host.screenDetection && host.screenDetection() != nullptr && *host.screenDetection();
+  context.request.path = ChooseSimdPath(CurrentCpuFeatureFlags().sse != 0);
+  context.request.detected = [this](double ratio) { ScreenDetected(ratio); };
+  // The pane is being drawn: the message waits until it is.
+  context.request.detectionFailed = [w = Window()] {
+    PostMessageA(w, kDetectionFailedMessage, 0, 0);
+  };
+  return context;
+}
+
+// A detected screen: the ratio and the ruling it stands for, shown in the ruling's rows.
+void SharpenDialog::ScreenDetected(double ratio) {
+  FrameSettings& f = Frame();
+  f.filterParameter = ratio;
+  f.inputScreen = static_cast<std::int16_t>(
+      std::clamp(f.outputResolution * ratio * 1.25, 0.0, static_cast<double>(INT16_MAX)));
+  ++updateGuard_;
+  ShowDescreenFields();
+  --updateGuard_;
+  SelectScreenRulingEntry();
+  UpdateResetButton();
 }
 
 bool SharpenDialog::PaneMouse(int id, UINT message, POINT screen) {
@@ -989,6 +1036,9 @@ void SharpenDialog::Command(int item, int code) {
       TakeUndoCopy();
       f.moirePreviewOff = f.moirePreviewOff != 0 ? 0 : 1;
       f.descreenWindow = f.moirePreviewOff == 1 ? 17 : 25;
+      if (const SharpenToolHost& host = SharpenToolHostOf(); host.descreenState) {
+        if (DescreenState* state = host.descreenState()) state->filterWindow = f.descreenWindow;
+      }
       Changed(true);
       return;
     case IDC_SHARPEN_MORE:
@@ -1030,6 +1080,10 @@ bool SharpenDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return wParam == kRevertTimer || wParam == kReadButtonTimer;
     case kPickMessage:
       Picked({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return true;
+    case kDetectionFailedMessage:
+      (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_SHARPEN_DETECTION_FAILED, false,
+                      Window());
       return true;
     case kPaneMouseMessage:
       *result = PaneMouse(LOWORD(wParam), HIWORD(wParam),
@@ -1218,6 +1272,25 @@ void SharpenDialog::PlaceSizeGrip() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Gives the frame its geometry back however the dialog ends.
+struct GeometryRestore {
+  GeometryRestore(bool switchedNow, const FrameSettings& originalFrame)
+      : switched(switchedNow), original(originalFrame) {}
+  bool switched = false;
+  const FrameSettings& original;
+  bool cancelled = true;
+  GeometryRestore(const GeometryRestore&) = delete;
+  GeometryRestore& operator=(const GeometryRestore&) = delete;
+  ~GeometryRestore() {
+    if (!switched) return;
+    const ToolDialogHost& tools = ToolDialogHostOf();
+    FrameSettings* now = tools.currentFrame ? tools.currentFrame() : nullptr;
+    if (now == nullptr) return;
+    (void)RestoreDescreenPreviewGeometry(*now);
+    if (cancelled) *now = original;
+  }
+};
+
 }  // namespace
 
 bool SharpenDialogEdits(FilterType type) {
@@ -1241,16 +1314,15 @@ bool SharpenDlg(HWND parent) {
   OptionsRecord* options = host.options ? host.options() : nullptr;
   const std::uint8_t monochrome = options != nullptr ? options->Internal_unsharpPrevMonochrome : 0;
   // The descreening types are shown at the resolution their preview descreens at; whatever
-  // ends the dialog, the frame gets its own geometry back.
-  const bool switched = IsDescreenType(frame->filterType) && TakeDescreenPreviewGeometry(*frame);
+  // ends the dialog, the frame gets its own geometry back, and after Cancel all of it.
+  const FrameSettings original = *frame;
+  GeometryRestore restore(IsDescreenType(frame->filterType) && TakeDescreenPreviewGeometry(*frame),
+                          original);
   SharpenDialog dialog(parent);
   dialog.SetDefaults(host.defaultFrame ? host.defaultFrame() : *frame);
   const INT_PTR result = dialog.Run();
   if (result != IDOK && options != nullptr) options->Internal_unsharpPrevMonochrome = monochrome;
-  if (FrameSettings* now = tools.currentFrame ? tools.currentFrame() : nullptr;
-      switched && now != nullptr) {
-    (void)RestoreDescreenPreviewGeometry(*now);
-  }
+  restore.cancelled = result != IDOK;
   return result != -1;
 }
 

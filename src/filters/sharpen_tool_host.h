@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/resource_file.h"
+#include "filters/auto_sharpen.h"
+#include "filters/descreen_preview.h"
 #include "prefs/options_record.h"
 #include "ui/frame_settings.h"
 
@@ -57,6 +60,11 @@ struct SharpenToolHost {
   // The help button's menu: the unsharp-mask and the descreening guides as the type has them.
   std::function<void(bool sharpening, bool descreening)> helpMenu;
   std::function<void()> descreenGuide;  // the descreening guide's document
+  // The descreen geometry's owner, and the descreened panes' state of the running window.
+  std::function<DescreenState*()> descreenState;
+  std::function<DescreenPreviewState*()> descreenPreview;
+  // The source device's automatic sharpening table of the frame's type; empty when none.
+  std::function<std::span<const SharpenRow>(const FrameSettings& frame)> sharpenTable;
 };
 
 void SetSharpenToolHost(SharpenToolHost host);

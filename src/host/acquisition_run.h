@@ -11,7 +11,9 @@
 #include "host/colour_engines.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/final_image_run.h"
+#include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/scaled_bands.h"
 #include "pipeline/temp_image_bands.h"
 #include "tone/grey_layer.h"
 #include "ui/progress_preview.h"
@@ -27,8 +29,12 @@ struct AcquisitionRun {
   std::unique_ptr<EngineToneServices> toneServices;
   // Opened when the main window returns OK (or for the next frame of a batch).
   FinalImageRun finalImage;
+  // Over its bands, for a descreening type read at double size.
+  std::unique_ptr<ScaledBands> scaledBands;
   // In its place, the image a whole-image filter scan corrected.
   std::unique_ptr<TempImageBands> tempImage;
+  // The image the whole-image descreening left in it, as the host was told of it anew.
+  std::optional<HostImageDescription> descreenedImage;
   SampleTileRotator rotator;
   // From the first continue call to the image's end, with the picture of it that grows in
   // the progress window.

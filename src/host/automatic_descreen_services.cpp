@@ -11,6 +11,7 @@
 #include "filters/automatic_descreen.h"
 #include "filters/classic_descreen.h"
 #include "filters/resource_ids.h"
+#include "host/final_image.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "pipeline/output_size.h"
@@ -58,6 +59,7 @@ void InstallAutomaticDescreenServices(RowWorkers* workers) {
     (void)ShowAlert(PluginState().moduleInstance, IDS_DESCREEN_MEMORY_CAPTION,
                     IDS_DESCREEN_MEMORY_TEXT, false, nullptr);
   };
+  services.describeDescreened = DescribeDescreenedImage;
   services.progress = progress;
   services.processorHasSse = CurrentCpuFeatureFlags().sse != 0;
   services.workers = workers;

@@ -249,6 +249,25 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
   return steps;
 }
 
+void DescribeDescreenedImage(const FrameSettings& descreened, std::int32_t width,
+                             std::int32_t height) {
+  PluginStateBlock& state = PluginState();
+  FrameSettings frame = descreened;
+  (void)ComputeScanResolution(&frame, CurrentSourceImage().ScanDeviceValues());
+  // The description turns a frame of one or three quarter turns: the file's own width and
+  // height are what the host must be told.
+  const bool turned = frame.quarterTurns == 1 || frame.quarterTurns == 3;
+  frame.outputWidth = static_cast<std::uint16_t>(turned ? height : width);
+  frame.outputHeight = static_cast<std::uint16_t>(turned ? width : height);
+  HostImageDescription description;
+  if (DescribeImageForHost(frame, OutputModelOf(state.settings.options), &description) !=
+      HostImageError::None) {
+    return;
+  }
+  if (state.host != nullptr) DescribeToHost(*state.host, description);
+  Acquisition().descreenedImage = description;
+}
+
 bool OpenFinalImageForHost() {
   PluginStateBlock& state = PluginState();
   state.processingErrorId = 0;
@@ -271,12 +290,24 @@ bool OpenFinalImageForHost() {
   }
   DescribeToHost(*state.host, description);
   std::optional<TempImageInfo> temp;
+  Acquisition().descreenedImage.reset();
   if (!ScanWholeImage(frame, &temp)) return false;
+  // A descreened image is delivered at the size the descreening left it, as described.
+  if (const std::optional<HostImageDescription>& descreened = Acquisition().descreenedImage) {
+    description.columns = descreened->columns;
+    description.rows = descreened->rows;
+  }
   if (temp) return DeliverTempImage(frame, std::move(*temp), description);
   AcquisitionRun& acquisition = Acquisition();
   FinalImageRun& run = acquisition.finalImage;
-  const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,
-                                 std::move(steps));
+  acquisition.scaledBands.reset();
+  // A descreening type without whole-image descreening is rendered at twice its size and
+  // scaled back band by band.
+  const bool scaled = ReadsScaledForDescreening(frame);
+  FrameSettings rendered = scaled ? DoubledForDescreening(frame) : frame;
+  if (scaled) (void)ComputeScanResolution(&rendered, source.ScanDeviceValues());
+  const Status opened = run.Open(source, rendered, state.settings.options,
+                                 state.transparencyMode != 0, std::move(steps));
   if (!opened) {
     state.processingErrorId = static_cast<std::int16_t>(opened.Message());
     ShowStartFailure(state.processingErrorId);
@@ -284,6 +315,10 @@ bool OpenFinalImageForHost() {
   }
   FinalImageSource delivered;
   delivered.bands = &run.Bands();
+  if (scaled) {
+    acquisition.scaledBands = MakeScaledBands(run.Bands(), run.Format(), frame);
+    delivered.bands = acquisition.scaledBands.get();
+  }
   delivered.orientation = run.Orientation();
   delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
   delivered.rotationAngle = run.RotationAngle();

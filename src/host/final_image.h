@@ -28,6 +28,10 @@ namespace vq {
 // current frame to the host and opens its processing run.
 [[nodiscard]] bool OpenFinalImageForHost();
 
+// After the whole-image descreening: tells the host of the image of `width` x `height`
+// that the temporary file now holds, and keeps that description for the delivery.
+void DescribeDescreenedImage(const FrameSettings& frame, std::int32_t width, std::int32_t height);
+
 // Releases the final image's run and the colour state of the output.
 void FreeTransforms();
 

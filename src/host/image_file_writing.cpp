@@ -33,6 +33,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
+#include "pipeline/scaled_bands.h"
 #include "pipeline/processing_run_bands.h"
 #include "pipeline/temp_image_bands.h"
 #include "pipeline/source_metadata.h"
@@ -220,14 +221,22 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (const Status opened = run.Open(source, frame, options, transparency, std::move(steps));
+  // A descreening type without whole-image descreening is rendered at twice its size and
+  // scaled back band by band.
+  const bool scaled = !IsIntermediate(type) && ReadsScaledForDescreening(frame);
+  FrameSettings rendered = scaled ? DoubledForDescreening(frame) : frame;
+  if (scaled) (void)ComputeScanResolution(&rendered, source.ScanDeviceValues());
+  if (const Status opened = run.Open(source, rendered, options, transparency, std::move(steps));
       !opened.IsOk()) {
     if (run.OutputError() != OutputConversionError::None) return kLayoutUnwritable;
     // Lines that cannot be read are the source's fault, told as the writing tells it.
     const bool unread = opened.Code() == StatusCode::ReadFailed || opened.Message() == 0;
     return unread ? kRowSourceFailed : opened;
   }
-  const BandFormat format = run.Format();
+  std::unique_ptr<ScaledBands> scaledBands;
+  if (scaled) scaledBands = MakeScaledBands(run.Bands(), run.Format(), frame);
+  BandSource& bands = scaled ? *scaledBands : run.Bands();
+  const BandFormat format = scaled ? ScaledFormat(run.Format(), frame) : run.Format();
   const WriterRowLayout layout =
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
   // A free angle turns the image into the frame's bounding box, as for the host.
@@ -236,9 +245,9 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
       &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
       frame.areaWidth, frame.areaHeight};
   FinalImageRows rows = run.RotationAngle() != 0.0f
-                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout,
-                                             rotation, ProgressOf(sequenceNumber, imageCount))
-                            : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                            ? FinalImageRows(bands, format, run.Orientation(), layout, rotation,
+                                             ProgressOf(sequenceNumber, imageCount))
+                            : FinalImageRows(bands, format, run.Orientation(), layout,
                                              ProgressOf(sequenceNumber, imageCount));
   return WriteFinalRows(type, frame, format, model, rows, cancelled, displayPixels);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/win32_handles.h"
+#include "filters/descreen_preview.h"
 #include "host/disable_nesting.h"
 #include "host/extreme_point.h"
 #include "host/fixed_pipette_state.h"
@@ -147,6 +148,9 @@ struct MainWindowSession {
   // The sharpening dialog's descreening preview finds the screen by itself until the user
   // sets a ruling; not kept between runs.
   bool screenDetection = true;
+  // The area the sharpening dialog last read for descreening and its descreened forms,
+  // kept for the next opening.
+  DescreenPreviewState descreenPreview;
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;

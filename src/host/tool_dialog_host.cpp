@@ -24,6 +24,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/preview_coordinates.h"
+#include "pipeline/sharpen_tables.h"
 #include "pipeline/store_names.h"
 #include "ui/module_resources.h"
 #include "core/app_folders.h"
@@ -237,6 +238,19 @@ void ConnectSharpenDialog() {
     POINT cursor{};
     GetCursorPos(&cursor);
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
+  sharpen.descreenState = [] { return &PluginState().descreen; };
+  sharpen.descreenPreview = []() -> DescreenPreviewState* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->descreenPreview;
+  };
+  sharpen.sharpenTable = [](const FrameSettings& frame) {
+    SharpenSource source;
+    source.negative = frame.invert != 0;
+    std::span<const SharpenRow> table;
+    if (!GetDeviceSharpenTable(static_cast<std::uint8_t>(frame.filterType), source, &table))
+      return std::span<const SharpenRow>();
+    return table;
   };
   SetSharpenToolHost(std::move(sharpen));
 }

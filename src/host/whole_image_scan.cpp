@@ -203,7 +203,10 @@ Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
     (void)OpenProgress(true, kDescreeningTextId, 0, ProgressOwner(), false);
     const bool descreened =
         DescreenAutomatic(path.c_str(), info.width, info.height, info.rowBytes, info.bits);
+    // A stop in the descreening ends the scan as a stop: no alert and no picture.
+    const bool cancelled = !descreened && ProgressCancelled();
     CloseProgress();
+    if (cancelled) return Status(StatusCode::Cancelled);
     if (!descreened) return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
   }
   if (frame.pixelCloningOn != 0) {

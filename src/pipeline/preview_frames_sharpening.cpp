@@ -34,7 +34,11 @@ void RegisterPreviewFramesSharpening(std::function<const FramePreview*()> previe
     return;
   }
   SetPreviewFramesFilter([preview = std::move(preview)](const PreviewSharpeningPass& pass) {
-    if (const FramePreview* const frames = preview()) SharpenPreviewFrames(*frames, pass, PrevUSM);
+    const auto filter = [](const DibView& source, const DibView& target, const FrameSettings& frame,
+                           int filterArgument, const DibRect* rect) {
+      return PrevUSM(source, target, frame, filterArgument, rect);
+    };
+    if (const FramePreview* const frames = preview()) SharpenPreviewFrames(*frames, pass, filter);
   });
 }
 

@@ -38,6 +38,8 @@
 #include "pipeline/output_size.h"
 #include "testhost/driver.h"
 #include "ui/progress_window.h"
+#include "formats/image_file_writing.h"
+#include "host/output_location.h"
 #include "ui/shell_services.h"
 #include "../ui/run_objects_fixture.h"
 #include "testhost/host_session.h"
@@ -764,9 +766,8 @@ test::PlanarPicture<std::uint8_t> PlanarOf(const Received& got) {
   return picture;
 }
 
-// The scan's frame at 600 dpi and 100 percent with the filter list's choice, then Scan.
-Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
-  testing::SourceImageFixture source(scan.Interleaved(), ScreenScan::kSize, ScreenScan::kSize, 600);
+// The scan's frame at 600 dpi and 100 percent with the filter list's choice.
+void ChooseDescreening(FilterType filter) {
   PluginStateBlock& state = PluginState();
   state.settings.options.CMS_Embed_Profile = 0;
   state.settings.options.SaveFile_Batch = 0;
@@ -775,6 +776,14 @@ Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
   frame.scaleX = frame.scaleY = 100.0f;
   frame.qFactor = 1.0;
   ApplyFilterChoice(&frame, filter, CurrentSourceImage().ScanDeviceValues());
+}
+
+// The descreening chosen, then Scan.
+Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
+  testing::SourceImageFixture source(scan.Interleaved(), ScreenScan::kSize, ScreenScan::kSize, 600);
+  ChooseDescreening(filter);
+  PluginStateBlock& state = PluginState();
+  FrameSettings& frame = state.settings.currentSettings;
   // The preparation sizes the frame's output; nothing else of the user's frame may change.
   FrameSettings chosen = frame;
   (void)ComputeScanResolution(&chosen, CurrentSourceImage().ScanDeviceValues());
@@ -785,17 +794,26 @@ Received AcquireDescreened(const ScreenScan& scan, FilterType filter) {
   return got;
 }
 
+// While it lives, an alert is a failure of the scan, not a box left open.
+struct AlertsFail {
+  ShellServices kept = Shell();
+  AlertsFail() {
+    ShellServices shell = kept;
+    shell.answerAlert = [](const char*, const char* text, bool) {
+      FAIL_CHECK(std::string(text));
+      return IDOK;
+    };
+    SetShellServices(shell);
+  }
+  ~AlertsFail() { SetShellServices(kept); }
+  AlertsFail(const AlertsFail&) = delete;
+  AlertsFail& operator=(const AlertsFail&) = delete;
+};
+
 }  // namespace
 
 TEST_CASE("the descreening types reach the host descreened, the size and the mean kept") {
-  // An alert is a failure of the scan, not a box left open.
-  const ShellServices kept = Shell();
-  ShellServices shell = kept;
-  shell.answerAlert = [](const char*, const char* text, bool) {
-    FAIL_CHECK(std::string(text));
-    return IDOK;
-  };
-  SetShellServices(shell);
+  const AlertsFail alerts;
   const ScreenScan screen(false);
   const double before = test::ScreenAmplitude(screen.picture, 4.0, 20);
   REQUIRE(before > 15.0);
@@ -831,5 +849,96 @@ TEST_CASE("the descreening types reach the host descreened, the size and the mea
   CAPTURE(descreened);
   CAPTURE(sharpened);
   CHECK(sharpened > descreened + 0.5);
+}
+
+namespace {
+// The user stops the scan as soon as the descreening shows its text.
+void StopAtDescreening(const char* text) {
+  if (text != nullptr && std::string(text) == "Descreening") SetProgressCancelled(true);
+}
+int alertsShown = 0;
+int CountAlert(const char*, const char*, bool) {
+  ++alertsShown;
+  return IDOK;
+}
+}  // namespace
+
+TEST_CASE("a stop during the descreening ends the scan as a stop: no alert, no picture") {
+  vq::test::RunObjectsFixture objects;  // the progress window, whose Cancel is pressed
+  const ShellServices kept = Shell();
+  ShellServices shell = kept;
+  alertsShown = 0;
+  shell.answerAlert = CountAlert;
+  SetShellServices(shell);
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::AutoDescreenSharpen);
+  const FrameSettings chosen = PluginState().settings.currentSettings;
+  InstallAutomaticDescreenServices();
+  HostOptions options;
+  options.signature = SignatureOf("8BIM");
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  SetProgressTextCallback(StopAtDescreening);
+  CHECK_FALSE(PrepareFinalImage());
+  SetProgressTextCallback(nullptr);
+  CHECK(alertsShown == 0);
+  CHECK(session.Record().data == nullptr);
+  FrameSettings now = PluginState().settings.currentSettings;
+  // The run sized the frame's output; the user's geometry is back.
+  CHECK(now.outputResolution == chosen.outputResolution);
+  CHECK(now.scaleX == chosen.scaleX);
+  CHECK(now.filterType == chosen.filterType);
+  SetProgressCancelled(false);
   SetShellServices(kept);
+}
+
+TEST_CASE("a descreening type without whole-image descreening is read at double size") {
+  const AlertsFail alerts;
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::None);
+  // A frame stored with the type but without its whole-image descreening.
+  PluginState().settings.currentSettings.filterType = FilterType::Descreen;
+  PluginState().settings.currentSettings.descreenSetting = 0;
+  const std::filesystem::path written = source.folder / "descreened.tif";
+  REQUIRE(WriteOutputLocation(source.store.Get(), written.string()));
+  bool cancelled = false;
+  const Status code =
+      WriteImageFile(WriterType::Tiff, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
+  REQUIRE(code == Status::Ok());
+  InstallAutomaticDescreenServices();
+  const Received got = Acquire();
+  CHECK(got.result == 0);
+  REQUIRE(got.rows == ScreenScan::kSize);
+  REQUIRE(got.columns == ScreenScan::kSize);
+  const test::PlanarPicture<std::uint8_t> result = PlanarOf(got);
+  const double before = test::ScreenAmplitude(screen.picture, 4.0, 20);
+  const double after = test::ScreenAmplitude(result, 4.0, 20);
+  MESSAGE("screen amplitude ", before, " -> ", after);
+  CHECK(after < before * 0.8);
+  for (int p = 0; p < 3; ++p)
+    CHECK(std::abs(test::PlaneMean(result, p) - test::PlaneMean(screen.picture, p)) < 3.0);
+  // The file writer reads the same rows as the host.
+  ImageInfo info;
+  CHECK(testing::ReadRgbPixels(written, &info) == got.rgb);
+}
+
+TEST_CASE("a descreened frame of one quarter turn reaches the host turned, at its own size") {
+  const AlertsFail alerts;
+  const ScreenScan screen(false);
+  testing::SourceImageFixture source(screen.Interleaved(), ScreenScan::kSize, ScreenScan::kSize,
+                                     600);
+  ChooseDescreening(FilterType::AutoDescreenSharpen);
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  // The upper half of the scan, turned once: the host gets it standing.
+  frame.areaHeight /= 2;
+  frame.quarterTurns = 1;
+  InstallAutomaticDescreenServices();
+  const Received got = Acquire();
+  CHECK(got.result == 0);
+  CHECK(got.rows == ScreenScan::kSize);
+  CHECK(got.columns == ScreenScan::kSize / 2);
 }

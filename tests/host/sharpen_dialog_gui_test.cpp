@@ -5,9 +5,11 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,6 +59,54 @@ int DarkestShown(HWND window) {
   return low;
 }
 bool ShowsPicture(HWND pane) { return DarkestShown(pane) < 0x80; }
+
+// A 600 dpi scan of a 150 lpi screen at 45 degrees: four pixels between the dots.
+std::filesystem::path WriteScreen(const std::filesystem::path& folder) {
+  constexpr int kSide = 480;
+  const std::filesystem::path path = folder / "screen.tif";
+  TIFF* tif = TIFFOpen(path.string().c_str(), "w");
+  REQUIRE(tif != nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kSide);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kSide);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_XRESOLUTION, 600.0f);
+  TIFFSetField(tif, TIFFTAG_YRESOLUTION, 600.0f);
+  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  std::vector<std::uint8_t> row(3 * kSide);
+  const double w = 2.0 * 3.14159265358979 / 4.0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const double screen =
+          (std::cos(w * (x + y) / std::sqrt(2.0)) + std::cos(w * (x - y) / std::sqrt(2.0))) / 2;
+      const auto v = static_cast<std::uint8_t>(std::clamp(0.55 + 0.3 * screen, 0.0, 1.0) * 255);
+      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+    }
+    REQUIRE(TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) == 1);
+  }
+  TIFFClose(tif);
+  return path;
+}
+
+// The spread of green over the middle of a window as it is shown: the screen's strength.
+double SpreadShown(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const vq::UniqueWindowDc owned = vq::TakeWindowDc(window);
+  double sum = 0.0, squares = 0.0, count = 0.0;
+  for (int y = client.bottom / 4; y < client.bottom * 3 / 4; y += 2) {
+    for (int x = client.right / 4; x < client.right * 3 / 4; x += 2) {
+      const double g = GetGValue(GetPixel(owned.Get(), x, y));
+      sum += g;
+      squares += g * g;
+      count += 1.0;
+    }
+  }
+  return count > 0 ? std::sqrt(std::max(0.0, squares / count - (sum / count) * (sum / count)))
+                   : 0.0;
+}
 
 struct Run {
   HWND main = nullptr;
@@ -286,6 +336,63 @@ TEST_CASE("descreening adds the sharpening group with its switch and shows the r
     return !Shown(dialog, IDC_SHARPEN_USM_GROUP) && Driver::Text(dialog) == "Descreening";
   }));
   Close(driver, dialog, IDCANCEL);
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The Frame page's fields that the frame's geometry decides.
+std::vector<std::string> GeometryShown(HWND scan) {
+  std::vector<std::string> texts;
+  for (const int id : {IDC_FRAME_RESOLUTION, IDC_FRAME_SCALE_FIRST, IDC_FRAME_SCALE_SECOND,
+                       IDC_FRAME_OUTPUT_FIRST, IDC_FRAME_OUTPUT_SECOND, IDC_FRAME_FILE_SIZE}) {
+    HWND field = Driver::VisibleDescendant(scan, id);
+    texts.push_back(field != nullptr ? Driver::Text(field) : std::string("-"));
+  }
+  return texts;
+}
+
+TEST_CASE("a descreening type's After pane is descreened; the frame's geometry comes back") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  const Run run = WaitForRun(driver);
+  REQUIRE(driver.DropFile(run.main, WriteScreen(driver.SettingsRoot())));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShowsPicture(run.preview); }), driver.Failure());
+  HWND resolution = Driver::VisibleDescendant(run.scan, IDC_FRAME_RESOLUTION);
+  REQUIRE(resolution != nullptr);
+  // Asked at 300 dpi, the dialog reads the area at 600 dpi to descreen it.
+  TypeInto(driver, resolution, "300");
+  REQUIRE(driver.PressKey(VK_TAB));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(resolution) == "300"; }));
+  REQUIRE(driver.WaitUntilIdle());
+  const std::vector<std::string> geometry = GeometryShown(run.scan);
+
+  for (const int button : {IDOK, IDCANCEL}) {
+    CAPTURE(button);
+    HWND dialog = OpenForFilter(driver, run, "USM & Descreening");
+    CHECK(Driver::Text(GetDlgItem(dialog, IDC_SHARPEN_AFTER_CAPTION)) ==
+          "Descreened and Sharpened");
+    HWND before = GetDlgItem(dialog, IDC_SHARPEN_BEFORE);
+    HWND after = GetDlgItem(dialog, IDC_SHARPEN_AFTER);
+    // The screen is not measured: the ruling stays the frame's.
+    if (IsDlgButtonChecked(dialog, IDC_SHARPEN_MONOCHROME) == BST_CHECKED)
+      REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_MONOCHROME)));
+    bool filled = false;
+    for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
+      REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_READ_PREVIEW)));
+      REQUIRE(driver.WaitUntilIdle());
+      REQUIRE(driver.ClickAtScreen(PreviewPointBeside(run.preview, dialog)));
+      filled = driver.WaitUntil([&] { return SpreadShown(before) > 20.0; }, 5s);
+    }
+    REQUIRE_MESSAGE(filled, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle());
+    const double screen = SpreadShown(before);
+    const double descreened = SpreadShown(after);
+    MESSAGE("screen spread ", screen, ", descreened ", descreened);
+    CHECK(descreened < screen / 4.0);
+    Close(driver, dialog, button);
+    REQUIRE(driver.WaitUntilIdle());
+    CHECK(GeometryShown(run.scan) == geometry);
+  }
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
