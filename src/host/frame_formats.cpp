@@ -41,8 +41,11 @@ std::vector<FrameFormatEntry> BuildFrameFormatEntries(double w, double h) {
 }
 
 FrameDetector DetectorForEntry(const FrameFormatEntry& entry) {
+  constexpr std::int32_t kSlideWidthMm = 35, kSlideHeightMm = 23;
   if (entry.templates.empty()) {
-    return FrameDetector::Simple;  // the 35 by 23 mm slide and the copy entry included
+    // The single slide's frame is measured by the frame detector.
+    const bool slide = entry.frameWidthMm == kSlideWidthMm && entry.frameHeightMm == kSlideHeightMm;
+    return entry.CopiesSettings() || slide ? FrameDetector::Templates : FrameDetector::Simple;
   }
   return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameDetector::Simple
                                                              : FrameDetector::Templates;
