@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "host/display_frame_detection.h"
 #include "host/extreme_point_search.h"
 #include "host/frame_formats.h"
 #include "host/main_window_frames.h"
@@ -113,7 +114,30 @@ bool AddFoundFrame(FramePreview& preview, const Polygon& quad, const PreviewSpac
   return true;
 }
 
-void FindFrames(HWND window, MainWindowSession& g) {
+// The polygon finder on the preview's pixels, for the flatbed formats.
+std::vector<Polygon> FindWithPolygonFinder(const DibView& image, const RectD& area) {
+  const std::int32_t type = PluginState().transparencyMode != 0
+                                ? static_cast<std::int32_t>(OriginalKind::DarkSurround)
+                                : static_cast<std::int32_t>(OriginalKind::Reflective);
+  DibView pixels{};
+  const std::vector<std::uint8_t> copy = PixelsOf(image, &pixels);
+  std::vector<Polygon> found;
+  (void)DetectFrames(pixels, static_cast<float>(area.width * kCmPerInch),
+                     static_cast<float>(area.height * kCmPerInch), type, &found);
+  return found;
+}
+
+// The frame detector over the whole preview, for the formats of a known frame size.
+std::vector<Polygon> FindWithFrameDetector(const PackedDib& image, const RectD& area,
+                                           const FrameFormatEntry& entry) {
+  FrameSearchOptions options;
+  for (const auto& size : RequestedFrameSizes(entry)) options.sizes.push_back({size[0], size[1]});
+  options.checkBorders = entry.slide;
+  options.filmStrips35 = entry.strip;
+  return DetectFramesOnDisplay(image, area.width, options, {}, {});
+}
+
+void FindFrames(HWND window, MainWindowSession& g, const FrameFormatEntry& entry) {
   FramePreview& preview = g.framePreview;
   const DibLock image(*preview.renderImage);
   if (!image || !preview.frames || !preview.scanSettings) {
@@ -124,15 +148,14 @@ void FindFrames(HWND window, MainWindowSession& g) {
   const bool zoomed = PreviewZoomed();
   preview.outlineHidden = true;
   if (!zoomed) DeleteOldFrames(preview);
-  const std::int32_t type = PluginState().transparencyMode != 0
-                                ? static_cast<std::int32_t>(OriginalKind::DarkSurround)
-                                : static_cast<std::int32_t>(OriginalKind::Reflective);
   OpenWaitWindow(IDS_FINDING_FRAMES, window);
-  DibView pixels{};
-  const std::vector<std::uint8_t> copy = PixelsOf(image.View(), &pixels);
-  std::vector<Polygon> found;
-  (void)DetectFrames(pixels, static_cast<float>(area.width * kCmPerInch),
-                     static_cast<float>(area.height * kCmPerInch), type, &found);
+  const DibView& pixels = image.View();
+  std::vector<Polygon> found = DetectorForEntry(entry) == FrameFinderKind::Simple
+                                   ? FindWithPolygonFinder(pixels, area)
+                                   : FindWithFrameDetector(*preview.renderImage, area, entry);
+  if (found.empty() && preview.frames->Empty()) {
+    found.push_back(PolygonFromRect({0, 0, pixels.width - 1, pixels.height - 1}));
+  }
   PreviewSpace imageSpace{&g.frameView, pixels.width, pixels.height, {}};
   const int inset = PluginState().settings.options.Auto_AutoFrame_Inset;
   if (zoomed && found.size() > 1) found.resize(1);
@@ -170,11 +193,7 @@ void RunFrameFormatMenu(HWND window, bool targetMode, int x, int y) {
     CopyFrameSettingToAll(window, *g);
     return;
   }
-  if (DetectorForEntry(entry) != FrameDetector::Simple) {
-    MessageBeep(MB_ICONWARNING);  // the frame detector's formats come with its own search
-    return;
-  }
-  FindFrames(window, *g);
+  FindFrames(window, *g, entry);
 }
 
 }  // namespace vq

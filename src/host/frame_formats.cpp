@@ -40,15 +40,15 @@ std::vector<FrameFormatEntry> BuildFrameFormatEntries(double w, double h) {
   return e;
 }
 
-FrameDetector DetectorForEntry(const FrameFormatEntry& entry) {
+FrameFinderKind DetectorForEntry(const FrameFormatEntry& entry) {
   constexpr std::int32_t kSlideWidthMm = 35, kSlideHeightMm = 23;
   if (entry.templates.empty()) {
     // The single slide's frame is measured by the frame detector.
     const bool slide = entry.frameWidthMm == kSlideWidthMm && entry.frameHeightMm == kSlideHeightMm;
-    return entry.CopiesSettings() || slide ? FrameDetector::Templates : FrameDetector::Simple;
+    return entry.CopiesSettings() || slide ? FrameFinderKind::Templates : FrameFinderKind::Simple;
   }
-  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameDetector::Simple
-                                                             : FrameDetector::Templates;
+  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameFinderKind::Simple
+                                                             : FrameFinderKind::Templates;
 }
 
 std::vector<std::array<std::int32_t, 2>> RequestedFrameSizes(const FrameFormatEntry& entry) {

@@ -29,8 +29,8 @@ struct FrameFormatEntry {
 [[nodiscard]] std::vector<FrameFormatEntry> BuildFrameFormatEntries(double widthInches,
                                                                     double heightInches);
 
-enum class FrameDetector { Simple, Templates };
-[[nodiscard]] FrameDetector DetectorForEntry(const FrameFormatEntry& entry);
+enum class FrameFinderKind { Simple, Templates };
+[[nodiscard]] FrameFinderKind DetectorForEntry(const FrameFormatEntry& entry);
 
 // The frame sizes the detector is asked for: the entry's own, the medium-format heights
 // for an entry with only a width, or none.

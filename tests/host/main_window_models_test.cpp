@@ -104,13 +104,13 @@ TEST_CASE("frame formats depend on the area searched") {
                                                      "Copy frame setting to all frames"});
   const auto entries = vq::BuildFrameFormatEntries(9.0, 3.0);
   CHECK(entries.back().CopiesSettings());
-  CHECK(vq::DetectorForEntry(entries[0]) == vq::FrameDetector::Simple);
+  CHECK(vq::DetectorForEntry(entries[0]) == vq::FrameFinderKind::Simple);
   CHECK(vq::DetectorForEntry(vq::BuildFrameFormatEntries(1.5, 1.0)[0]) ==
-        vq::FrameDetector::Templates);  // the single 35 x 23 mm slide
+        vq::FrameFinderKind::Templates);  // the single 35 x 23 mm slide
   vq::FrameFormatEntry medium;
   medium.frameWidthMm = 56;
   medium.templates.push_back({});
-  CHECK(vq::DetectorForEntry(medium) == vq::FrameDetector::Templates);
+  CHECK(vq::DetectorForEntry(medium) == vq::FrameFinderKind::Templates);
   CHECK(vq::RequestedFrameSizes(medium).size() == 5);
   CHECK(vq::RequestedFrameSizes(entries[1]) == std::vector<std::array<std::int32_t, 2>>{{50, 50}});
 }
