@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -105,7 +104,6 @@ HWND FindAllFrames(Driver& driver, const Photos& photos) {
   REQUIRE(driver.PressKey(VK_RETURN));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(menu) == FALSE || !IsWindowVisible(menu); }));
   REQUIRE(driver.WaitUntilIdle());
-  if (const char* pause = std::getenv("VQ_TEST_PAUSE_MS")) Sleep(std::atoi(pause));
   return main;
 }
 
