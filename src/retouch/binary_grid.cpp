@@ -60,33 +60,47 @@ std::int32_t DominantLevel(const LevelHistogram& histogram) {
 
 namespace {
 
+// Applies op(i) for i in 0..n - 1, in blocks of a fixed length that the compiler turns into
+// vector instructions even where it widens no loop of unknown length.
+constexpr std::int32_t kBlock = 16;
+template <class Op>
+void ForEachIndex(std::int32_t n, Op&& op) {
+  std::int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    for (std::int32_t k = 0; k < kBlock; ++k) op(i + k);
+  }
+  for (; i < n; ++i) op(i);
+}
+
 // For every cell at least r from each edge, the number of cells of its (2r + 1)^2 square
 // that are set, handed to `emit` row by row (other cells are not visited). Column counts roll
-// down the rows; each row's counts add the 2r + 1 neighbouring column counts in straight
-// passes the compiler can widen.
+// down the rows; each row's counts add the 2r + 1 neighbouring column counts.
 using SquareCounts = std::vector<std::uint16_t>;
 template <class Emit>
 void ForEachSquareCount(const BinaryGrid& grid, std::int32_t r, Emit&& emit) {
   const std::int32_t w = grid.Width(), h = grid.Height();
   if (w < 2 * r + 1 || h < 2 * r + 1) return;
   SquareCounts column(std::size_t(w), 0);
-  const auto addRow = [&](const std::uint8_t* row, int sign) {
-    std::uint16_t* c = column.data();
-    for (std::int32_t x = 0; x < w; ++x) c[x] = std::uint16_t(c[x] + sign * (row[x] != 0));
+  std::uint16_t* c = column.data();
+  const auto addRow = [&](const std::uint8_t* row) {
+    ForEachIndex(w, [&](std::int32_t x) { c[x] = std::uint16_t(c[x] + (row[x] != 0)); });
   };
-  for (std::int32_t y = 0; y < 2 * r; ++y) addRow(grid.Row(y), 1);
+  const auto dropRow = [&](const std::uint8_t* row) {
+    ForEachIndex(w, [&](std::int32_t x) { c[x] = std::uint16_t(c[x] - (row[x] != 0)); });
+  };
+  for (std::int32_t y = 0; y < 2 * r; ++y) addRow(grid.Row(y));
   SquareCounts counts(std::size_t(w), 0);
   const std::int32_t inner = w - 2 * r;  // counts[r .. w - r - 1]
   for (std::int32_t y = r; y + r < h; ++y) {
-    addRow(grid.Row(y + r), 1);
+    addRow(grid.Row(y + r));
     std::uint16_t* out = counts.data() + r;
-    std::fill(out, out + inner, std::uint16_t{0});
-    for (std::int32_t k = 0; k <= 2 * r; ++k) {
-      const std::uint16_t* c = column.data() + k;
-      for (std::int32_t x = 0; x < inner; ++x) out[x] = std::uint16_t(out[x] + c[x]);
+    ForEachIndex(inner, [&](std::int32_t x) { out[x] = c[x]; });
+    for (std::int32_t k = 1; k <= 2 * r; ++k) {
+      const std::uint16_t* ck = c + k;
+      ForEachIndex(inner, [&](std::int32_t x) { out[x] = std::uint16_t(out[x] + ck[x]); });
     }
     emit(y, counts);
-    addRow(grid.Row(y - r), -1);
+    dropRow(grid.Row(y - r));
   }
 }
 
@@ -168,28 +182,41 @@ BinaryGrid BinariseImage(const DibView& image, std::int32_t border, std::int32_t
     }
   }
 
-  // The window mean of (value - min) * scale is scale * (window sum - n * min) / n; whether
-  // it stands out from F is looked up by the window sum.
+  // The window mean of (value - min) * scale is scale * (window sum - n * min) / n. It grows
+  // with the window sum, so the sums whose mean lies within the threshold of F form one run
+  // zeroFrom..zeroTo, found once; every other sum marks its cell.
   const std::int32_t f = (bg - lo) * scale;
   const std::int32_t side = 2 * border + 1;
   const std::int32_t n = side * side;
-  std::vector<std::uint8_t> marks(std::size_t(n) * (kLevels - 1) + 1);
-  for (std::int32_t sum = 0; sum < static_cast<std::int32_t>(marks.size()); ++sum) {
-    marks[sum] = std::abs(scale * (sum - n * lo) / n - f) > threshold ? 1 : 0;
+  std::int32_t zeroFrom = -1, zeroTo = -1;
+  for (std::int32_t sum = 0; sum <= n * (kLevels - 1); ++sum) {
+    if (std::abs(scale * (sum - n * lo) / n - f) > threshold) continue;
+    if (zeroFrom < 0) zeroFrom = sum;
+    zeroTo = sum;
   }
-  std::vector<std::uint16_t> column(std::size_t(w), 0);
+  std::vector<std::uint16_t> column(std::size_t(w), 0), window(std::size_t(w), 0);
+  const std::int32_t inner = w - 2 * border;
   for (std::int32_t y = border; y < h - border; ++y) {
+    std::uint8_t* out = result.Row(y) + border;
+    if (zeroFrom < 0) {  // nothing lies near the background
+      std::fill(out, out + inner, std::uint8_t{1});
+      continue;
+    }
+    std::uint16_t* sums = column.data();
     std::fill(column.begin(), column.end(), std::uint16_t{0});
     for (std::int32_t k = -border; k <= border; ++k) {
       const std::uint8_t* r = row(y + k);
-      for (std::int32_t x = 0; x < w; ++x) column[x] = std::uint16_t(column[x] + r[x]);
+      ForEachIndex(w, [&](std::int32_t x) { sums[x] = std::uint16_t(sums[x] + r[x]); });
     }
-    std::uint8_t* out = result.Row(y);
-    for (std::int32_t x = border; x < w - border; ++x) {
-      std::int32_t sum = 0;
-      for (std::int32_t k = -border; k <= border; ++k) sum += column[x + k];
-      out[x] = marks[sum];
+    std::uint16_t* win = window.data();
+    ForEachIndex(inner, [&](std::int32_t x) { win[x] = sums[x]; });
+    for (std::int32_t k = 1; k < side; ++k) {
+      const std::uint16_t* next = sums + k;
+      ForEachIndex(inner, [&](std::int32_t x) { win[x] = std::uint16_t(win[x] + next[x]); });
     }
+    const auto from = static_cast<std::uint16_t>(zeroFrom);
+    const auto to = static_cast<std::uint16_t>(zeroTo);
+    ForEachIndex(inner, [&](std::int32_t x) { out[x] = (win[x] < from) | (win[x] > to); });
   }
   // Margin cells take M = F and so stay 0.
   return result;
@@ -198,8 +225,9 @@ BinaryGrid BinariseImage(const DibView& image, std::int32_t border, std::int32_t
 BinaryGrid DilateGrid(const BinaryGrid& grid, std::int32_t r) {
   BinaryGrid result(grid.Width(), grid.Height());
   ForEachSquareCount(grid, r, [&](std::int32_t y, const SquareCounts& counts) {
-    std::uint8_t* out = result.Row(y);
-    for (std::int32_t x = r; x + r < grid.Width(); ++x) out[x] = counts[x] > 0 ? 1 : 0;
+    std::uint8_t* out = result.Row(y) + r;
+    const std::uint16_t* n = counts.data() + r;
+    ForEachIndex(grid.Width() - 2 * r, [&](std::int32_t x) { out[x] = n[x] > 0 ? 1 : 0; });
   });
   return result;
 }
@@ -209,17 +237,17 @@ BinaryGrid BoundaryBand(const BinaryGrid& grid, std::int32_t s, std::int32_t e) 
   BinaryGrid result(w, h);
   const std::int32_t inner = (2 * s + 1) * (2 * s + 1);
   ForEachSquareCount(grid, s, [&](std::int32_t y, const SquareCounts& counts) {
-    std::uint8_t* out = result.Row(y);
-    for (std::int32_t x = s; x + s < w; ++x) out[x] = counts[x] == inner ? 1 : 0;
+    std::uint8_t* out = result.Row(y) + s;
+    const std::uint16_t* n = counts.data() + s;
+    ForEachIndex(w - 2 * s, [&](std::int32_t x) { out[x] = n[x] == inner ? 1 : 0; });
   });
   // Well inside the grid a cell stays only when its larger square holds a clear cell (its
   // inner square is all set, so the clear cell lies outside it).
   const std::int32_t outer = (2 * e + 1) * (2 * e + 1);
   ForEachSquareCount(grid, e, [&](std::int32_t y, const SquareCounts& counts) {
-    std::uint8_t* out = result.Row(y);
-    for (std::int32_t x = e; x + e < w; ++x) {
-      if (counts[x] == outer) out[x] = 0;
-    }
+    std::uint8_t* out = result.Row(y) + e;
+    const std::uint16_t* n = counts.data() + e;
+    ForEachIndex(w - 2 * e, [&](std::int32_t x) { out[x] = n[x] == outer ? 0 : out[x]; });
   });
   return result;
 }
