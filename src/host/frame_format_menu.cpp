@@ -17,7 +17,6 @@
 #include "host/scan_window_view.h"
 #include "host/tool_palette.h"
 #include "pipeline/frame_mouse.h"
-#include "pipeline/frame_outlines.h"
 #include "pipeline/frame_polygon.h"
 #include "pipeline/frame_settings_transfer.h"
 #include "retouch/polygon_frame_finder.h"
@@ -53,17 +52,15 @@ std::optional<std::size_t> ChooseEntry(HWND window, const std::vector<FrameForma
 
 // Every frame after the current one takes its settings, keeping its place and angle.
 void CopyFrameSettingToAll(HWND window, MainWindowSession& g) {
-  FramePreview& preview = g.framePreview;
   for (int i = 2; i <= g.frames.CountFrames(); ++i) {
     TransferSettingsToFrame(g.frames, i, PluginState().deviceStore);
   }
-  ToggleFrameOutline(preview);
-  InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, TRUE);
+  InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, TRUE);  // repaints the outlines
   RefreshScanWindow();
 }
 
-// The frames of the list are deleted with what belongs to them; the last stays as the
-// template of the new ones and goes after them.
+// Every frame goes, with what belongs to it outside the frame; the new ones are made from the
+// scan settings.
 void DeleteOldFrames(FramePreview& preview) {
   FrameList& frames = *preview.frames;
   while (frames.CountFrames() > 0) {
@@ -169,7 +166,6 @@ void FindFrames(HWND window, MainWindowSession& g, const FrameFormatEntry& entry
     preview.frames->ResetCurrentFrameArea(area.width, area.height);
   }
   g.preview.env.currentFrame = &preview.frames->Head();
-  ToggleFrameOutline(preview);
   InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, TRUE);
   RefreshScanWindow();
   LayoutToolPalette(window);
