@@ -48,6 +48,7 @@
 #include "prefs/option_table.h"
 #include "raw/camera_raw_reader.h"
 #include "raw/synthetic_dng.h"
+#include "retouch/polygon_frame_finder.h"
 
 namespace vq {
 namespace {
@@ -496,8 +497,44 @@ std::optional<Work> WorkNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// A flatbed scan of four tilted photographs on white, 6000 x 4000 pixels at 600 dpi; prints
+// the seconds the frame finder takes and the frames it found.
+int FindFlatbedFrames() {
+  constexpr std::int32_t kWidth = 6000, kHeight = 4000;
+  constexpr double kPxPerCm = 600 / 2.54;
+  std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4, 250);
+  struct Photo {
+    double cx, cy, tilt;
+  };
+  const Photo photos[] = {
+      {1500, 1000, 0.05}, {4500, 1000, -0.08}, {1500, 3000, -0.03}, {4500, 3000, 0.11}};
+  const double halfW = 10.0 * kPxPerCm / 2, halfH = 7.0 * kPxPerCm / 2;
+  for (const Photo& p : photos) {
+    const double c = std::cos(p.tilt), s = std::sin(p.tilt);
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        const double dx = x - p.cx, dy = y - p.cy;
+        if (std::abs(dx * c + dy * s) > halfW || std::abs(-dx * s + dy * c) > halfH) continue;
+        std::uint8_t* px = bytes.data() + (std::size_t(y) * kWidth + x) * 4;
+        px[0] = static_cast<std::uint8_t>(60 + (x * 7 + y * 3) % 120);
+        px[1] = static_cast<std::uint8_t>(70 + (x * 2 + y * 5) % 90);
+        px[2] = static_cast<std::uint8_t>(90 + (x + y) % 100);
+      }
+    }
+  }
+  const DibView image{bytes.data(), kWidth, kHeight, std::uint32_t(kWidth * 4), 32};
+  std::vector<Polygon> frames;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done =
+      DetectFrames(image, float(kWidth / kPxPerCm), float(kHeight / kPxPerCm), 0, &frames);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::printf("%.3f %zu\n", seconds.count(), frames.size());
+  return done && frames.size() == std::size(photos) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int Main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "frames") return FindFlatbedFrames();
   InstallCameraRawReader();
   // The SIMD twins run where the processor has them, as in the application.
   CpuFeatureFlags flags{};
@@ -516,10 +553,11 @@ int Main(int argc, char** argv) {
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
-    std::fprintf(stderr,
-                 "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers|sharpen|"
-                 "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
-                 "adaptive|classic\n");
+    std::fprintf(
+        stderr,
+        "usage: road_bench inputs FOLDER [W H] | frames | copy|tone|scale|jpeg|layers|sharpen|"
+        "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
+        "adaptive|classic\n");
     return 2;
   }
   if (*work == Work::Descreen) {

@@ -41,8 +41,11 @@ std::vector<FrameFormatEntry> BuildFrameFormatEntries(double w, double h) {
 }
 
 FrameFinderKind DetectorForEntry(const FrameFormatEntry& entry) {
+  constexpr std::int32_t kSlideWidthMm = 35, kSlideHeightMm = 23;
   if (entry.templates.empty()) {
-    return FrameFinderKind::Simple;  // the 35 by 23 mm slide and the copy entry included
+    // The single slide's frame is measured by the frame detector.
+    const bool slide = entry.frameWidthMm == kSlideWidthMm && entry.frameHeightMm == kSlideHeightMm;
+    return entry.CopiesSettings() || slide ? FrameFinderKind::Templates : FrameFinderKind::Simple;
   }
   return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameFinderKind::Simple
                                                              : FrameFinderKind::Templates;

@@ -11,6 +11,7 @@
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
 #include "host/basic_mode_commands.h"
+#include "host/frame_format_menu.h"
 #include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
@@ -482,6 +483,12 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDC_MAIN_DELETE_FRAME:
       DeleteCurrentFrame(window);
       return TRUE;
+    case IDC_MAIN_FIND_FRAMES: {
+      RECT button{};
+      GetWindowRect(GetDlgItem(window, IDC_MAIN_FIND_FRAMES), &button);
+      RunFrameFormatMenu(window, false, button.left, button.bottom);
+      return TRUE;
+    }
     case IDC_MAIN_ZOOM:
       ZoomRoad(window);
       return TRUE;

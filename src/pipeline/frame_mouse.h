@@ -49,6 +49,9 @@ void SelectFrameAndDrag(FramePreview& preview, int clickedFrame);
 // Adds a copy of the current frame with its top-left corner at the cursor; the current
 // frame stays current.
 void DuplicateFrameAtCursor(FramePreview& preview);
+// Removes what belongs to the current frame outside it: its mask region from the preview, its
+// red-eye region and its IPTC and pixel-cloning records unless another frame uses them.
+void DeleteRecordsOfCurrentFrame(FramePreview& preview);
 // Deletes the current frame (only while another one exists); false when it did nothing.
 bool RemoveCurrentFrame(FramePreview& preview);
 void ResizeFrameWithMouse(FramePreview& preview);

@@ -164,29 +164,6 @@ bool RegionInUseElsewhere(const FrameList& frames, const char* name) {
 }
 
 // The current frame's stored records go with it, unless a copy of the frame still uses them.
-void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
-  FrameList& frames = *preview.frames;
-  FrameSettings& current = frames.Head();
-  InvalidateStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName),
-                         kMaskRecordType);
-  if (current.regionName[0] != '\0' && !RegionInUseElsewhere(frames, current.regionName)) {
-    DeleteRegionRecord(RegionNameOf(current.regionName), kRedEyeRecordType);
-  }
-  const struct {
-    std::int32_t FrameSettings::*field;
-    FourCC type;
-  } records[] = {{&FrameSettings::iptcRecordId, kIptcRecordType},
-                 {&FrameSettings::pixelCloningRecordId, kCloningRecordType}};
-  for (const auto& record : records) {
-    const std::int32_t id = current.*record.field;
-    if (id < kFirstStoredRecordId) continue;
-    if (!IdInUseElsewhere(frames, record.field, id) && !preview.deviceStore.IsNull()) {
-      (void)DeleteRecord(preview.deviceStore, record.type, id);
-    }
-    current.*record.field = 0;
-  }
-}
-
 std::int16_t CursorForHandle(FrameHandle handle) {
   switch (handle) {
     case FrameHandle::Top:
@@ -278,6 +255,29 @@ bool SameFilmMaker(const FrameSettings& a, const FrameSettings& b) {
 }
 
 }  // namespace
+
+void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
+  FrameList& frames = *preview.frames;
+  FrameSettings& current = frames.Head();
+  InvalidateStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName),
+                         kMaskRecordType);
+  if (current.regionName[0] != '\0' && !RegionInUseElsewhere(frames, current.regionName)) {
+    DeleteRegionRecord(RegionNameOf(current.regionName), kRedEyeRecordType);
+  }
+  const struct {
+    std::int32_t FrameSettings::*field;
+    FourCC type;
+  } records[] = {{&FrameSettings::iptcRecordId, kIptcRecordType},
+                 {&FrameSettings::pixelCloningRecordId, kCloningRecordType}};
+  for (const auto& record : records) {
+    const std::int32_t id = current.*record.field;
+    if (id < kFirstStoredRecordId) continue;
+    if (!IdInUseElsewhere(frames, record.field, id) && !preview.deviceStore.IsNull()) {
+      (void)DeleteRecord(preview.deviceStore, record.type, id);
+    }
+    current.*record.field = 0;
+  }
+}
 
 PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
   PreviewHit hit;

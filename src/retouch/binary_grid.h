@@ -2,6 +2,7 @@
 // The binary grids of the polygon frame finder, one cell per image pixel: the cells that
 // differ from the background, cleaned by square dilation and erosion bands, and their
 // bounding box. Cells hold 0 or 1; bytes keep the image-sized grids small.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -31,11 +32,16 @@ class BinaryGrid {
   [[nodiscard]] IntPoint Size() const { return {width_, height_}; }
   [[nodiscard]] std::int32_t Width() const { return width_; }
   [[nodiscard]] std::int32_t Height() const { return height_; }
-  // The cell with the indexes held inside the grid (negative ones count as too large).
+  // The cell with the indexes held inside the grid (negative ones count as too large); 0 in
+  // a grid without cells.
   [[nodiscard]] std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    return cells_[Index(x, y)];
+    return cells_.empty() ? 0 : cells_[Index(x, y)];
   }
-  void Set(std::int32_t x, std::int32_t y, std::uint8_t v) { cells_[Index(x, y)] = v; }
+  // Held inside like At; a grid without cells first grows to reach (x, y).
+  void Set(std::int32_t x, std::int32_t y, std::uint8_t v) {
+    if (cells_.empty()) Resize(std::max(x, 0) + 1, std::max(y, 0) + 1, 0);
+    cells_[Index(x, y)] = v;
+  }
   [[nodiscard]] const std::uint8_t* Row(std::int32_t y) const {
     return cells_.data() + std::size_t(y) * width_;
   }

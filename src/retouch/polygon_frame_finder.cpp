@@ -21,23 +21,23 @@ struct Search {
 };
 
 Search SearchFor(std::int32_t type) {
-  switch (static_cast<OriginalType>(type)) {
-    case OriginalType::Reflective:
-    case OriginalType::ReflectiveTarget:
+  switch (static_cast<OriginalKind>(type)) {
+    case OriginalKind::Reflective:
+    case OriginalKind::ReflectiveTarget:
       return {0, 0, kDefaultThreshold};
-    case OriginalType::ReflectiveTargetWhole:
+    case OriginalKind::ReflectiveTargetWhole:
       return {0, 0, kGreyTargetThreshold};
-    case OriginalType::DarkSurround:
-    case OriginalType::TransparentTarget:
-    case OriginalType::TransparentTargetWhole:
+    case OriginalKind::DarkSurround:
+    case OriginalKind::TransparentTarget:
+    case OriginalKind::TransparentTargetWhole:
       return {1, 1, kDefaultThreshold};
     default:
       return {type, type, kDefaultThreshold};
   }
 }
 
-bool Is(std::int32_t type, std::initializer_list<OriginalType> types) {
-  for (const OriginalType t : types) {
+bool Is(std::int32_t type, std::initializer_list<OriginalKind> types) {
+  for (const OriginalKind t : types) {
     if (type == static_cast<std::int32_t>(t)) return true;
   }
   return false;
@@ -76,7 +76,7 @@ std::vector<Polygon> Accepted(const std::vector<Polygon>& list, std::int32_t typ
     const Polygon& q = list[i];
     if (q.points.size() != 4) continue;
     const Sides s = SidesOf(q, scale);
-    if (Is(type, {OriginalType::LargeOriginals}) && (s.s1 < kLargeSide || s.s2 < kLargeSide)) {
+    if (Is(type, {OriginalKind::LargeOriginals}) && (s.s1 < kLargeSide || s.s2 < kLargeSide)) {
       continue;
     }
     if (s.Area() < kSmallestArea || s.s1 < kSmallestSide || s.s2 < kSmallestSide) continue;
@@ -101,14 +101,14 @@ bool DetectFrames(const DibView& image, float widthCm, float heightCm, std::int3
   const ImageScale scale{static_cast<float>(w) / widthCm, static_cast<float>(h) / heightCm};
   std::vector<Polygon> found;
   const bool wholeTarget =
-      Is(type, {OriginalType::ReflectiveTargetWhole, OriginalType::TransparentTargetWhole});
+      Is(type, {OriginalKind::ReflectiveTargetWhole, OriginalKind::TransparentTargetWhole});
   if (wholeTarget && GreyBorderTest(image)) {
     found.push_back({{{0, 0}, {w, 0}, {w, h}, {0, h}}});
   } else {
     Search search = SearchFor(type);
     if (BorderLuminanceTest(image, type)) search.mode = 3;
     const bool refineGiven =
-        Is(type, {OriginalType::RefineReflectiveTarget, OriginalType::RefineTransparentTarget});
+        Is(type, {OriginalKind::RefineReflectiveTarget, OriginalKind::RefineTransparentTarget});
     if (refineGiven) {
       found = *list;
     } else {
@@ -116,7 +116,7 @@ bool DetectFrames(const DibView& image, float widthCm, float heightCm, std::int3
           FindFrameCandidates(image, {0, 0}, search.mode, 1, search.threshold);
       for (const Polygon& c : candidates) {
         if (stop()) return false;
-        if (search.mode == static_cast<std::int32_t>(OriginalType::LargeOriginals)) {
+        if (search.mode == static_cast<std::int32_t>(OriginalKind::LargeOriginals)) {
           found.push_back(c);
         } else if (search.mode == 0) {
           Polygon inner = c;
@@ -132,7 +132,7 @@ bool DetectFrames(const DibView& image, float widthCm, float heightCm, std::int3
     if (stop()) return false;
     const bool keepBest = wholeTarget;
     const bool refineBest =
-        refineGiven || Is(type, {OriginalType::ReflectiveTarget, OriginalType::TransparentTarget});
+        refineGiven || Is(type, {OriginalKind::ReflectiveTarget, OriginalKind::TransparentTarget});
     if ((keepBest || refineBest) && !found.empty()) {
       const Polygon best = found[LargestQuadrilateral(found, scale)];
       if (best.points.size() == 4) {

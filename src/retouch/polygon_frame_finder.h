@@ -11,7 +11,7 @@
 namespace vq {
 
 // What kind of original to expect.
-enum class OriginalType : std::int32_t {
+enum class OriginalKind : std::int32_t {
   Reflective = 0,              // photographs
   DarkSurround = 1,            // transparencies on a dark surround
   LightSurround = 2,           // transparencies on a light surround

@@ -105,6 +105,8 @@ TEST_CASE("frame formats depend on the area searched") {
   const auto entries = vq::BuildFrameFormatEntries(9.0, 3.0);
   CHECK(entries.back().CopiesSettings());
   CHECK(vq::DetectorForEntry(entries[0]) == vq::FrameFinderKind::Simple);
+  CHECK(vq::DetectorForEntry(vq::BuildFrameFormatEntries(1.5, 1.0)[0]) ==
+        vq::FrameFinderKind::Templates);  // the single 35 x 23 mm slide
   vq::FrameFormatEntry medium;
   medium.frameWidthMm = 56;
   medium.templates.push_back({});

@@ -144,6 +144,12 @@ TEST_CASE("grid edge cases") {
   corner.Set(1, 1, 1);
   CHECK(GridBoundingQuad(DilateGrid(corner, 3)) == PolygonFromRect({3, 3, 4, 4}));
   CHECK(GridBoundingQuad(BinaryGrid(8, 6)) == Polygon{{{8, 6}, {0, 6}, {0, 0}, {8, 0}}});
+  // Indexes are held inside the grid; an empty grid reads 0 and grows when written.
+  BinaryGrid empty;
+  CHECK(empty.At(3, 2) == 0);
+  empty.Set(3, 2, 1);
+  CHECK((empty.Width() == 4 && empty.Height() == 3 && empty.At(3, 2) == 1));
+  CHECK(empty.At(-1, 99) == empty.At(3, 2));
 
   BinaryGrid square(40, 40);
   for (std::int32_t y = 10; y < 30; ++y) {

@@ -160,6 +160,38 @@ TEST_CASE("a film strip on a light surround gives one frame per picture") {
   }
 }
 
+TEST_CASE("a holder of slides on a light box gives the window of each slide") {
+  Scan scan(900, 500, 250);
+  const double cx = 450, cy = 250, tilt = 0.03;
+  // A dark holder of three 5 cm cells, each with a slide window of 3.4 x 2.2 cm; the frames
+  // come out in the holder's format of 3.5 x 2.3 cm around them.
+  scan.Fill(
+      [](std::int32_t, std::int32_t) {
+        return std::array<int, 3>{40, 40, 40};
+      },
+      [](double u, double v) { return std::abs(u) <= 300 && std::abs(v) <= 100; }, cx, cy, tilt);
+  const double c = std::cos(tilt), s = std::sin(tilt);
+  for (const double cell : {-200.0, 0.0, 200.0}) {
+    scan.Fill(
+        [](std::int32_t x, std::int32_t y) {
+          return std::array<int, 3>{170 + (x * 3 + y) % 60, 160 + (x + y * 2) % 60, 150 + x % 60};
+        },
+        [&](double u, double v) { return std::abs(u - cell) <= 68 && std::abs(v) <= 44; }, cx, cy,
+        tilt);
+  }
+  std::vector<Polygon> frames;
+  REQUIRE(DetectFrames(scan.View(), 900 / kPxPerCm, 500 / kPxPerCm, 1, &frames));
+  REQUIRE(frames.size() == 3);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Found f = Measure(frames[k]);
+    const double along = -200.0 + 200.0 * k;
+    CAPTURE(k);
+    CHECK(Near(f.centre, cx + along * c, cy + along * s, 6));
+    CHECK(std::max(f.widthCm, f.heightCm) == doctest::Approx(3.5).epsilon(0.03));
+    CHECK(std::min(f.widthCm, f.heightCm) == doctest::Approx(2.3).epsilon(0.04));
+  }
+}
+
 TEST_CASE("a calibration target is found whole and then refined") {
   Scan scan(1000, 700, 250);
   const double cx = 500, cy = 350, tilt = 0.05, tw = 600, th = 400;  // 15 x 10 cm
