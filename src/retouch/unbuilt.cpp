@@ -1,7 +1,6 @@
 // Stored regions and the masks made from them are not available yet: nothing is drawn,
 // invalidated, deleted or corrected, and each call says so.
 #include "retouch/feathered_selection_mask.h"
-#include "retouch/pixel_cloning_replay.h"
 #include "retouch/stored_regions.h"
 
 namespace vq {
@@ -15,7 +14,5 @@ std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(const char*
   return nullptr;
 }
 bool DrawMaskRegion(const char*, const RECT&, bool, void*, const RECT&, int, int) { return false; }
-// The whole-image scan: pixel cloning.
-bool ReplayPixelCloning(const FrameSettings&, const CloningTarget&) { return false; }
 
 }  // namespace vq
