@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 namespace vq {
 
@@ -91,6 +92,35 @@ bool BlendCloneDab(const CloneImageView<const Sample>& source, const CloneImageV
     }
   }
   return true;
+}
+
+// The source cells of a dab as the image holds them now, so that a dab overlapping its own
+// source reads none of its own output.
+template <class Sample>
+[[nodiscard]] CloneImageView<const Sample> CopyCloneSource(const CloneImageView<Sample>& image,
+                                                           const CloneBounds& bounds,
+                                                           std::int32_t x, std::int32_t y,
+                                                           std::int32_t w, std::int32_t h,
+                                                           std::vector<Sample>& scratch) {
+  const std::int32_t left = std::max(x, bounds.left), top = std::max(y, bounds.top);
+  const std::int32_t right = std::min(x + w, bounds.right), bottom = std::min(y + h, bounds.bottom);
+  const int channels = image.channels;
+  CloneImageView<const Sample> copy;
+  copy.channels = channels;
+  copy.originX = left;
+  copy.originY = top;
+  copy.channelStep = 1;
+  copy.pixelStep = channels;
+  copy.rowStep = std::ptrdiff_t{std::max(0, right - left)} * channels;
+  scratch.resize(static_cast<std::size_t>(std::max(0, bottom - top)) * copy.rowStep);
+  Sample* out = scratch.data();
+  for (std::int32_t row = top; row < bottom; ++row) {
+    const Sample* in = image.At(left, row);
+    for (std::int32_t col = left; col < right; ++col, in += image.pixelStep)
+      for (int ch = 0; ch < channels; ++ch) *out++ = in[ch * image.channelStep];
+  }
+  copy.samples = scratch.data();
+  return copy;
 }
 
 }  // namespace vq

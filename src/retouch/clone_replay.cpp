@@ -68,34 +68,6 @@ std::array<std::int32_t, 3> PlaneOffsets(const ClonePoint& p, const CloneReplayT
   return out;
 }
 
-// The source cells of a dab as the image holds them now, so that a dab overlapping its own
-// source reads none of its own output.
-template <class Sample>
-CloneImageView<const Sample> CopySource(const CloneImageView<Sample>& image,
-                                        const CloneBounds& bounds, std::int32_t x, std::int32_t y,
-                                        std::int32_t w, std::int32_t h,
-                                        std::vector<Sample>& scratch) {
-  const std::int32_t left = std::max(x, bounds.left), top = std::max(y, bounds.top);
-  const std::int32_t right = std::min(x + w, bounds.right), bottom = std::min(y + h, bounds.bottom);
-  const int channels = image.channels;
-  CloneImageView<const Sample> copy;
-  copy.channels = channels;
-  copy.originX = left;
-  copy.originY = top;
-  copy.channelStep = 1;
-  copy.pixelStep = channels;
-  copy.rowStep = std::ptrdiff_t{std::max(0, right - left)} * channels;
-  scratch.resize(static_cast<std::size_t>(std::max(0, bottom - top)) * copy.rowStep);
-  Sample* out = scratch.data();
-  for (std::int32_t row = top; row < bottom; ++row) {
-    const Sample* in = image.At(left, row);
-    for (std::int32_t col = left; col < right; ++col, in += image.pixelStep)
-      for (int ch = 0; ch < channels; ++ch) *out++ = in[ch * image.channelStep];
-  }
-  copy.samples = scratch.data();
-  return copy;
-}
-
 }  // namespace
 
 std::optional<std::vector<PlacedCloneStroke>> PlaceCloneStrokes(const CloneStrokeList& list,
@@ -124,7 +96,7 @@ bool ReplayCloneStrokes(const CloneStrokeList& list, const CloneReplayTarget& ta
                         const CloneImageView<Sample>& image, const CloneReplayProgress& progress) {
   const auto placed = PlaceCloneStrokes(list, target);
   if (!placed) return false;
-  const CloneBounds bounds{0, 0, target.width, target.height};
+  const CloneBounds bounds = target.bounds.value_or(CloneBounds{0, 0, target.width, target.height});
   BrushMaskCache masks;
   std::vector<Sample> scratch;
   std::size_t done = 0;
@@ -138,7 +110,7 @@ bool ReplayCloneStrokes(const CloneStrokeList& list, const CloneReplayTarget& ta
         const CloneDabPlace place{p.sourceX, p.sourceY, p.destX, p.destY};
         if (ClippedCloneCells(bounds, place, b.height, b.width).Empty()) continue;
         const CloneImageView<const Sample> source =
-            CopySource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
+            CopyCloneSource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
         (void)BlendCloneDab(source, image, bounds, place, mask, PlaneOffsets<Sample>(p, target));
       }
     }

@@ -23,6 +23,9 @@ struct CloneReplayTarget {
   bool exchangeAxes = false;
   // The offset (0 red, 1 green, 2 blue) that each plane of the image takes.
   std::array<int, 3> planeOffsets{0, 1, 2};
+  // The part of the image that may be read and painted, when not all of it (a frame seen
+  // only in part).
+  std::optional<CloneBounds> bounds;
 };
 
 // Told after each stroke: strokes done and their number.
@@ -39,8 +42,8 @@ struct PlacedCloneStroke {
 [[nodiscard]] std::optional<std::vector<PlacedCloneStroke>> PlaceCloneStrokes(
     const CloneStrokeList& list, const CloneReplayTarget& target);
 
-// Paints the strokes on the image (the whole image is the bounds); false when they cannot
-// be placed. Each dab reads its source as the earlier dabs left it.
+// Paints the strokes on the image (within the target's bounds); false when they cannot be
+// placed. Each dab reads its source as the earlier dabs left it.
 template <class Sample>
 [[nodiscard]] bool ReplayCloneStrokes(const CloneStrokeList& list, const CloneReplayTarget& target,
                                       const CloneImageView<Sample>& image,
