@@ -91,4 +91,13 @@ std::optional<CloneStrokeList> UnpackCloneStrokes(std::span<const std::uint8_t> 
   return list;
 }
 
+std::optional<CloneStrokeList> ReadCloneStrokes(ResourceFile store, std::int32_t id) {
+  if (store.IsNull() || id < kFirstCloneRecordId || id >= kEndCloneRecordId) return std::nullopt;
+  std::uint32_t size = 0;
+  if (!GetRecordSize(store, kCloneRecordType, id, &size)) return std::nullopt;
+  std::vector<std::uint8_t> data(size);
+  if (!ReadRecord(store, kCloneRecordType, id, data.data(), size)) return std::nullopt;
+  return UnpackCloneStrokes(data);
+}
+
 }  // namespace vq

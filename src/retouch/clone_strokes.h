@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/four_cc.h"
+#include "core/resource_file.h"
 
 namespace vq {
 
@@ -117,5 +118,9 @@ struct CloneStrokeList {
 // The list of a stored record, read by its counts alone (later bytes are ignored). None when
 // the head, a stroke or a point count does not fit the data, or the units are not positive.
 [[nodiscard]] std::optional<CloneStrokeList> UnpackCloneStrokes(std::span<const std::uint8_t> data);
+
+// The strokes of record `id` in the store; none for an id outside the stored range, a
+// missing record or one that does not unpack.
+[[nodiscard]] std::optional<CloneStrokeList> ReadCloneStrokes(ResourceFile store, std::int32_t id);
 
 }  // namespace vq

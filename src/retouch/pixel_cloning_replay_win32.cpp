@@ -12,15 +12,6 @@
 namespace vq {
 namespace {
 
-std::optional<CloneStrokeList> ReadCloneRecord(ResourceFile store, std::int32_t id) {
-  if (store.IsNull() || id < kFirstCloneRecordId || id >= kEndCloneRecordId) return std::nullopt;
-  std::uint32_t size = 0;
-  if (!GetRecordSize(store, kCloneRecordType, id, &size)) return std::nullopt;
-  std::vector<std::uint8_t> data(size);
-  if (!ReadRecord(store, kCloneRecordType, id, data.data(), size)) return std::nullopt;
-  return UnpackCloneStrokes(data);
-}
-
 // The whole file mapped for reading and writing; empty when it cannot be.
 class MappedImageFile {
  public:
@@ -72,7 +63,7 @@ bool Replay(const CloneStrokeList& list, const CloningTarget& target, std::uint8
 bool ReplayPixelCloningOnImage(ResourceFile deviceStore, const FrameSettings& frame,
                                const CloningTarget& target, HWND owner) {
   const std::optional<CloneStrokeList> list =
-      ReadCloneRecord(deviceStore, frame.pixelCloningRecordId);
+      ReadCloneStrokes(deviceStore, frame.pixelCloningRecordId);
   if (!list) return false;
   if (list->strokes.empty()) return true;
   const int channels = target.colourMode == FrameColorMode::Color ? 3 : 1;
