@@ -1,7 +1,7 @@
 // The pixel-cloning tool under the stand-in host: Alt and a click take a source, a drag
 // paints it on the preview, Undo counts the strokes down, Cancel leaves the picture as it
-// was, and after OK the delivered image holds the dab where the preview showed it, also
-// when the window opens again for the next image.
+// was, and after OK the delivered image holds the dab where the preview showed it; the
+// window opened again for the next image still shows it.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -137,6 +137,11 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
   main = ScanAndReopen(driver, main);
+  // The strokes are kept with the frame: the window opened again shows them.
+  preview = ShowPicture(driver, main, picture);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  CHECK(Greyish(Shown(preview, kX, 0.25)));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
