@@ -92,6 +92,9 @@ class PixelCloningDialog final : public ToolDialog {
   void DrawShapeItem(const DRAWITEMSTRUCT& item) const;
   void Commit();
   void Restore();
+  void ShowOutline(POINT client);
+  void HideOutline();
+  void ToggleOutline() const;
 
   std::unique_ptr<DibLock> lock_;
   std::unique_ptr<PixelCloningSession> session_;
@@ -101,6 +104,9 @@ class PixelCloningDialog final : public ToolDialog {
   double width_ = kDefaultBrushInches, height_ = kDefaultBrushInches;
   CloneBrush brush_;
   bool linked_ = true;
+  // The brush's outline on the preview item, drawn inverted (client pixels).
+  bool outlineShown_ = false;
+  RECT outline_{};
   bool committed_ = false;
   int ownWrites_ = 0;
 };
@@ -299,6 +305,7 @@ bool PixelCloningDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, I
       return false;
     case WM_DESTROY:
       hook_.Reset();
+      HideOutline();
       if (session_ && !committed_) Restore();
       session_.reset();
       lock_.reset();
@@ -418,14 +425,25 @@ bool PixelCloningDialog::TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse) {
   }
   if (!press && !move) return false;
   const HWND main = PluginState().mainWindow;
-  if (mouse.hwnd == nullptr || main == nullptr || GetAncestor(mouse.hwnd, GA_ROOT) != main)
+  if (mouse.hwnd == nullptr || main == nullptr || GetAncestor(mouse.hwnd, GA_ROOT) != main) {
+    HideOutline();
     return false;
+  }
   const std::optional<PixelPoint> at = DisplayPoint(mouse.pt);
   if (!at) {
+    HideOutline();
     if (session_->Painting() && (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) session_->Release();
     return false;
   }
   SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_CROSS)));
+  HideOutline();
+  POINT client = mouse.pt;
+  ScreenToClient(CurrentFramePreview()->previewItem, &client);
+  struct OutlineAgain {
+    PixelCloningDialog* dialog;
+    POINT at;
+    ~OutlineAgain() { dialog->ShowOutline(at); }
+  } again{this, client};
   if (press) {
     if ((GetKeyState(VK_MENU) & 0x8000) != 0) {
       session_->SetPendingSource(at->x, at->y);
@@ -445,6 +463,50 @@ bool PixelCloningDialog::TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse) {
     }
   }
   return true;
+}
+
+// The outline follows the cursor: the old one is drawn again to take it away.
+void PixelCloningDialog::ShowOutline(POINT client) {
+  HideOutline();
+  const FramePreview* const preview = CurrentFramePreview();
+  if (!session_ || preview == nullptr || !lock_) return;
+  RECT item{};
+  GetClientRect(preview->previewItem, &item);
+  // Display pixels to client pixels: the item shows the display image at its client size.
+  const DibView& view = lock_->View();
+  const bool exchange = preview->orientation.exchange;
+  const int shownW = exchange ? view.height : view.width,
+            shownH = exchange ? view.width : view.height;
+  const CloneBrush& b = session_->Brush();
+  const int w = (exchange ? b.height : b.width) * item.right / std::max(1, shownW);
+  const int h = (exchange ? b.width : b.height) * item.bottom / std::max(1, shownH);
+  outline_ = {client.x - w / 2, client.y - h / 2, client.x - w / 2 + w, client.y - h / 2 + h};
+  outlineShown_ = true;
+  ToggleOutline();
+}
+
+void PixelCloningDialog::HideOutline() {
+  if (!outlineShown_) return;
+  outlineShown_ = false;
+  ToggleOutline();
+}
+
+void PixelCloningDialog::ToggleOutline() const {
+  const FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr || preview->previewItem == nullptr) return;
+  const UniqueWindowDc dc = TakeWindowDc(preview->previewItem);
+  if (!dc) return;
+  RECT item{};
+  GetClientRect(preview->previewItem, &item);
+  const int saved = SaveDC(dc.Get());
+  IntersectClipRect(dc.Get(), item.left, item.top, item.right, item.bottom);
+  SetROP2(dc.Get(), R2_NOT);
+  {
+    const UniqueSelection brush = SelectInto(dc.Get(), GetStockObject(NULL_BRUSH));
+    const UniqueSelection pen = SelectInto(dc.Get(), GetStockObject(BLACK_PEN));
+    Ellipse(dc.Get(), outline_.left, outline_.top, outline_.right, outline_.bottom);
+  }
+  RestoreDC(dc.Get(), saved);
 }
 
 void PixelCloningDialog::ShowShapeMenu() {
