@@ -27,3 +27,16 @@
 #define IDC_CLONE_SIZE_GROUP 1661
 // The brush-shape menu's commands: the first shape's, then one a shape.
 #define IDM_CLONE_SHAPE_FIRST 10600
+
+// The help texts of the pixel-cloning dialog.
+#define IDS_HELP_CLONE_HEIGHT 43110
+#define IDS_HELP_CLONE_WIDTH 43111
+#define IDS_HELP_CLONE_LINK 43112
+#define IDS_HELP_CLONE_SHAPE 43113
+#define IDS_HELP_CLONE_UNDO 43114
+#define IDS_HELP_CLONE_COUNTER 43115
+#define IDS_HELP_CLONE_AUTO_COLOR 43116
+#define IDS_HELP_CLONE_AUTO_TEXTURE 43117
+#define IDS_HELP_CLONE_OPACITY 43118
+#define IDS_HELP_CLONE_OK 43119
+#define IDS_HELP_CLONE_CANCEL 43120
