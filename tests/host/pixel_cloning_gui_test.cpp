@@ -136,6 +136,19 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
+  // Cancel goes back to the frame as the dialog found it: the kept stroke stays.
+  dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "1");
+  CHECK(Reddish(Shown(preview, kX, kY)));
+  PaintRedAt(driver, preview, kX, 0.25);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, 0.25)); }),
+                  driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Greyish(Shown(preview, kX, 0.25)); }),
+                  driver.Failure());
+  CHECK(Reddish(Shown(preview, kX, kY)));
   main = ScanAndReopen(driver, main);
   // The strokes are kept with the frame: the window opened again shows them.
   preview = ShowPicture(driver, main, picture);
