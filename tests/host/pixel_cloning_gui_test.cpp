@@ -77,11 +77,26 @@ HWND OpenCloning(Driver& driver, HWND main) {
       std::chrono::seconds(5));
 }
 
+int Strokes(HWND dialog) { return std::stoi(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER))); }
+
 // Alt and a click on the red square, then a short drag across the grey field to the right.
-void PaintRedAt(Driver& driver, HWND preview, double x, double y) {
-  REQUIRE(driver.ClickHolding(preview, At(preview, 40.0 / kWidth, 0.5), {VK_MENU}));
-  REQUIRE(driver.Drag(preview, At(preview, x, y), At(preview, x + 0.02, y),
-                      std::chrono::milliseconds(60)));
+// Under the test desktop the click may reach the dialog before Alt does (a stroke without a
+// source, which copies a place onto itself): such strokes are taken back and the gesture is
+// made again.
+void PaintRedAt(Driver& driver, HWND dialog, HWND preview, double x, double y) {
+  const int before = Strokes(dialog);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    REQUIRE(driver.ClickHolding(preview, At(preview, 40.0 / kWidth, 0.5), {VK_MENU}));
+    REQUIRE(driver.Drag(preview, At(preview, x, y), At(preview, x + 0.02, y),
+                        std::chrono::milliseconds(60)));
+    if (driver.WaitUntil([&] { return Reddish(Shown(preview, x, y)); }, std::chrono::seconds(2)))
+      return;
+    while (Strokes(dialog) > before) {
+      const int now = Strokes(dialog);
+      REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+      REQUIRE(driver.WaitUntil([&] { return Strokes(dialog) < now; }));
+    }
+  }
 }
 
 HWND ScanAndReopen(Driver& driver, HWND main) {
@@ -108,10 +123,10 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   HWND dialog = OpenCloning(driver, main);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "0");
-  PaintRedAt(driver, preview, kX, kY);
+  PaintRedAt(driver, dialog, preview, kX, kY);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
-  PaintRedAt(driver, preview, kX, 0.25);
+  PaintRedAt(driver, dialog, preview, kX, 0.25);
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "2"; }),
       driver.Failure());
@@ -129,7 +144,7 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   // OK keeps the stroke: the preview shows it after a new rendering, and Scan delivers it.
   dialog = OpenCloning(driver, main);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
-  PaintRedAt(driver, preview, kX, kY);
+  PaintRedAt(driver, dialog, preview, kX, kY);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
@@ -141,7 +156,7 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "1");
   CHECK(Reddish(Shown(preview, kX, kY)));
-  PaintRedAt(driver, preview, kX, 0.25);
+  PaintRedAt(driver, dialog, preview, kX, 0.25);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, 0.25)); }),
                   driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
