@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,10 @@ std::optional<CloneFrameGeometry> FrameGeometry(const FrameSettings& frame) {
       {r.left, r.top, r.right, r.bottom}, frame.areaWidth, frame.areaHeight};
   if (!geometry.Usable()) return std::nullopt;
   return geometry;
+}
+
+std::array<double, 4> AreaInches(const FrameSettings& frame) {
+  return {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
 }
 
 ClonePixels PixelsOf(const DibView& view) {
@@ -129,6 +134,7 @@ bool PixelCloningDialog::OnInit() {
   std::optional<CloneStrokeList> stored =
       ReadCloneStrokes(PluginState().deviceStore, Frame().pixelCloningRecordId);
   if (stored) {
+    MoveCloneStrokesToArea(*stored, AreaInches(Frame()));
     const CloneRecordHead head = stored->head;
     brush_.autoColor = head.autoColor != 0;
     brush_.autoTexture = head.autoTexture != 0;
@@ -595,10 +601,11 @@ bool IsPixelCloningOpen() { return painting != nullptr; }
 void PaintStoredCloneStrokes(const FrameSettings& frame, const PackedDib& display) {
   if (frame.pixelCloningOn == 0) return;
   if (painting != nullptr && painting->Paints(frame)) return;
-  const std::optional<CloneStrokeList> strokes =
+  std::optional<CloneStrokeList> strokes =
       ReadCloneStrokes(PluginState().deviceStore, frame.pixelCloningRecordId);
   const std::optional<CloneFrameGeometry> geometry = FrameGeometry(frame);
   if (!strokes || strokes->strokes.empty() || !geometry) return;
+  MoveCloneStrokesToArea(*strokes, AreaInches(frame));
   DibLock lock(display);
   if (!lock || lock.View().bitsPerPixel != 32) return;
   (void)PaintCloneStrokesOnDisplay(*strokes, PixelsOf(lock.View()), *geometry);

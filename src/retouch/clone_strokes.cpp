@@ -1,5 +1,6 @@
 #include "retouch/clone_strokes.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace vq {
@@ -89,6 +90,22 @@ std::optional<CloneStrokeList> UnpackCloneStrokes(std::span<const std::uint8_t> 
     at += points * sizeof(ClonePoint);
   }
   return list;
+}
+
+void MoveCloneStrokesToArea(CloneStrokeList& list, const std::array<double, 4>& area) {
+  const double units = list.head.unitsPerInch > 0 ? list.head.unitsPerInch : kCloneUnitsPerInch;
+  const double from[4] = {list.head.area[0], list.head.area[1], list.head.area[2],
+                          list.head.area[3]};
+  const auto dx = static_cast<std::int32_t>(std::lround((from[0] - area[0]) * units));
+  const auto dy = static_cast<std::int32_t>(std::lround((from[1] - area[1]) * units));
+  for (PixelCloneStroke& stroke : list.strokes)
+    for (ClonePoint& p : stroke.points) {
+      p.destX += dx;
+      p.sourceX += dx;
+      p.destY += dy;
+      p.sourceY += dy;
+    }
+  for (int i = 0; i < 4; ++i) list.head.area[i] = area[i];
 }
 
 std::optional<CloneStrokeList> ReadCloneStrokes(ResourceFile store, std::int32_t id) {

@@ -3,6 +3,7 @@
 // stored 'PCLF' record (a 90-byte head, then each stroke's 26-byte head and its points).
 // Positions and brush sizes of stored strokes are work units of 1/1200 inch, measured from
 // the frame's top-left corner in the display image's orientation.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -118,6 +119,11 @@ struct CloneStrokeList {
 // The list of a stored record, read by its counts alone (later bytes are ignored). None when
 // the head, a stroke or a point count does not fit the data, or the units are not positive.
 [[nodiscard]] std::optional<CloneStrokeList> UnpackCloneStrokes(std::span<const std::uint8_t> data);
+
+// The strokes measured from the corner of the frame's `area` (left, top, width, height in
+// inches) instead of the one they were painted on: a frame moved or resized since keeps its
+// dabs on the same pixels of the picture.
+void MoveCloneStrokesToArea(CloneStrokeList& list, const std::array<double, 4>& area);
 
 // The strokes of record `id` in the store; none for an id outside the stored range, a
 // missing record or one that does not unpack.

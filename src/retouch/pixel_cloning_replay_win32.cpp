@@ -62,9 +62,9 @@ bool Replay(const CloneStrokeList& list, const CloningTarget& target, std::uint8
 
 bool ReplayPixelCloningOnImage(ResourceFile deviceStore, const FrameSettings& frame,
                                const CloningTarget& target, HWND owner) {
-  const std::optional<CloneStrokeList> list =
-      ReadCloneStrokes(deviceStore, frame.pixelCloningRecordId);
+  std::optional<CloneStrokeList> list = ReadCloneStrokes(deviceStore, frame.pixelCloningRecordId);
   if (!list) return false;
+  MoveCloneStrokesToArea(*list, {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight});
   if (list->strokes.empty()) return true;
   const int channels = target.colourMode == FrameColorMode::Color ? 3 : 1;
   const int sampleBytes = target.bits == 16 ? 2 : 1;

@@ -148,3 +148,23 @@ TEST_CASE("strokes of an unusable record are refused or left out") {
   REQUIRE(ReplayCloneStrokes(list, target, image.View()));
   CHECK(image.samples == before.samples);
 }
+
+TEST_CASE("strokes of a frame moved or resized since stay on the same pixels of the picture") {
+  // The frame grew to the left (from 1 inch to 0.5) and to 3 inches wide: 300 x 100 pixels.
+  CloneStrokeList list = Strokes();
+  list.strokes.resize(1);
+  MoveCloneStrokesToArea(list, {0.5, 0.5, 3.0, 1.0});
+  const double left = list.head.area[0];  // an unaligned field: read as a value
+  CHECK(left == 0.5);
+  Image image(300, 100);
+  Image before = image;
+  CloneReplayTarget target;
+  target.width = 300;
+  target.height = 100;
+  REQUIRE(ReplayCloneStrokes(list, target, image.View()));
+  // 600 units from the old corner is 1.5 inches across the picture: 100 pixels into the new
+  // frame; the source, 0.6 inches across, 60.
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 10; ++x)
+      REQUIRE(image.At(100 + x, 25 + y, 1) == before.At(60 + x, 10 + y, 1));
+}
