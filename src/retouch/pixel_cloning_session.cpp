@@ -206,6 +206,8 @@ std::int32_t PixelCloningSession::BrushToPixels(std::int32_t units, bool x) cons
 }
 
 void PixelCloningSession::Press(std::int32_t x, std::int32_t y) {
+  // A release that was never seen (the button let go outside the preview) ends the stroke.
+  if (painting_) Release();
   if (sourcePending_) {
     offsetX_ = sourceX_ - x;
     offsetY_ = sourceY_ - y;

@@ -118,10 +118,15 @@ TEST_CASE("dabs follow the brush: without a source nothing changes, narrow brush
   session.Move(45, 44);
   session.Release();
   CHECK(session.Strokes().strokes[1].points.size() == 1);
+  // A press while a stroke is still held (its release was never seen) keeps that stroke.
+  session.Press(60, 40);
+  session.Press(70, 40);
+  session.Release();
+  CHECK(session.Strokes().strokes.size() == 4);
   // A dab wholly outside the frame's visible part is not recorded.
   session.Press(115 + 40, 40);
   session.Release();
-  CHECK(session.Strokes().strokes.size() == 2);
+  CHECK(session.Strokes().strokes.size() == 4);
 }
 
 TEST_CASE("auto color measures the colour difference; auto texture looks near the source") {
