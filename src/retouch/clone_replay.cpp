@@ -91,6 +91,38 @@ std::optional<std::vector<PlacedCloneStroke>> PlaceCloneStrokes(const CloneStrok
   return placed;
 }
 
+CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke, const CloneBounds& bounds) {
+  std::int64_t first = bounds.bottom, end = bounds.top;
+  for (const ClonePoint& p : stroke.points) {
+    for (const std::int64_t top : {std::int64_t{p.sourceY}, std::int64_t{p.destY}}) {
+      first = std::min(first, top);
+      end = std::max(end, top + stroke.brush.height);
+    }
+  }
+  first = std::max<std::int64_t>(first, bounds.top);
+  end = std::min<std::int64_t>(end, bounds.bottom);
+  if (end <= first) return {};
+  return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(end)};
+}
+
+template <class Sample>
+void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
+                            const CloneBounds& bounds, const CloneImageView<Sample>& image,
+                            BrushMaskCache& masks, std::vector<Sample>& scratch) {
+  const CloneBrush& b = stroke.brush;
+  const std::span<const std::uint8_t> cells =
+      masks.Get(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
+  if (cells.empty()) return;
+  const CloneBrushMask mask{cells, b.height, b.width};
+  for (const ClonePoint& p : stroke.points) {
+    const CloneDabPlace place{p.sourceX, p.sourceY, p.destX, p.destY};
+    if (ClippedCloneCells(bounds, place, b.height, b.width).Empty()) continue;
+    const CloneImageView<const Sample> source =
+        CopyCloneSource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
+    (void)BlendCloneDab(source, image, bounds, place, mask, PlaneOffsets<Sample>(p, target));
+  }
+}
+
 template <class Sample>
 bool ReplayCloneStrokes(const CloneStrokeList& list, const CloneReplayTarget& target,
                         const CloneImageView<Sample>& image, const CloneReplayProgress& progress) {
@@ -101,24 +133,20 @@ bool ReplayCloneStrokes(const CloneStrokeList& list, const CloneReplayTarget& ta
   std::vector<Sample> scratch;
   std::size_t done = 0;
   for (const PlacedCloneStroke& stroke : *placed) {
-    const CloneBrush& b = stroke.brush;
-    const std::span<const std::uint8_t> cells =
-        masks.Get(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
-    if (!cells.empty()) {
-      const CloneBrushMask mask{cells, b.height, b.width};
-      for (const ClonePoint& p : stroke.points) {
-        const CloneDabPlace place{p.sourceX, p.sourceY, p.destX, p.destY};
-        if (ClippedCloneCells(bounds, place, b.height, b.width).Empty()) continue;
-        const CloneImageView<const Sample> source =
-            CopyCloneSource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
-        (void)BlendCloneDab(source, image, bounds, place, mask, PlaneOffsets<Sample>(p, target));
-      }
-    }
+    PaintPlacedCloneStroke(stroke, target, bounds, image, masks, scratch);
     if (progress) progress(++done, placed->size());
   }
   return true;
 }
 
+template void PaintPlacedCloneStroke<std::uint8_t>(const PlacedCloneStroke&,
+                                                   const CloneReplayTarget&, const CloneBounds&,
+                                                   const CloneImageView<std::uint8_t>&,
+                                                   BrushMaskCache&, std::vector<std::uint8_t>&);
+template void PaintPlacedCloneStroke<std::uint16_t>(const PlacedCloneStroke&,
+                                                    const CloneReplayTarget&, const CloneBounds&,
+                                                    const CloneImageView<std::uint16_t>&,
+                                                    BrushMaskCache&, std::vector<std::uint16_t>&);
 template bool ReplayCloneStrokes<std::uint8_t>(const CloneStrokeList&, const CloneReplayTarget&,
                                                const CloneImageView<std::uint8_t>&,
                                                const CloneReplayProgress&);

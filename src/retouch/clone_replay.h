@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "retouch/brush_mask.h"
 #include "retouch/clone_blend.h"
 #include "retouch/clone_strokes.h"
 
@@ -41,6 +42,21 @@ struct PlacedCloneStroke {
 // usable size. Strokes whose brush is empty or larger than the image are left out.
 [[nodiscard]] std::optional<std::vector<PlacedCloneStroke>> PlaceCloneStrokes(
     const CloneStrokeList& list, const CloneReplayTarget& target);
+
+// The rows [first, end) that a placed stroke reads or paints, cut to the bounds; empty when
+// it touches none.
+struct CloneRowSpan {
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+};
+[[nodiscard]] CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke,
+                                                 const CloneBounds& bounds);
+
+// Paints one placed stroke on the image within the bounds, the mask from `masks`.
+template <class Sample>
+void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
+                            const CloneBounds& bounds, const CloneImageView<Sample>& image,
+                            BrushMaskCache& masks, std::vector<Sample>& scratch);
 
 // Paints the strokes on the image (within the target's bounds); false when they cannot be
 // placed. Each dab reads its source as the earlier dabs left it.

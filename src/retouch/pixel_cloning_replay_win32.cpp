@@ -1,5 +1,7 @@
 #include "retouch/pixel_cloning_replay.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,8 @@
 namespace vq {
 namespace {
 
-// The whole file mapped for reading and writing; empty when it cannot be.
+// The file opened for mapping; each stroke maps only the rows it touches, so that a large
+// picture fits the address space of a 32-bit process.
 class MappedImageFile {
  public:
   explicit MappedImageFile(const std::filesystem::path& path) {
@@ -21,25 +24,40 @@ class MappedImageFile {
     LARGE_INTEGER size{};
     if (!file_ || !GetFileSizeEx(file_.Get(), &size) || size.QuadPart <= 0) return;
     mapping_.Reset(CreateFileMappingW(file_.Get(), nullptr, PAGE_READWRITE, 0, 0, nullptr));
-    if (!mapping_) return;
-    view_.Reset(MapViewOfFile(mapping_.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
-    if (view_) size_ = static_cast<std::uint64_t>(size.QuadPart);
+    if (mapping_) size_ = static_cast<std::uint64_t>(size.QuadPart);
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    granularity_ = std::max<std::uint64_t>(1, system.dwAllocationGranularity);
   }
-  [[nodiscard]] std::uint8_t* Data() const { return static_cast<std::uint8_t*>(view_.Get()); }
   [[nodiscard]] std::uint64_t Size() const { return size_; }
+  // Bytes [offset, offset + count) mapped; `data` points at `offset`. Empty on failure.
+  [[nodiscard]] UniqueMappedView Map(std::uint64_t offset, std::uint64_t count,
+                                     std::uint8_t** data) const {
+    const std::uint64_t start = offset - offset % granularity_;
+    const std::uint64_t length = offset + count - start;
+    if (size_ == 0 || offset + count > size_ || length > SIZE_MAX) return {};
+    UniqueMappedView view(MapViewOfFile(
+        mapping_.Get(), FILE_MAP_READ | FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+        static_cast<DWORD>(start & 0xFFFFFFFFu), static_cast<SIZE_T>(length)));
+    if (view) *data = static_cast<std::uint8_t*>(view.Get()) + (offset - start);
+    return view;
+  }
 
  private:
   KernelHandle file_;
   KernelHandle mapping_;
-  UniqueMappedView view_;
   std::uint64_t size_ = 0;
+  std::uint64_t granularity_ = 1;
 };
 
 // Planar rows: a row holds each plane's samples for all its pixels, one plane after another.
+// `data` holds row `firstRow`.
 template <class Sample>
-CloneImageView<Sample> PlanarView(std::uint8_t* data, const CloningTarget& target, int channels) {
+CloneImageView<Sample> PlanarView(std::uint8_t* data, std::int32_t firstRow,
+                                  const CloningTarget& target, int channels) {
   CloneImageView<Sample> view;
   view.samples = reinterpret_cast<Sample*>(data);
+  view.originY = firstRow;
   view.channels = channels;
   view.pixelStep = 1;
   view.channelStep = target.width;
@@ -49,13 +67,30 @@ CloneImageView<Sample> PlanarView(std::uint8_t* data, const CloningTarget& targe
 }
 
 template <class Sample>
-bool Replay(const CloneStrokeList& list, const CloningTarget& target, std::uint8_t* data,
+bool Replay(const CloneStrokeList& list, const CloningTarget& target, const MappedImageFile& file,
             int channels, const CloneReplayTarget& placement) {
-  const CloneReplayProgress progress = [](std::size_t done, std::size_t total) {
-    (void)UpdateProgress(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total), 0, 0, 0,
-                         false);
-  };
-  return ReplayCloneStrokes(list, placement, PlanarView<Sample>(data, target, channels), progress);
+  const auto placed = PlaceCloneStrokes(list, placement);
+  if (!placed) return false;
+  const CloneBounds bounds{0, 0, target.width, target.height};
+  BrushMaskCache masks;
+  std::vector<Sample> scratch;
+  std::size_t done = 0;
+  for (const PlacedCloneStroke& stroke : *placed) {
+    const CloneRowSpan rows = PlacedCloneStrokeRows(stroke, bounds);
+    if (rows.end > rows.first) {
+      std::uint8_t* data = nullptr;
+      const auto rowBytes = static_cast<std::uint64_t>(target.rowBytes);
+      const UniqueMappedView view =
+          file.Map(rows.first * rowBytes, (rows.end - rows.first) * rowBytes, &data);
+      if (!view) return false;
+      PaintPlacedCloneStroke(stroke, placement, bounds,
+                             PlanarView<Sample>(data, rows.first, target, channels), masks,
+                             scratch);
+    }
+    (void)UpdateProgress(static_cast<std::int32_t>(++done),
+                         static_cast<std::int32_t>(placed->size()), 0, 0, 0, false);
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,8 +107,8 @@ bool ReplayPixelCloningOnImage(ResourceFile deviceStore, const FrameSettings& fr
       target.rowBytes < std::int64_t{target.width} * channels * sampleBytes)
     return false;
   const MappedImageFile file(target.path);
-  if (file.Data() == nullptr || file.Size() < static_cast<std::uint64_t>(target.rowBytes) *
-                                                  static_cast<std::uint64_t>(target.height))
+  if (file.Size() <
+      static_cast<std::uint64_t>(target.rowBytes) * static_cast<std::uint64_t>(target.height))
     return false;
   CloneReplayTarget placement;
   placement.width = target.width;
@@ -86,8 +121,8 @@ bool ReplayPixelCloningOnImage(ResourceFile deviceStore, const FrameSettings& fr
   if (target.bits == 8) placement.planeOffsets = {1, 0, 2};
   (void)OpenProgress(false, IDS_CLONE_APPLYING, 0, owner, false);
   const bool replayed = target.bits == 16
-                            ? Replay<std::uint16_t>(*list, target, file.Data(), channels, placement)
-                            : Replay<std::uint8_t>(*list, target, file.Data(), channels, placement);
+                            ? Replay<std::uint16_t>(*list, target, file, channels, placement)
+                            : Replay<std::uint8_t>(*list, target, file, channels, placement);
   CloseProgress();
   return replayed;
 }
