@@ -75,20 +75,23 @@ bool BlendCloneDab(const CloneImageView<const Sample>& source, const CloneImageV
   const std::array<std::int32_t, 256>& weights = CloneWeights();
   constexpr std::int64_t kTop = std::numeric_limits<Sample>::max();
   const int channels = std::min(source.channels, dest.channels);
-  for (std::int32_t r = cells.firstRow; r < cells.endRow; ++r) {
-    const std::uint8_t* m = mask.cells.data() + static_cast<std::size_t>(r) * mask.columns;
-    const Sample* s = source.At(place.sourceX + cells.firstColumn, place.sourceY + r);
-    Sample* d = dest.At(place.destX + cells.firstColumn, place.destY + r);
-    for (std::int32_t c = cells.firstColumn; c < cells.endColumn; ++c) {
-      const std::int64_t w = weights[m[c]];
-      for (int ch = 0; ch < channels; ++ch) {
-        const std::int64_t from = std::int64_t{s[ch * source.channelStep]} + offsets[ch];
-        const std::int64_t to = d[ch * dest.channelStep];
-        const std::int64_t mixed = (w * from + (kCloneWeightOne - w) * to) >> kCloneWeightBits;
-        d[ch * dest.channelStep] = static_cast<Sample>(std::clamp<std::int64_t>(mixed, 0, kTop));
+  // Channel by channel, so that the inner loop walks one plane's samples.
+  for (int ch = 0; ch < channels; ++ch) {
+    const std::int64_t offset = offsets[ch];
+    for (std::int32_t r = cells.firstRow; r < cells.endRow; ++r) {
+      const std::uint8_t* m = mask.cells.data() + static_cast<std::size_t>(r) * mask.columns;
+      const Sample* s =
+          source.At(place.sourceX + cells.firstColumn, place.sourceY + r) + ch * source.channelStep;
+      Sample* d = dest.At(place.destX + cells.firstColumn, place.destY + r) + ch * dest.channelStep;
+      for (std::int32_t c = cells.firstColumn; c < cells.endColumn; ++c) {
+        const std::int64_t w = weights[m[c]];
+        const std::int64_t mixed =
+            (w * (std::int64_t{*s} + offset) + (kCloneWeightOne - w) * std::int64_t{*d}) >>
+            kCloneWeightBits;
+        *d = static_cast<Sample>(std::clamp<std::int64_t>(mixed, 0, kTop));
+        s += source.pixelStep;
+        d += dest.pixelStep;
       }
-      s += source.pixelStep;
-      d += dest.pixelStep;
     }
   }
   return true;
