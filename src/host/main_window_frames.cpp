@@ -96,7 +96,7 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
                                             const DibRect& rect, const DitheredTables& dithered) {
     if (!CorrectPreviewFrameArea(preview, frame, display, rect, dithered, framePreview.quickPass))
       return false;
-    PaintStoredCloneStrokes(frame, display);
+    PreparePixelCloningWorkFile(frame, display);
     return true;
   };
   // A frame moved by drag and drop may also be dropped elsewhere, or copied with Ctrl.

@@ -598,7 +598,7 @@ void RunPixelCloningDialog(HWND owner) {
 
 bool IsPixelCloningOpen() { return painting != nullptr; }
 
-void PaintStoredCloneStrokes(const FrameSettings& frame, const PackedDib& display) {
+void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& display) {
   if (frame.pixelCloningOn == 0) return;
   if (painting != nullptr && painting->Paints(frame)) return;
   std::optional<CloneStrokeList> strokes =

@@ -15,6 +15,6 @@ void RunPixelCloningDialog(HWND owner);
 
 // Paints the frame's stored strokes on its area of the display image; nothing for a frame
 // without strokes, or for the frame being painted while the dialog is open.
-void PaintStoredCloneStrokes(const FrameSettings& frame, const PackedDib& display);
+void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& display);
 
 }  // namespace vq
