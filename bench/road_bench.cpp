@@ -42,6 +42,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/input_colour_transform.h"
 #include "pipeline/output_size.h"
+#include "retouch/clone_replay.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
 #include "pipeline/source_image.h"
@@ -143,7 +144,19 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen, AutoDescreen, Sharpen, Grain };
+enum class Work {
+  Copy,
+  Tone,
+  Scale,
+  Jpeg,
+  Icc,
+  Layers,
+  Descreen,
+  AutoDescreen,
+  Sharpen,
+  Grain,
+  Cloning
+};
 
 // How the gathered image is descreened: the classic filter in memory with a box of
 // `boxSize` taps a side, or the automatic descreening of the whole-image scan's temporary
@@ -152,7 +165,36 @@ struct DescreenRoad {
   std::int32_t boxSize = 0;
   bool automatic = false;
   bool adaptive = false;
+  // In place of descreening: the strokes replayed on the gathered image, as the whole-image
+  // scan replays a frame's pixel cloning.
+  const CloneStrokeList* strokes = nullptr;
 };
+
+// 200 strokes of 20 dabs of a soft brush a sixtieth of the frame wide, spread over the frame
+// (`width` x `height` inches) with their sources a little to the left and above.
+CloneStrokeList BenchStrokes(double width, double height) {
+  CloneStrokeList list;
+  list.head.area[2] = width;
+  list.head.area[3] = height;
+  list.head.unitsPerInch = kCloneUnitsPerInch;
+  const auto units = [](double inches) {
+    return static_cast<std::int32_t>(inches * kCloneUnitsPerInch);
+  };
+  const std::int32_t brush = units(width / 60);
+  for (int s = 0; s < 200; ++s) {
+    PixelCloneStroke stroke;
+    stroke.brush.width = stroke.brush.height = static_cast<std::uint16_t>(brush);
+    stroke.brush.shape = 3;
+    const double x0 = width * (0.1 + 0.8 * ((s * 37) % 100) / 100.0);
+    const double y0 = height * (0.1 + 0.8 * ((s * 61) % 100) / 100.0);
+    for (int d = 0; d < 20; ++d) {
+      const std::int32_t x = units(x0) + d * brush / 5, y = units(y0) + d * brush / 10;
+      stroke.points.push_back({x, y, x - 2 * brush, y - brush, 0, 0, 0, 0});
+    }
+    list.strokes.push_back(std::move(stroke));
+  }
+  return list;
+}
 
 // The descreening as the whole-image scan runs it: the frame's image gathered as planar
 // rows, descreened, then delivered band by band.
@@ -188,6 +230,7 @@ class WholeImageDescreen final : public BandSource {
       if (got.failed || got.produced < 1) return false;
       line += got.produced;
     }
+    if (road_.strokes != nullptr) return Clone();
     return road_.automatic ? DescreenTempFile() : DescreenBox();
   }
 
@@ -206,6 +249,16 @@ class WholeImageDescreen final : public BandSource {
     return filter.SetDescreenKernel(box, size, nullptr) &&
            filter.Begin16(image_.data(), image_.data(), nullptr, geometry) &&
            filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
+  }
+
+  bool Clone() {
+    CloneReplayTarget target;
+    target.width = width_;
+    target.height = height_;
+    const CloneImageView<std::uint16_t> view{
+        image_.data(), 0, 0, 1, planes_ == 1 ? 0 : width_, std::ptrdiff_t{width_} * planes_,
+        planes_};
+    return ReplayCloneStrokes(*road_.strokes, target, view);
   }
 
   // The image written as the temporary file, descreened there and read back.
@@ -365,9 +418,12 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     return EXIT_FAILURE;
   }
   runBands.SetSharpening(FrameBandSharpening(frame, run.OutputBits(), run.OutputWidth()));
+  const CloneStrokeList strokes = BenchStrokes(frame.areaWidth, frame.areaHeight);
+  if (work == Work::Cloning) descreenRoad.strokes = &strokes;
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
                               descreenRoad);
-  const bool descreened = work == Work::Descreen || work == Work::AutoDescreen;
+  const bool descreened =
+      work == Work::Descreen || work == Work::AutoDescreen || work == Work::Cloning;
   BandSource& delivered = descreened ? static_cast<BandSource&>(descreen) : runBands;
   BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
@@ -494,6 +550,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "autodescreen") return Work::AutoDescreen;
   if (name == "sharpen") return Work::Sharpen;
   if (name == "grain") return Work::Grain;
+  if (name == "cloning") return Work::Cloning;
   return std::nullopt;
 }
 
@@ -556,7 +613,7 @@ int Main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: road_bench inputs FOLDER [W H] | frames | copy|tone|scale|jpeg|layers|sharpen|"
-        "grain IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
+        "grain|cloning IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
         "adaptive|classic\n");
     return 2;
   }

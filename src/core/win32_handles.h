@@ -141,6 +141,8 @@ using UniqueImageList = UniqueHandle<win32_close::Traits<HIMAGELIST, ImageList_D
 using UniqueGlobal = UniqueHandle<win32_close::Traits<HGLOBAL, GlobalFree>>;
 using UniqueGlobalLock = UniqueHandle<win32_close::GlobalLockTraits>;
 using UniqueRegistryKey = UniqueHandle<win32_close::Traits<HKEY, RegCloseKey>>;
+// A view of a file mapping, unmapped by its owner.
+using UniqueMappedView = UniqueHandle<win32_close::Traits<void*, UnmapViewOfFile>>;
 using UniqueTaskMemory = UniqueHandle<win32_close::Traits<void*, win32_close::FreeTaskMemory>>;
 template <class Interface>
 using ComPtr = UniqueHandle<win32_close::Com<Interface>>;

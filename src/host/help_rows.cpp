@@ -16,6 +16,7 @@
 #include "prefs/help_rows.h"
 #include "print/help_rows.h"
 #include "raw/help_rows.h"
+#include "retouch/help_rows.h"
 #include "tone/help_rows.h"
 #include "ui/file_dialog_help_rows.h"
 #include "ui/help_line.h"
@@ -302,7 +303,7 @@ void InstallDialogHelp() {
        {HostDialogHelp(), FileDialogHelp(), OptionsDialogHelp(), RawDialogHelp(),
         ColourManagementDialogHelp(), ColourCorrectionDialogHelp(), ToneDialogHelp(),
         FilterDialogHelp(), DustDialogHelp(), JobDialogHelp(), LightTableDialogHelp(),
-        PrintDialogHelp()})
+        PrintDialogHelp(), RetouchDialogHelp()})
     all.insert(all.end(), folder.begin(), folder.end());
   InstallHelpTable(all);
   SetHelpLineItem(IDC_MAIN_HELP_LINE);

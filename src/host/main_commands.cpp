@@ -31,6 +31,7 @@
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
+#include "host/pixel_cloning_dialog.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -430,6 +431,10 @@ INT_PTR RunCommand(HWND window, int id) {
         }
         RefreshToolPaletteIcons(window);
       }
+      return TRUE;
+    case IDC_MAIN_PIXEL_CLONING:
+      RunPixelCloningDialog(window);
+      RefreshToolPaletteIcons(window);
       return TRUE;
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       // The dialog shows its effect on the preview: without one there is nothing to show.

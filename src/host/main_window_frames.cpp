@@ -7,6 +7,7 @@
 #include "host/colour_engines.h"
 #include "host/frame_transfer.h"
 #include "host/main_window_state.h"
+#include "host/pixel_cloning_dialog.h"
 #include "host/plugin_state_block.h"
 #include "host/preview_overlays.h"
 #include "host/preview_drop_target.h"
@@ -93,7 +94,10 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   framePreview.calls.correctFrameArea = [&preview = g->preview, &framePreview](
                                             const FrameSettings& frame, const PackedDib& display,
                                             const DibRect& rect, const DitheredTables& dithered) {
-    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered, framePreview.quickPass);
+    if (!CorrectPreviewFrameArea(preview, frame, display, rect, dithered, framePreview.quickPass))
+      return false;
+    PreparePixelCloningWorkFile(frame, display);
+    return true;
   };
   // A frame moved by drag and drop may also be dropped elsewhere, or copied with Ctrl.
   framePreview.calls.dragFrame = [](const FrameSettings& frame, bool copyAllowed) {

@@ -131,6 +131,7 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,          IDC_MAIN_ADAPTIVE_CONTRAST,
     IDC_MAIN_SOFTWARE_DUST,  IDC_MAIN_INFRARED_DUST,  IDC_MAIN_DUST_DIALOG,
     IDC_MAIN_FIND_FRAMES,
+    IDC_MAIN_PIXEL_CLONING,
 };
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;

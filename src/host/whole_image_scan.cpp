@@ -214,7 +214,7 @@ Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
         BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
     const CloningTarget target{info.path,       info.width, info.height, info.rowBytes, info.bits,
                                info.colourMode, o.mirrorX,  o.mirrorY,   o.exchangeAxes};
-    if (!ReplayPixelCloning(frame, target))
+    if (!ReplayPixelCloningOnImage(PluginState().deviceStore, frame, target, ProgressOwner()))
       return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
   }
   if (frame.adaptiveContrastOn != 0) {

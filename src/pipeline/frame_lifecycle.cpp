@@ -12,8 +12,6 @@
 namespace vq {
 namespace {
 
-constexpr std::int32_t kFirstStoredStrokesId = 128;
-
 std::string MaskNameOfState(std::span<const std::uint8_t, kMaskStateSize> state) {
   const char* text = reinterpret_cast<const char*>(state.data() + kMaskStateNameOffset);
   return std::string(text, strnlen(text, kMaskStateSize - kMaskStateNameOffset));
@@ -212,8 +210,8 @@ FrameResetOutcome ResetCurrentFrame(bool allFrames, bool keepScanScale, FrameLis
   FrameResetOutcome outcome;
   if (list->Empty()) list->AppendFrameCopy(*scanSettings);
   FrameSettings& head = list->Head();
-  if (head.pixelCloningRecordId >= kFirstStoredStrokesId) {
-    (void)DeleteRecord(context.device, kCloningRecordType, head.pixelCloningRecordId);
+  if (head.pixelCloningRecordId >= kFirstCloneRecordId) {
+    (void)DeleteRecord(context.device, kCloneRecordType, head.pixelCloningRecordId);
     outcome.cloningStrokesRemoved = true;
   }
   // The strokes are gone: a later record under the same id must not be taken for them.

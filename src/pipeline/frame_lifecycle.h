@@ -15,6 +15,7 @@
 #include "core/resource_file.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_list.h"
+#include "retouch/clone_strokes.h"  // the pixel-cloning strokes' record
 #include "ui/frame_settings.h"
 #include "tone/tone_curves.h"
 
@@ -23,7 +24,6 @@ namespace vq {
 inline constexpr std::size_t kMaskStateSize = 124;
 inline constexpr std::size_t kMaskStateNameOffset = 48;
 inline constexpr FourCC kMaskUndoRecordType = MakeFourCC("MSKU");
-inline constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 
 // Bit mask of the tone blocks the tone tools write.
 inline constexpr std::uint8_t kMasterToneChannel = 1;

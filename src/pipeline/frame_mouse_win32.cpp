@@ -16,6 +16,7 @@
 #include "pipeline/oriented_short_rects.h"
 #include "pipeline/rotated_frame_geometry.h"
 #include "retouch/region_tool_host.h"
+#include "retouch/clone_strokes.h"
 #include "retouch/stored_regions.h"
 #include "ui/drag_rect.h"
 #include "ui/info_popup.h"
@@ -29,7 +30,6 @@ constexpr std::int32_t kSmallestResize = 10;
 constexpr std::int32_t kHandleInflate = 4;
 constexpr std::int32_t kFirstStoredRecordId = 128;  // lower ids are never stored per frame
 constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
-constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 constexpr double kSnapSteps = 1.2732395447715545;  // 4 / pi: eighths of a turn
 constexpr double kSnapAngle = 0.785398163375;
 

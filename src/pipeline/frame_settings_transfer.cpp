@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "retouch/clone_strokes.h"
+
 namespace vq {
 namespace {
 
@@ -64,7 +66,7 @@ struct FrameRecordKind {
 };
 constexpr FrameRecordKind kFrameRecords[] = {
     {&FrameSettings::iptcRecordId, MakeFourCC("IPTF"), 0xFFFF, "IPTC_%ld"},
-    {&FrameSettings::pixelCloningRecordId, MakeFourCC("PCLF"), 0x7FFF, "PixelCloning_%ld"},
+    {&FrameSettings::pixelCloningRecordId, kCloneRecordType, 0x7FFF, kCloneRecordNameFormat},
 };
 
 bool UsedByAnotherFrame(const FrameList& frames, const FrameSettings* except,

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <windows.h>
+
+#include "core/resource_file.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
 
-// The temporary image and how the frame's orientation placed it.
+// The temporary image: headerless planar rows (each row its planes one after another) of
+// 8- or 16-bit samples, oriented as the frame's output.
 struct CloningTarget {
   std::filesystem::path path;
   std::int32_t width = 0;
@@ -20,7 +24,10 @@ struct CloningTarget {
   bool exchangeAxes = false;
 };
 
-// False when the strokes could not be replayed.
-[[nodiscard]] bool ReplayPixelCloning(const FrameSettings& frame, const CloningTarget& target);
+// Paints the strokes of the frame's record in `deviceStore` on the image, with a progress
+// level of its own (`owner` its window). False, leaving the file as it was, when the frame
+// has no readable record or the file cannot be mapped.
+[[nodiscard]] bool ReplayPixelCloningOnImage(ResourceFile deviceStore, const FrameSettings& frame,
+                                             const CloningTarget& target, HWND owner);
 
 }  // namespace vq

@@ -1,6 +1,7 @@
 #pragma once
-// Resource ids of the region tools.
+// Resource ids of retouching.
 
+// The region tools.
 // Cursors of the selection tools: plain, add and subtract.
 #define IDCUR_MASK_LASSO 431
 #define IDCUR_MASK_LASSO_ADD 432
@@ -30,3 +31,43 @@
 #define IDS_MASK_NEW_OR_CHANGE 6051
 #define IDS_MASK_MOVE 6053
 #define IDS_MASK_DELETE 6054
+
+// Pixel cloning.
+#define IDS_CLONE_APPLYING 43100  // "Applying pixel cloning"
+
+// The pixel-cloning dialog.
+#define IDD_PIXEL_CLONING 1606
+#define IDC_CLONE_LINK 1355
+#define IDC_CLONE_COUNTER 1377
+#define IDC_CLONE_HELP 1446
+#define IDC_CLONE_SHAPE_LABEL 1449
+#define IDC_CLONE_BRUSH 1640
+#define IDC_CLONE_HEIGHT_SLIDER 1642
+#define IDC_CLONE_WIDTH_SLIDER 1643
+#define IDC_CLONE_WIDTH 1644
+#define IDC_CLONE_HEIGHT 1645
+#define IDC_CLONE_UNDO 1646
+#define IDC_CLONE_AUTO_COLOR 1647
+#define IDC_CLONE_AUTO_TEXTURE 1648
+#define IDC_CLONE_OPACITY 1653
+#define IDC_CLONE_OPACITY_SLIDER 1656
+#define IDC_CLONE_WIDTH_LABEL 1657
+#define IDC_CLONE_HEIGHT_LABEL 1658
+#define IDC_CLONE_OPACITY_LABEL 1659
+#define IDC_CLONE_COUNTER_LABEL 1660
+#define IDC_CLONE_SIZE_GROUP 1661
+// The brush-shape menu's commands: the first shape's, then one a shape.
+#define IDM_CLONE_SHAPE_FIRST 10600
+
+// The help texts of the pixel-cloning dialog.
+#define IDS_HELP_CLONE_HEIGHT 43110
+#define IDS_HELP_CLONE_WIDTH 43111
+#define IDS_HELP_CLONE_LINK 43112
+#define IDS_HELP_CLONE_SHAPE 43113
+#define IDS_HELP_CLONE_UNDO 43114
+#define IDS_HELP_CLONE_COUNTER 43115
+#define IDS_HELP_CLONE_AUTO_COLOR 43116
+#define IDS_HELP_CLONE_AUTO_TEXTURE 43117
+#define IDS_HELP_CLONE_OPACITY 43118
+#define IDS_HELP_CLONE_OK 43119
+#define IDS_HELP_CLONE_CANCEL 43120

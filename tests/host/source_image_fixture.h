@@ -20,6 +20,7 @@
 #include "formats/image_reader_factory.h"
 #include "formats/image_writer.h"
 #include "host/colour_engines.h"
+#include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -164,6 +165,18 @@ struct SourceImageFixture {
     frame.areaLeft = frame.areaTop = 0;
     frame.areaWidth = context.sourceWidth;
     frame.areaHeight = context.sourceHeight;
+  }
+  // Pictures are written to `target` by way of temporary images in `scratch`, without an
+  // embedded profile.
+  void WriteThroughScratch(const std::filesystem::path& target,
+                           const std::filesystem::path& scratch) {
+    OptionsRecord& options = PluginState().settings.options;
+    options.CMS_Embed_Profile = 0;
+    std::filesystem::create_directories(scratch);
+    std::memset(options.General_Scratch_Disk, 0, sizeof options.General_Scratch_Disk);
+    const std::string path = scratch.string() + "\\";
+    std::memcpy(options.General_Scratch_Disk, path.data(), path.size());
+    REQUIRE(WriteOutputLocation(store.Get(), target.string()));
   }
   ~SourceImageFixture() {
     PluginState().preferencesStore = {};

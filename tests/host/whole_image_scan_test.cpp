@@ -31,16 +31,10 @@ struct Fixture : testing::SourceImageFixture {
   fs::path scratch = folder / "scratch";
 
   Fixture() {
-    OptionsRecord& options = PluginState().settings.options;
-    options.CMS_Embed_Profile = 0;
-    fs::create_directories(scratch);
-    std::memset(options.General_Scratch_Disk, 0, sizeof options.General_Scratch_Disk);
-    const std::string path = scratch.string() + "\\";
-    std::memcpy(options.General_Scratch_Disk, path.data(), path.size());
+    WriteThroughScratch(target, scratch);
     FrameSettings& frame = PluginState().settings.currentSettings;
     frame.adaptiveContrastOn = 1;
     frame.adaptiveContrastStrength = 100;
-    REQUIRE(WriteOutputLocation(store.Get(), target.string()));
   }
   Status Write(bool* cancelled = nullptr) {
     bool stopped = false;
@@ -130,7 +124,7 @@ TEST_CASE("a stop during the scan is a cancel and leaves no picture") {
 
 TEST_CASE("a whole-image filter that cannot run ends the scan: no picture, nothing left") {
   Fixture f;
-  // Pixel cloning is not part of this build: its replay fails.
+  // Strokes are asked for, but the frame has no record of them: the replay fails.
   PluginState().settings.currentSettings.pixelCloningOn = 1;
   const FrameSettings frame = PluginState().settings.currentSettings;
   CHECK_FALSE(f.Write().IsOk());

@@ -334,7 +334,7 @@ TEST_CASE("resets: the whole list to one default frame, or the current frame's c
   list.Head().pixelCloningRecordId = 130;
   list.Head().pixelCloningOn = 1;
   const std::uint8_t strokes[4] = {};
-  REQUIRE(AddRecord(device.store, kCloningRecordType, 130, strokes, 4, "strokes"));
+  REQUIRE(AddRecord(device.store, kCloneRecordType, 130, strokes, 4, "strokes"));
   ToneEditState edit;
   edit.channelMask = 1;
   FrameSnapshot saved;
@@ -343,7 +343,7 @@ TEST_CASE("resets: the whole list to one default frame, or the current frame's c
   edit.edited.contrast = 50;
   FrameResetOutcome outcome = ResetCurrentFrame(false, false, &list, &scan, &edit, &saved, context);
   CHECK(outcome.cloningStrokesRemoved);
-  CHECK(CountRecords(device.store, kCloningRecordType) == 0);
+  CHECK(CountRecords(device.store, kCloneRecordType) == 0);
   CHECK(list.Head().pixelCloningRecordId == 0);
   CHECK(list.Head().pixelCloningOn == 0);
   CHECK(saved.previousEditedToneBlock.contrast == 50);

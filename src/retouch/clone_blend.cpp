@@ -1,0 +1,36 @@
+#include "retouch/clone_blend.h"
+
+namespace vq {
+
+const std::array<std::int32_t, 256>& CloneWeights() {
+  static const std::array<std::int32_t, 256> weights = [] {
+    std::array<std::int32_t, 256> t{};
+    for (std::int32_t k = 0; k < 256; ++k) t[k] = (127 + k * kCloneWeightOne) / 255;
+    return t;
+  }();
+  return weights;
+}
+
+CloneCells ClippedCloneCells(const CloneBounds& bounds, const CloneDabPlace& place,
+                             std::int32_t rows, std::int32_t columns) {
+  const auto before = [](std::int64_t edge, std::int64_t at) {
+    return std::max<std::int64_t>(0, edge - at);
+  };
+  const auto after = [](std::int64_t edge, std::int64_t end) {
+    return std::max<std::int64_t>(0, end - edge);
+  };
+  const std::int64_t left = before(bounds.left, place.sourceX) + before(bounds.left, place.destX);
+  const std::int64_t top = before(bounds.top, place.sourceY) + before(bounds.top, place.destY);
+  const std::int64_t right = after(bounds.right, std::int64_t{place.sourceX} + columns) +
+                             after(bounds.right, std::int64_t{place.destX} + columns);
+  const std::int64_t bottom = after(bounds.bottom, std::int64_t{place.sourceY} + rows) +
+                              after(bounds.bottom, std::int64_t{place.destY} + rows);
+  CloneCells cells;
+  cells.firstColumn = static_cast<std::int32_t>(std::min<std::int64_t>(left, columns));
+  cells.endColumn = static_cast<std::int32_t>(std::max<std::int64_t>(0, columns - right));
+  cells.firstRow = static_cast<std::int32_t>(std::min<std::int64_t>(top, rows));
+  cells.endRow = static_cast<std::int32_t>(std::max<std::int64_t>(0, rows - bottom));
+  return cells;
+}
+
+}  // namespace vq

@@ -1,0 +1,191 @@
+// The pixel-cloning tool under the stand-in host: Alt and a click take a source, a drag
+// paints it on the preview, Undo counts the strokes down, Cancel leaves the picture as it
+// was, and after OK the delivered image holds the dab where the preview showed it; the
+// window opened again for the next image still shows it.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "host/resource_ids.h"
+#include "pipeline/source_image.h"
+#include "retouch/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 160;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+// A red square on the left of a grey field.
+bool InRed(int x, int y) { return x >= 20 && x < 60 && y >= 60 && y < 100; }
+
+std::filesystem::path WritePicture(const std::filesystem::path& folder) {
+  std::vector<std::uint8_t> data;
+  vq::WritePsdHeader(&data, 3, kHeight, kWidth, 8);
+  for (int plane = 0; plane < 3; ++plane)
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) data.push_back(InRed(x, y) ? (plane == 0 ? 220 : 30) : 128);
+  const std::filesystem::path path = folder / "field.psd";
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  REQUIRE(file != nullptr);
+  fwrite(data.data(), 1, data.size(), file);
+  fclose(file);
+  return path;
+}
+
+COLORREF Shown(HWND preview, double acrossX, double acrossY) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  return GetPixel(dc.Get(), static_cast<int>(client.right * acrossX),
+                  static_cast<int>(client.bottom * acrossY));
+}
+bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90; }
+bool Greyish(COLORREF c) { return std::abs(GetRValue(c) - GetGValue(c)) < 20; }
+
+POINT At(HWND preview, double acrossX, double acrossY) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  return {static_cast<LONG>(client.right * acrossX), static_cast<LONG>(client.bottom * acrossY)};
+}
+
+// The whole picture shown: its red square and grey field.
+HWND ShowPicture(Driver& driver, HWND main, const std::filesystem::path& picture) {
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  const auto shows = [&] { return Reddish(Shown(preview, 40.0 / kWidth, 0.5)); };
+  if (!driver.WaitUntil(shows, std::chrono::seconds(3))) REQUIRE(driver.DropFile(main, picture));
+  REQUIRE_MESSAGE(driver.WaitUntil(shows), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  return preview;
+}
+
+HWND OpenCloning(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_PIXEL_CLONING));
+  return driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Pixel Cloning" && IsWindowVisible(w); },
+      std::chrono::seconds(5));
+}
+
+int Strokes(HWND dialog) { return std::stoi(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER))); }
+
+// Alt and a click on the red square, then a short drag across the grey field to the right.
+// Under the test desktop the click may reach the dialog before Alt does (a stroke without a
+// source, which copies a place onto itself): such strokes are taken back and the gesture is
+// made again.
+void PaintRedAt(Driver& driver, HWND dialog, HWND preview, double x, double y) {
+  const int before = Strokes(dialog);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    REQUIRE(driver.ClickHolding(preview, At(preview, 40.0 / kWidth, 0.5), {VK_MENU}));
+    REQUIRE(driver.Drag(preview, At(preview, x, y), At(preview, x + 0.02, y),
+                        std::chrono::milliseconds(60)));
+    if (driver.WaitUntil([&] { return Reddish(Shown(preview, x, y)); }, std::chrono::seconds(2)))
+      return;
+    while (Strokes(dialog) > before) {
+      const int now = Strokes(dialog);
+      REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+      REQUIRE(driver.WaitUntil([&] { return Strokes(dialog) < now; }));
+    }
+  }
+}
+
+HWND ScanAndReopen(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  return again;
+}
+
+}  // namespace
+
+TEST_CASE("pixel cloning paints a source on the preview and in the delivered picture") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const std::filesystem::path picture = WritePicture(driver.SettingsRoot());
+  HWND preview = ShowPicture(driver, main, picture);
+  constexpr double kX = 0.7, kY = 0.5;
+  REQUIRE(Greyish(Shown(preview, kX, kY)));
+
+  // Two strokes; Undo takes one back and counts down; Cancel takes the other back.
+  HWND dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "0");
+  PaintRedAt(driver, dialog, preview, kX, kY);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  PaintRedAt(driver, dialog, preview, kX, 0.25);
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "2"; }),
+      driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "1"; }),
+      driver.Failure());
+  CHECK(Greyish(Shown(preview, kX, 0.25)));
+  CHECK(Reddish(Shown(preview, kX, kY)));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Greyish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+
+  // OK keeps the stroke: the preview shows it after a new rendering, and Scan delivers it.
+  dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  PaintRedAt(driver, dialog, preview, kX, kY);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  // Cancel goes back to the frame as the dialog found it: the kept stroke stays.
+  dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "1");
+  CHECK(Reddish(Shown(preview, kX, kY)));
+  PaintRedAt(driver, dialog, preview, kX, 0.25);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, 0.25)); }),
+                  driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Greyish(Shown(preview, kX, 0.25)); }),
+                  driver.Failure());
+  CHECK(Reddish(Shown(preview, kX, kY)));
+  main = ScanAndReopen(driver, main);
+  // The strokes are kept with the frame: the window opened again shows them.
+  preview = ShowPicture(driver, main, picture);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  CHECK(Greyish(Shown(preview, kX, 0.25)));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  const auto& image = outcome.images[0];
+  REQUIRE(image.planes == 3);
+  const auto pixel = [&](double x, double y) {
+    const std::size_t at = (static_cast<std::size_t>(y * image.rows) * image.columns +
+                            static_cast<std::size_t>(x * image.columns)) *
+                           3;
+    return std::pair<int, int>{image.samples[at], image.samples[at + 1]};
+  };
+  const auto [red, green] = pixel(kX + 0.01, kY);
+  CHECK(red > 150);
+  CHECK(green < 90);
+  const auto [farRed, farGreen] = pixel(kX, 0.2);
+  CHECK(farRed == farGreen);
+}
