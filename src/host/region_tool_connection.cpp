@@ -4,10 +4,12 @@
 
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
+#include "dust/set_mask_source.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/orientation.h"
 #include "pipeline/preview_coordinates.h"
+#include "retouch/dust_set_mask.h"
 #include "retouch/region_tool_host.h"
 
 namespace vq {
@@ -71,6 +73,7 @@ void ConnectRegionTools() {
     if (!preview->dustDialogOpen) ToggleFrameOutline(*preview);
   };
   SetRegionToolHost(std::move(host));
+  SetDustSetMaskSource(DustMaskForSet);
 }
 
 }  // namespace vq
