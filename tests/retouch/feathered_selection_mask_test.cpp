@@ -170,7 +170,8 @@ TEST_CASE("one sample fed alone is corrected as a window of copies of itself") {
 namespace vq {
 namespace {
 
-TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region inside") {
+TEST_CASE(
+    "bitmap rows: four bytes a pixel in blue, green, red order, a rectangle inside the rows") {
   RegionStore s(0.05);
   constexpr int kW = 60, kH = 40;
   REQUIRE(StoreRegionRecord(s.store, Region::FromRect({10, 12, 30, 28}), 1, "Red_Eye.1",
@@ -182,18 +183,20 @@ TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region
     pixels[i + 2] = 200;
     pixels[i + 3] = 7;
   }
-  const MaskPlacement placement{{0, 0, kW, kH}, {0, 0, kW, kH}};
+  // The rows of the rectangle from column 8 on, inside the bitmap's rows.
+  constexpr int kLeft = 8;
+  const MaskPlacement placement{{kLeft, 0, kW, kH}, {0, 0, kW, kH}};
   auto mask = CreateFeatheredSelectionMask("Red_Eye.1", kRedEyeRecordType, placement,
                                            RedEyeParameters(25, 30));
   REQUIRE(mask);
   MaskRowLayout layout;
   layout.rowBytes = kW * 4;
-  layout.width = kW;
+  layout.width = kW - kLeft;
   layout.pixelStride = 4;
   layout.blueFirst = true;
   REQUIRE(mask->AllocateRows(layout));
   std::int32_t done = 0;
-  REQUIRE(mask->ProcessRows8(pixels.data(), 0, kH, &done));
+  REQUIRE(mask->ProcessRows8(pixels.data() + kLeft * 4, 0, kH, &done));
   const auto at = [&](int x, int y) { return pixels.data() + (y * kW + x) * 4; };
   CHECK(at(20, 20)[2] == 28);  // 0.7 x the green of 40
   CHECK(at(20, 20)[3] == 7);   // the fourth byte is left alone
