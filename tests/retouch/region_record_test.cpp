@@ -171,3 +171,29 @@ TEST_CASE("a dust set's mask is fitted to the temporary image and turned as it i
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("a region record deleted while a tool was open comes back when it is cancelled") {
+  Store s;
+  REQUIRE(StoreRegionRecord(s.store, kTwoBoxes, 1, "Red_Eye.1", {0, 0, 40, 30}, kRedEyeRecordType));
+  const RegionRecordSnapshot kept(s.store, kRedEyeRecordType, "Red_Eye.1");
+  CHECK(kept.RestoreIfGone(s.store));  // still there: nothing to do
+  CHECK(FindRegionRecordId(s.store, kRedEyeRecordType, "Red_Eye.1") == 1);
+
+  REQUIRE(DeleteRegionRecord(s.store, "Red_Eye.1", kRedEyeRecordType));
+  // A new region took the freed id meanwhile: the kept one comes back under another.
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, 2, 2}), 1, "Red_Eye.new",
+                            {0, 0, 40, 30}, kRedEyeRecordType));
+  REQUIRE(kept.RestoreIfGone(s.store));
+  const auto back = LoadRegionRecord(s.store, 0, "Red_Eye.1", kRedEyeRecordType);
+  REQUIRE(back);
+  CHECK(back->region == kTwoBoxes);
+  CHECK(back->id == 2);
+  CHECK(LoadRegionRecord(s.store, 0, "Red_Eye.new", kRedEyeRecordType)->id == 1);
+  CHECK(RegionRecordSnapshot(s.store, kRedEyeRecordType, "").RestoreIfGone(s.store));
+}
+
+}  // namespace
+}  // namespace vq
