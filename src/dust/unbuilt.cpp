@@ -3,9 +3,6 @@
 
 namespace vq {
 
-// Red-eye removal needs the retouching masks.
-bool ApplyRedEyeToTempFile(const FrameSettings&, TempImageInfo&) { return false; }
-
 // The infrared-guided stage path.
 bool RunInfraredStagePass(FrameSettings&, TempImageInfo&, bool, const DescratchPassInputs&) {
   return false;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "retouch/region_mask.h"
 #include "retouch/stored_mask_environment.h"
 
 namespace vq {
@@ -34,6 +35,13 @@ class RedEyeMask final : public FeatheredSelectionMask {
     if (!StoredMasks().LeavesRegionsUnshifted()) {
       origin_ = {t.left, t.top};
     }
+  }
+
+  void Use(Region region, std::int32_t featherWidth) {
+    ClearMaskRegionRecord(&mask_);
+    if (region.IsEmpty()) return;
+    mask_.region = std::make_unique<RegionMask>(std::move(region));
+    mask_.featherWidth = std::max(featherWidth, 0);
   }
 
   bool AllocateRows(const MaskRowLayout& layout) override {
@@ -224,6 +232,15 @@ FeatherParameters RedEyeParameters(int detection, int darkness) {
   p.ratioThreshold = kRatioBase - std::clamp(detection, 0, 100) / kPercent;
   p.darkness = 1.0 - std::clamp(darkness, 0, 100) / kPercent;
   return p;
+}
+
+std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
+    Region region, std::int32_t featherWidth, const RegionRect& bounds,
+    const FeatherParameters& parameters) {
+  std::unique_ptr<RedEyeMask> mask(new (std::nothrow) RedEyeMask({bounds, bounds}, parameters));
+  if (!mask) return nullptr;
+  mask->Use(std::move(region), featherWidth);
+  return mask;
 }
 
 std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
