@@ -1631,6 +1631,11 @@ TEST_CASE("a calibration chosen on the colour page is the input's at the next st
   Driver driver;
   WriteCalibrationFile(driver.SettingsRoot(), "QZprof Slides");
   const auto [main, scan] = StartTwoRuns(driver);
+  // The IT8 button's picture tells whether the input goes through a calibration.
+  const auto it8Picture = [](HWND window) {
+    return GetWindowLongPtrA(Driver::Control(window, IDC_MAIN_IT8), GWLP_USERDATA);
+  };
+  CHECK(it8Picture(main) == IDB_PAL_IT8_OFF);
   HWND options = OpenOptions(driver, scan);
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND input = nullptr, calibration = nullptr;
@@ -1656,6 +1661,7 @@ TEST_CASE("a calibration chosen on the colour page is the input's at the next st
   // Quit: the second start reads the calibration again and the page shows it chosen.
   REQUIRE(driver.Command(main, IDCANCEL));
   const auto [second, secondScan] = WaitForRun(driver, main);
+  CHECK(it8Picture(second) == IDB_PAL_IT8_ON);
   options = OpenOptions(driver, secondScan);
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   REQUIRE(FindColourPageLists(driver, options, input, calibration));
