@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "color/calibration_combo.h"
 #include "colorcorrect/calibration_tables.h"
 #include "host/colour_engines.h"
 #include "pipeline/band_engine.h"
@@ -22,7 +21,6 @@ namespace vq {
 struct AcquisitionRun {
   // Read by the runs and by the engines below: declared first, so that they go last.
   It8Calibration calibration;
-  CalibrationFileList calibrationFiles;  // the names the options offer, read once
   GreyConversionLayer grey;
   // The start call's film profiles and tone services, kept when it prepared the final image.
   std::unique_ptr<FilmProfiles> filmProfiles;

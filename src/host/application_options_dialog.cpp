@@ -16,7 +16,6 @@
 #include "ui/work_folders.h"
 
 #include "core/app_folders.h"
-#include "host/acquisition_run.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/main_window_state.h"
@@ -177,12 +176,16 @@ void OfferOutputTables(OptionsColourMatching& colour) {
 }
 
 // The "Calibration Profile" combo lists the calibration files of the product data folder, read
-// once for the acquisition; a chosen one is read into the calibration the runs go through.
+// once while the main window lasts (at each opening without one); a chosen one is read into
+// the calibration the runs go through.
 void OfferCalibrationFiles(OptionsCalibrationFiles& files) {
   files.fill = [](HWND page, int item, char* stored, std::size_t capacity) {
     std::string folder;
     (void)GetProductDataFolder(folder);
-    ListCalibrationFiles(page, item, Acquisition().calibrationFiles, folder, stored, capacity);
+    CalibrationFileList unkept;
+    MainWindowSession* const run = RunningMainWindow();
+    ListCalibrationFiles(page, item, run != nullptr ? run->calibrationFiles : unkept, folder,
+                         stored, capacity);
   };
   files.load = [](const std::string& name) {
     std::string folder;
