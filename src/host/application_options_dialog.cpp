@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "color/calibration_combo.h"
 #include "color/colour_options.h"
 #include "color/colour_service.h"
 #include "color/profile_refs.h"
@@ -14,6 +15,7 @@
 #include "pipeline/image_colour_settings.h"
 #include "ui/work_folders.h"
 
+#include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/main_window_state.h"
@@ -173,6 +175,27 @@ void OfferOutputTables(OptionsColourMatching& colour) {
   };
 }
 
+// The "Calibration Profile" combo lists the calibration files of the product data folder, read
+// once while the main window lasts (at each opening without one); a chosen one is read into
+// the calibration the runs go through.
+void OfferCalibrationFiles(OptionsCalibrationFiles& files) {
+  files.fill = [](HWND page, int item, char* stored, std::size_t capacity) {
+    std::string folder;
+    (void)GetProductDataFolder(folder);
+    CalibrationFileList unkept;
+    MainWindowSession* const run = RunningMainWindow();
+    ListCalibrationFiles(page, item, run != nullptr ? run->calibrationFiles : unkept, folder,
+                         stored, capacity);
+  };
+  files.load = [](const std::string& name) {
+    std::string folder;
+    (void)GetProductDataFolder(folder);
+    It8Calibration& calibration = ApplicationCalibration();
+    if (!calibration.lut8) InitCalibration(&calibration, folder, "");
+    return LoadCalibration(&calibration, folder, name);
+  };
+}
+
 // The settings beside the options that the pages change: the current frame and the
 // defaults of new frames, as they were at opening and at the last Apply.
 struct FrameCopies {
@@ -250,6 +273,7 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   const ColourFolderProfiles lists = ReadFolderProfiles(context.device);
   context.colour = ColourMatching(lists, context.transparencyMode);
   OfferOutputTables(context.colour);
+  OfferCalibrationFiles(context.calibration);
   context.hostDisplayPixels = state.host != nullptr && state.host->displayPixels != nullptr;
   context.helpBitmap = state.dialogBitmap;
   context.showHelpMovie = ShowOptionsMovie;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "color/colour_service.h"
 #include "color/colour_space_math.h"
 #include "color/colour_state.h"
 #include "color/icc_profile_data.h"
@@ -85,6 +86,31 @@ FilmProfiles::FilmProfiles(ResourceFile preferences)
       curves(sets) {}
 
 It8Calibration& ApplicationCalibration() { return Acquisition().calibration; }
+
+bool InputIsCalibrated(const FrameSettings& frame) {
+  const PluginStateBlock& state = PluginState();
+  const OptionsRecord& o = state.settings.options;
+  const bool transparency = state.transparencyMode != 0;
+  switch (InputModeOf(o)) {
+    case InputColourMode::Calibration: {
+      const SourceImageState& source = CurrentSourceImage();
+      const bool unfilmedNegative = o.Internal_Negative != 0 && source.HasSource() &&
+                                    source.DeviceInfo().negativesSupported &&
+                                    frame.filmProfile == 0;
+      const It8Calibration* calibration =
+          CurrentAcquisition() != nullptr ? &CurrentAcquisition()->calibration : nullptr;
+      return !unfilmedNegative && o.CMS_Individual_Profile[0] != '\0' && calibration != nullptr &&
+             calibration->lut8 != nullptr;
+    }
+    case InputColourMode::InputProfile: {
+      const auto& profile = transparency ? o.CMS_Profile_Scan_T : o.CMS_Profile_Scan_R;
+      return IsInputMatchingActive(transparency) &&
+             IsMakerProfile(std::string(profile, strnlen(profile, sizeof profile)));
+    }
+    default:
+      return false;
+  }
+}
 
 void SetUpApplicationColour(OptionsRecord& options) {
   MonitorDescription monitor{};

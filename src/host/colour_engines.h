@@ -24,6 +24,11 @@ namespace vq {
 // acquisition's objects keep it.
 [[nodiscard]] It8Calibration& ApplicationCalibration();
 
+// Whether the input goes through a calibration of this system: a readable IT8 calibration in
+// input mode "calibration" (not for a negative the device converts without a film), or in
+// mode "ICC" an active input profile that this system made. The main window's IT8 icon.
+[[nodiscard]] bool InputIsCalibrated(const FrameSettings& frame);
+
 // Sets the engines up from `options` and repairs the options that name what cannot be
 // loaded. Used by the options load (as its colour set-up) and after the options dialog
 // applies a change.

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "color/calibration_combo.h"
 #include "core/win32_handles.h"
 #include "filters/descreen_preview.h"
 #include "host/disable_nesting.h"
@@ -155,6 +156,8 @@ struct MainWindowSession {
   // when the window is made and freed when it is destroyed.
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
+  // The calibration files that the options offer, read once while the window lasts.
+  CalibrationFileList calibrationFiles;
   // The guided-workflow palette, made before the window and destroyed after it.
   std::unique_ptr<GuidedWorkflowPalette> guide;
   // The preview's images and environment, connected while the window exists.

@@ -7,6 +7,7 @@
 #include "core/win32_handles.h"
 #include "core/module_instance.h"
 #include "host/button_faces.h"
+#include "host/colour_engines.h"
 #include "host/companion_bridge.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -198,7 +199,7 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
     case IDC_MAIN_35MM_HOLDER:
       return IDB_PAL_35MM;
     case IDC_MAIN_IT8:
-      return IDB_PAL_IT8_OFF;
+      return InputIsCalibrated(f) ? IDB_PAL_IT8_ON : IDB_PAL_IT8_OFF;
     case IDC_MAIN_INFRARED_DUST:
       return InfraredDustImage(f.descratchMode);
     case IDC_MAIN_SOFTWARE_DUST:

@@ -3,6 +3,7 @@
 // image source offers and the calls back into the application.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -66,6 +67,14 @@ struct OptionsColourMatching {
   std::function<bool(const std::string& stored)> loadOutputTables;
 };
 
+// The "Calibration Profile" combo: fills it with the calibration files (clearing a stored name
+// that names none of them) and makes a chosen name the calibration in use (false when its
+// file cannot be read). Without them the combo stays empty.
+struct OptionsCalibrationFiles {
+  std::function<void(HWND page, int item, char* stored, std::size_t capacity)> fill;
+  std::function<bool(const std::string& name)> load;
+};
+
 // The settings beside the options that the pages change too (the current frame's gammas
 // and quality factor, the default frame's prescan fields): the copies of the frame at
 // opening and at the last Apply, as the session keeps them of the options.
@@ -89,6 +98,7 @@ struct OptionsDialogContext {
   std::int32_t deviceKind = 0;  // stored with presets
   std::int32_t frameProfileSource = 0;
   OptionsColourMatching colour;
+  OptionsCalibrationFiles calibration;
   bool hostDisplayPixels = false;  // the host draws pixels for us: monitor mode "Automatic"
   OptionsSettingsSnapshots settings;
   // Called after each change of a page with the item that made it; the live options hold

@@ -49,8 +49,10 @@ constexpr int kRadiusStrings[] = {IDS_RADIUS_1, IDS_RADIUS_2, IDS_RADIUS_3};
 constexpr int kInterpolationStrings[] = {IDS_INTERP_STANDARD, IDS_INTERP_ANTIALIAS};
 constexpr int kLightStrings[] = {IDS_LIGHT_DARK, IDS_LIGHT_OFF, IDS_LIGHT_LIGHT};
 constexpr int kLightValues[] = {1, 2, 3};
-constexpr int kInputStrings[] = {IDS_CMS_NONE, IDS_CMS_INPUT_ICM, IDS_CMS_INPUT_EMBEDDED};
-constexpr int kInputValues[] = {1, 2, 4};
+constexpr int kInputStrings[] = {IDS_CMS_NONE, IDS_CMS_INPUT_ICM, IDS_CMS_INPUT_CALIBRATION,
+                                 IDS_CMS_INPUT_EMBEDDED};
+constexpr int kInputValues[] = {1, 2, 3, 4};
+constexpr int kInputIcmIndex = 1, kInputEmbeddedIndex = 3;
 constexpr int kMonitorStrings[] = {IDS_CMS_MON_NONE, IDS_CMS_MON_ICM, IDS_CMS_MON_AUTO};
 constexpr int kOutputStrings[] = {IDS_CMS_OUT_RGB, IDS_CMS_OUT_ICM, IDS_CMS_OUT_LAB,
                                   IDS_CMS_OUT_CMYK};
@@ -554,8 +556,8 @@ void OptionsPage::FillCombos() {
       // display callback.
       const OptionsColourMatching& colour = context.colour;
       const bool matching = colour.available;
-      SetGrey(window_, IDC_CMS_INPUT, 1, !matching);
-      SetGrey(window_, IDC_CMS_INPUT, 2, !matching);
+      SetGrey(window_, IDC_CMS_INPUT, kInputIcmIndex, !matching);
+      SetGrey(window_, IDC_CMS_INPUT, kInputEmbeddedIndex, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 1, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 2, !context.hostDisplayPixels);
       const bool publisher = context.env != nullptr && IsHostPPUB(context.env->hostSignature);
@@ -568,6 +570,7 @@ void OptionsPage::FillCombos() {
         else
           FillStringCombo(window_, item, kNoneStrings);
       }
+      FillCalibrationCombo();
       if (colour.fillOutputTables)
         colour.fillOutputTables(window_, IDC_CMS_CMYK);
       else
@@ -720,6 +723,7 @@ void OptionsPage::Refresh() {
     RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
   } else if (index_ == OptionsPageIndex::Cms) {
     const OptionsColourMatching& colour = host_.Context().colour;
+    FillCalibrationCombo();
     if (colour.selectOutputTable)
       colour.selectOutputTable(window_, IDC_CMS_CMYK, o.CMS_Table_CMYK);
     else if (o.CMS_Table_CMYK[0] == '\0')
@@ -802,6 +806,8 @@ void OptionsPage::RefreshStates() {
     EnableItem(window_, IDC_CMS_EMBEDDED, !deviceNegative);
     EnableItem(window_, IDC_CMS_ASK_MISMATCH, InputModeOf(o) == InputColourMode::InputProfile);
     EnableItem(window_, IDC_CMS_ASK_MISSING, InputModeOf(o) == InputColourMode::EmbeddedProfile);
+    EnableItem(window_, IDC_CMS_CALIBRATION,
+               !deviceNegative && InputModeOf(o) == InputColourMode::Calibration);
     EnableProfileCombos();
     const OptionsColourMatching& colour = host_.Context().colour;
     EnableItem(window_, IDC_CMS_ASSIGN,
@@ -883,6 +889,8 @@ void OptionsPage::OnCommand(int item, int code) {
     return OnProfileChosen(item);
   if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms)
     return OnOutputTableChosen();
+  if (code == CBN_SELCHANGE && item == IDC_CMS_CALIBRATION && index_ == OptionsPageIndex::Cms)
+    return OnCalibrationChosen();
   if (item == IDC_GENERAL_DEFAULT_SETTING && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (code == CBN_SELCHANGE && position >= 1) {  // no undo copy for this choice
@@ -985,6 +993,37 @@ void OptionsPage::OnOutputTableChosen() {
   RefreshColourTexts();
   RefreshStates();
   host_.OptionEdited(IDC_CMS_CMYK);
+}
+
+void OptionsPage::FillCalibrationCombo() {
+  const OptionsCalibrationFiles& files = host_.Context().calibration;
+  OptionsRecord& o = host_.Live();
+  if (files.fill)
+    files.fill(window_, IDC_CMS_CALIBRATION, o.CMS_Individual_Profile,
+               sizeof o.CMS_Individual_Profile);
+}
+
+// A listed calibration becomes the one the input goes through; one whose file cannot be read
+// leaves none chosen.
+void OptionsPage::OnCalibrationChosen() {
+  const OptionsCalibrationFiles& files = host_.Context().calibration;
+  const int position = ComboGetSelection(window_, IDC_CMS_CALIBRATION);
+  if (position < 1) return;
+  OptionsRecord& o = host_.Live();
+  host_.Session().SaveUndoCopy();
+  char name[kItemTextCapacity] = {};
+  const std::size_t length = static_cast<std::size_t>(
+      std::max(0, ComboGetItemText(window_, IDC_CMS_CALIBRATION, position, name)));
+  std::memset(o.CMS_Individual_Profile, 0, sizeof o.CMS_Individual_Profile);
+  // A name too long for the option could not be found again: none is chosen.
+  if (length > 0 && length < sizeof o.CMS_Individual_Profile)
+    std::memcpy(o.CMS_Individual_Profile, name, length);
+  if (files.load && !files.load(o.CMS_Individual_Profile))
+    std::memset(o.CMS_Individual_Profile, 0, sizeof o.CMS_Individual_Profile);
+  if (o.CMS_Individual_Profile[0] == '\0')
+    SendDlgItemMessageA(window_, IDC_CMS_CALIBRATION, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  RefreshStates();
+  host_.OptionEdited(IDC_CMS_CALIBRATION);
 }
 
 void OptionsPage::FollowOutputModel() {

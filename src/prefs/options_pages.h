@@ -103,6 +103,8 @@ class OptionsPage {
   void EnableProfileCombos();
   void RefreshColourTexts();
   void OnOutputTableChosen();
+  void FillCalibrationCombo();
+  void OnCalibrationChosen();
   // The output colour model follows the output mode and its profile.
   void FollowOutputModel();
   void Browse(int item);

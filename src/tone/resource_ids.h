@@ -467,7 +467,6 @@
 #define IDC_EXPERT_NEUTRAL_4_DESTINATION 1131
 
 // The statistics report: its file, the column heads and every label of its sections.
-#define IDS_REPORT_CMS_CALIBRATION 825
 #define IDS_REPORT_TITLE 1500
 #define IDS_REPORT_FILTER_NAME 1501
 #define IDS_REPORT_FILTER_PATTERN 1502

@@ -155,6 +155,7 @@ enum ChoiceText : int {
   kCmsOutIcm = 815,
   kCmsOutLab = 817,
   kCmsOutCmyk = 818,
+  kCmsInputCalibration = 825,
   kModelRgb = 826,
   kModelCmy = 827,
   kMonitorNone = 830,
@@ -301,7 +302,7 @@ void CmsLines(Section& s, const OptionsRecord& o, const OptionsReportFacts& f) {
   s.Line(kColourManagement, ":\r\n");
   s.Text8(kInputToInternal,
           s.Choice(o.CMS_Input_to_Internal,
-                   {kCmsNone, kCmsInputIcm, IDS_REPORT_CMS_CALIBRATION, kCmsInputEmbedded}, 1));
+                   {kCmsNone, kCmsInputIcm, kCmsInputCalibration, kCmsInputEmbedded}, 1));
   s.Text8(kInternalToMonitor,
           s.Choice(o.CMS_Internal_to_Monitor, {kMonitorNone, kMonitorNone + 1, kMonitorNone + 2}));
   s.Text8(kInternalToOutput, OutputChoice(s, o.CMS_Internal_to_Output));

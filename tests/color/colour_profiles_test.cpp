@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
+#include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -429,6 +431,55 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   content.gridPoints = 1;
   CHECK_FALSE(WriteCalibrationProfile(content, folder.File("tiny.icm")));
   CHECK_FALSE(std::filesystem::exists(folder.File("tiny.icm")));
+}
+
+// The exported profile is read by another colour engine as we meant it: a device model's cube
+// gives back the model's XYZ at grid points and in between.
+TEST_CASE("an exported calibration profile converts device values to the cube's XYZ") {
+  ServiceLoaded loaded;
+  test::TempFolder folder("export-read");
+  constexpr int kGrid = 9;
+  const auto model = [](double r, double g, double b) {
+    r *= r, g *= g, b *= b;  // a device of gamma 2 with fixed primaries
+    return std::array<double, 3>{0.43 * r + 0.38 * g + 0.15 * b, 0.22 * r + 0.72 * g + 0.06 * b,
+                                 0.01 * r + 0.1 * g + 0.71 * b};
+  };
+  std::vector<double> cube;
+  for (int r = 0; r < kGrid; ++r)
+    for (int g = 0; g < kGrid; ++g)
+      for (int b = 0; b < kGrid; ++b) {
+        const auto xyz = model(r / 8.0, g / 8.0, b / 8.0);
+        cube.insert(cube.end(), xyz.begin(), xyz.end());
+      }
+  CalibrationProfileContent content;
+  content.cube = cube;
+  content.gridPoints = kGrid;
+  content.description = "Model";
+  const std::string path = folder.File("model.icm");
+  REQUIRE(WriteCalibrationProfile(content, path));
+
+  cmsHPROFILE device = cmsOpenProfileFromFile(path.c_str(), "r");
+  REQUIRE(device != nullptr);
+  cmsHPROFILE xyzSpace = cmsCreateXYZProfile();
+  cmsHTRANSFORM toXyz = cmsCreateTransform(device, TYPE_RGB_DBL, xyzSpace, TYPE_XYZ_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+  REQUIRE(toXyz != nullptr);
+  for (const auto& rgb : {std::array<double, 3>{1, 1, 1},
+                          {0.5, 0.5, 0.5},
+                          {0.25, 0.75, 0.5},
+                          {0.3, 0.6, 0.9},
+                          {0.0, 0.0, 0.0}}) {
+    const double in[3] = {rgb[0], rgb[1], rgb[2]};
+    cmsCIEXYZ out{};
+    cmsDoTransform(toXyz, in, &out, 1);
+    const auto expected = model(rgb[0], rgb[1], rgb[2]);
+    CHECK(out.X == doctest::Approx(expected[0]).epsilon(0.02));
+    CHECK(out.Y == doctest::Approx(expected[1]).epsilon(0.02));
+    CHECK(out.Z == doctest::Approx(expected[2]).epsilon(0.02));
+  }
+  cmsDeleteTransform(toXyz);
+  cmsCloseProfile(xyzSpace);
+  cmsCloseProfile(device);
 }
 
 TEST_CASE("matrices from colorants, with the fixed fallback") {

@@ -1584,3 +1584,92 @@ TEST_CASE("the colour and grey dialogs open again where they were moved to") {
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+namespace {
+
+// A calibration file of the product data folder: version 1, one non-zero matrix value.
+void WriteCalibrationFile(const std::filesystem::path& root, const std::string& name) {
+  const std::filesystem::path folder = root / "User" / "Morvellan Imaging" / "Vornaquill";
+  std::filesystem::create_directories(folder);
+  std::vector<char> bytes = {'I', 'I', 1, 0, 72, 0, 0, 0, 88, 0, 0, 0, 0x30, 0x06, 0, 0};
+  bytes.resize(3504, 0);
+  bytes[16] = 20;  // the red sector towards red
+  std::FILE* file = std::fopen((folder / (name + ".itp")).string().c_str(), "wb");
+  REQUIRE(file != nullptr);
+  REQUIRE(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+  std::fclose(file);
+}
+
+// Chooses the list's entry as a user would: the selection, then its notice to the page.
+void ChooseEntry(HWND combo, int index) {
+  SendMessageA(combo, CB_SETCURSEL, index, 0);
+  SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+}
+
+// The colour page's input and calibration lists (other pages use the same ids).
+bool FindColourPageLists(Driver& driver, HWND options, HWND& input, HWND& calibration) {
+  return driver.WaitUntil([&] {
+    HWND assign = Descendant(options, IDC_CMS_ASSIGN, false);
+    HWND page = assign != nullptr ? GetParent(assign) : nullptr;
+    input = page != nullptr ? GetDlgItem(page, IDC_CMS_INPUT) : nullptr;
+    calibration = page != nullptr ? GetDlgItem(page, IDC_CMS_CALIBRATION) : nullptr;
+    return input != nullptr && calibration != nullptr;
+  });
+}
+
+std::string SelectedText(HWND combo) {
+  const auto index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  char text[256] = {};
+  if (index >= 0) SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+TEST_CASE("a calibration chosen on the colour page is the input's at the next start") {
+  Driver driver;
+  WriteCalibrationFile(driver.SettingsRoot(), "QZprof Slides");
+  const auto [main, scan] = StartTwoRuns(driver);
+  // The IT8 button's picture tells whether the input goes through a calibration.
+  const auto it8Picture = [](HWND window) {
+    return GetWindowLongPtrA(Driver::Control(window, IDC_MAIN_IT8), GWLP_USERDATA);
+  };
+  CHECK(it8Picture(main) == IDB_PAL_IT8_OFF);
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  HWND input = nullptr, calibration = nullptr;
+  REQUIRE(FindColourPageLists(driver, options, input, calibration));
+  const auto listed = SendMessageA(calibration, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("QZprof Slides"));
+  REQUIRE(listed >= 0);
+  // The colour page shown as a user opens it, with its tab.
+  HWND tab = Driver::Control(options, IDC_OPTIONS_TAB);
+  RECT cmsTab{};
+  REQUIRE(SendMessageA(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&cmsTab)) != 0);
+  REQUIRE(
+      driver.ClickAt(tab, {(cmsTab.left + cmsTab.right) / 2, (cmsTab.top + cmsTab.bottom) / 2}));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(calibration) != FALSE; }));
+  ChooseEntry(input, 2);  // "Calibration"
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(calibration) != FALSE; }));
+  ChooseEntry(calibration, static_cast<int>(listed));
+  REQUIRE(driver.Click(Driver::Control(options, IDOK)));
+  CHECK(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES).value_or("") ==
+        "Do you want to apply the changes now?");
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+
+  // Quit: the second start reads the calibration again and the page shows it chosen.
+  REQUIRE(driver.Command(main, IDCANCEL));
+  const auto [second, secondScan] = WaitForRun(driver, main);
+  CHECK(it8Picture(second) == IDB_PAL_IT8_ON);
+  options = OpenOptions(driver, secondScan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  REQUIRE(FindColourPageLists(driver, options, input, calibration));
+  CHECK(SendMessageA(input, CB_GETCURSEL, 0, 0) == 2);
+  CHECK(SelectedText(calibration) == "QZprof Slides");
+  CHECK(IsWindowEnabled(calibration) != FALSE);
+  REQUIRE(driver.Click(Driver::Control(options, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+  REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

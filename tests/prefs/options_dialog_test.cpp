@@ -358,6 +358,49 @@ TEST_CASE(
   CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
 }
 
+TEST_CASE(
+    "input through a calibration offers the calibration files and keeps only a readable one") {
+  Settings settings;
+  SetInputMode(settings.Options(), InputColourMode::None);
+  std::strcpy(settings.Options().CMS_Individual_Profile, "Gone");
+  std::vector<std::string> loaded;
+  const auto step = [&](HWND frame) {
+    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+    ShowTab(frame, 2);
+    // A stored name that no file has is forgotten when the list is shown.
+    CHECK(settings.Options().CMS_Individual_Profile[0] == '\0');
+    CHECK_FALSE(Enabled(cms, IDC_CMS_CALIBRATION));
+    REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCOUNT, 0, 0) == 4);
+    CHECK(ItemText(cms, IDC_CMS_CALIBRATION_LABEL) == "Calibration Profile");
+    ChooseComboEntry(cms, IDC_CMS_INPUT, 2);
+    CHECK(InputModeOf(settings.Options()) == InputColourMode::Calibration);
+    CHECK(Enabled(cms, IDC_CMS_CALIBRATION));
+    ChooseComboEntry(cms, IDC_CMS_CALIBRATION, 1);
+    CHECK(std::string(settings.Options().CMS_Individual_Profile) == "QZprof Slides");
+    CHECK(loaded.back() == "QZprof Slides");
+    ChooseComboEntry(cms, IDC_CMS_CALIBRATION, 0);  // unreadable: none chosen
+    CHECK(loaded.back() == "Scanner");
+    CHECK(settings.Options().CMS_Individual_Profile[0] == '\0');
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_CALIBRATION, CB_GETCURSEL, 0, 0) == CB_ERR);
+    ChooseComboEntry(cms, IDC_CMS_INPUT, 0);
+    CHECK(InputModeOf(settings.Options()) == InputColourMode::None);
+    CHECK_FALSE(Enabled(cms, IDC_CMS_CALIBRATION));
+    return true;
+  };
+  const auto adjust = [&](OptionsDialogContext& context) {
+    context.calibration.fill = [](HWND page, int item, char* stored, std::size_t capacity) {
+      for (const char* text : {"Scanner", "QZprof Slides"})
+        SendDlgItemMessageA(page, item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+      if (std::strcmp(stored, "Gone") == 0) std::memset(stored, 0, capacity);
+    };
+    context.calibration.load = [&](const std::string& name) {
+      loaded.push_back(name);
+      return name != "Scanner";
+    };
+  };
+  CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
+}
+
 TEST_CASE("presets are matched and loaded, and the factory reset removes the stored defaults") {
   Settings settings;
   settings.Options().General_Gamma_T = 1.6;
