@@ -113,7 +113,9 @@ std::vector<std::uint8_t> EncodeWedgeTiff(const ProofWedge& wedge, bool scramble
   const auto width = static_cast<std::uint32_t>(wedge.width);
   const auto height = static_cast<std::uint32_t>(wedge.height);
   const std::uint32_t rowBytes = width * kWedgeSamples;
-  out.insert(out.end(), {'I', 'I'});
+  out.reserve(kPixels + wedge.pixels.size());
+  out.push_back('I');
+  out.push_back('I');
   u16(42);
   u32(kDirectory);
   u16(kEntries);
@@ -303,9 +305,9 @@ bool ProofProfileManager::WriteWedgeTiff(const std::string& folder, bool scrambl
   return ReplaceFileContents(JoinPath(folder, copy).c_str(), bytes).IsOk();
 }
 
-PixelRect ProofProfileManager::GetWedgeRect() const { return {0, 0, wedge_.width, wedge_.height}; }
+WedgeRect ProofProfileManager::GetWedgeRect() const { return {0, 0, wedge_.width, wedge_.height}; }
 
-PixelRect ProofProfileManager::GetWedgeRectScaled(double dotsPerInch) const {
+WedgeRect ProofProfileManager::GetWedgeRectScaled(double dotsPerInch) const {
   return {0, 0, static_cast<std::int32_t>(dotsPerInch * wedge_.widthInches),
           static_cast<std::int32_t>(dotsPerInch * wedge_.heightInches)};
 }

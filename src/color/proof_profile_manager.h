@@ -54,7 +54,7 @@ struct ProofWedge {
 // stored when `scrambled`.
 [[nodiscard]] std::vector<std::uint8_t> EncodeWedgeTiff(const ProofWedge& wedge, bool scrambled);
 
-struct PixelRect {
+struct WedgeRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -96,8 +96,8 @@ class ProofProfileManager final : public SubstituteRowEngine {
   [[nodiscard]] bool WriteWedgeTiff(const std::string& folder, bool scrambled) const;
   void FreeWedge() { wedge_ = {}; }
   [[nodiscard]] const ProofWedge& Wedge() const { return wedge_; }
-  [[nodiscard]] PixelRect GetWedgeRect() const;
-  [[nodiscard]] PixelRect GetWedgeRectScaled(double dotsPerInch) const;
+  [[nodiscard]] WedgeRect GetWedgeRect() const;
+  [[nodiscard]] WedgeRect GetWedgeRectScaled(double dotsPerInch) const;
   // The wedge as RGB triplet rows: into the source space, or simulated on the printer.
   [[nodiscard]] bool RenderWedgeRows(std::uint8_t* destination, std::uint32_t stride,
                                      bool toSource) const;
