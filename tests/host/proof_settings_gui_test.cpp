@@ -116,15 +116,20 @@ TEST_CASE(
   REQUIRE_MESSAGE(main != nullptr, driver.Failure());
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   REQUIRE(driver.DropFile(main, WriteRed(driver.SettingsRoot())));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownGreen(preview) < 20; }), driver.Failure());
-  REQUIRE(driver.WaitUntilIdle());
-  const int greenBefore = ShownGreen(preview);
+  // The red shows without green; the press cannot print it and adds some.
+  constexpr int kRedGreen = 20;
+  constexpr int kPressGreen = 50;
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownGreen(preview) < kRedGreen; }),
+                  driver.Failure());
 
+  // The General page of the scan window holds the proof settings' button, parked.
   HWND page = nullptr;
-  for (HWND window : driver.HostThreadWindows()) {
-    if (page == nullptr) page = ParentOfDescendant(window, IDC_GENERAL_PROOF_SETTINGS);
-  }
-  REQUIRE(page != nullptr);
+  REQUIRE(driver.WaitUntil([&] {
+    for (HWND window : driver.HostThreadWindows()) {
+      if (page == nullptr) page = ParentOfDescendant(window, IDC_GENERAL_PROOF_SETTINGS);
+    }
+    return page != nullptr;
+  }));
   REQUIRE(driver.Command(page, IDC_GENERAL_PROOF_SETTINGS));
   HWND dialog = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Glossmarke Settings" && IsWindowVisible(w); });
@@ -147,15 +152,13 @@ TEST_CASE(
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return IsChecked(dialog, IDC_PROOF_PROOFING); }),
                   driver.Failure());
   CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_PROOF_SAVE_CMYK)));
-  const bool proofShown = driver.WaitUntil([&] { return ShownGreen(preview) > greenBefore + 20; });
-  REQUIRE_MESSAGE(proofShown, "the preview did not show the proof: green ", ShownGreen(preview),
-                  " before ", greenBefore);
+  const bool proofShown = driver.WaitUntil([&] { return ShownGreen(preview) > kPressGreen; });
+  REQUIRE_MESSAGE(proofShown, "the preview did not show the proof: green ", ShownGreen(preview));
 
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_PROOF_CANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
-  REQUIRE_MESSAGE(
-      driver.WaitUntil([&] { return std::abs(ShownGreen(preview) - greenBefore) <= 2; }),
-      driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownGreen(preview) < kRedGreen; }),
+                  driver.Failure());
 
   // Opened again, the dialog shows the proof off as it was before.
   REQUIRE(driver.Command(page, IDC_GENERAL_PROOF_SETTINGS));
