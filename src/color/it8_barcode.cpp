@@ -73,6 +73,27 @@ std::vector<int> BarWidths(const std::vector<bool>& isBar) {
 
 }  // namespace
 
+BarcodeStrip TargetBarcodeStrip(const StraightenedTarget& target, bool* reverse) {
+  const int w = target.right - target.left;
+  const int h = target.bottom - target.top;
+  // Each offset is truncated towards zero before it is added.
+  const auto offset = [](double fraction, int extent) {
+    return static_cast<int>(fraction * extent);
+  };
+  BarcodeStrip strip;
+  strip.top = target.bottom + offset(0.024, h);
+  strip.bottom = target.bottom + offset(0.062, h);
+  *reverse = target.turned;
+  if (target.turned) {
+    strip.left = target.right + offset(-0.95, w);
+    strip.right = target.right + offset(-0.55, w);
+  } else {
+    strip.left = target.left + offset(0.55, w);
+    strip.right = target.left + offset(0.95, w);
+  }
+  return strip;
+}
+
 BarcodeResult DecodeTargetBarcode(const BarcodeImage& image, BarcodeStrip strip, bool lightBars,
                                   bool reverse, std::string* text) {
   text->clear();

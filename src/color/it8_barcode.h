@@ -29,6 +29,15 @@ struct BarcodeStrip {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The straightened target on the drawn bitmap, and whether it lies turned half round.
+struct StraightenedTarget {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool turned = false;
+};
+// Where the barcode lies: just below the target, across its right part (its left part, read
+// from the right, when the target is turned); `reverse` tells the reading direction.
+[[nodiscard]] BarcodeStrip TargetBarcodeStrip(const StraightenedTarget& target, bool* reverse);
+
 // Decodes the strip's column profile of green samples (inverted for `lightBars`, read from the
 // right for `reverse`). Read when more than five symbols decoded without error.
 [[nodiscard]] BarcodeResult DecodeTargetBarcode(const BarcodeImage& image, BarcodeStrip strip,

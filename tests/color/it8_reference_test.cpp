@@ -197,5 +197,19 @@ TEST_CASE("barcode symbols decode to the material letter and digits") {
   CHECK_FALSE(IsBarcodeRead(BarcodeResult::DrawFailed));
 }
 
+TEST_CASE("the barcode strip lies below the target, on the side the target's turn gives") {
+  bool reverse = true;
+  const BarcodeStrip upright = TargetBarcodeStrip({100, 50, 1100, 850, false}, &reverse);
+  CHECK_FALSE(reverse);
+  CHECK(upright.top == 850 + 19);  // 0.024 x 800 = 19.2, truncated
+  CHECK(upright.bottom == 850 + 49);
+  CHECK(upright.left == 100 + 550);
+  CHECK(upright.right == 100 + 950);
+  const BarcodeStrip turned = TargetBarcodeStrip({100, 50, 1103, 850, true}, &reverse);
+  CHECK(reverse);
+  CHECK(turned.left == 1103 - 952);  // -0.95 x 1003 = -952.85, truncated towards zero
+  CHECK(turned.right == 1103 - 551);
+}
+
 }  // namespace
 }  // namespace vq
