@@ -1,8 +1,11 @@
 #include "color/raw_white_balance.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
+#include "color/colour_space_math.h"
 #include "raw/develop_session.h"
 
 namespace vq {
@@ -26,7 +29,81 @@ std::optional<DeviceTriple> ReferenceRgb(const It8TargetData& target, const It8P
   return DeviceTriple{rgb[0], rgb[1], rgb[2]};
 }
 
+struct GreyListShape {
+  int count;
+  double tolerance;
+};
+constexpr GreyListShape kGreyLists[] = {{11, 5.0}, {12, 2.0}, {19, 9.0}};
+
+// Row and column of position i of grey list `list`.
+std::pair<int, int> GreyListPatch(int list, int i) {
+  switch (list) {
+    case 0:
+      return {9, 12 - i};
+    case 1:
+      return i % 2 == 0 ? std::pair{5, i / 2 + 4} : std::pair{4, 9 - i / 2};
+    default:
+      return {12, 18 - i};
+  }
+}
+
+// The reference's Lab, from its own values or from its XYZ against D50.
+std::optional<std::array<double, 3>> ReferenceLab(const It8TargetData& target,
+                                                  const It8PatchRef& reference) {
+  if (!reference.inUse) return std::nullopt;
+  if (target.referenceHasLab) return std::array{reference.L, reference.a, reference.b};
+  if (!target.referenceHasXyz) return std::nullopt;
+  const double xyz[3] = {reference.X / 100 / 0.96417, reference.Y / 100,
+                         reference.Z / 100 / 0.82487};
+  std::array<double, 3> lab{};
+  XyzToLabPoint(xyz, lab.data());
+  return lab;
+}
+
+std::optional<std::size_t> PatchIndex(const It8TargetData& target, int row, int column) {
+  if (row < 0 || row >= target.rows || column < 0 || column >= target.columns) return std::nullopt;
+  const auto index = static_cast<std::size_t>(row * target.columns + column);
+  if (index >= target.references.size()) return std::nullopt;
+  return index;
+}
+
 }  // namespace
+
+std::optional<ChosenGreyPatches> ChooseGreyPatches(const It8TargetData& target) {
+  for (int list = 0; list < 3; ++list) {
+    const GreyListShape& shape = kGreyLists[list];
+    ChosenGreyPatches chosen{list, {}, {}};
+    double lastL = -1;
+    bool accepted = true;
+    for (int i = 0; i < shape.count && accepted; ++i) {
+      const auto [row, column] = GreyListPatch(list, i);
+      const std::optional<std::size_t> index = PatchIndex(target, row, column);
+      const auto lab = index ? ReferenceLab(target, target.references[*index]) : std::nullopt;
+      accepted = lab && (*lab)[0] > lastL && std::abs((*lab)[1]) < shape.tolerance &&
+                 std::abs((*lab)[2]) < shape.tolerance;
+      if (!accepted) break;
+      lastL = (*lab)[0];
+      chosen.rows.push_back(row);
+      chosen.columns.push_back(column);
+    }
+    if (accepted) return chosen;
+  }
+  return std::nullopt;
+}
+
+bool CheckGreyOrder(const It8TargetData& target, const GreyPatchList& patches) {
+  const std::size_t count = std::min(patches.rows.size(), patches.columns.size());
+  double last = -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<std::size_t> index =
+        PatchIndex(target, patches.rows[i], patches.columns[i]);
+    if (!index) return false;
+    const double green = target.sampledDevice[*index][kGreen];
+    if (green <= last) return false;
+    last = green;
+  }
+  return true;
+}
 
 bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target,
                      ColourMatrix3x3& workingSpace, bool cameraRawSource) {

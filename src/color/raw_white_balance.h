@@ -2,7 +2,9 @@
 // White balance of a camera-raw colour target: the grey patches' references against their
 // samples give the light's gains, and a second development engine turns them into the
 // matrix that balances every sampled patch.
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "color/colour_matrix.h"
 #include "color/it8_calibration.h"
@@ -14,6 +16,18 @@ struct GreyPatchList {
   std::span<const int> rows;
   std::span<const int> columns;
 };
+
+// The first of the target's grey-patch lists whose references rise strictly in lightness and
+// stay near neutral: 0 (the last row of the camera target), 1 (two rows of its middle,
+// alternating) or 2 (the grey row of an IT8 target).
+struct ChosenGreyPatches {
+  int list = 0;
+  std::vector<int> rows, columns;
+  [[nodiscard]] GreyPatchList View() const { return {rows, columns}; }
+};
+[[nodiscard]] std::optional<ChosenGreyPatches> ChooseGreyPatches(const It8TargetData& target);
+// True when the sampled green rises strictly along the chosen patches.
+[[nodiscard]] bool CheckGreyOrder(const It8TargetData& target, const GreyPatchList& patches);
 
 // Weighs reference / sample per channel over the grey patches (references converted to
 // working RGB by `workingSpace`, XYZ and Lab at 0..100) and, for a camera-raw source,

@@ -85,3 +85,54 @@ TEST_CASE(
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+// A camera target whose references are neutral Lab greys lightening along `list`'s order,
+// and whose samples rise alike unless `reversedSample` (a list position) breaks the order.
+It8TargetData GreyTarget(bool cameraTarget, double tint, int reversedSample = -1) {
+  It8TargetData t;
+  ResetIt8TargetData(cameraTarget, &t);
+  t.referenceHasLab = true;
+  const auto put = [&](int row, int column, int position) {
+    It8PatchRef& ref = t.references[static_cast<std::size_t>(row * t.columns + column)];
+    ref = {true, 0, 0, 0, 10.0 + 4 * position, tint, -tint};
+    const double green = position == reversedSample ? 0.01 : 0.05 + 0.04 * position;
+    t.sampledDevice[static_cast<std::size_t>(row * t.columns + column)] = {green, green, green};
+  };
+  if (cameraTarget) {
+    for (int i = 0; i < 11; ++i) put(9, 12 - i, i);
+    for (int i = 0; i < 12; ++i) put(i % 2 == 0 ? 5 : 4, i % 2 == 0 ? i / 2 + 4 : 9 - i / 2, i);
+  } else {
+    for (int i = 0; i < 19; ++i) put(12, 18 - i, i);
+  }
+  return t;
+}
+
+TEST_CASE("grey patches: the first list near neutral that lightens along its order") {
+  const auto last = ChooseGreyPatches(GreyTarget(true, 1.0));
+  REQUIRE(last);
+  CHECK(last->list == 0);
+  CHECK(last->columns.front() == 12);
+  CHECK(last->rows.size() == 11);
+  // Tinted beyond every camera list's tolerance, no list serves.
+  const auto tinted = ChooseGreyPatches(GreyTarget(true, 6.0));
+  CHECK_FALSE(tinted);
+  const auto it8 = ChooseGreyPatches(GreyTarget(false, 8.0));
+  REQUIRE(it8);
+  CHECK(it8->list == 2);
+  CHECK(it8->rows.size() == 19);
+}
+
+TEST_CASE("the grey order asks for the sampled green rising along the list") {
+  const It8TargetData rising = GreyTarget(true, 1.0);
+  const auto chosen = ChooseGreyPatches(rising);
+  REQUIRE(chosen);
+  CHECK(CheckGreyOrder(rising, chosen->View()));
+  const It8TargetData broken = GreyTarget(true, 1.0, 4);
+  CHECK_FALSE(CheckGreyOrder(broken, chosen->View()));
+}
+
+}  // namespace
+}  // namespace vq
