@@ -142,4 +142,28 @@ bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target,
   return true;
 }
 
+bool ScaleRawExposure(It8TargetData& target, ColourMatrix3x3& workingSpace, bool cameraRawSource) {
+  double referenceGreen = 0, sampledGreen = 0;
+  for (int row = 1; row < target.rows - 1; ++row) {
+    for (int column = 1; column < target.columns - 1; ++column) {
+      const std::optional<std::size_t> index = PatchIndex(target, row, column);
+      if (!index) continue;
+      const std::optional<DeviceTriple> rgb =
+          ReferenceRgb(target, target.references[*index], workingSpace);
+      const double sample = target.sampledDevice[*index][kGreen];
+      if (!rgb || sample == 0 || (*rgb)[kGreen] <= referenceGreen) continue;
+      referenceGreen = (*rgb)[kGreen];
+      sampledGreen = sample;
+    }
+  }
+  if (sampledGreen == 0) return false;
+  const double ratio = referenceGreen / sampledGreen;
+  if (cameraRawSource && ratio > 0) {
+    for (DeviceTriple& sample : target.sampledDevice) {
+      for (double& v : sample) v *= ratio;
+    }
+  }
+  return true;
+}
+
 }  // namespace vq

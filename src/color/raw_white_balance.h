@@ -36,4 +36,9 @@ struct ChosenGreyPatches {
 [[nodiscard]] bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target,
                                    ColourMatrix3x3& workingSpace, bool cameraRawSource);
 
+// For a camera-raw source, scales every sampled value so that the interior patch with the
+// lightest reference green meets it. False when no interior patch can be used.
+[[nodiscard]] bool ScaleRawExposure(It8TargetData& target, ColourMatrix3x3& workingSpace,
+                                    bool cameraRawSource);
+
 }  // namespace vq

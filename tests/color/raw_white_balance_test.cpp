@@ -136,3 +136,38 @@ TEST_CASE("the grey order asks for the sampled green rising along the list") {
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("exposure: the interior patch with the lightest reference sets the scale") {
+  CastTarget cast;
+  It8TargetData& t = cast.target;
+  const auto neutral = [&](int row, int column, double y, double sampledGreen) {
+    const std::size_t i = static_cast<std::size_t>(row * t.columns + column);
+    t.references[i] = {true, 0.96417 * y, y, 0.82487 * y, 0, 0, 0};
+    t.sampledDevice[i] = {0.1, sampledGreen, 0.1};
+  };
+  neutral(3, 4, 80, 0.4);
+  neutral(5, 6, 40, 0.3);
+  const float xyz[3] = {static_cast<float>(0.96417 * 80), 80, static_cast<float>(0.82487 * 80)};
+  float rgb[3];
+  REQUIRE(cast.workingSpace.XyzToRgb(xyz, rgb, 1, 1, kOneTriple, kOneTriple));
+  const DeviceTriple before = t.sampledDevice[0];
+
+  It8TargetData plain = t;
+  REQUIRE(ScaleRawExposure(plain, cast.workingSpace, false));
+  CHECK(plain.sampledDevice[0] == before);  // only a camera-raw source is scaled
+
+  REQUIRE(ScaleRawExposure(t, cast.workingSpace, true));
+  const double ratio = rgb[1] / 0.4;
+  CHECK(t.sampledDevice[0][2] == doctest::Approx(before[2] * ratio));
+  CHECK(t.sampledDevice[3 * t.columns + 4][1] == doctest::Approx(rgb[1]));
+
+  It8TargetData none;
+  ResetIt8TargetData(true, &none);
+  CHECK_FALSE(ScaleRawExposure(none, cast.workingSpace, true));
+}
+
+}  // namespace
+}  // namespace vq
