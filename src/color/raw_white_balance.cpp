@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "color/colour_space_math.h"
+#include "core/poly_model.h"
 #include "raw/develop_session.h"
 
 namespace vq {
@@ -161,6 +163,63 @@ bool ScaleRawExposure(It8TargetData& target, ColourMatrix3x3& workingSpace, bool
   if (cameraRawSource && ratio > 0) {
     for (DeviceTriple& sample : target.sampledDevice) {
       for (double& v : sample) v *= ratio;
+    }
+  }
+  return true;
+}
+
+bool CorrectIllumination(int list, It8TargetData& target, ColourMatrix3x3& workingSpace,
+                         bool cameraRawSource, const std::function<bool()>& continueAnyway) {
+  struct Window {
+    double low, high, tolerance;
+  };
+  static constexpr Window kWindows[] = {{72, 78, 5}, {48, 54, 2}};
+  if (list < 0 || list > 1) return true;
+  const Window& window = kWindows[list];
+  std::unique_ptr<SampleTable> samples = AllocSampleTable(kIt8Patches, 2);
+  if (!samples) return false;
+  double low = 0, high = 0, sum = 0;
+  int firstRow = target.rows, lastRow = -1, firstColumn = target.columns, lastColumn = -1;
+  for (int row = 0; row < target.rows; ++row) {
+    for (int column = 0; column < target.columns; ++column) {
+      const std::optional<std::size_t> index = PatchIndex(target, row, column);
+      if (!index) continue;
+      const It8PatchRef& reference = target.references[*index];
+      const auto rgb = ReferenceRgb(target, reference, workingSpace);
+      const auto lab = ReferenceLab(target, reference);
+      const double sample = target.sampledDevice[*index][kGreen];
+      if (!rgb || !lab || (*rgb)[kGreen] == 0 || sample == 0) continue;
+      if (!((*lab)[0] > window.low && (*lab)[0] < window.high &&
+            std::abs((*lab)[1]) < window.tolerance && std::abs((*lab)[2]) < window.tolerance)) {
+        continue;
+      }
+      const double ratio = sample / (*rgb)[kGreen];
+      const double at[2] = {double(column), double(row)};
+      if (!AddSample(*samples, at, ratio)) return false;
+      low = samples->count() == 1 ? ratio : std::min(low, ratio);
+      high = std::max(high, ratio);
+      sum += ratio;
+      firstRow = std::min(firstRow, row);
+      lastRow = std::max(lastRow, row);
+      firstColumn = std::min(firstColumn, column);
+      lastColumn = std::max(lastColumn, column);
+    }
+  }
+  if (samples->count() == 0) return true;
+  if (low / high < kMinIlluminationRatio && continueAnyway && !continueAnyway()) return false;
+  const double mean = sum / samples->count();
+  const bool spansTarget = firstRow == 0 && lastRow == target.rows - 1 && firstColumn == 0 &&
+                           lastColumn == target.columns - 1;
+  if (!cameraRawSource || !spansTarget) return true;
+  std::unique_ptr<PolyModel> surface = CreatePolyModel(0, 2, 2);
+  if (!surface || !SolvePolyModel(*surface, *samples)) return false;
+  for (int row = 0; row < target.rows; ++row) {
+    for (int column = 0; column < target.columns; ++column) {
+      const std::optional<std::size_t> index = PatchIndex(target, row, column);
+      const double at[2] = {double(column), double(row)};
+      const double light = EvaluatePolyModel(*surface, at);
+      if (!index || !(light > 0)) continue;
+      for (double& v : target.sampledDevice[*index]) v *= mean / light;
     }
   }
   return true;

@@ -2,6 +2,7 @@
 // White balance of a camera-raw colour target: the grey patches' references against their
 // samples give the light's gains, and a second development engine turns them into the
 // matrix that balances every sampled patch.
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -35,6 +36,15 @@ struct ChosenGreyPatches {
 // patch can be used, or a raw source has no development engine.
 [[nodiscard]] bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target,
                                    ColourMatrix3x3& workingSpace, bool cameraRawSource);
+
+inline constexpr double kMinIlluminationRatio = 0.85;
+// Flattens the light over a camera-raw target: the near-neutral patches of the grey list's
+// lightness window give sample / reference across the target, and when they reach all four
+// edges a quadratic surface through them evens every sample out. A spread beyond 0.85 asks
+// `continueAnyway`; its No is the false result.
+[[nodiscard]] bool CorrectIllumination(int list, It8TargetData& target,
+                                       ColourMatrix3x3& workingSpace, bool cameraRawSource,
+                                       const std::function<bool()>& continueAnyway);
 
 // For a camera-raw source, scales every sampled value so that the interior patch with the
 // lightest reference green meets it. False when no interior patch can be used.

@@ -171,3 +171,52 @@ TEST_CASE("exposure: the interior patch with the lightest reference sets the sca
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+// A camera target lit more strongly on its right: the patches of lightness 75 read their
+// reference green times 1 + 0.3 x column / 13.
+struct UnevenLight {
+  CastTarget cast;
+  UnevenLight() {
+    It8TargetData& t = cast.target;
+    t.referenceHasXyz = false;
+    t.referenceHasLab = true;
+    for (int row = 0; row < t.rows; ++row) {
+      for (int column = 0; column < t.columns; ++column) {
+        const std::size_t i = static_cast<std::size_t>(row * t.columns + column);
+        const bool window = (row + column) % 3 == 0 || row == 0 || row == t.rows - 1;
+        t.references[i] = {true, 0, 0, 0, window ? 75.0 : 30.0, 0, 0};
+        const float lab[3] = {static_cast<float>(t.references[i].L), 0, 0};
+        float rgb[3];
+        REQUIRE(cast.workingSpace.LabToRgb(lab, rgb, 1, 1, kOneTriple, kOneTriple));
+        const double light = 1 + 0.3 * column / 13;
+        t.sampledDevice[i] = {rgb[0] * light, rgb[1] * light, rgb[2] * light};
+      }
+    }
+  }
+};
+
+TEST_CASE("uneven light over a camera-raw target is flattened; a No to the question stops") {
+  UnevenLight uneven;
+  It8TargetData& t = uneven.cast.target;
+  int asked = 0;
+  const auto yes = [&] { return ++asked > 0; };
+  REQUIRE(CorrectIllumination(0, t, uneven.cast.workingSpace, true, yes));
+  CHECK(asked == 1);  // 1 / 1.3 is below 0.85
+  const double left = t.sampledDevice[0][1], right = t.sampledDevice[13][1];
+  CHECK(left == doctest::Approx(right).epsilon(0.01));
+
+  UnevenLight notRaw;
+  REQUIRE(CorrectIllumination(0, notRaw.cast.target, notRaw.cast.workingSpace, false, yes));
+  CHECK(notRaw.cast.target.sampledDevice[13][1] > 1.2 * notRaw.cast.target.sampledDevice[0][1]);
+
+  UnevenLight refused;
+  CHECK_FALSE(CorrectIllumination(0, refused.cast.target, refused.cast.workingSpace, true,
+                                  [] { return false; }));
+  CHECK(CorrectIllumination(2, refused.cast.target, refused.cast.workingSpace, true, nullptr));
+}
+
+}  // namespace
+}  // namespace vq
