@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include "color/colour_space_math.h"
+#include "core/curve_spline.h"
 #include "core/poly_model.h"
 #include "raw/develop_session.h"
 
@@ -220,6 +223,52 @@ bool CorrectIllumination(int list, It8TargetData& target, ColourMatrix3x3& worki
       const double light = EvaluatePolyModel(*surface, at);
       if (!index || !(light > 0)) continue;
       for (double& v : target.sampledDevice[*index]) v *= mean / light;
+    }
+  }
+  return true;
+}
+
+bool LinearizeByGreyCurves(const GreyPatchList& patches, It8TargetData& target,
+                           ColourMatrix3x3& workingSpace) {
+  const std::size_t count = std::min(patches.rows.size(), patches.columns.size());
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<std::size_t> index =
+        PatchIndex(target, patches.rows[i], patches.columns[i]);
+    if (!index) return false;
+    chosen.push_back(*index);
+  }
+  for (int c = 0; c < 3; ++c) {
+    std::vector<std::pair<double, double>> points{{0, 0}, {1, 1}};
+    for (std::size_t index : chosen) {
+      const auto rgb = ReferenceRgb(target, target.references[index], workingSpace);
+      if (!rgb || (*rgb)[kGreen] == 0) continue;  // it would only repeat (0, 0)
+      points.emplace_back(target.sampledDevice[index][c], (*rgb)[c]);
+    }
+    std::sort(points.begin(), points.end());
+    // The spline takes rising abscissae: of equal samples the first counts.
+    std::vector<double> xs, ys;
+    for (const auto& [x, y] : points) {
+      if (!xs.empty() && x <= xs.back()) continue;
+      if (x > 1) break;
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+    if (xs.back() < 1) {
+      xs.push_back(1);
+      ys.push_back(1);
+    }
+    std::vector<double>& curve = target.toneCurves[c];
+    curve.assign(kCalibrationToneEntries, 0.0);
+    SplineTableDouble(xs, ys, curve, true);
+  }
+  for (DeviceTriple& sample : target.sampledDevice) {
+    for (int c = 0; c < 3; ++c) {
+      const std::vector<double>& curve = target.toneCurves[c];
+      const double at = std::clamp(sample[c], 0.0, 1.0) * (kCalibrationToneEntries - 1);
+      const auto i = static_cast<std::size_t>(at);
+      const std::size_t j = std::min(i + 1, curve.size() - 1);
+      sample[c] = curve[i] + (curve[j] - curve[i]) * (at - static_cast<double>(i));
     }
   }
   return true;

@@ -46,6 +46,11 @@ inline constexpr double kMinIlluminationRatio = 0.85;
                                        ColourMatrix3x3& workingSpace, bool cameraRawSource,
                                        const std::function<bool()>& continueAnyway);
 
+// A tone curve per channel (65,536 values) through the chosen grey patches, sample against
+// reference, that every sample then passes. False when a chosen patch lies off the grid.
+[[nodiscard]] bool LinearizeByGreyCurves(const GreyPatchList& patches, It8TargetData& target,
+                                         ColourMatrix3x3& workingSpace);
+
 // For a camera-raw source, scales every sampled value so that the interior patch with the
 // lightest reference green meets it. False when no interior patch can be used.
 [[nodiscard]] bool ScaleRawExposure(It8TargetData& target, ColourMatrix3x3& workingSpace,

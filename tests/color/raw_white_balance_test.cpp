@@ -220,3 +220,29 @@ TEST_CASE("uneven light over a camera-raw target is flattened; a No to the quest
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("grey curves take the chosen patches' samples to their references") {
+  CastTarget cast;  // red read at half, blue at 0.8 of the reference
+  It8TargetData& t = cast.target;
+  const std::size_t patch = static_cast<std::size_t>(9 * t.columns + 7);
+  const float xyz[3] = {static_cast<float>(t.references[patch].X),
+                        static_cast<float>(t.references[patch].Y),
+                        static_cast<float>(t.references[patch].Z)};
+  float rgb[3];
+  REQUIRE(cast.workingSpace.XyzToRgb(xyz, rgb, 1, 1, kOneTriple, kOneTriple));
+  REQUIRE(LinearizeByGreyCurves(cast.Patches(), t, cast.workingSpace));
+  for (int c = 0; c < 3; ++c)
+    CHECK(t.sampledDevice[patch][c] == doctest::Approx(rgb[c]).epsilon(0.01));
+  CHECK(t.toneCurves[0].size() == 65536);
+  CHECK(t.toneCurves[0].front() == 0);
+  CHECK(t.toneCurves[0].back() == doctest::Approx(1));
+
+  const int offRow[1] = {10}, offColumn[1] = {0};
+  CHECK_FALSE(LinearizeByGreyCurves({offRow, offColumn}, t, cast.workingSpace));
+}
+
+}  // namespace
+}  // namespace vq
