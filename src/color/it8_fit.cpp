@@ -273,6 +273,26 @@ void ApplyToneTablesToSampling(It8TargetData& target,
   }
 }
 
+bool BuildExportToneCurves(const It8TargetData& target, std::uint32_t maximum, int length,
+                           double workingGamma, std::array<std::vector<std::uint16_t>, 3>* curves) {
+  if (length < 2 || maximum < 2 || maximum > 65536 || !(workingGamma > 0)) return false;
+  for (const std::vector<double>& tone : target.toneCurves) {
+    if (tone.size() < 2) return false;
+  }
+  for (int c = 0; c < 3; ++c) {
+    std::vector<std::uint16_t>& out = (*curves)[c];
+    out.resize(static_cast<std::size_t>(length));
+    for (int k = 0; k < length; ++k) {
+      const double v =
+          Interpolate(target.toneCurves[c], std::pow(double(k) / (length - 1), workingGamma));
+      const double value = (maximum - 1) * std::pow(std::max(v, 0.0), 1.0 / target.outputExponent);
+      out[static_cast<std::size_t>(k)] =
+          static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, long(maximum - 1)));
+    }
+  }
+  return true;
+}
+
 bool FitCalibration(It8CalibrationData& data, double* meanDeltaE) {
   It8TargetData& t = data.target;
   if (!t.referenceHasXyz) return false;

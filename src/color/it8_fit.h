@@ -3,6 +3,7 @@
 // reference XYZ of its patches, the grey row corrected through them, and the models
 // evaluated on the 33 x 33 x 33 grid that becomes the calibration table.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ using It8ModelSet = std::array<std::unique_ptr<PolyModel>, 3>;
 // Second sampling = tables(first sampling), by linear interpolation; a copy without tables.
 void ApplyToneTablesToSampling(It8TargetData& target,
                                const std::array<std::vector<double>, 3>* tables);
+
+// The export's curves after a camera-target measurement: for each channel `length` 16-bit
+// values of (maximum - 1) x curve(x^workingGamma)^(1 / g2). False without tone curves.
+[[nodiscard]] bool BuildExportToneCurves(const It8TargetData& target, std::uint32_t maximum,
+                                         int length, double workingGamma,
+                                         std::array<std::vector<std::uint16_t>, 3>* curves);
 
 inline constexpr double kMaximumFitDeltaE = 6.0;
 // The whole fit into the target's fitted table; false (the table unchanged) without XYZ

@@ -110,5 +110,19 @@ TEST_CASE("the quadratic model takes over where the two part at high chroma only
   CHECK(blended[entry(32, 0, 0)] == doctest::Approx(2 * plain[entry(32, 0, 0)]).epsilon(0.02));
 }
 
+TEST_CASE("the export curves undo the working gamma and take the output exponent") {
+  It8TargetData t;
+  ResetIt8TargetData(true, &t);  // identity tone curves, output exponent 3
+  std::array<std::vector<std::uint16_t>, 3> curves;
+  REQUIRE(BuildExportToneCurves(t, 65536, 256, 2.2, &curves));
+  REQUIRE(curves[1].size() == 256);
+  CHECK(curves[1].front() == 0);
+  CHECK(curves[1].back() == 65535);
+  // (128 / 255)^2.2, then the cube root: (128 / 255)^(2.2 / 3).
+  CHECK(curves[1][128] == std::lround(65535 * std::pow(128 / 255.0, 2.2 / 3)));
+  t.toneCurves[0].clear();
+  CHECK_FALSE(BuildExportToneCurves(t, 65536, 256, 2.2, &curves));
+}
+
 }  // namespace
 }  // namespace vq
