@@ -148,4 +148,34 @@ bool SampleTargetOnPrescan(It8CalibrationData& data, const PatchSampler& sample,
   return false;
 }
 
+bool SampleTargetPatches(It8TargetData& target, const PatchStatistics& statistics,
+                         const std::function<bool()>& continueAnyway) {
+  if (!statistics || target.rows <= 0 || target.columns <= 0 ||
+      target.rows * target.columns > kIt8Patches) {
+    return false;
+  }
+  double sum[3] = {}, largest[3] = {};
+  for (int row = 0; row < target.rows; ++row) {
+    for (int column = 0; column < target.columns; ++column) {
+      PatchStats stats;
+      if (!statistics(PatchRectIt8(row + 1, column + 1, true, target.rows, target.columns),
+                      &stats)) {
+        return false;
+      }
+      const auto patch = static_cast<std::size_t>(row * target.columns + column);
+      for (int c = 0; c < 3; ++c) {
+        target.sampledDevice[patch][c] = stats.mean[c];
+        sum[c] += stats.variance[c];
+        largest[c] = std::max(largest[c], stats.variance[c]);
+      }
+    }
+  }
+  const double count = target.rows * target.columns;
+  bool even = true;
+  for (int c = 0; c < 3; ++c) {
+    even = even && sum[c] / count <= kMaxMeanCameraVariance && largest[c] <= kMaxCameraVariance;
+  }
+  return even || !continueAnyway || continueAnyway();
+}
+
 }  // namespace vq

@@ -27,4 +27,19 @@ inline constexpr double kMaxPatchVarianceIt8 = 0.01;
 [[nodiscard]] bool SampleTargetOnPrescan(It8CalibrationData& data, const PatchSampler& sample,
                                          bool limitGammaSlope);
 
+// Channel means (0..1) and variances of the full-resolution image inside a patch.
+struct PatchStats {
+  double mean[3] = {};
+  double variance[3] = {};
+};
+using PatchStatistics = std::function<bool(const UnitRect& rect, PatchStats* stats)>;
+
+inline constexpr double kMaxMeanCameraVariance = 0.0001;
+inline constexpr double kMaxCameraVariance = 0.001;
+
+// The camera target's patches, row by row, into the sampled device values. Uneven patches
+// ask `continueAnyway`; its No, or a patch that cannot be measured, is the false result.
+[[nodiscard]] bool SampleTargetPatches(It8TargetData& target, const PatchStatistics& statistics,
+                                       const std::function<bool()>& continueAnyway);
+
 }  // namespace vq

@@ -116,5 +116,32 @@ TEST_CASE(
   }
 }
 
+TEST_CASE("the camera target's patches are sampled row by row; uneven ones ask") {
+  It8TargetData t;
+  ResetIt8TargetData(true, &t);
+  double spread = 0;
+  const PatchStatistics image = [&](const UnitRect& r, PatchStats* s) {
+    const int row = static_cast<int>((r.y + r.height / 2) * 10);
+    const int column = static_cast<int>((r.x + r.width / 2) * 14);
+    for (int c = 0; c < 3; ++c) {
+      s->mean[c] = (row * 14 + column) / 140.0 + c * 0.001;
+      s->variance[c] = row == 4 && column == 5 ? spread : 0;
+    }
+    return true;
+  };
+  int asked = 0;
+  const auto no = [&] { return ++asked < 0; };
+  REQUIRE(SampleTargetPatches(t, image, no));
+  CHECK(asked == 0);
+  CHECK(t.sampledDevice[4 * 14 + 5][0] == doctest::Approx(61 / 140.0));
+  CHECK(t.sampledDevice[139][2] == doctest::Approx(139 / 140.0 + 0.002));
+  spread = 0.002;  // one patch beyond 0.001
+  CHECK_FALSE(SampleTargetPatches(t, image, no));
+  CHECK(asked == 1);
+  CHECK(SampleTargetPatches(t, image, [] { return true; }));
+  CHECK_FALSE(SampleTargetPatches(
+      t, [](const UnitRect&, PatchStats*) { return false; }, no));
+}
+
 }  // namespace
 }  // namespace vq
