@@ -179,14 +179,16 @@ namespace {
 // reference green times 1 + 0.3 x column / 13.
 struct UnevenLight {
   CastTarget cast;
-  UnevenLight() {
+  explicit UnevenLight(bool centreOnly = false) {
     It8TargetData& t = cast.target;
     t.referenceHasXyz = false;
     t.referenceHasLab = true;
     for (int row = 0; row < t.rows; ++row) {
       for (int column = 0; column < t.columns; ++column) {
         const std::size_t i = static_cast<std::size_t>(row * t.columns + column);
-        const bool window = (row + column) % 3 == 0 || row == 0 || row == t.rows - 1;
+        const bool centre = row > 1 && row < 8 && column > 1 && column < 12;
+        const bool window = centreOnly ? centre && (row + column) % 3 == 0
+                                       : (row + column) % 3 == 0 || row == 0 || row == t.rows - 1;
         t.references[i] = {true, 0, 0, 0, window ? 75.0 : 30.0, 0, 0};
         const float lab[3] = {static_cast<float>(t.references[i].L), 0, 0};
         float rgb[3];
@@ -211,6 +213,11 @@ TEST_CASE("uneven light over a camera-raw target is flattened; a No to the quest
   UnevenLight notRaw;
   REQUIRE(CorrectIllumination(0, notRaw.cast.target, notRaw.cast.workingSpace, false, yes));
   CHECK(notRaw.cast.target.sampledDevice[13][1] > 1.2 * notRaw.cast.target.sampledDevice[0][1]);
+
+  // Samples confined to the centre do not tell the light at the edges: nothing is flattened.
+  UnevenLight centre(true);
+  REQUIRE(CorrectIllumination(0, centre.cast.target, centre.cast.workingSpace, true, yes));
+  CHECK(centre.cast.target.sampledDevice[13][1] > 1.2 * centre.cast.target.sampledDevice[0][1]);
 
   UnevenLight refused;
   CHECK_FALSE(CorrectIllumination(0, refused.cast.target, refused.cast.workingSpace, true,
