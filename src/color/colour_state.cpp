@@ -1,11 +1,14 @@
 #include "color/colour_state.h"
 
+#include "color/proof_profile_manager.h"
+
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
+#include "color/proof_profile_manager.h"
 #include "core/row_ranges.h"
 
 namespace vq {
@@ -160,6 +163,11 @@ Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) 
     return code;
   }
   if (onBuilt != nullptr) onBuilt();
+  // The proof starts from the working space; its transforms follow only a change.
+  if (ProofProfileManager* proof = InstalledProofProfileManager()) {
+    proof->SetSourceProfilePath(settings.internal);
+    (void)proof->RefreshProofLut(false);
+  }
   return Status::Ok();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "color/colour_service.h"
+#include "color/proof_profile_manager.h"
+#include "core/app_folders.h"
 #include "core/cpu_feature_flags.h"
 #include "core/file_system.h"
 #include "host/automatic_descreen_services.h"
@@ -44,6 +46,7 @@ struct ApplicationObjects {
   // Kept from one run to the next as the windows left them, until a main window loads the
   // stored table.
   DialogPositionTable dialogPositions = BuiltInDialogPositions(false);
+  std::unique_ptr<ProofProfileManager> proof;
 };
 ApplicationObjects objects;
 
@@ -78,6 +81,21 @@ void ShareWithToolkit() {
   shell.gdiPlus = [] { return &objects.gdiPlus; };
   shell.dialogPositions = [] { return &objects.dialogPositions; };
   SetShellServices(shell);
+}
+
+// Proof printing looks for its wedges and reference profiles in its own folder; its output
+// goes to the desktop unless the user chooses otherwise.
+void CreateProofProfileManager() {
+  std::string folder, desktop;
+  (void)GetProofFolder(folder);
+  if (!GetDesktopFolderPath(desktop)) desktop.clear();
+  objects.proof = std::make_unique<ProofProfileManager>(folder, desktop);
+  InstallProofProfileManager(objects.proof.get());
+}
+
+void DestroyProofProfileManager() {
+  InstallProofProfileManager(nullptr);
+  objects.proof.reset();
 }
 
 void DeleteRawFileLock() {
@@ -131,6 +149,7 @@ bool StartApplication() {
     objects.dialogBitmap = GdiObject<HBITMAP>(
         LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
     objects.progressWindows = std::make_unique<ProgressWindows>();
+    CreateProofProfileManager();
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
@@ -149,6 +168,7 @@ bool StopApplication() {
     objects.oleResult = E_OUTOFMEMORY;
   }
   if (objects.created) {
+    DestroyProofProfileManager();
     objects.progressWindows.reset();
     objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "color/proof_profile_manager.h"
 #include "core/resource_ids.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -79,6 +80,9 @@ bool SaveRunApplicationOptions() {
   if (!ApplicationOptionsKept() || Kept().env.store.IsNull()) return false;
   ApplicationOptions& options = EditedApplicationOptions();
   const bool saved = SaveApplicationDefaults(options, Kept().env);
+  if (const ProofProfileManager* proof = InstalledProofProfileManager()) {
+    (void)proof->SaveProofSettings(Kept().env.store);
+  }
   // The save keeps the batch choices it stored; the live record follows.
   CommitEditedApplicationOptions();
   return saved;

@@ -6,9 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "color/proof_profile_manager.h"
+#include "color/proof_settings_dialog.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/basic_mode_commands.h"
+#include "host/main_window_frames.h"
+#include "host/main_window_state.h"
 #include "host/original_type.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -16,6 +20,7 @@
 #include "host/scan_lists.h"
 #include "host/scan_window.h"
 #include "host/scan_window_state.h"
+#include "pipeline/frame_recompute.h"
 #include "ui/dialog_items.h"
 #include "ui/item_parking.h"
 #include "ui/module_resources.h"
@@ -93,6 +98,15 @@ void ChooseFrameSet(HWND page) {
     SaveForUndo();
     HandleFrameSetChoice(FrameSets(page), frames);
   }
+}
+
+// The proof settings of the run; a change to a proof that is on shows on the preview.
+void OpenProofSettings(HWND page) {
+  OnProofButtonCommand(GetAncestor(page, GA_ROOT), InstalledProofProfileManager(), false, [] {
+    if (FramePreview* const preview = CurrentFramePreview()) {
+      (void)RecomputePreview(*preview, MainCurrentFrame(), RecomputeFlags{});
+    }
+  });
 }
 
 void ParkUnofferedRows(HWND page, const OriginalList& originals) {
@@ -204,6 +218,10 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (HIWORD(wParam) == CBN_CLOSEUP) {
         RefreshAfterListClosed();
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDC_GENERAL_PROOF_SETTINGS && HIWORD(wParam) == BN_CLICKED) {
+        OpenProofSettings(page);
         return TRUE;
       }
       if (HIWORD(wParam) != CBN_SELCHANGE) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "color/colour_service.h"
+#include "color/proof_profile_manager.h"
 #include "colorcorrect/selective_colour_presets.h"
 #include "colorcorrect/six_colour_presets.h"
 #include "core/app_folders.h"
@@ -88,6 +89,9 @@ void LoadOptions() {
   const OptionsEnvironment env = BuildOptionsEnvironment();
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
+  if (ProofProfileManager* proof = InstalledProofProfileManager()) {
+    (void)proof->LoadProofSettings(env.store);
+  }
   PluginState().settings.options = loaded.options;
   ApplicationGreyConversion().Settings() = loaded.grey;
   KeepApplicationOptions(loaded, env);

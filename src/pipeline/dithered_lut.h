@@ -48,8 +48,4 @@ class DitheredLut {
 // One table per colour channel; null where none could be made.
 using DitheredTables = std::array<DitheredLut*, 3>;
 
-// Exclusive-or with the minimal standard generator (16807, modulus 2^31 - 1) seeded with
-// `seed`; the same call restores the bytes. The media wedge files are stored this way.
-void ScrambleBytes(std::span<std::uint8_t> bytes, std::uint32_t seed);
-
 }  // namespace vq

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/byte_scramble.h"
 #include "pipeline/dithered_lut.h"
 
 using namespace vq;
