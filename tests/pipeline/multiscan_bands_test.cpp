@@ -15,6 +15,7 @@
 #include "memory_reader.h"
 #include "neutral_run_fixture.h"
 #include "pipeline/band_engine.h"
+#include "pipeline/chain_parameters.h"
 #include "pipeline/multiscan_bands.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
@@ -45,14 +46,17 @@ struct Folder {
   }
 };
 
-// One pass: the frame read from its source through the processing run of a neutral frame.
+// One pass: the frame read from its source through the processing run of a neutral frame;
+// exposure `index` is divided by the chain, which marks its clipped samples.
 struct ChainPass {
   MemoryReader reader{kWidth, kHeight};
   std::unique_ptr<OptionsRecord> options = std::make_unique<OptionsRecord>();
   ProcessingRun run;
   std::unique_ptr<ProcessingRunBands> bands;
-  bool Open(int bits) {
-    const ProcessingRunContext context = NeutralRunContext(*options, bits);
+  bool Open(int bits, int index, const ChainParameters* parameters) {
+    ProcessingRunContext context = NeutralRunContext(*options, bits);
+    context.multiExposureIndex = index;
+    context.chainParameters = parameters;
     FrameSettings frame = test::NeutralFrame(bits, FrameColorMode::Color);
     frame.outputWidth = kWidth;
     frame.outputHeight = kHeight;
@@ -62,9 +66,9 @@ struct ChainPass {
   }
 };
 
-// Passes of a device: in an exposure merge pass k is exposed k + 1 times longer, clipped at
-// full scale and divided back, its clipped samples marked; the least exposed pass is coarse
-// (the low bits are noise). Multi-sampling passes differ a little from each other.
+// Passes of a device: in an exposure merge pass k is exposed k + 1 times longer and clipped
+// at full scale; the least exposed pass is coarse (its low bits are noise). Multi-sampling
+// passes differ a little from each other.
 struct ExposedPasses final : MultiscanPasses, BandSource {
   bool merge = true;
   int bits = 16;
@@ -73,24 +77,25 @@ struct ExposedPasses final : MultiscanPasses, BandSource {
   int current = -1;
   int finishedBands = 0;
   std::unique_ptr<ChainPass> pass;
-  std::vector<std::uint8_t> marks;
+  std::vector<std::uint8_t> marks = std::vector<std::uint8_t>(kWidth * 3 * 10);
+  ChainParameters parameters;
 
-  static std::uint16_t Exposed(int k, std::int32_t light, bool* clipped) {
+  ExposedPasses() { parameters.clipMask = marks; }
+  // The sample of the device before the chain divides it.
+  static std::uint16_t Exposed(int k, std::int32_t light) {
     const std::int32_t raw = std::min(65535, light * (k + 1));
-    *clipped = k > 0 && raw > 62000;
-    return static_cast<std::uint16_t>(k == 0 ? raw & ~0x3F : raw / (k + 1));
+    return static_cast<std::uint16_t>(k == 0 ? raw & ~0x3F : raw);
   }
   BandSource* OpenPass(int k) override {
     current = k;
     pass = std::make_unique<ChainPass>();
-    bool clipped = false;
     pass->reader.Fill([&](int p, std::int32_t x, std::int32_t y) {
       if (!merge)
         return static_cast<std::uint16_t>((x * 1500 + y * 200 + p * 3000) % 60000 + k * 256);
-      return Exposed(k, Light(x, y), &clipped);
+      return Exposed(k, Light(x, y));
     });
     pass->reader.failAtLine = failAtLine;
-    return pass->Open(bits) ? this : nullptr;
+    return pass->Open(bits, merge ? k : 0, &parameters) ? this : nullptr;
   }
   void ClosePass() override { pass.reset(); }
   std::span<const std::uint8_t> ClipMarks() const override { return marks; }
@@ -98,16 +103,7 @@ struct ExposedPasses final : MultiscanPasses, BandSource {
 
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t first, std::int32_t count,
                       std::int64_t rowBytes) override {
-    const SourceRows read = pass->bands->ReadRows(rows, first, count, rowBytes);
-    marks.assign(static_cast<std::size_t>(read.produced) * 3 * kWidth, 0);
-    for (std::int32_t r = 0; r < read.produced; ++r)
-      for (int p = 0; p < 3; ++p)
-        for (std::int32_t x = 0; x < kWidth; ++x) {
-          bool clipped = false;
-          (void)Exposed(current, Light(x, first + r), &clipped);
-          marks[(static_cast<std::size_t>(r) * 3 + p) * kWidth + x] = clipped ? 255 : 0;
-        }
-    return read;
+    return pass->bands->ReadRows(rows, first, count, rowBytes);
   }
   bool FinishBand(const BandView& band) override {
     ++finishedBands;
@@ -162,13 +158,12 @@ TEST_CASE("an exposure merge takes the shadows from the long pass, the highlight
       std::uint16_t got = 0;
       std::memcpy(&got, image.data() + 2 * ((static_cast<std::size_t>(y) * 3 + 1) * kWidth + x), 2);
       const std::int32_t light = Light(x, y);
-      bool clipped = false;
       if (light < 31000) {  // exact: the long pass, not the coarse short one
         ++shadows;
         wrong += got != light ? 1 : 0;
       } else if (light > 50000) {  // the short pass, the long one being clipped there
         ++highlights;
-        wrong += got != ExposedPasses::Exposed(0, light, &clipped) ? 1 : 0;
+        wrong += got != ExposedPasses::Exposed(0, light) ? 1 : 0;
       }
     }
   CHECK(shadows > 500);
