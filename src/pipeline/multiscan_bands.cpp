@@ -1,10 +1,23 @@
 #include "pipeline/multiscan_bands.h"
 
+#include <algorithm>
+
 namespace vq {
 
 bool IsMultiscanEnabled(const FrameSettings& frame) {
   if (frame.bitsPerSample < 8) return false;
   return frame.multiExposure != 0 || frame.hdrMultiExposure != HdrMultiExposure::Off;
+}
+
+int MultiscanPassCount(const FrameSettings& frame, const MultiscanOffer& offer) {
+  if (!IsMultiscanEnabled(frame)) return 0;
+  if (frame.hdrMultiExposure != HdrMultiExposure::Off) {
+    // Passes of one exposure would merge into a darker picture, not a wider range.
+    if (!offer.exposures) return 0;
+    return frame.hdrMultiExposure == HdrMultiExposure::Two ? 4 : 2;
+  }
+  if (frame.multiExposure >= offer.samplingPasses.size()) return 0;
+  return std::clamp(offer.samplingPasses[frame.multiExposure], 0, kMostMultiscanPasses);
 }
 
 namespace {

@@ -16,6 +16,16 @@ namespace vq {
 // on a frame of at least 8 bits.
 [[nodiscard]] bool IsMultiscanEnabled(const FrameSettings& frame);
 
+// What the source can read again: exposures to merge, and the pass counts of its
+// multi-sampling settings (by the frame's index, 0 first). An image file offers neither.
+struct MultiscanOffer {
+  bool exposures = false;
+  std::span<const std::int32_t> samplingPasses;
+};
+// The passes of the frame's run: 4 or 2 exposures to merge, else the source's passes for
+// its multi-sampling setting; 0 (one plain reading) when the source offers none.
+[[nodiscard]] int MultiscanPassCount(const FrameSettings& frame, const MultiscanOffer& offer);
+
 // Where the passes come from: the frame opened through the processing chain once per pass.
 class MultiscanPasses {
  public:

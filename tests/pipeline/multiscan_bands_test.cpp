@@ -226,3 +226,29 @@ TEST_CASE("a stopped, failed, full or abandoned multi-pass image leaves no pass 
   bands.Abandon();
   CHECK(folder.Files() == 0);
 }
+
+TEST_CASE("the passes of a frame come from its settings and what the source offers") {
+  const std::int32_t sampling[] = {0, 2, 4};
+  const MultiscanOffer device{true, sampling};
+  const MultiscanOffer imageFile{};
+  struct Case {
+    int bits;
+    std::uint8_t samplingIndex;
+    HdrMultiExposure merge;
+    int onDevice;
+  };
+  for (const Case& c :
+       {Case{16, 0, HdrMultiExposure::One, 2}, Case{16, 0, HdrMultiExposure::Two, 4},
+        Case{8, 2, HdrMultiExposure::Off, 4}, Case{8, 1, HdrMultiExposure::Off, 2},
+        Case{8, 9, HdrMultiExposure::Off, 0}, Case{1, 2, HdrMultiExposure::Off, 0},
+        Case{8, 0, HdrMultiExposure::Off, 0}}) {
+    FrameSettings frame = test::NeutralFrame(c.bits == 1 ? 8 : c.bits, FrameColorMode::Color);
+    frame.bitsPerSample = static_cast<std::uint8_t>(c.bits);
+    frame.multiExposure = c.samplingIndex;
+    frame.hdrMultiExposure = c.merge;
+    CAPTURE(c.bits);
+    CAPTURE(int{c.samplingIndex});
+    CHECK(MultiscanPassCount(frame, device) == c.onDevice);
+    CHECK(MultiscanPassCount(frame, imageFile) == 0);
+  }
+}
