@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,6 +38,7 @@
 #include "pipeline/source_metadata.h"
 #include "ui/alerts.h"
 #include "ui/batch_notice.h"
+#include "ui/progress_window.h"
 #include "ui/small_records.h"
 #include "ui/work_folders.h"
 
@@ -277,9 +279,11 @@ constexpr MultiscanOffer kImageFileOffer{};
 // finishes its bands before they are averaged.
 class FinalImagePasses final : public MultiscanPasses {
  public:
-  FinalImagePasses(FinalImageRun& run, const FrameSettings& frame) : run_(run), frame_(frame) {}
+  FinalImagePasses(FinalImageRun& run, const FrameSettings& frame, int passCount)
+      : run_(run), frame_(frame), passCount_(passCount) {}
   BandSource* OpenPass(int pass) override {
-    (void)pass;
+    pass_ = pass;
+    rowsRead_ = 0;
     PluginStateBlock& state = PluginState();
     const SourceImageState& source = CurrentSourceImage();
     const bool transparency = state.transparencyMode != 0;
@@ -290,12 +294,21 @@ class FinalImagePasses final : public MultiscanPasses {
     return &run_.Bands();
   }
   void ClosePass() override { run_.Close(); }
+  // Asked after each band of a pass: the bar shows the pass's rows and "(pass / passes)".
+  bool Cancelled() override {
+    rowsRead_ += MultiscanFormat{.channels = format_.colourChannels}.BandLines();
+    return UpdateProgress(std::min(rowsRead_, format_.rows), format_.rows, pass_ + 1, passCount_, 0,
+                          false);
+  }
   [[nodiscard]] Status Opened() const { return opened_; }
   [[nodiscard]] const BandFormat& Format() const { return format_; }
 
  private:
   FinalImageRun& run_;
   const FrameSettings& frame_;
+  int passCount_;
+  int pass_ = 0;
+  std::int32_t rowsRead_ = 0;
   Status opened_ = Status::Ok();
   BandFormat format_;
 };
@@ -308,7 +321,11 @@ Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandForma
   } catch (const std::bad_alloc&) {
     return run_status::kOutOfMemory;
   }
-  FinalImagePasses passes(acquisition.finalImage, frame);
+  FinalImagePasses passes(acquisition.finalImage, frame, passCount);
+  const PluginStateBlock& state = PluginState();
+  (void)OpenProgress(true, IDS_PROGRESS_MULTISCAN, 0,
+                     state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host),
+                     false);
   Status read = Status::Ok();
   // The first pass's run tells the rows of every pass before the pass files are sized.
   if (passes.OpenPass(0) == nullptr) {
@@ -320,6 +337,7 @@ Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandForma
                                        format->depth, false, passCount, passes);
     if (read && !passes.Opened()) read = passes.Opened();
   }
+  CloseProgress();
   if (!read) acquisition.multiscan.reset();
   return read;
 }
