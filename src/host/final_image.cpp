@@ -335,10 +335,15 @@ Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandForma
     passes.ClosePass();
     read = acquisition.multiscan->Read(format->rows, BandRowBytes(*format), format->planes,
                                        format->depth, false, passCount, passes);
-    if (read && !passes.Opened()) read = passes.Opened();
+    // A pass that could not be opened says why.
+    if (!read && !passes.Opened()) read = passes.Opened();
   }
   CloseProgress();
-  if (!read) acquisition.multiscan.reset();
+  if (!read) {
+    acquisition.multiscan.reset();
+    return read;
+  }
+  acquisition.multiscan->SetSharpening(FrameBandSharpening(frame, format->depth, format->columns));
   return read;
 }
 

@@ -4,6 +4,7 @@
 // row is handed on; the pass files go when the image is delivered or abandoned.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 
 #include "pipeline/band_source.h"
@@ -50,13 +51,18 @@ class MultiscanBands final : public BandSource {
 
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
                       std::int64_t rowBytes) override;
-  // The passes were finished when they were read.
+  // The passes were finished when they were read; the band filter runs once, on the merge.
   void Abandon() override { run_.End(); }
+  void SetSharpening(std::unique_ptr<BandSharpening> sharpening) {
+    sharpening_ = std::move(sharpening);
+  }
+  [[nodiscard]] BandSharpening* Sharpening() override { return sharpening_.get(); }
 
   [[nodiscard]] const MultiscanRun& Run() const { return run_; }
 
  private:
   MultiscanRun run_;
+  std::unique_ptr<BandSharpening> sharpening_;
   std::int64_t rowBytes_ = 0;
 };
 
