@@ -11,6 +11,7 @@
 #include "host/colour_engines.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/final_image_run.h"
+#include "pipeline/multiscan_bands.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
 #include "pipeline/scaled_bands.h"
@@ -33,6 +34,8 @@ struct AcquisitionRun {
   std::unique_ptr<ScaledBands> scaledBands;
   // In its place, the image a whole-image filter scan corrected.
   std::unique_ptr<TempImageBands> tempImage;
+  // In its place, the merged passes of a multi-pass frame (their files go with it).
+  std::unique_ptr<MultiscanBands> multiscan;
   // The image the whole-image descreening left in it, as the host was told of it anew.
   std::optional<HostImageDescription> descreenedImage;
   SampleTileRotator rotator;

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "pipeline/final_image_run.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/image_colour_settings.h"
+#include "pipeline/multiscan_bands.h"
 #include "pipeline/output_conversion.h"
 #include "pipeline/processing_run_bands.h"
 #include "tone/tone_context.h"
@@ -35,6 +38,7 @@
 #include "pipeline/source_metadata.h"
 #include "ui/alerts.h"
 #include "ui/batch_notice.h"
+#include "ui/progress_window.h"
 #include "ui/small_records.h"
 #include "ui/work_folders.h"
 
@@ -268,6 +272,81 @@ void DescribeDescreenedImage(const FrameSettings& descreened, std::int32_t width
   Acquisition().descreenedImage = description;
 }
 
+// An image file holds one reading of the picture: no exposures, no repeated samples.
+constexpr MultiscanOffer kImageFileOffer{};
+
+// The passes of a multi-sampling frame, each read through the frame's final-image run, which
+// finishes its bands before they are averaged.
+class FinalImagePasses final : public MultiscanPasses {
+ public:
+  FinalImagePasses(FinalImageRun& run, const FrameSettings& frame, int passCount)
+      : run_(run), frame_(frame), passCount_(passCount) {}
+  BandSource* OpenPass(int pass) override {
+    pass_ = pass;
+    rowsRead_ = 0;
+    PluginStateBlock& state = PluginState();
+    const SourceImageState& source = CurrentSourceImage();
+    const bool transparency = state.transparencyMode != 0;
+    opened_ = run_.Open(source, frame_, state.settings.options, transparency,
+                        FinalImageStepsFor(frame_, state.settings.options, source, transparency));
+    if (!opened_) return nullptr;
+    format_ = run_.Format();
+    return &run_.Bands();
+  }
+  void ClosePass() override { run_.Close(); }
+  // Asked after each band of a pass: the bar shows the pass's rows and "(pass / passes)".
+  bool Cancelled() override {
+    rowsRead_ += MultiscanFormat{.channels = format_.colourChannels}.BandLines();
+    return UpdateProgress(std::min(rowsRead_, format_.rows), format_.rows, pass_ + 1, passCount_, 0,
+                          false);
+  }
+  [[nodiscard]] Status Opened() const { return opened_; }
+  [[nodiscard]] const BandFormat& Format() const { return format_; }
+
+ private:
+  FinalImageRun& run_;
+  const FrameSettings& frame_;
+  int passCount_;
+  int pass_ = 0;
+  std::int32_t rowsRead_ = 0;
+  Status opened_ = Status::Ok();
+  BandFormat format_;
+};
+
+// Reads every pass of the frame into the acquisition's merged bands.
+Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandFormat* format) {
+  AcquisitionRun& acquisition = Acquisition();
+  try {
+    acquisition.multiscan = std::make_unique<MultiscanBands>(TempFolder());
+  } catch (const std::bad_alloc&) {
+    return run_status::kOutOfMemory;
+  }
+  FinalImagePasses passes(acquisition.finalImage, frame, passCount);
+  const PluginStateBlock& state = PluginState();
+  (void)OpenProgress(true, IDS_PROGRESS_MULTISCAN, 0,
+                     state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host),
+                     false);
+  Status read = Status::Ok();
+  // The first pass's run tells the rows of every pass before the pass files are sized.
+  if (passes.OpenPass(0) == nullptr) {
+    read = passes.Opened();
+  } else {
+    *format = passes.Format();
+    passes.ClosePass();
+    read = acquisition.multiscan->Read(format->rows, BandRowBytes(*format), format->planes,
+                                       format->depth, false, passCount, passes);
+    // A pass that could not be opened says why.
+    if (!read && !passes.Opened()) read = passes.Opened();
+  }
+  CloseProgress();
+  if (!read) {
+    acquisition.multiscan.reset();
+    return read;
+  }
+  acquisition.multiscan->SetSharpening(FrameBandSharpening(frame, format->depth, format->columns));
+  return read;
+}
+
 bool OpenFinalImageForHost() {
   PluginStateBlock& state = PluginState();
   state.processingErrorId = 0;
@@ -301,27 +380,37 @@ bool OpenFinalImageForHost() {
   AcquisitionRun& acquisition = Acquisition();
   FinalImageRun& run = acquisition.finalImage;
   acquisition.scaledBands.reset();
+  acquisition.multiscan.reset();
   // A descreening type without whole-image descreening is rendered at twice its size and
   // scaled back band by band.
   const bool scaled = ReadsScaledForDescreening(frame);
   FrameSettings rendered = scaled ? DoubledForDescreening(frame) : frame;
   if (scaled) (void)ComputeScanResolution(&rendered, source.ScanDeviceValues());
-  const Status opened = run.Open(source, rendered, state.settings.options,
-                                 state.transparencyMode != 0, std::move(steps));
+  const int passes = MultiscanPassCount(frame, kImageFileOffer);
+  BandFormat format;
+  const Status opened = passes > 0 ? ReadFinalImagePasses(rendered, passes, &format)
+                                   : run.Open(source, rendered, state.settings.options,
+                                              state.transparencyMode != 0, std::move(steps));
   if (!opened) {
     state.processingErrorId = static_cast<std::int16_t>(opened.Message());
     ShowStartFailure(state.processingErrorId);
     return false;
   }
   FinalImageSource delivered;
-  delivered.bands = &run.Bands();
+  if (passes > 0) {
+    delivered.bands = acquisition.multiscan.get();
+  } else {
+    delivered.bands = &run.Bands();
+    format = run.Format();
+  }
   if (scaled) {
-    acquisition.scaledBands = MakeScaledBands(run.Bands(), run.Format(), frame);
+    acquisition.scaledBands = MakeScaledBands(*delivered.bands, format, frame);
     delivered.bands = acquisition.scaledBands.get();
   }
-  delivered.orientation = run.Orientation();
-  delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
-  delivered.rotationAngle = run.RotationAngle();
+  delivered.orientation = BandOrientationOf(rendered.flipHorizontal != 0,
+                                            rendered.flipVertical != 0, rendered.quarterTurns);
+  delivered.colourChannels = format.colourChannels;
+  delivered.rotationAngle = rendered.rotationAngle;
   // A free angle turns the gathered image: the frame's own extent and the bounding box of
   // the turned frame, which is its area.
   delivered.rotator = &acquisition.rotator;
@@ -346,6 +435,7 @@ void FreeTransforms() {
   if (AcquisitionRun* const acquisition = CurrentAcquisition()) {
     acquisition->finalImage.Close();
     acquisition->tempImage.reset();
+    acquisition->multiscan.reset();
   }
 }
 

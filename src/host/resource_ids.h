@@ -13,6 +13,7 @@
 #define IDS_PROGRESS_ROTATING 16017      // "Rotating image..."
 #define IDS_PROGRESS_AUTO_ADJUST 16014   // "Image Auto-adjust"
 #define IDS_PROGRESS_PROCESSING 16028    // "Processing"
+#define IDS_PROGRESS_MULTISCAN 16025     // "Multi Scan..."
 
 // Strings of the whole-image filter scan.
 #define IDS_IMAGE_TOO_LARGE 248              // "The image is too large ( 4GByte )"

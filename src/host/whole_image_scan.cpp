@@ -136,7 +136,8 @@ Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,
   return written;
 }
 
-// The scan's temporary folder, made when missing.
+}  // namespace
+
 std::filesystem::path TempFolder() {
   PluginStateBlock& state = PluginState();
   char folder[sizeof state.settings.options.General_Scratch_Disk] = {};
@@ -144,6 +145,8 @@ std::filesystem::path TempFolder() {
   (void)EnsureTempFolder(folder, sizeof folder);
   return folder;
 }
+
+namespace {
 
 // Renders the frame into the temporary image `name`; its geometry and path go into `info`.
 Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::string_view name,

@@ -12,6 +12,9 @@
 
 namespace vq {
 
+// The scan's temporary folder (the scratch-disk option), made when missing.
+[[nodiscard]] std::filesystem::path TempFolder();
+
 // Whether the frame needs the scan.
 [[nodiscard]] bool NeedsWholeImageScan(const FrameSettings& frame);
 

@@ -9,6 +9,7 @@
 #include "pipeline/band_engine.h"
 #include "pipeline/band_source.h"
 #include "memory_reader.h"
+#include "neutral_run_fixture.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
 #include "tone_fixture.h"
@@ -26,14 +27,7 @@ struct Delivery {
 
 Delivery Deliver(MemoryReader& reader, int bits, std::int32_t width, std::int32_t height) {
   auto options = std::make_unique<OptionsRecord>();
-  std::memset(options.get(), 0, sizeof *options);
-  options->General_Interpolation = 1;
-  options->General_Gamma_48Bit = 2.2;
-  SetInputMode(*options, InputColourMode::None);
-  ProcessingRunContext context;
-  context.options = options.get();
-  context.tone.workingGamma = 2.2;
-  context.sixteenBitProcessing = bits == 16;
+  const ProcessingRunContext context = test::NeutralRunContext(*options, bits);
   FrameSettings frame = test::NeutralFrame(bits, FrameColorMode::Color);
   frame.outputWidth = static_cast<std::uint16_t>(width);
   frame.outputHeight = static_cast<std::uint16_t>(height);
