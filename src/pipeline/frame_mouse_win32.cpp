@@ -268,7 +268,7 @@ void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
     std::int32_t FrameSettings::*field;
     FourCC type;
   } records[] = {{&FrameSettings::iptcRecordId, kIptcRecordType},
-                 {&FrameSettings::pixelCloningRecordId, kCloningRecordType}};
+                 {&FrameSettings::pixelCloningRecordId, kCloneRecordType}};
   for (const auto& record : records) {
     const std::int32_t id = current.*record.field;
     if (id < kFirstStoredRecordId) continue;
