@@ -322,13 +322,13 @@ bool OpenFinalImageForHost() {
   delivered.orientation = run.Orientation();
   delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
   delivered.rotationAngle = run.RotationAngle();
-  // A free angle turns the gathered image: the frame's own extent and the bounding box of
-  // the turned frame, which is its area.
+  // A free angle turns the gathered image, which is the frame's area (the bounding box of
+  // the turned frame), back upright into the frame's own extent.
   delivered.rotator = &acquisition.rotator;
-  delivered.unrotatedWidth = frame.unrotatedRect[2];
-  delivered.unrotatedHeight = frame.unrotatedRect[3];
-  delivered.rotatedWidth = frame.areaWidth;
-  delivered.rotatedHeight = frame.areaHeight;
+  delivered.unrotatedWidth = frame.areaWidth;
+  delivered.unrotatedHeight = frame.areaHeight;
+  delivered.rotatedWidth = frame.unrotatedRect[2];
+  delivered.rotatedHeight = frame.unrotatedRect[3];
   SetFinalImageSource(delivered);
   state.resultCode = 0;
   return true;
