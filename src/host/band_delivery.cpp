@@ -279,6 +279,9 @@ std::optional<ImageSize> AnnouncedRotatedSize(const ImageSize& image) {
 void SetHostSize(AcquireRecord& record, const ImageSize& size) {
   record.imageSize[0] = static_cast<std::int16_t>(size.rows);
   record.imageSize[1] = static_cast<std::int16_t>(size.columns);
+  // The host reads the 32-bit fields when they are set: both pairs name one size.
+  record.imageSize32[0] = size.rows;
+  record.imageSize32[1] = size.columns;
   record.planeBytes = size.columns * record.depth / 8;
   record.rowBytes = record.planes * record.planeBytes;
 }

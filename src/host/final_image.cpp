@@ -411,13 +411,13 @@ bool OpenFinalImageForHost() {
                                             rendered.flipVertical != 0, rendered.quarterTurns);
   delivered.colourChannels = format.colourChannels;
   delivered.rotationAngle = rendered.rotationAngle;
-  // A free angle turns the gathered image: the frame's own extent and the bounding box of
-  // the turned frame, which is its area.
+  // A free angle turns the gathered image, which is the frame's area (the bounding box of
+  // the turned frame), back upright into the frame's own extent.
   delivered.rotator = &acquisition.rotator;
-  delivered.unrotatedWidth = frame.unrotatedRect[2];
-  delivered.unrotatedHeight = frame.unrotatedRect[3];
-  delivered.rotatedWidth = frame.areaWidth;
-  delivered.rotatedHeight = frame.areaHeight;
+  delivered.unrotatedWidth = frame.areaWidth;
+  delivered.unrotatedHeight = frame.areaHeight;
+  delivered.rotatedWidth = frame.unrotatedRect[2];
+  delivered.rotatedHeight = frame.unrotatedRect[3];
   SetFinalImageSource(delivered);
   state.resultCode = 0;
   return true;

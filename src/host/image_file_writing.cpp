@@ -239,11 +239,11 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   const BandFormat format = scaled ? ScaledFormat(run.Format(), frame) : run.Format();
   const WriterRowLayout layout =
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
-  // A free angle turns the image into the frame's bounding box, as for the host.
+  // A free angle turns the image read over the frame's area upright into the frame's own
+  // extent, as for the host.
   SampleTileRotator rotator;
-  const FreeRotation rotation{
-      &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
-      frame.areaWidth, frame.areaHeight};
+  const FreeRotation rotation{&rotator,         run.RotationAngle(),    frame.areaWidth,
+                              frame.areaHeight, frame.unrotatedRect[2], frame.unrotatedRect[3]};
   FinalImageRows rows = run.RotationAngle() != 0.0f
                             ? FinalImageRows(bands, format, run.Orientation(), layout, rotation,
                                              ProgressOf(sequenceNumber, imageCount))

@@ -59,7 +59,8 @@ struct FinalImageSource {
   BandOrientation orientation;     // of the frame
   std::int16_t colourChannels = 3;
   float rotationAngle = 0;  // radians
-  // The frame's extents before and after the rotation, in frame units.
+  // The extents of the image read (the frame's area, the bounding box of the turned frame)
+  // and of the image turned upright (the frame's own extent), in frame units.
   double unrotatedWidth = 0;
   double unrotatedHeight = 0;
   double rotatedWidth = 0;

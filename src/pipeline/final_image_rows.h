@@ -23,12 +23,13 @@ enum class WriterRowLayout {
   RunPlanes,    // plane rows one after another, in the order the processing run makes them
 };
 
-// A frame turned by a free angle: the oriented image is gathered whole and turned tile by
-// tile into its bounding box, as the host receives it.
+// A frame turned by a free angle: the oriented image, read over the frame's area, is
+// gathered whole and turned upright tile by tile into the frame's own extent, as the host
+// receives it.
 struct FreeRotation {
   TileRotator* rotator = nullptr;
   float angle = 0.0f;  // radians
-  // The frame's own extent and that of the turned frame's bounding box, in frame units.
+  // The extents of the image read (the frame's area) and of the frame upright, in frame units.
   double unrotatedWidth = 0;
   double unrotatedHeight = 0;
   double rotatedWidth = 0;

@@ -36,7 +36,9 @@ std::optional<ImageSize> RotatedImageSize(const ImageSize& image, double unrotat
   const double scale = std::max(image.columns, image.rows) / longest;
   double columns = std::trunc(scale * rotatedWidth);
   double rows = std::trunc(scale * rotatedHeight);
-  if ((image.rows > image.columns) == (rotatedWidth > rotatedHeight)) {
+  // A host image shaped unlike the image read is turned a quarter. The turned frame's own
+  // shape tells nothing: near a right angle it stands the other way to the area.
+  if ((image.rows > image.columns) == (unrotatedWidth > unrotatedHeight)) {
     std::swap(columns, rows);
   }
   if (!(columns >= 1 && columns <= kLargestHostExtent && rows >= 1 && rows <= kLargestHostExtent)) {

@@ -23,8 +23,8 @@ struct ImageSize {
   friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
-// The size of the rotated image for a host image of `image`, from the frame's unrotated
-// and rotated extents (frame units); nothing when it is empty or beyond the host's limit.
+// The size of the rotated image for a host image of `image`, from the extents (frame units)
+// of the image read and of the image turned; nothing when empty or beyond the host's limit.
 [[nodiscard]] std::optional<ImageSize> RotatedImageSize(const ImageSize& image,
                                                         double unrotatedWidth,
                                                         double unrotatedHeight, double rotatedWidth,

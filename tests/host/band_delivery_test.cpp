@@ -421,6 +421,9 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
     vq::SetFinalImageSource(source);
     record.imageSize[0] = static_cast<std::int16_t>(turns == 0 ? 300 : 400);
     record.imageSize[1] = static_cast<std::int16_t>(turns == 0 ? 400 : 300);
+    // The start describes the image in both size fields; a host reads the 32-bit ones.
+    record.imageSize32[0] = record.imageSize[0];
+    record.imageSize32[1] = record.imageSize[1];
     record.depth = 8;
     record.planes = 3;
 
@@ -431,6 +434,8 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
     const int columns = turns == 0 ? 450 : 380;
     CHECK(record.imageSize[0] == rows);
     CHECK(record.imageSize[1] == columns);
+    CHECK(record.imageSize32[0] == rows);
+    CHECK(record.imageSize32[1] == columns);
     HostImage image;
     image.rows = rows;
     image.columns = columns;

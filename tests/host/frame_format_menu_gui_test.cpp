@@ -133,7 +133,7 @@ TEST_CASE("the frame-format menu frames each tilted photo at its angle") {
 TEST_CASE("Scan hands over the current frame: one photo, without the flatbed") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  const Photos photos{{190, 210, 140, 100, 0.0}, {540, 260, 120, 90, 0.0}};
+  const Photos photos{{190, 210, 140, 100, 0.09}, {540, 260, 120, 90, -0.12}};
   HWND main = FindAllFrames(driver, photos);
   REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
   HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
@@ -146,7 +146,8 @@ TEST_CASE("Scan hands over the current frame: one photo, without the flatbed") {
   REQUIRE(images.size() == 1);
   const auto& image = images[0];
   REQUIRE(image.planes == 3);
-  // The last frame found, the lower photo, less the frame inset: no white of the flatbed.
+  // The last frame found, the lower photo turned upright, less the frame inset: no white of
+  // the flatbed.
   CHECK(double(image.columns) / image.rows == doctest::Approx(120.0 / 90.0).epsilon(0.05));
   int white = 0;
   for (std::size_t i = 1; i < image.samples.size(); i += 3) white += image.samples[i] > 240;

@@ -94,24 +94,34 @@ TEST_CASE("the written files hold the processed frame") {
   CHECK(turned[0] == SourceSample(0, kSourceHeight - 1, 0));
 }
 
-TEST_CASE("a frame turned by a free angle is written into its bounding box") {
+TEST_CASE("a frame turned by a free angle is written upright at its own extent") {
   Fixture f;
   FrameSettings& frame = PluginState().settings.currentSettings;
-  // The frame itself is smaller than its area, the bounding box of the turned frame.
-  frame.rotationAngle = 0.3f;
-  frame.unrotatedRect[2] = frame.areaWidth * 0.8;
-  frame.unrotatedRect[3] = frame.areaHeight * 0.8;
+  // The area read is the bounding box of the turned frame: the frame's own extent is what
+  // turned by the angle spans the area exactly.
+  const float angle = 0.05f;
+  const double c = std::cos(double{angle}), s = std::sin(double{angle});
+  frame.rotationAngle = angle;
+  frame.unrotatedRect[2] = (frame.areaWidth * c - frame.areaHeight * s) / (c * c - s * s);
+  frame.unrotatedRect[3] = (frame.areaHeight * c - frame.areaWidth * s) / (c * c - s * s);
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == Status::Ok());
   ImageInfo info;
   const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
   REQUIRE(!turned.empty());
-  // The image's longer side stands for the frame's own longer side: the box is 1 / 0.8 of it,
-  // the same size the host is told.
-  CHECK(info.height == static_cast<std::uint32_t>(kSourceHeight / 0.8));
-  CHECK(info.width ==
-        static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
-  const std::size_t centre = (std::size_t{info.height / 2} * info.width + info.width / 2) * 3;
-  CHECK(turned[centre] + turned[centre + 1] + turned[centre + 2] > 0);
+  // The area's pixels per frame unit, over the frame's own extent: the size the host is told.
+  const double scale = kSourceHeight / frame.areaHeight;
+  CHECK(info.width == static_cast<std::uint32_t>(scale * frame.unrotatedRect[2]));
+  CHECK(info.height == static_cast<std::uint32_t>(scale * frame.unrotatedRect[3]));
+  // Every corner of the upright frame comes from the area read: no empty sample (a source
+  // pixel never has all three samples 0).
+  for (const std::uint32_t y : {0u, info.height - 1}) {
+    for (const std::uint32_t x : {0u, info.width - 1}) {
+      CAPTURE(x);
+      CAPTURE(y);
+      const std::size_t at = (std::size_t{y} * info.width + x) * 3;
+      CHECK(turned[at] + turned[at + 1] + turned[at + 2] > 0);
+    }
+  }
 }
 
 TEST_CASE("the source's tags go with the written files, standing as written") {

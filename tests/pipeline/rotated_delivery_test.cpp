@@ -65,10 +65,23 @@ class NearestRotator final : public vq::TileRotator {
 }  // namespace
 
 TEST_CASE("the rotated size follows the frame's extents") {
-  // A landscape image whose frame turns into a rectangle 1.5 times as wide as high.
-  const auto size = vq::RotatedImageSize({400, 600}, 60, 40, 75, 50);
-  REQUIRE(size);
-  CHECK(*size == ImageSize{500, 750});
+  // An image read over an area of 60 x 40 frame units, turned into a frame of 75 x 50 or,
+  // turned near a right angle, of 30 x 50; the host's image stands the area's way unless it
+  // is turned a quarter.
+  struct Case {
+    ImageSize host;
+    double turnedWidth, turnedHeight;
+    ImageSize rotated;
+  };
+  for (const Case& c :
+       {Case{{400, 600}, 75, 50, {500, 750}}, Case{{600, 400}, 75, 50, {750, 500}},
+        Case{{400, 600}, 30, 50, {500, 300}}, Case{{600, 400}, 30, 50, {300, 500}}}) {
+    CAPTURE(c.turnedWidth);
+    CAPTURE(c.host.rows);
+    const auto size = vq::RotatedImageSize(c.host, 60, 40, c.turnedWidth, c.turnedHeight);
+    REQUIRE(size);
+    CHECK(*size == c.rotated);
+  }
   CHECK_FALSE(vq::RotatedImageSize({400, 600}, 0, 0, 75, 50));
   CHECK_FALSE(vq::RotatedImageSize({400, 600}, 1, 1, 75, 50));  // far beyond the host's limit
 }
