@@ -17,6 +17,9 @@ class RedEyeMaskRow {
   virtual void FillCombo() = 0;
   virtual void OnComboChange() = 0;
   virtual void OnToolButton() = 0;
+  // The dialog was cancelled: the frame gets its name of the opening back, so the region of
+  // that name must be there again.
+  virtual void Cancelled() = 0;
 };
 
 // What the row works on: the dialog with its two items, the frame being edited and the

@@ -103,6 +103,10 @@ class SelectiveColourDialog final : public ToolDialog {
   void ShowSettings() override;
   void OnCommand(int item, int notifyCode, HWND control) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  bool OnOk() override {
+    accepted_ = true;
+    return true;
+  }
 
   void RebuildTabs();
   void SelectTab(int n);
@@ -123,6 +127,7 @@ class SelectiveColourDialog final : public ToolDialog {
 
   std::unique_ptr<ColourPage> layers_;
   std::unique_ptr<RedEyeMaskRow> redEye_;
+  bool accepted_ = false;
   [[nodiscard]] bool SixColours() const {
     return Frame().selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix;
   }
@@ -609,6 +614,7 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       KillTimer(Window(), kResetCaptionTimer);
       RemoveWindowSubclass(GetDlgItem(Window(), IDC_SELECTIVE_RED_EYE_TOOL), kRedEyeToolProc,
                            kRedEyeToolSubclass);
+      if (redEye_ && !accepted_) redEye_->Cancelled();
       redEye_.reset();
       hook_.Reset();
       if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);

@@ -127,8 +127,6 @@ using UniqueWindowDc = UniqueHandle<win32_close::WindowDc>;
 using UniqueSelection = UniqueHandle<win32_close::Selection>;
 using UniquePaletteSelection = UniqueHandle<win32_close::PaletteSelection>;
 using UniqueHook = UniqueHandle<win32_close::Traits<HHOOK, UnhookWindowsHookEx>>;
-// A view of a file mapping (MapViewOfFile).
-using UniqueMappedView = UniqueHandle<win32_close::Traits<const void*, UnmapViewOfFile>>;
 using UniqueExceptionHandler =
     UniqueHandle<win32_close::Traits<PVOID, RemoveVectoredExceptionHandler>>;
 using KernelHandle = UniqueHandle<win32_close::Kernel>;

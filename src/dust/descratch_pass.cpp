@@ -1,12 +1,15 @@
 #include "dust/descratch_pass.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "core/resource_ids.h"
 #include "dust/descratch_params.h"
 #include "dust/descratch_progress_display.h"
 #include "dust/infrared_offset.h"
 #include "dust/resource_ids.h"
+#include "dust/set_mask_source.h"
 #include "dust/software_pass.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
@@ -50,8 +53,9 @@ bool RunSoftwareSet(const TempImageInfo& image, const DescratchParams& set,
   DescratchProgressTarget shown;
   shown.inputs = {kCorrectedView, set.dustOn != 0, set.scratchOn != 0, false, set.intensity};
   // A set's mask name refers to a retouching mask; without one the whole image is done.
+  const std::string_view maskName(set.maskName, strnlen(set.maskName, sizeof set.maskName));
   const SoftwarePassResult result = RunSoftwarePass(
-      target, set, DustMask{}, std::nullopt,
+      target, set, DustSetMask(maskName, image.width, image.height), std::nullopt,
       [&](DescratchStep step, int percent) {
         ReportDescratchProgress(report, shown, step, percent);
       },

@@ -4,10 +4,16 @@
 
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
+#include "dust/red_eye_pass_source.h"
+#include "dust/set_mask_source.h"
+#include "pipeline/current_source.h"
 #include "pipeline/frame_outlines.h"
+#include "pipeline/output_size.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/orientation.h"
 #include "pipeline/preview_coordinates.h"
+#include "retouch/dust_set_mask.h"
+#include "retouch/red_eye_file_pass.h"
 #include "retouch/region_tool_host.h"
 
 namespace vq {
@@ -29,6 +35,41 @@ RegionRect MapItemRectToZoom(const FramePreview& preview, const RegionRect& r) {
   const RectD scan = MapPreviewRectToScan(space, pixels, false, nullptr, &unzoomed);
   const ShortRect zoomed = MapScanRectToPreview(space, scan, false);
   return {zoomed.left, zoomed.top, zoomed.right, zoomed.bottom};
+}
+
+// The frame's red-eye region on its temporary image: the region, drawn on the preview of the
+// whole source, fitted to the whole source at the frame's output resolution, taken to the
+// frame's part of it and turned as the frame is output.
+bool CorrectRedEyeOnTempImage(const FrameSettings& frame, TempImageInfo& image) {
+  const SourceImageState& source = CurrentSourceImage();
+  FrameSettings placed = frame;
+  (void)ComputeScanResolution(&placed, source.ScanDeviceValues());
+  FrameSettings whole = frame;
+  whole.areaLeft = 0;
+  whole.areaTop = 0;
+  whole.areaWidth = source.ScanExtent().x;
+  whole.areaHeight = source.ScanExtent().y;
+  (void)ComputeScanResolution(&whole, source.ScanDeviceValues());
+  const RegionRect full{0, 0, whole.outputWidth, whole.outputHeight};
+  const RegionRect area{0, 0, placed.outputWidth, placed.outputHeight};
+  Region region = Region::FromRect(area);  // no stored region: the colour test alone decides
+  if (std::optional<StoredRegion> stored =
+          LoadRegionRecord(0, RegionNameOf(frame.regionName), kRedEyeRecordType)) {
+    region = std::move(stored->region);
+    MapRegionBetweenRects(&region, stored->reference, full);
+    region.Offset(-placed.pixelOffsetLeft, -placed.pixelOffsetTop);
+  }
+  const OrientationSwitches turn =
+      OrientationSwitchesOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  region = region.MappedRects([&](const RegionRect& r) {
+    return ToRegion(OrientRect(ToPixelRect(r), ToPixelRect(area), turn));
+  });
+  const double soft = std::clamp(PluginState().settings.options.General_Size_SoftMask, 0.0, 1.0);
+  const auto feather = static_cast<std::int32_t>(full.Width() * soft);
+  const PlanarImageFile file{image.file.Get(), image.width, image.height, image.rowBytes,
+                             image.bits};
+  return ApplyRedEyeToPlanarFile(file, region, feather,
+                                 RedEyeParameters(frame.maskParameterA, frame.maskParameterB));
 }
 
 }  // namespace
@@ -71,6 +112,8 @@ void ConnectRegionTools() {
     if (!preview->dustDialogOpen) ToggleFrameOutline(*preview);
   };
   SetRegionToolHost(std::move(host));
+  SetDustSetMaskSource(DustMaskForSet);
+  SetRedEyePassSource(CorrectRedEyeOnTempImage);
 }
 
 }  // namespace vq

@@ -15,8 +15,8 @@
 #include "pipeline/frame_recompute.h"
 #include "pipeline/oriented_short_rects.h"
 #include "pipeline/rotated_frame_geometry.h"
-#include "retouch/region_tool_host.h"
 #include "retouch/clone_strokes.h"
+#include "retouch/region_tool_host.h"
 #include "retouch/stored_regions.h"
 #include "ui/drag_rect.h"
 #include "ui/info_popup.h"
@@ -268,7 +268,7 @@ void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
     std::int32_t FrameSettings::*field;
     FourCC type;
   } records[] = {{&FrameSettings::iptcRecordId, kIptcRecordType},
-                 {&FrameSettings::pixelCloningRecordId, kCloningRecordType}};
+                 {&FrameSettings::pixelCloningRecordId, kCloneRecordType}};
   for (const auto& record : records) {
     const std::int32_t id = current.*record.field;
     if (id < kFirstStoredRecordId) continue;

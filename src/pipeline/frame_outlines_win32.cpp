@@ -265,6 +265,10 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
     DrawStoredRegion(mainWindow, RegionNameOf(current.maskName), dc.Get(), kMaskRecordType);
   }
+  // The frame's red-eye region shows where its correction applies.
+  if (current.regionName[0] != '\0') {
+    DrawStoredRegion(mainWindow, RegionNameOf(current.regionName), dc.Get(), kRedEyeRecordType);
+  }
   PaintFrameCentreMarker(preview, dc.Get());
   preview.outlineStyle = kOutlineStyleOther;
   bool first = true;

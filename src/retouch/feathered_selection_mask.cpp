@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "retouch/region_mask.h"
 #include "retouch/stored_mask_environment.h"
 
 namespace vq {
@@ -34,6 +35,13 @@ class RedEyeMask final : public FeatheredSelectionMask {
     if (!StoredMasks().LeavesRegionsUnshifted()) {
       origin_ = {t.left, t.top};
     }
+  }
+
+  void Use(Region region, std::int32_t featherWidth) {
+    ClearMaskRegionRecord(&mask_);
+    if (region.IsEmpty()) return;
+    mask_.region = std::make_unique<RegionMask>(std::move(region));
+    mask_.featherWidth = std::max(featherWidth, 0);
   }
 
   bool AllocateRows(const MaskRowLayout& layout) override {
@@ -99,10 +107,17 @@ class RedEyeMask final : public FeatheredSelectionMask {
     const std::int32_t top = std::max(firstRow, active.top);
     const std::int32_t bottom = std::min(firstRow + count, active.bottom);
     if (top >= bottom) return true;
-    SetUpRows({layout_.rowBytes, layout_.width, layout_.pixelStride, layout_.channelStride,
-               parameters_.radius, 2 * parameters_.radius + 1});
-    outputRow_ = top;
+    // The ring keeps what a row's pixels occupy, which may end before the row's stride: the
+    // rows of a rectangle inside a bitmap.
+    const std::int64_t used = std::int64_t{layout_.width - 1} * layout_.pixelStride +
+                              2 * std::int64_t{layout_.channelStride} + 1;
     const std::size_t samplesPerRow = static_cast<std::size_t>(layout_.rowBytes) / sizeof(T);
+    if (used <= 0 || static_cast<std::size_t>(used) > samplesPerRow) return false;
+    ringSamples_ = static_cast<std::size_t>(used);
+    SetUpRows({static_cast<std::int32_t>(ringSamples_ * sizeof(T)), layout_.width,
+               layout_.pixelStride, layout_.channelStride, parameters_.radius,
+               2 * parameters_.radius + 1});
+    outputRow_ = top;
     T* at = rows + static_cast<std::size_t>(top - firstRow) * samplesPerRow;
     const std::int32_t n = bottom - top;
     for (std::int32_t fed = 0; fed < n; ++fed) {
@@ -162,7 +177,7 @@ class RedEyeMask final : public FeatheredSelectionMask {
     if (destination == nullptr || correction_.empty()) return false;
     if (!(sizeof(T) == 1 ? ThresholdRows8() : ThresholdRows16())) return false;
     ComputeCorrectionRow();
-    const std::size_t samples = static_cast<std::size_t>(layout_.rowBytes) / sizeof(T);
+    const std::size_t samples = ringSamples_;
     std::vector<T> centre(samples);
     std::memcpy(centre.data(), RingRow(parameters_.radius), samples * sizeof(T));
     const std::int32_t reference = layout_.redSecond ? 0 : 1;
@@ -206,6 +221,7 @@ class RedEyeMask final : public FeatheredSelectionMask {
   MaskRowLayout layout_;
   std::vector<double> correction_;
   std::int32_t outputRow_ = 0;
+  std::size_t ringSamples_ = 0;
   bool allocated_ = false;
 };
 
@@ -216,6 +232,15 @@ FeatherParameters RedEyeParameters(int detection, int darkness) {
   p.ratioThreshold = kRatioBase - std::clamp(detection, 0, 100) / kPercent;
   p.darkness = 1.0 - std::clamp(darkness, 0, 100) / kPercent;
   return p;
+}
+
+std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
+    Region region, std::int32_t featherWidth, const RegionRect& bounds,
+    const FeatherParameters& parameters) {
+  std::unique_ptr<RedEyeMask> mask(new (std::nothrow) RedEyeMask({bounds, bounds}, parameters));
+  if (!mask) return nullptr;
+  mask->Use(std::move(region), featherWidth);
+  return mask;
 }
 
 std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(

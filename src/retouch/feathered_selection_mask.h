@@ -56,6 +56,11 @@ class FeatheredSelectionMask : public SelectionMask {
                              std::int32_t* done) = 0;
 };
 
+// The mask of a region given in image pixels, its edge feathered over `featherWidth` pixels.
+[[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
+    Region region, std::int32_t featherWidth, const RegionRect& bounds,
+    const FeatherParameters& parameters);
+
 // The mask of the stored region of that name and type; a missing region leaves every pixel
 // of the bounds inside at full coverage. Null when memory is short.
 [[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(

@@ -98,6 +98,30 @@ std::int32_t FreeRegionRecordId(ResourceFile store, FourCC type) {
   return FindFreeRecordId(store, type, &id, kFirstRegionId, kLastRegionId + 1) ? id : 0;
 }
 
+RegionRecordSnapshot::RegionRecordSnapshot(ResourceFile store, FourCC type, std::string_view name)
+    : type_(type), name_(name) {
+  const std::int32_t id = FindRegionRecordId(store, type, name);
+  std::uint32_t size = 0;
+  if (id == 0 || !GetRecordSize(store, type, id, &size)) return;
+  bytes_.resize(size);
+  if (!ReadRecord(store, type, id, bytes_.data(), size)) {
+    bytes_.clear();
+    return;
+  }
+  id_ = id;
+}
+
+bool RegionRecordSnapshot::RestoreIfGone(ResourceFile store) const {
+  if (id_ == 0 || FindRegionRecordId(store, type_, name_) != 0) return true;
+  std::int32_t id = id_;
+  std::uint32_t size = 0;
+  if (GetRecordSize(store, type_, id, &size)) id = FreeRegionRecordId(store, type_);
+  if (id == 0) return false;
+  return AddRecord(store, type_, id, bytes_.data(), static_cast<std::uint32_t>(bytes_.size()),
+                   name_.c_str())
+      .IsOk();
+}
+
 std::string RedEyeRegionName(std::int32_t id) {
   char text[32];
   std::snprintf(text, sizeof text, "Red_Eye.%ld", static_cast<long>(id));

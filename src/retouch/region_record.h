@@ -72,6 +72,25 @@ Status StoreRegionRecord(ResourceFile store, const Region& region, std::int32_t 
 bool DeleteRegionRecord(ResourceFile store, std::string_view name, FourCC type);
 // The lowest id in 1..65534 that no record of the type uses; 0 when all are taken.
 [[nodiscard]] std::int32_t FreeRegionRecordId(ResourceFile store, FourCC type);
+// A region record as it was when a tool opened, put back when the tool is cancelled after
+// the record went (deleted from within it): a frame's name given back by Cancel must not
+// name a region that is gone, which would leave the correction unbounded.
+class RegionRecordSnapshot {
+ public:
+  // Keeps the record of that name; nothing for an empty name or a missing record.
+  RegionRecordSnapshot(ResourceFile store, FourCC type, std::string_view name);
+  // Writes the record back when no record of its name is left, under its id or, when that
+  // id has been taken since, the lowest free one. True when nothing needed doing or the
+  // write succeeded.
+  bool RestoreIfGone(ResourceFile store) const;
+
+ private:
+  FourCC type_;
+  std::string name_;
+  std::int32_t id_ = 0;
+  std::vector<std::uint8_t> bytes_;
+};
+
 // The text of a fixed name field (a frame's mask or red-eye name): up to its first NUL, or
 // the whole field when it has none.
 template <std::size_t N>

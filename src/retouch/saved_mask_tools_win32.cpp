@@ -37,7 +37,10 @@ void DrainToPaint(HWND window) {
 class SavedMaskTools final : public RedEyeMaskRow {
  public:
   SavedMaskTools(const RedEyeMaskRowContext& context, std::uint8_t* rememberedTool)
-      : c_(context), remembered_(rememberedTool) {
+      : c_(context),
+        remembered_(rememberedTool),
+        opening_(RegionStoreFor(kRedEyeRecordType), kRedEyeRecordType,
+                 RegionNameOf(context.frame().regionName)) {
     const int tool = remembered_ != nullptr ? *remembered_ : 1;
     tool_ = tool >= 1 && tool <= 3 ? static_cast<MaskTool>(tool) : MaskTool::Lasso;
     const int ids[] = {IDB_MASK_TOOL_LASSO, IDB_MASK_TOOL_POLYGON, IDB_MASK_TOOL_BRUSH};
@@ -66,6 +69,8 @@ class SavedMaskTools final : public RedEyeMaskRow {
   }
 
   void OnComboChange() override { OnComboChange(true); }
+
+  void Cancelled() override { (void)opening_.RestoreIfGone(RegionStoreFor(kRedEyeRecordType)); }
 
   void OnToolButton() override {
     if (reentered_) return;
@@ -260,6 +265,7 @@ class SavedMaskTools final : public RedEyeMaskRow {
 
   RedEyeMaskRowContext c_;
   std::uint8_t* remembered_;
+  RegionRecordSnapshot opening_;
   MaskTool tool_ = MaskTool::Lasso;
   GdiObject<HBITMAP> bitmaps_[3];
   bool reentered_ = false;

@@ -1,7 +1,13 @@
 // The darkest and brightest point of the frame and the mask view on a preview item.
 #include "pipeline/preview_harness.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "core/scratch_folder.h"
 #include "core/win32_handles.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
 #include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "pipeline/frame_recompute.h"
@@ -101,6 +107,40 @@ TEST_CASE(
   CHECK(fields.brightest == 2);
   none.Hide(c);
   CHECK(fields.restored == 2);
+}
+
+TEST_CASE("the mask view darkens what lies outside the frame's mask until F7 is let go") {
+  Harness h(0);
+  vq::test::ScratchFolder folder;
+  vq::UniqueFileHandle file{vq::OpenOrCreateFile(folder.File("prefs.prf").c_str())};
+  REQUIRE(file);
+  const vq::ResourceFile store{file.Get(), vq::StoreKind::Own};
+  vq::RegionToolHost host;
+  host.preferencesStore = [store] { return store; };
+  vq::SetRegionToolHost(host);
+  // Drawn on a picture of half the size: the middle of the image.
+  REQUIRE(vq::StoreRegionRecord(store, vq::Region::FromRect({50, 50, 200, 150}), 1, "Sky",
+                                {0, 0, 250, 200}, vq::kMaskRecordType));
+  std::strcpy(h.frames.Head().maskName, "Sky");
+  Settle(h);
+  const auto before = Pixels(h.display);
+  const int inside = DisplayGrey(h, 250, 200), outside = DisplayGrey(h, 20, 20);
+  REQUIRE(vq::ShowMaskOverlay(h.preview));
+  CHECK(DisplayGrey(h, 250, 200) == inside);
+  CHECK(DisplayGrey(h, 20, 20) == std::max(0, outside - 40));
+  // A pause to look at the screen, the window painting meanwhile.
+  if (const char* pause = std::getenv("VQ_MASK_VIEW_PAUSE")) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(std::atoi(pause));
+    InvalidateRect(h.item, nullptr, FALSE);
+    while (GetTickCount() < end) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      Sleep(20);
+    }
+  }
+  vq::HideMaskOverlay(h.preview);
+  CHECK(Pixels(h.display) == before);
+  vq::SetRegionToolHost({});
 }
 
 TEST_CASE("without a stored mask the mask view changes nothing") {

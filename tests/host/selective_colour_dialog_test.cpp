@@ -168,7 +168,28 @@ void ShowPage(Driver& driver, HWND dialog, bool six) {
   REQUIRE(driver.WaitUntil([dialog] { return Descendant(dialog, IDC_SECTORS_VALUE_FIRST); }));
 }
 
-}  // namespace
+// Scans, ends the next run and gives the colour of the image handed over at a fraction
+// across its middle row.
+std::function<std::array<int, 3>(double)> ScanAndReadMiddleRow(Driver& driver, const Run& run) {
+  REQUIRE(driver.Command(run.main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([&](HWND w) { return w != run.main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  const auto image = outcome.images[0];
+  REQUIRE(image.planes == 3);
+  REQUIRE(image.depth == 8);
+  return [image](double across) {
+    const std::size_t at = (static_cast<std::size_t>(image.rows / 2) * image.columns +
+                            static_cast<std::size_t>(image.columns * across)) *
+                           3;
+    REQUIRE(at + 2 < image.samples.size());
+    return std::array<int, 3>{image.samples[at], image.samples[at + 1], image.samples[at + 2]};
+  };
+}
 
 // The screen point at fractions of the window's client area.
 POINT ScreenAt(HWND window, double across, double down) {
@@ -185,6 +206,8 @@ std::string ComboText(HWND combo, int index) {
   SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
   return text;
 }
+
+}  // namespace
 
 TEST_CASE("a red-eye region painted with the brush on the preview darkens only its red pixels") {
   Driver driver;
@@ -227,11 +250,20 @@ TEST_CASE("a red-eye region painted with the brush on the preview darkens only i
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECTIVE_RED_EYE, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(combo));
   REQUIRE(driver.WaitUntil([&] { return GetRValue(ShownAt(run.preview, 0.25)) > 150; }));
-  CHECK(SendMessageA(combo, CB_GETCOUNT, 0, 0) == 6);
-  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(SendMessageA(combo, CB_GETCOUNT, 0, 0) == 6);
+  // Chosen again from the list, the region darkens the preview and, after OK, the image.
+  SendMessageA(combo, CB_SETCURSEL, 5, 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECTIVE_RED_EYE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  REQUIRE_MESSAGE(driver.WaitUntil(darkened), driver.Failure());
+  REQUIRE(driver.Command(dialog, IDOK));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
-  REQUIRE(driver.Command(run.main, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const auto pixel = ScanAndReadMiddleRow(driver, run);
+  const std::array<int, 3> patch = pixel(0.25);
+  CHECK(patch[0] < 100);
+  CHECK(std::abs(patch[0] - patch[1]) < 20);
+  CHECK(pixel(0.05) == kRed);
+  CHECK(pixel(0.45) == kRed);
 }
 
 TEST_CASE(
@@ -296,24 +328,7 @@ TEST_CASE(
   REQUIRE(driver.Command(dialog, IDOK));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
 
-  REQUIRE(driver.Command(run.main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([&](HWND w) { return w != run.main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const auto& image = outcome.images[0];
-  REQUIRE(image.planes == 3);
-  REQUIRE(image.depth == 8);
-  const auto pixel = [&](double across) {
-    const std::size_t at = (static_cast<std::size_t>(image.rows / 2) * image.columns +
-                            static_cast<std::size_t>(image.columns * across)) *
-                           3;
-    REQUIRE(at + 2 < image.samples.size());
-    return std::array<int, 3>{image.samples[at], image.samples[at + 1], image.samples[at + 2]};
-  };
+  const auto pixel = ScanAndReadMiddleRow(driver, run);
   // The reds took the correction; the greys stayed neutral.
   CHECK(pixel(0.25)[1] > kRed[1] + 20);
   const std::array<int, 3> neutral = pixel(0.625);
@@ -632,22 +647,7 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   REQUIRE(driver.Command(dialog, IDOK));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
 
-  REQUIRE(driver.Command(run.main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([&](HWND w) { return w != run.main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const auto& image = outcome.images[0];
-  const auto pixel = [&](double across) {
-    const std::size_t at = (static_cast<std::size_t>(image.rows / 2) * image.columns +
-                            static_cast<std::size_t>(image.columns * across)) *
-                           3;
-    REQUIRE(at + 2 < image.samples.size());
-    return std::array<int, 3>{image.samples[at], image.samples[at + 1], image.samples[at + 2]};
-  };
+  const auto pixel = ScanAndReadMiddleRow(driver, run);
   CHECK(pixel(0.25)[1] > kRed[1] + 20);
   CHECK(pixel(0.875)[1] > kBlue[1] + 20);
   const std::array<int, 3> neutral = pixel(0.625);

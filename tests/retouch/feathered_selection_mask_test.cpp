@@ -1,4 +1,5 @@
 #include "retouch/feathered_selection_mask.h"
+#include "retouch/red_eye_file_pass.h"
 
 #include <doctest/doctest.h>
 
@@ -170,7 +171,8 @@ TEST_CASE("one sample fed alone is corrected as a window of copies of itself") {
 namespace vq {
 namespace {
 
-TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region inside") {
+TEST_CASE(
+    "bitmap rows: four bytes a pixel in blue, green, red order, a rectangle inside the rows") {
   RegionStore s(0.05);
   constexpr int kW = 60, kH = 40;
   REQUIRE(StoreRegionRecord(s.store, Region::FromRect({10, 12, 30, 28}), 1, "Red_Eye.1",
@@ -182,23 +184,83 @@ TEST_CASE("bitmap rows: four bytes a pixel in blue, green, red order, the region
     pixels[i + 2] = 200;
     pixels[i + 3] = 7;
   }
-  const MaskPlacement placement{{0, 0, kW, kH}, {0, 0, kW, kH}};
+  // The rows of the rectangle from column 8 on, inside the bitmap's rows.
+  constexpr int kLeft = 8;
+  const MaskPlacement placement{{kLeft, 0, kW, kH}, {0, 0, kW, kH}};
   auto mask = CreateFeatheredSelectionMask("Red_Eye.1", kRedEyeRecordType, placement,
                                            RedEyeParameters(25, 30));
   REQUIRE(mask);
   MaskRowLayout layout;
   layout.rowBytes = kW * 4;
-  layout.width = kW;
+  layout.width = kW - kLeft;
   layout.pixelStride = 4;
   layout.blueFirst = true;
   REQUIRE(mask->AllocateRows(layout));
   std::int32_t done = 0;
-  REQUIRE(mask->ProcessRows8(pixels.data(), 0, kH, &done));
+  REQUIRE(mask->ProcessRows8(pixels.data() + kLeft * 4, 0, kH, &done));
   const auto at = [&](int x, int y) { return pixels.data() + (y * kW + x) * 4; };
   CHECK(at(20, 20)[2] == 28);  // 0.7 x the green of 40
   CHECK(at(20, 20)[3] == 7);   // the fourth byte is left alone
   CHECK(at(5, 20)[2] == 200);
   CHECK(at(20, 5)[2] == 200);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE_TEMPLATE("the planar file pass corrects band by band as one pass over all rows would", T,
+                   std::uint8_t, std::uint16_t) {
+  constexpr bool kEight = sizeof(T) == 1;
+  constexpr int kW = 20000, kH = 21;  // eight or four rows a band
+  constexpr int kMaximum = kEight ? 255 : 65535;
+  // Planes per row: green, red, blue at 8 bits; red, green, blue at 16.
+  const int redPlane = kEight ? 1 : 0, greenPlane = kEight ? 0 : 1;
+  std::vector<T> rows(static_cast<std::size_t>(kW) * 3 * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool red = x >= 100 && x < 140 && y >= 3 && y < 18;
+      T* row = rows.data() + static_cast<std::size_t>(y) * kW * 3;
+      row[redPlane * kW + x] = static_cast<T>(kMaximum * (red ? 220 : 100) / 255);
+      row[greenPlane * kW + x] = static_cast<T>(kMaximum * (red ? 30 : 100) / 255);
+      row[2 * kW + x] = static_cast<T>(kMaximum * (red ? 40 : 100) / 255);
+    }
+  }
+  const Region region = Region::FromRect({90, 2, 150, 19});
+  const FeatherParameters p = RedEyeParameters(25, 30);
+  // The reference: every row in one call.
+  std::vector<T> expected = rows;
+  {
+    auto mask = CreateFeatheredSelectionMask(region, 0, {0, 0, kW, kH}, p);
+    MaskRowLayout layout;
+    layout.rowBytes = kW * 3 * static_cast<int>(sizeof(T));
+    layout.width = kW;
+    layout.channelStride = kW;
+    layout.redSecond = kEight;
+    REQUIRE(mask->AllocateRows(layout));
+    std::int32_t done = 0;
+    if constexpr (kEight) {
+      REQUIRE(mask->ProcessRows8(expected.data(), 0, kH, &done));
+    } else {
+      REQUIRE(mask->ProcessRows16(expected.data(), 0, kH, &done));
+    }
+  }
+  CHECK(expected[static_cast<std::size_t>(10) * kW * 3 + redPlane * kW + 120] <
+        kMaximum * 60 / 255);
+  test::ScratchFolder folder;
+  const std::string path = folder.File("planes.raw");
+  UniqueFileHandle file{OpenOrCreateFile(path.c_str())};
+  REQUIRE(file);
+  REQUIRE(WriteFileAt(file.Get(), 0, rows.data(), rows.size() * sizeof(T)));
+  const PlanarImageFile image{file.Get(), kW, kH, static_cast<std::uint32_t>(kW * 3 * sizeof(T)),
+                              kEight ? 8 : 16};
+  REQUIRE(ApplyRedEyeToPlanarFile(image, region, 0, p));
+  std::vector<T> got(rows.size());
+  REQUIRE(ReadFileAt(file.Get(), 0, got.data(), got.size() * sizeof(T)));
+  CHECK(got == expected);
+  CHECK_FALSE(ApplyRedEyeToPlanarFile({file.Get(), kW, kH, 5, 8}, region, 0, p));
 }
 
 }  // namespace

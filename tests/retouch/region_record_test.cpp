@@ -7,6 +7,7 @@
 
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
+#include "retouch/dust_set_mask.h"
 #include "retouch/mask_overlay.h"
 #include "retouch/region_tool_host.h"
 
@@ -131,6 +132,67 @@ TEST_CASE("the mask overlay darkens only what lies outside the stored mask") {
   }
   CHECK(pixels[0] == 0);
   SetRegionToolHost({});
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("a dust set's mask is fitted to the temporary image and turned as it is") {
+  Store s;
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, 10, 5}), 3, "Corner", {0, 0, 20, 10},
+                            kMaskRecordType));
+  RegionToolHost host;
+  host.preferencesStore = [store = s.store] { return store; };
+  SetRegionToolHost(host);
+  const DustMask plain = DustMaskForSet("Corner", 40, 20);
+  CHECK(plain.HasMask());
+  CHECK(plain.PtInMask(5, 10));
+  CHECK_FALSE(plain.PtInMask(15, 30));
+  CHECK_FALSE(DustMaskForSet("Gone", 40, 20).HasMask());  // a missing mask: the whole image
+
+  // A quarter turn: the image's columns are the stored rows, counted from the right.
+  host.swapsAxes = [] { return true; };
+  host.orientRect = [](const RegionRect& r, const RegionRect& b, bool) {
+    const std::int32_t left = b.left + b.bottom - r.bottom;
+    const std::int32_t top = b.top + r.left - b.left;
+    return RegionRect{left, top, left + r.Height(), top + r.Width()};
+  };
+  SetRegionToolHost(host);
+  const DustMask turned = DustMaskForSet("Corner", 20, 40);
+  CHECK(turned.PtInMask(5, 15));
+  CHECK(turned.PtInMask(19, 10));
+  CHECK_FALSE(turned.PtInMask(5, 5));
+  CHECK_FALSE(turned.PtInMask(25, 15));
+  SetRegionToolHost({});
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("a region record deleted while a tool was open comes back when it is cancelled") {
+  Store s;
+  REQUIRE(StoreRegionRecord(s.store, kTwoBoxes, 1, "Red_Eye.1", {0, 0, 40, 30}, kRedEyeRecordType));
+  const RegionRecordSnapshot kept(s.store, kRedEyeRecordType, "Red_Eye.1");
+  CHECK(kept.RestoreIfGone(s.store));  // still there: nothing to do
+  CHECK(FindRegionRecordId(s.store, kRedEyeRecordType, "Red_Eye.1") == 1);
+
+  REQUIRE(DeleteRegionRecord(s.store, "Red_Eye.1", kRedEyeRecordType));
+  // A new region took the freed id meanwhile: the kept one comes back under another.
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, 2, 2}), 1, "Red_Eye.new",
+                            {0, 0, 40, 30}, kRedEyeRecordType));
+  REQUIRE(kept.RestoreIfGone(s.store));
+  const auto back = LoadRegionRecord(s.store, 0, "Red_Eye.1", kRedEyeRecordType);
+  REQUIRE(back);
+  CHECK(back->region == kTwoBoxes);
+  CHECK(back->id == 2);
+  CHECK(LoadRegionRecord(s.store, 0, "Red_Eye.new", kRedEyeRecordType)->id == 1);
+  CHECK(RegionRecordSnapshot(s.store, kRedEyeRecordType, "").RestoreIfGone(s.store));
 }
 
 }  // namespace
