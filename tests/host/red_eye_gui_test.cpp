@@ -111,6 +111,20 @@ void Close(Driver& driver, HWND dialog, int button) {
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
 }
 
+// Scan, then the window opened again is left: the one RGB picture delivered.
+const vq::testhost::AcquiredImage& ScanPicture(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  REQUIRE(outcome.images[0].planes == 3);
+  return outcome.images[0];
+}
+
 }  // namespace
 
 TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in the picture") {
@@ -144,17 +158,7 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   CHECK(Reddish(Shown(preview, kOtherX, kPatchY)));
 
   // Scan delivers the marked patch grey and the other one red.
-  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const auto& image = outcome.images[0];
-  REQUIRE(image.planes == 3);
+  const vq::testhost::AcquiredImage& image = ScanPicture(driver, main);
   const auto redAndGreen = [&](double x, double y) {
     const std::size_t at = (static_cast<std::size_t>(y * image.rows) * image.columns +
                             static_cast<std::size_t>(x * image.columns)) *
@@ -199,17 +203,8 @@ TEST_CASE("on a turned frame the marked patch is greyed in the picture too") {
   CHECK(red(lower));
   Close(driver, dialog, IDOK);
 
-  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   // The delivered picture is turned too: the patch in its upper half grey, the lower red.
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const auto& image = outcome.images[0];
-  REQUIRE(image.planes == 3);
+  const vq::testhost::AcquiredImage& image = ScanPicture(driver, main);
   REQUIRE(image.rows > image.columns);
   int redAbove = 0, redBelow = 0;
   for (int y = 0; y < image.rows; ++y)
