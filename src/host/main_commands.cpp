@@ -32,6 +32,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/pixel_cloning_dialog.h"
+#include "host/red_eye_dialog.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -434,6 +435,10 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_PIXEL_CLONING:
       RunPixelCloningDialog(window);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_RED_EYE:
+      RunRedEyeDialog(window);
       RefreshToolPaletteIcons(window);
       return TRUE;
     case IDC_MAIN_ADAPTIVE_CONTRAST:

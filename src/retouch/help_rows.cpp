@@ -26,8 +26,20 @@ constexpr HelpRow kPixelCloningRows[] = {
     {IDCANCEL, IDS_HELP_CLONE_CANCEL},
 };
 
+constexpr HelpRow kRedEyeRows[] = {
+    {IDC_RED_EYE_DETECTION, IDS_HELP_RED_EYE_DETECTION},
+    {IDC_RED_EYE_DETECTION_LABEL, IDS_HELP_RED_EYE_DETECTION},
+    {IDC_RED_EYE_DARKNESS, IDS_HELP_RED_EYE_DARKNESS},
+    {IDC_RED_EYE_DARKNESS_LABEL, IDS_HELP_RED_EYE_DARKNESS},
+    {IDC_RED_EYE_RESET, IDS_HELP_RED_EYE_RESET},
+    {IDC_RED_EYE_OFF, IDS_HELP_RED_EYE_OFF},
+    {IDOK, IDS_HELP_RED_EYE_OK},
+    {IDCANCEL, IDS_HELP_RED_EYE_CANCEL},
+};
+
 constexpr DialogHelp kDialogs[] = {
     {IDD_PIXEL_CLONING, kPixelCloningRows},
+    {IDD_RED_EYE, kRedEyeRows},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/resource_ids.h"
 #include "pipeline/source_image.h"
 #include "retouch/resource_ids.h"
+#include "red_patch_picture.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -31,28 +32,14 @@ bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindo
 bool InRed(int x, int y) { return x >= 20 && x < 60 && y >= 60 && y < 100; }
 
 std::filesystem::path WritePicture(const std::filesystem::path& folder) {
-  std::vector<std::uint8_t> data;
-  vq::WritePsdHeader(&data, 3, kHeight, kWidth, 8);
-  for (int plane = 0; plane < 3; ++plane)
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) data.push_back(InRed(x, y) ? (plane == 0 ? 220 : 30) : 128);
-  const std::filesystem::path path = folder / "field.psd";
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  REQUIRE(file != nullptr);
-  fwrite(data.data(), 1, data.size(), file);
-  fclose(file);
-  return path;
+  return vq::testing::WriteRedPatchPicture(folder / "field.psd", kWidth, kHeight, InRed);
 }
 
 COLORREF Shown(HWND preview, double acrossX, double acrossY) {
-  RECT client{};
-  GetClientRect(preview, &client);
-  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
-  return GetPixel(dc.Get(), static_cast<int>(client.right * acrossX),
-                  static_cast<int>(client.bottom * acrossY));
+  return vq::testing::ShownOnPreview(preview, acrossX, acrossY);
 }
-bool Reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 90; }
-bool Greyish(COLORREF c) { return std::abs(GetRValue(c) - GetGValue(c)) < 20; }
+using vq::testing::Greyish;
+using vq::testing::Reddish;
 
 POINT At(HWND preview, double acrossX, double acrossY) {
   RECT client{};
