@@ -619,7 +619,9 @@ bool DragUntil(Driver& driver, HWND main, POINT from, POINT to, const std::funct
     if (!WaitForStillPreview(driver, preview)) return false;
     if (!driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE))) return false;
     if (!driver.WaitUntilIdle()) return false;
-    if (!driver.Drag(preview, from, to, std::chrono::milliseconds(120))) return false;
+    // A loaded machine may drop the moves of a quick drag: each retry drags more slowly.
+    const std::chrono::milliseconds duration(120 + 400 * attempt);
+    if (!driver.Drag(preview, from, to, duration)) return false;
     if (driver.WaitUntil(done, std::chrono::seconds(5))) return true;
   }
   return false;
