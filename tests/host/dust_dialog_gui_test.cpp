@@ -356,6 +356,18 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
                     10s),
                 "dark " << dark.first << " / " << dark.second);
 
+  // "<Invert>" turns the mask into the rest of the image: now the left specks stay.
+  const LRESULT named = SendMessageA(masks, CB_GETCURSEL, 0, 0);
+  REQUIRE(Driver::ChooseEntry(masks, 2));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 4 * 4 * 6 && dark.second == 0;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+  CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == named);
+
   // "<No mask>" corrects the whole image again.
   REQUIRE(Driver::ChooseEntry(masks, 0));
   CHECK(driver.WaitUntil([&] { return DarkBySide(preview, kWidth / 2) == std::pair{0, 0}; }, 10s));
