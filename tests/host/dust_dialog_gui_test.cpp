@@ -356,13 +356,29 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
                     10s),
                 "dark " << dark.first << " / " << dark.second);
 
-  // "<Invert>" turns the mask into the rest of the image: now the left specks stay.
+  // "<Move>" and a drag to the right take the mask over the right half.
+  REQUIRE(Driver::ChooseEntry(masks, 3));
+  Sleep(300);
+  const LONG y = (n.top + n.bottom) / 2;
+  std::vector<POINT> drag;
+  for (LONG x = n.left + (midX - n.left) / 2; x <= midX + (midX - n.left) / 2 + 4; x += 6)
+    drag.push_back({x, y});
+  REQUIRE(driver.DragThroughScreen(drag, 15ms));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 4 * 4 * 6 && dark.second == 0;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+
+  // "<Invert>" turns the mask into the rest of the image: now the right specks stay.
   const LRESULT named = SendMessageA(masks, CB_GETCURSEL, 0, 0);
   REQUIRE(Driver::ChooseEntry(masks, 2));
   CHECK_MESSAGE(driver.WaitUntil(
                     [&] {
                       dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 4 * 4 * 6 && dark.second == 0;
+                      return dark.first == 0 && dark.second == 4 * 4 * 6;
                     },
                     10s),
                 "dark " << dark.first << " / " << dark.second);
