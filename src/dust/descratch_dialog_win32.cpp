@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "colorcorrect/mask_region.h"
 #include "colorcorrect/resource_ids.h"
 #include "core/win32_handles.h"
 #include "dust/descratch_dialog.h"
@@ -24,6 +26,8 @@
 #include "dust/descratch_preview.h"
 #include "dust/descratch_presets.h"
 #include "dust/dust_dialog_host.h"
+#include "dust/dust_mask_tools.h"
+#include "dust/set_mask_source.h"
 #include "dust/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
@@ -50,11 +54,30 @@ constexpr int kNoEntry = -32000;
 constexpr int kOffsetLimit = 50;
 constexpr int kFitMargin = 10;
 constexpr int kHintInset = 5;
-constexpr FourCC kMaskRecordType = MakeFourCC("MASK");
 // The mask list's own entries before the stored masks (1-based positions).
 constexpr int kMaskNone = 1;
+constexpr int kMaskNew = 2;
+constexpr int kMaskInvert = 3;
+constexpr int kMaskMove = 4;
+constexpr int kMaskDelete = 5;
 constexpr int kMaskSeparator = 6;
 constexpr int kFirstStoredMask = 7;
+// The mask-tool button: a press held this long opens the tool menu.
+constexpr DWORD kToolMenuHoldMs = 1000;
+constexpr DWORD kToolMenuPollMs = 50;
+constexpr int kToolMenuFirst = 10480;  // lasso, polygon, brush
+constexpr int kToolBitmaps[] = {IDB_DUST_MASK_LASSO, IDB_DUST_MASK_POLYGON, IDB_DUST_MASK_BRUSH};
+
+RECT ToRect(const PixelBox& b) { return RECT{b.left, b.top, b.right, b.bottom}; }
+
+// The presses and moves that came in while a gesture polled the mouse.
+void DiscardMouseMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+  }
+}
 
 // Items of the groups and rows that the layout hides, top row first.
 constexpr int kInfraredGroup[] = {IDC_DUST_IR_GROUP,
@@ -162,7 +185,8 @@ bool IsPicture(int item) {
   static constexpr int kPictures[] = {
       IDC_DUST_EXPERT,       IDC_DUST_LEVEL_NEW, IDC_DUST_LEVEL_DELETE,  IDC_DUST_LEVEL_LEFT,
       IDC_DUST_LEVEL_RIGHT,  IDC_DUST_DEFAULTS,  IDC_DUST_VIEW_ORIGINAL, IDC_DUST_VIEW_CORRECTED,
-      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE,         IDC_DUST_REALTIME};
+      IDC_DUST_VIEW_DEFECTS, IDC_DUST_MANUAL,    IDC_DUST_MOVIE,         IDC_DUST_REALTIME,
+      IDC_DUST_MASK_MODE};
   return std::find(std::begin(kPictures), std::end(kPictures), item) != std::end(kPictures);
 }
 
@@ -187,6 +211,7 @@ class DescratchDialog final : public ToolDialog {
  private:
   [[nodiscard]] DescratchLevels& Levels() { return *levels_; }
   [[nodiscard]] DescratchEditState& Edit() { return levels_->Edit(); }
+  [[nodiscard]] const DescratchEditState& Edit() const { return levels_->Edit(); }
   [[nodiscard]] bool InfraredApplies() const { return infraredData_ && infraredMode_; }
   [[nodiscard]] FourCC PresetType() const { return DustPresetType(infraredMode_); }
 
@@ -209,6 +234,19 @@ class DescratchDialog final : public ToolDialog {
   void FillMasks();
   void SelectMaskItem();
   void MaskChosen();
+  [[nodiscard]] bool MaskEntryApplies(int position) const;
+  [[nodiscard]] std::string MaskName() const { return Edit().maskName; }
+  void SetMaskName(const std::string& name);
+  [[nodiscard]] std::optional<DustMaskPlace> MaskPlaceAtCursor() const;
+  [[nodiscard]] bool WaitForPress(bool newMask, bool add);
+  void DrawMask(bool newMask);
+  void MoveMask();
+  void DeleteMasks();
+  void AfterMaskChange();
+  void MaskToolButton();
+  [[nodiscard]] bool ChooseMaskTool();
+  void DrawMaskOutline(HDC dc, const DustMaskPlace& place) const;
+  [[nodiscard]] bool ArmedForMaskChange() const;
   void Scrolled(HWND slider, WPARAM code);
   void EditChanged(const DescratchValueField& field);
   void FlagBadEntry();
@@ -230,6 +268,8 @@ class DescratchDialog final : public ToolDialog {
   bool infraredData_ = false;
   bool expert_ = false;
   int viewMode_ = 1;
+  int maskTool_ = 1;  // 1 lasso, 2 polygon, 3 brush
+  bool trackingMask_ = false;
   int updateGuard_ = 0;
   int suppressUndo_ = 0;
   int dragged_ = 0;      // the slider of the gesture going on, 0 for none
@@ -254,6 +294,8 @@ bool DescratchDialog::OnInit() {
   if (const OptionsRecord* o = Options()) {
     expert_ = o->Internal_DSC_Expert_Mode_On != 0;
     viewMode_ = std::clamp<int>(o->Internal_DSC_Display_Mode, 0, 2);
+    maskTool_ =
+        o->Internal_Mask_Mode >= 1 && o->Internal_Mask_Mode <= 3 ? o->Internal_Mask_Mode : 1;
   }
   levels_.emplace(LoadDescratchSets(Frame(), infraredMode_, InfraredApplies()), InfraredApplies());
   for (const DescratchValueField& f : DescratchValueFields())
@@ -264,6 +306,7 @@ bool DescratchDialog::OnInit() {
   SetDlgItemTextA(w, IDC_DUST_IR_EXTENSION_LABEL,
                   LoadModuleString(IDS_DUST_IR_DEFECT_SIZE).c_str());
   SetPicture(IDC_DUST_LOGO, infraredData_ ? IDB_DUST_LOGO_INFRARED : IDB_DUST_LOGO);
+  SetPicture(IDC_DUST_MASK_MODE, kToolBitmaps[maskTool_ - 1]);
   FillPresets();
   FillMasks();
   BuildTabs();
@@ -285,9 +328,11 @@ void DescratchDialog::AttachViews() {
   const HWND mainPreview = host.mainPreview ? host.mainPreview() : nullptr;
   if (mainPreview == nullptr || !RegisterDescratchPreviewClass(ModuleInstance())) return;
   const RECT place = ItemRectInParent(w, IDC_DUST_NAVIGATOR);
-  navigator_ = CreateWindowExA(0, kDescratchPreviewClass, "", WS_CHILD, place.left, place.top,
-                               place.right - place.left, place.bottom - place.top, w, nullptr,
-                               ModuleInstance(), nullptr);
+  navigator_ =
+      CreateWindowExA(0, kDescratchPreviewClass, "", WS_CHILD, place.left, place.top,
+                      place.right - place.left, place.bottom - place.top, w,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_DUST_NAVIGATOR_VIEW)),
+                      ModuleInstance(), nullptr);
   if (navigator_ == nullptr) return;
   SetWindowPos(navigator_, GetDlgItem(w, IDC_DUST_NAVIGATOR), 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -302,12 +347,39 @@ void DescratchDialog::AttachViews() {
     const OptionsRecord* o = Options();
     return o == nullptr ? POINT{} : POINT{o->Internal_iWPX_OffsetX, o->Internal_iWPX_OffsetY};
   };
+  calls.maskOf = [this](const DescratchParams& set) -> std::optional<DustMask> {
+    if (set.maskName[0] == '\0') return std::nullopt;
+    const MappedPreviewImage& cache = preview_.VisibleCache();
+    return DustSetMask(set.maskName, cache.Width(), cache.Height());
+  };
+  // A press with Shift or Alt over a view changes the set's mask.
+  calls.maskToolClick = [this](POINT) {
+    if (!ArmedForMaskChange()) return false;
+    SaveUndo();
+    ++suppressUndo_;
+    ComboSetSelection(Window(), IDC_DUST_MASKS, kMaskNew);
+    DrawMask(false);
+    --suppressUndo_;
+    return true;
+  };
+  calls.maskTracking = [this] { return trackingMask_; };
+  calls.maskToolCursor = [this] {
+    const auto& cursor = DustMaskToolsOf().setCursor;
+    return ArmedForMaskChange() && cursor && cursor(maskTool_, false, true);
+  };
+  calls.drawMaskOutline = [this](HDC dc, const RECT& imageRect) {
+    DrawMaskOutline(dc, {Window(), IDC_DUST_NAVIGATOR_VIEW, imageRect});
+  };
   calls.saveUndo = [this] { SaveUndo(); };
   calls.previewFinished = [this] { RefreshControls(); };
   if (!preview_.Attach(w, navigator_, mainPreview, std::move(calls))) return;
   if (host.paintMainPreview) {
-    host.paintMainPreview(
-        [this](HDC dc, const RECT& client) { return preview_.PaintMainPreview(dc, client); });
+    host.paintMainPreview([this, mainPreview](HDC dc, const RECT& client) {
+      if (!preview_.PaintMainPreview(dc, client)) return false;
+      DrawMaskOutline(dc, {GetParent(mainPreview), GetDlgCtrlID(mainPreview),
+                           ToRect(ImageRectInDetail(preview_.Frame()))});
+      return true;
+    });
   }
   (void)preview_.OpenCaches();
   preview_.SetViewMode(static_cast<DescratchViewMode>(viewMode_));
@@ -677,9 +749,7 @@ void DescratchDialog::PresetChosen() {
   AfterSetChange();
 }
 
-// The mask list: its own entries, a separator and the stored masks. Drawing, inverting,
-// moving and deleting masks need the stored regions, which this build does not have: those
-// entries stay greyed.
+// The mask list: its own entries, a separator and the stored masks.
 void DescratchDialog::FillMasks() {
   const HWND w = Window();
   ComboReset(w, IDC_DUST_MASKS);
@@ -704,20 +774,204 @@ void DescratchDialog::SelectMaskItem() {
   ComboSetSelection(w, IDC_DUST_MASKS, position);
 }
 
+// Drawing needs the views' image; inverting and moving, a mask as well; deleting, a stored
+// mask.
+bool DescratchDialog::MaskEntryApplies(int position) const {
+  const DustMaskTools& tools = DustMaskToolsOf();
+  const bool shown = Previewed();
+  switch (position) {
+    case kMaskNew:
+      return shown && tools.track != nullptr;
+    case kMaskInvert:
+      return shown && !MaskName().empty() && tools.invert != nullptr;
+    case kMaskMove:
+      return shown && !MaskName().empty() && tools.drag != nullptr;
+    case kMaskDelete:
+      return ComboGetCount(Window(), IDC_DUST_MASKS) >= kFirstStoredMask;
+    default:
+      return true;
+  }
+}
+
 void DescratchDialog::MaskChosen() {
   const HWND w = Window();
   const int position = ComboGetSelection(w, IDC_DUST_MASKS);
-  if (position == kMaskNone) {
-    Edit().maskName[0] = '\0';
-  } else if (position >= kFirstStoredMask) {
-    char text[kItemTextCapacity] = {};
-    (void)ComboGetItemText(w, IDC_DUST_MASKS, position, text);
-    lstrcpynA(Edit().maskName, text, sizeof Edit().maskName);
-  } else if (position != kMaskSeparator) {
+  if (!MaskEntryApplies(position)) {
     MessageBeep(MB_OK);
+    SelectMaskItem();
+    return;
   }
+  switch (position) {
+    case kMaskNone:
+      SetMaskName("");
+      AfterMaskChange();
+      break;
+    case kMaskNew:
+      DrawMask(true);
+      break;
+    case kMaskInvert:
+      DustMaskToolsOf().invert(MaskName());
+      AfterMaskChange();
+      break;
+    case kMaskMove:
+      MoveMask();
+      break;
+    case kMaskDelete:
+      DeleteMasks();
+      break;
+    case kMaskSeparator:
+      SelectMaskItem();
+      break;
+    default: {
+      char text[kItemTextCapacity] = {};
+      (void)ComboGetItemText(w, IDC_DUST_MASKS, position, text);
+      SetMaskName(text);
+      AfterMaskChange();
+      break;
+    }
+  }
+}
+
+void DescratchDialog::SetMaskName(const std::string& name) {
+  lstrcpynA(Edit().maskName, name.c_str(), sizeof Edit().maskName);
+}
+
+// A mask or the set's choice of it changed: the list, the render and both outlines follow.
+void DescratchDialog::AfterMaskChange() {
+  FillMasks();
   SelectMaskItem();
   UsualTail();
+  if (navigator_ != nullptr) InvalidateRect(navigator_, nullptr, FALSE);
+}
+
+// The view under the cursor with the image's rectangle in it: the navigator, or the main
+// preview where the dialog does not cover it.
+std::optional<DustMaskPlace> DescratchDialog::MaskPlaceAtCursor() const {
+  POINT cursor{};
+  if (!GetCursorPos(&cursor)) return std::nullopt;
+  const NavigatorFrame frame = preview_.Frame();
+  RECT r{};
+  if (navigator_ != nullptr && GetWindowRect(navigator_, &r) && PtInRect(&r, cursor)) {
+    return DustMaskPlace{Window(), IDC_DUST_NAVIGATOR_VIEW,
+                         ToRect(NavigatorImageRect(frame, ComputeNavigatorGeometry(frame)))};
+  }
+  const HWND main = preview_.MainPreview();
+  RECT dialog{};
+  GetWindowRect(Window(), &dialog);
+  if (main != nullptr && GetWindowRect(main, &r) && PtInRect(&r, cursor) &&
+      !PtInRect(&dialog, cursor)) {
+    return DustMaskPlace{GetParent(main), GetDlgCtrlID(main), ToRect(ImageRectInDetail(frame))};
+  }
+  return std::nullopt;
+}
+
+// Until the left button goes down: the tool's cursor, and only paint messages are handled.
+// Escape gives up (false).
+bool DescratchDialog::WaitForPress(bool newMask, bool add) {
+  const auto& cursor = DustMaskToolsOf().setCursor;
+  while (!IsKeyDown(kPrimaryButtonKey)) {
+    if (IsKeyDown(VK_ESCAPE)) return false;
+    if (!cursor || !cursor(maskTool_, newMask, add)) SetCursor(LoadCursorA(nullptr, IDC_SIZEALL));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_PAINT) DispatchMessageA(&msg);
+    }
+    Sleep(kToolMenuPollMs / 5);
+  }
+  return true;
+}
+
+// A new mask (the old one is kept when nothing is drawn) or a change of the set's mask:
+// Shift adds to it, Alt subtracts from it, a plain gesture replaces it.
+void DescratchDialog::DrawMask(bool newMask) {
+  const std::string old = MaskName();
+  if (newMask && !old.empty()) {
+    SetMaskName("");
+    Render();
+  }
+  trackingMask_ = true;
+  std::string name = MaskName();
+  if (WaitForPress(newMask, !newMask && !old.empty())) {
+    if (const std::optional<DustMaskPlace> place = MaskPlaceAtCursor()) {
+      const bool onMain = place->owner != Window();
+      if (onMain) preview_.SkipPaints(2);
+      DustMaskToolsOf().track(*place, maskTool_, &name);
+      if (onMain) preview_.SkipPaints(0);
+    }
+  }
+  DiscardMouseMessages();
+  trackingMask_ = false;
+  SetMaskName(name.empty() ? old : name);
+  AfterMaskChange();
+}
+
+void DescratchDialog::MoveMask() {
+  trackingMask_ = true;
+  if (WaitForPress(false, false)) {
+    if (const std::optional<DustMaskPlace> place = MaskPlaceAtCursor())
+      DustMaskToolsOf().drag(*place, MaskName());
+  }
+  DiscardMouseMessages();
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  trackingMask_ = false;
+  AfterMaskChange();
+}
+
+void DescratchDialog::DeleteMasks() {
+  DeleteRecordsRequest request;
+  request.store = Preferences();
+  request.type = kMaskRecordType;
+  RunDeleteRecordsDialog(Window(), request);
+  AfterMaskChange();
+}
+
+// A short press draws a new mask; a press held for a second first offers the tools.
+void DescratchDialog::MaskToolButton() {
+  if (trackingMask_) return;
+  const DWORD start = GetTickCount();
+  while (IsKeyDown(kPrimaryButtonKey) && GetTickCount() - start < kToolMenuHoldMs)
+    Sleep(kToolMenuPollMs);
+  const bool chosen = IsKeyDown(kPrimaryButtonKey) && ChooseMaskTool();
+  if (!MaskEntryApplies(kMaskNew)) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  SaveUndo();
+  ++suppressUndo_;
+  ComboSetSelection(Window(), IDC_DUST_MASKS, kMaskNew);
+  DrawMask(!(chosen && !MaskName().empty()));
+  --suppressUndo_;
+}
+
+bool DescratchDialog::ChooseMaskTool() {
+  const UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return false;
+  for (int i = 0; i < 3; ++i) {
+    const UINT flags = MF_BITMAP | (maskTool_ == i + 1 ? MF_CHECKED : 0);
+    AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(kToolMenuFirst + i),
+                reinterpret_cast<LPCSTR>(Bitmap(kToolBitmaps[i])));
+  }
+  RECT r{};
+  GetWindowRect(GetDlgItem(Window(), IDC_DUST_MASK_MODE), &r);
+  const int command =
+      static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                      r.right, r.top, 0, Window(), nullptr));
+  if (command < kToolMenuFirst || command > kToolMenuFirst + 2) return false;
+  maskTool_ = command - kToolMenuFirst + 1;
+  if (OptionsRecord* o = Options()) o->Internal_Mask_Mode = static_cast<std::uint8_t>(maskTool_);
+  SetPicture(IDC_DUST_MASK_MODE, kToolBitmaps[maskTool_ - 1]);
+  return true;
+}
+
+void DescratchDialog::DrawMaskOutline(HDC dc, const DustMaskPlace& place) const {
+  const auto& draw = DustMaskToolsOf().drawOutline;
+  if (draw && levels_ && !MaskName().empty()) draw(place, MaskName(), dc);
+}
+
+// Shift or Alt held over a view while the set has a mask: a press changes that mask.
+bool DescratchDialog::ArmedForMaskChange() const {
+  return Previewed() && !trackingMask_ && levels_ && !MaskName().empty() &&
+         (IsKeyDown(VK_SHIFT) || IsKeyDown(VK_MENU)) && MaskPlaceAtCursor().has_value();
 }
 
 void DescratchDialog::Scrolled(HWND slider, WPARAM code) {
@@ -894,6 +1148,9 @@ void DescratchDialog::OnCommand(int item, int code, HWND) {
       UsualTail();
       break;
     }
+    case IDC_DUST_MASK_MODE:
+      MaskToolButton();
+      break;
     case IDC_DUST_LEVEL_NEW:
     case IDC_DUST_LEVEL_DELETE:
     case IDC_DUST_LEVEL_LEFT:

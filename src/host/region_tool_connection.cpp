@@ -4,6 +4,8 @@
 
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
+#include "colorcorrect/mask_region.h"
+#include "dust/dust_mask_tools.h"
 #include "dust/red_eye_pass_source.h"
 #include "dust/set_mask_source.h"
 #include "pipeline/current_source.h"
@@ -15,6 +17,8 @@
 #include "retouch/dust_set_mask.h"
 #include "retouch/red_eye_file_pass.h"
 #include "retouch/region_tool_host.h"
+#include "retouch/region_tracking.h"
+#include "retouch/stored_regions.h"
 
 namespace vq {
 namespace {
@@ -72,6 +76,37 @@ bool CorrectRedEyeOnTempImage(const FrameSettings& frame, TempImageInfo& image) 
                                  RedEyeParameters(frame.maskParameterA, frame.maskParameterB));
 }
 
+MaskTool ToolOf(int tool) {
+  return tool == 2 ? MaskTool::Polygon : tool == 3 ? MaskTool::Brush : MaskTool::Lasso;
+}
+
+// The dust dialog's masks are the retouching tools' 'MASK' records.
+DustMaskTools MakeDustMaskTools() {
+  DustMaskTools tools;
+  tools.track = [](const DustMaskPlace& place, int tool, std::string* name) {
+    MaskTracking tracking;
+    tracking.owner = place.owner;
+    tracking.promptParent = place.owner;
+    tracking.tool = ToolOf(tool);
+    tracking.item = place.item;
+    tracking.reference = &place.reference;
+    tracking.type = kMaskRecordType;
+    TrackMaskSelection(tracking, name);
+  };
+  tools.drag = [](const DustMaskPlace& place, std::string_view name) {
+    DragStoredRegion(place.owner, name, place.item, &place.reference, kMaskRecordType);
+  };
+  tools.invert = [](std::string_view name) { InvertStoredRegion(name, kMaskRecordType); };
+  tools.drawOutline = [](const DustMaskPlace& place, std::string_view name, HDC dc) {
+    (void)DrawStoredRegion(place.owner, name, dc, kMaskRecordType,
+                           RegionPlace{place.item, &place.reference});
+  };
+  tools.setCursor = [](int tool, bool plainAllowed, bool add) {
+    return SetMaskToolCursor(plainAllowed, ToolOf(tool), add);
+  };
+  return tools;
+}
+
 }  // namespace
 
 void ConnectRegionTools() {
@@ -113,6 +148,7 @@ void ConnectRegionTools() {
   };
   SetRegionToolHost(std::move(host));
   SetDustSetMaskSource(DustMaskForSet);
+  SetDustMaskTools(MakeDustMaskTools());
   SetRedEyePassSource(CorrectRedEyeOnTempImage);
 }
 

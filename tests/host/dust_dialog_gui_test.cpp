@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/win32_handles.h"
@@ -130,17 +131,12 @@ bool ShowsHint(HWND dialog) {
   return red > 20;
 }
 
-}  // namespace
-
-TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
-  Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+// The grey image opened and the software mode chosen, which brings the dialog's button.
+HWND OpenImageInSoftwareMode(Driver& driver) {
   HWND main = driver.WaitForWindow(IsMainWindow);
   REQUIRE_MESSAGE(main != nullptr, driver.Failure());
   REQUIRE(driver.DropFile(main, WriteGrey(driver.SettingsRoot())));
   REQUIRE(driver.WaitUntilIdle());
-
-  // The software mode brings the dialog's button.
   HWND dialogButton = Driver::Control(main, IDC_MAIN_DUST_DIALOG);
   CHECK_FALSE(IsWindowVisible(dialogButton));
   HWND software = Driver::Control(main, IDC_MAIN_SOFTWARE_DUST);
@@ -152,6 +148,32 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
     (void)driver.WaitUntil([&] { return IsWindowVisible(dialogButton) != FALSE; }, 3s);
   }
   REQUIRE(IsWindowVisible(dialogButton));
+  return main;
+}
+
+// The specks' pixels still dark on the main preview left of column `split` and from it on (the
+// mask's outline is not counted).
+std::pair<int, int> DarkBySide(HWND preview, int split) {
+  RECT r{};
+  GetClientRect(preview, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  std::pair<int, int> dark;
+  for (int y = 0; y < std::min<LONG>(r.bottom, kHeight); ++y)
+    for (int x = 0; x < std::min<LONG>(r.right, kWidth); ++x) {
+      if (!Speck(x, y)) continue;
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      if (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60)
+        ++(x < split ? dark.first : dark.second);
+    }
+  return dark;
+}
+
+}  // namespace
+
+TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = OpenImageInSoftwareMode(driver);
 
   // Without a preview scan the navigator says what to do and Auto has nothing to read.
   HWND dialog = OpenDialog(driver, main);
@@ -282,6 +304,89 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
   dialog = OpenDialog(driver, main);
   CHECK(driver.WaitUntil([&] { return ShowsHint(dialog); }, 3s));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  Close(driver, dialog, IDCANCEL);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to it") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = OpenImageInSoftwareMode(driver);
+  HWND dialog = OpenDialog(driver, main);
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_PRESCAN)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
+      driver.Failure());
+  // The corrected view of the whole image has no speck left.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED)));
+  CHECK(driver.WaitUntil([&] { return DarkBySide(preview, kWidth / 2) == std::pair{0, 0}; }, 10s));
+
+  // A short press on the tool button, then a lasso round the navigator's left half.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_MASK_MODE)));
+  HWND navigator = GetDlgItem(dialog, IDC_DUST_NAVIGATOR_VIEW);
+  REQUIRE(navigator != nullptr);
+  RECT n{};
+  GetWindowRect(navigator, &n);
+  const LONG midX = (n.left + n.right) / 2;
+  std::vector<POINT> lasso;
+  for (LONG y = n.top + 1; y < n.bottom - 1; y += 8) lasso.push_back({n.left + 1, y});
+  for (LONG x = n.left + 1; x < midX; x += 8) lasso.push_back({x, n.bottom - 2});
+  for (LONG y = n.bottom - 2; y > n.top + 1; y -= 8) lasso.push_back({midX, y});
+  for (LONG x = midX; x > n.left + 1; x -= 8) lasso.push_back({x, n.top + 1});
+  Sleep(300);
+  REQUIRE(driver.DragThroughScreen(lasso, 15ms));
+  // The new mask is named in the prompt that follows.
+  HWND prompt = driver.WaitForWindow(
+      [dialog](HWND w) { return GetWindow(w, GW_OWNER) == dialog && IsWindowVisible(w); }, 5s);
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  REQUIRE(driver.PressKey(VK_RETURN));
+  HWND masks = GetDlgItem(dialog, IDC_DUST_MASKS);
+  CHECK_MESSAGE(driver.WaitUntil([&] { return SendMessageA(masks, CB_GETCURSEL, 0, 0) >= 6; }, 5s),
+                "selected " << SendMessageA(masks, CB_GETCURSEL, 0, 0));
+
+  // The set corrects inside the mask only: the specks right of it are back.
+  std::pair<int, int> dark;
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 0 && dark.second == 4 * 4 * 6;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+
+  // "<Move>" and a drag to the right take the mask over the right half.
+  REQUIRE(Driver::ChooseEntry(masks, 3));
+  Sleep(300);
+  const LONG y = (n.top + n.bottom) / 2;
+  std::vector<POINT> drag;
+  for (LONG x = n.left + (midX - n.left) / 2; x <= midX + (midX - n.left) / 2 + 4; x += 6)
+    drag.push_back({x, y});
+  REQUIRE(driver.DragThroughScreen(drag, 15ms));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 4 * 4 * 6 && dark.second == 0;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+
+  // "<Invert>" turns the mask into the rest of the image: now the right specks stay.
+  const LRESULT named = SendMessageA(masks, CB_GETCURSEL, 0, 0);
+  REQUIRE(Driver::ChooseEntry(masks, 2));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 0 && dark.second == 4 * 4 * 6;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+  CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == named);
+
+  // "<No mask>" corrects the whole image again.
+  REQUIRE(Driver::ChooseEntry(masks, 0));
+  CHECK(driver.WaitUntil([&] { return DarkBySide(preview, kWidth / 2) == std::pair{0, 0}; }, 10s));
   Close(driver, dialog, IDCANCEL);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
