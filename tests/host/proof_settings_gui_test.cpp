@@ -79,20 +79,21 @@ int ShownGreen(HWND preview) {
 }
 
 // The window that holds a control of the id, among all descendants.
+struct DescendantSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchDescendant(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<DescendantSearch*>(data);
+  if (GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = GetParent(child);
+  return FALSE;
+}
+
 HWND ParentOfDescendant(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = GetParent(child);
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DescendantSearch search{id, nullptr};
+  EnumChildWindows(root, MatchDescendant, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
