@@ -603,6 +603,24 @@ bool Driver::TypeText(const std::string& text) {
   return true;
 }
 
+bool Driver::ReplaceText(HWND field, const std::string& text) {
+  const auto focused = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(hostThreadId_, &info) && info.hwndFocus == field;
+  };
+  bool clicked = false;
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+    if (!Click(field)) return false;
+    clicked = WaitUntil(focused, std::chrono::seconds(3));
+  }
+  if (!clicked) {
+    Fail("the field never took the focus");
+    return false;
+  }
+  return PressKey(VK_END) && PressKey(VK_HOME, {VK_SHIFT}) && TypeText(text);
+}
+
 bool Driver::DropFile(HWND window, const std::filesystem::path& file) {
   RECT bounds{};
   GetClientRect(window, &bounds);

@@ -112,6 +112,10 @@ class Driver final {
   bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace);
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
   bool TypeText(const std::string& text);
+  // Replaces a field's text as a hand would: clicks it until it holds the run's focus (a
+  // click lost under load would send the keys to the field typed before), selects the old
+  // text with keys and types the new.
+  bool ReplaceText(HWND field, const std::string& text);
   bool DropFile(HWND window, const std::filesystem::path& file);
 
   // Polls `condition` until it holds; false on time-out or on an unexpected message box,

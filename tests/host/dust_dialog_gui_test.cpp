@@ -294,13 +294,10 @@ TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
   HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
   REQUIRE(scale != nullptr);
   const std::string scaleBefore = Driver::Text(scale);
-  REQUIRE(driver.Click(scale));
-  REQUIRE(driver.PressKey(VK_END));
-  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
-  REQUIRE(driver.TypeText("80"));
+  REQUIRE_MESSAGE(driver.ReplaceText(scale, "80"), driver.Failure());
   REQUIRE(driver.PressKey(VK_TAB));
   REQUIRE(driver.WaitUntilIdle());
-  REQUIRE(Driver::Text(scale) != scaleBefore);
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(scale) != scaleBefore; }, 5s));
   dialog = OpenDialog(driver, main);
   CHECK(driver.WaitUntil([&] { return ShowsHint(dialog); }, 3s));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)));

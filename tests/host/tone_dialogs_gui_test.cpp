@@ -112,25 +112,10 @@ HWND OpenByButton(Driver& driver, HWND button, const char* title) {
   return found;
 }
 
-// Replaces a field's text by typing. The old text is selected with keys: they come after the
-// click in the same queue, so the click cannot put the caret back into it. The keys go in
-// only once the field has the focus: after a click that was lost they would change the field
-// typed before.
+// Replaces a field's text by typing; the old text is selected with keys, which come after the
+// click in the same queue, so the click cannot put the caret back into it.
 void TypeInto(Driver& driver, HWND field, const std::string& text) {
-  const auto focused = [&] {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(driver.HostThreadId(), &info) && info.hwndFocus == field;
-  };
-  bool clicked = false;
-  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
-    REQUIRE_MESSAGE(driver.Click(field), driver.Failure());
-    clicked = driver.WaitUntil(focused, std::chrono::seconds(3));
-  }
-  REQUIRE_MESSAGE(clicked, driver.Failure());
-  REQUIRE(driver.PressKey(VK_END));
-  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
-  REQUIRE(driver.TypeText(text));
+  REQUIRE_MESSAGE(driver.ReplaceText(field, text), driver.Failure());
 }
 
 // The centre of a strip's marker at a level, in the dialog's client coordinates: the
