@@ -373,9 +373,16 @@ TEST_CASE("a descreening type's After pane is descreened; the frame's geometry c
           "Descreened and Sharpened");
     HWND before = GetDlgItem(dialog, IDC_SHARPEN_BEFORE);
     HWND after = GetDlgItem(dialog, IDC_SHARPEN_AFTER);
-    // The screen is not measured: the ruling stays the frame's.
-    if (IsDlgButtonChecked(dialog, IDC_SHARPEN_MONOCHROME) == BST_CHECKED)
+    // The screen is not measured: the ruling stays the frame's. A click lost under load would
+    // leave the detection on, so it is clicked until the box shows it off.
+    const auto detecting = [&] {
+      return IsDlgButtonChecked(dialog, IDC_SHARPEN_MONOCHROME) == BST_CHECKED;
+    };
+    for (int attempt = 0; attempt < 3 && detecting(); ++attempt) {
       REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_MONOCHROME)));
+      (void)driver.WaitUntil([&] { return !detecting(); }, 3s);
+    }
+    REQUIRE_FALSE(detecting());
     bool filled = false;
     for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
       REQUIRE(driver.Click(GetDlgItem(dialog, IDC_SHARPEN_READ_PREVIEW)));
@@ -384,7 +391,7 @@ TEST_CASE("a descreening type's After pane is descreened; the frame's geometry c
       filled = driver.WaitUntil([&] { return SpreadShown(before) > 20.0; }, 5s);
     }
     REQUIRE_MESSAGE(filled, driver.Failure());
-    REQUIRE(driver.WaitUntilIdle());
+    REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
     const double screen = SpreadShown(before);
     const double descreened = SpreadShown(after);
     MESSAGE("screen spread ", screen, ", descreened ", descreened);
