@@ -19,6 +19,9 @@ if(VQ_WINDOWS)
   target_link_options(vq_options INTERFACE -static -static-libgcc -static-libstdc++)
 else()
   target_compile_options(vq_options INTERFACE -ffp-contract=off)
+  # Debug information is most of a sanitized build's size: it is kept, compressed.
+  target_compile_options(vq_options INTERFACE -gz)
+  target_link_options(vq_options INTERFACE -gz)
 endif()
 
 if(VQ_SANITIZE)

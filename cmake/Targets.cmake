@@ -42,6 +42,9 @@ function(vq_test name)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(VQ_WINDOWS)
     set_target_properties(${target} PROPERTIES SUFFIX .exe)
+    # Test programs under Wine are run, not stepped through: they keep their symbols but not
+    # their debug information, which would make each of them ten times larger.
+    target_link_options(${target} PRIVATE -Wl,--strip-debug)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${name} COMMAND ${target})

@@ -6,6 +6,7 @@
 
 #include "core/win32_handles.h"
 #include "testhost/file_drop.h"
+#include "tests/core/scratch_folder.h"
 
 namespace vq::testhost {
 namespace {
@@ -176,8 +177,7 @@ Driver::Driver(DriverOptions options)
 
 Driver::~Driver() {
   EndRun();
-  std::error_code ignored;
-  std::filesystem::remove_all(settingsRoot_, ignored);
+  test::RemoveTree(settingsRoot_);
 }
 
 HMODULE Driver::PluginHandle() const { return plugin_ ? plugin_->Handle() : nullptr; }

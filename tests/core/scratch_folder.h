@@ -10,6 +10,18 @@
 
 namespace vq::test {
 
+// Removes `root` with everything in it. Read-only files (such as the desktop.ini of a folder
+// given an icon) are made writable first, since Windows refuses to delete them.
+inline void RemoveTree(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  for (auto entry = fs::recursive_directory_iterator(root, ignored);
+       entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(root, ignored);
+}
+
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -21,10 +33,7 @@ class ScratchFolder {
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~ScratchFolder() { RemoveTree(path_); }
 
   [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
   // The folder with a trailing separator.

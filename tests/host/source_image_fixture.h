@@ -21,6 +21,7 @@
 #include "formats/image_writer.h"
 #include "host/colour_engines.h"
 #include "host/output_location.h"
+#include "core/scratch_folder.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -183,8 +184,7 @@ struct SourceImageFixture {
     CloseSourceImage();
     // VQ_KEEP_TEST_FILES keeps the files for a look with other programs.
     if (std::getenv("VQ_KEEP_TEST_FILES") != nullptr) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    vq::test::RemoveTree(folder);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "host/plugin_state_block.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
+#include "core/scratch_folder.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ PluginModule LoadPlugin() {
       std::filesystem::create_directories(path, ignored);
       SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, path.c_str());
     }
-    ~SettingsRoot() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
+    ~SettingsRoot() { vq::test::RemoveTree(path); }
     std::filesystem::path path;
   };
   static const SettingsRoot root;
