@@ -27,6 +27,7 @@
 #include "dust/descratch_presets.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/dust_mask_tools.h"
+#include "dust/infrared_offset.h"
 #include "dust/set_mask_source.h"
 #include "dust/resource_ids.h"
 #include "ui/alerts.h"
@@ -259,13 +260,19 @@ class DescratchDialog final : public ToolDialog {
   void ShowViews();
   void Render();
   void PreviewScan();
+  void AlignInfrared();
   void Automatic();
+  void AutomaticInfrared();
+  void FillInfraredRun(InfraredPreviewRun& run) const;
+  [[nodiscard]] POINT OrientedInfraredOffset() const;
   [[nodiscard]] bool Previewed() const { return preview_.VisibleOpen(); }
 
   std::optional<DescratchLevels> levels_;
   std::optional<DescratchWorkingSets> undo_;
   bool infraredMode_ = false;
   bool infraredData_ = false;
+  DustInfraredInputs infrared_;  // the frame's, for the infrared method
+  bool automatic_ = false;       // Auto runs: the infrared render chooses its values
   bool expert_ = false;
   int viewMode_ = 1;
   int maskTool_ = 1;  // 1 lasso, 2 polygon, 3 brush
@@ -298,6 +305,8 @@ bool DescratchDialog::OnInit() {
         o->Internal_Mask_Mode >= 1 && o->Internal_Mask_Mode <= 3 ? o->Internal_Mask_Mode : 1;
   }
   levels_.emplace(LoadDescratchSets(Frame(), infraredMode_, InfraredApplies()), InfraredApplies());
+  if (const auto& inputs = DustDialogHostOf().infraredInputs; inputs && InfraredApplies())
+    infrared_ = inputs(Frame());
   for (const DescratchValueField& f : DescratchValueFields())
     SendDlgItemMessageA(w, f.slider, TBM_SETRANGE, TRUE, MAKELPARAM(f.minimum, f.maximum));
   for (const int spin : {IDC_DUST_OFFSET_X_SPIN, IDC_DUST_OFFSET_Y_SPIN})
@@ -341,11 +350,13 @@ void DescratchDialog::AttachViews() {
   calls.cachePath = host.cachePath;
   calls.renderState = [this] {
     Levels().StoreEdit();
-    return DescratchRenderState{Levels().Sets(), expert_, infraredMode_, false};
+    return DescratchRenderState{Levels().Sets(), expert_, infraredMode_, automatic_};
   };
-  calls.infraredOffset = [] {
-    const OptionsRecord* o = Options();
-    return o == nullptr ? POINT{} : POINT{o->Internal_iWPX_OffsetX, o->Internal_iWPX_OffsetY};
+  calls.infraredOffset = [this] { return OrientedInfraredOffset(); };
+  calls.infraredInputs = [this](InfraredPreviewRun& run) { FillInfraredRun(run); };
+  calls.automaticChose = [this](std::int32_t threshold, std::int32_t extension) {
+    Edit().infraredThreshold = std::clamp(threshold, 1, 20);
+    Edit().infraredExtension = static_cast<std::int16_t>(std::clamp(extension, 1, 10));
   };
   calls.maskOf = [this](const DescratchParams& set) -> std::optional<DustMask> {
     if (set.maskName[0] == '\0') return std::nullopt;
@@ -407,6 +418,7 @@ void DescratchDialog::PreviewScan() {
   WriteDescratchSetsToFrame(Levels().Sets(), &frame);
   if (!host.buildPreviewFiles(frame)) MessageBeep(MB_OK);
   (void)preview_.OpenCaches();
+  AlignInfrared();
   ShowViews();
   Render();
   FillMasks();
@@ -417,9 +429,56 @@ void DescratchDialog::PreviewScan() {
   SaveUndo();
 }
 
-// Detection, defect size and intensity from the uncorrected detail at the image's centre.
+// The infrared channel's offset measured between the two cached images and stored.
+void DescratchDialog::AlignInfrared() {
+  OptionsRecord* options = Options();
+  if (!infraredMode_ || options == nullptr || !preview_.VisibleOpen() || !preview_.InfraredOpen())
+    return;
+  MappedPreviewImage& visible = preview_.VisibleCache();
+  MappedPreviewImage& infrared = preview_.InfraredCache();
+  InfraredPreviewAlignment alignment;
+  alignment.visible = visible.File();
+  alignment.infrared = infrared.File();
+  alignment.width = visible.Width();
+  alignment.rows = visible.Height();
+  alignment.rowBytes = static_cast<std::ptrdiff_t>(visible.RowBytes());
+  alignment.infraredThreshold = Edit().infraredThreshold;
+  alignment.infraredExtension = Edit().infraredExtension;
+  alignment.window = infrared_.window;
+  alignment.negative = options->Internal_Negative != 0;
+  alignment.resolution = static_cast<std::uint16_t>(std::max(0.0f, Frame().scaleX) *
+                                                    Frame().outputResolution / 100.0f);
+  if (!AlignInfraredPreview(alignment, infrared_.orientation, *options)) MessageBeep(MB_OK);
+  RefreshControls();
+}
+
+POINT DescratchDialog::OrientedInfraredOffset() const {
+  const OptionsRecord* o = Options();
+  if (o == nullptr) return {};
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  GetInfraredOffset(*o, true, infrared_.orientation, &x, &y);
+  return {x, y};
+}
+
+void DescratchDialog::FillInfraredRun(InfraredPreviewRun& run) const {
+  const FrameSettings& frame = Frame();
+  const OptionsRecord* o = Options();
+  run.resolution = frame.outputResolution;
+  run.negative = o != nullptr && o->Internal_Negative != 0;
+  run.linearOutput = frame.highDynamicRange != 0;
+  run.onePlane = frame.colorMode != FrameColorMode::Color;
+  if (infrared_.curves != nullptr) run.toneTables = infrared_.curves->Pointers();
+}
+
 void DescratchDialog::Automatic() {
-  if (!Previewed() || Edit().dustOn == 0) return;
+  if (!Previewed()) return;
+  if (infraredMode_ && Edit().infraredOn != 0) {
+    AutomaticInfrared();
+    return;
+  }
+  if (Edit().dustOn == 0) return;
+  // Detection, defect size and intensity from the uncorrected detail at the image's centre.
   SaveUndo();
   ++suppressUndo_;
   // The detail at the image's centre, put back where it was afterwards.
@@ -438,6 +497,34 @@ void DescratchDialog::Automatic() {
   RefreshControls();
   Render();
   UsualTail();
+  --suppressUndo_;
+}
+
+// The infrared values are chosen by the stage in a render of the detail, once the infrared
+// detail is known to be usable.
+void DescratchDialog::AutomaticInfrared() {
+  const DetailPixels detail = preview_.InfraredDetail();
+  if (!preview_.InfraredOpen() || detail.red == nullptr) return;
+  SaveUndo();
+  ++suppressUndo_;
+  DescratchOffsetJob check;
+  check.flags = 1;
+  check.infrared.rowBytes = detail.lineStride;
+  check.infrared.pixelStride = detail.pixelStep;
+  check.infrared.channelOffsets = {0, detail.planeStep, 2 * detail.planeStep};
+  check.infrared.bits = 8;
+  check.infraredThreePlanes = true;
+  check.width = detail.width;
+  check.rows = detail.height;
+  check.window = infrared_.window;
+  DescratchStage stage;
+  if (stage.RegisterInfraredBand(check, nullptr, detail.red, detail.height) ==
+      DescratchStageResult::kDone) {
+    automatic_ = true;
+    Render();
+    automatic_ = false;
+    UsualTail();
+  }
   --suppressUndo_;
 }
 
@@ -1115,6 +1202,10 @@ void DescratchDialog::OnCommand(int item, int code, HWND) {
       break;
     case IDC_DUST_INFRARED:
       Switch(DescratchMethod::Infrared, item);
+      // The infrared method reads the channel's cached image, which an earlier scan may
+      // not have written.
+      if (Edit().infraredOn != 0 && infraredMode_ && Previewed() && !preview_.InfraredOpen())
+        PreviewScan();
       break;
     case IDC_DUST_DEFECTS_ALL:
     case IDC_DUST_DEFECTS_WHITE:

@@ -227,6 +227,19 @@ bool DescratchPreview::OpenCaches() {
     return false;
   }
   image_ = {visible_.Width(), visible_.Height()};
+  // The stage reads the two images pixel for pixel.
+  if (infrared_.IsOpen() &&
+      (infrared_.Width() != visible_.Width() || infrared_.Height() != visible_.Height())) {
+    infrared_.Close();
+    FillWhite(infraredDetail_);
+    if (infraredWanted) {
+      visible_.Close();
+      image_ = {};
+      FillWhite(visibleDetail_);
+      RedrawNavigator();
+      return false;
+    }
+  }
   BuildNavigatorImage();
   noiseLevel_ = -1.0;
   crosstalkModel_.reset();

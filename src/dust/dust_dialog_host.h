@@ -6,17 +6,28 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "dust/descratch_curves.h"
+#include "dust/infrared_registration.h"
 #include "prefs/options_record.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
 
+// What the infrared method reads of the frame and its source.
+struct DustInfraredInputs {
+  std::shared_ptr<const DescratchCurveTables> curves;  // null: none could be had
+  InfraredSearchWindow window;                         // where the offset is searched
+  OffsetOrientation orientation;                       // the preview's, against the source's
+};
+
 struct DustDialogHost {
   std::function<OptionsRecord*()> options;  // the run's; null without a run
   // Whether the source carries an infrared plane, so the infrared method can work.
   std::function<bool()> infraredData;
+  std::function<DustInfraredInputs(const FrameSettings& frame)> infraredInputs;
   // Marks the dialog open for the main preview while it runs.
   std::function<void(bool open)> dialogOpen;
   // The help menu at the cursor with the manual (false) or the introductory movie (true).

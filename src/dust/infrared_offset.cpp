@@ -57,9 +57,11 @@ bool AlignInfraredPreview(const InfraredPreviewAlignment& alignment, OffsetOrien
   job.resolution = alignment.resolution;
   DescratchStage stage(settings);
   if (stage.EstimateInfraredOffset(job) != DescratchStageResult::kDone) return false;
-  std::int16_t x = job.found.x == kInfraredOffsetNotFound ? std::int16_t{0} : job.found.x;
-  std::int16_t y = job.found.y == kInfraredOffsetNotFound ? std::int16_t{0} : job.found.y;
-  SetInfraredOffset(options, true, o, &x, &y);
+  // A component not found keeps its stored value, as the whole-image pass does.
+  const std::int16_t x = job.found.x;
+  const std::int16_t y = job.found.y;
+  SetInfraredOffset(options, true, o, x == kInfraredOffsetNotFound ? nullptr : &x,
+                    y == kInfraredOffsetNotFound ? nullptr : &y);
   return true;
 }
 

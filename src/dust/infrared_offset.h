@@ -35,7 +35,8 @@ struct InfraredPreviewAlignment {
   DescratchStageCallback progress;
 };
 
-// Measures the offset and stores it in image orientation `o` (not found counts as 0); false
+// Measures the offset and stores it in image orientation `o` (a component not found keeps
+// its stored value); false
 // when the measurement failed or was cancelled, the stored offset unchanged. The caller
 // refreshes its controls.
 [[nodiscard]] bool AlignInfraredPreview(const InfraredPreviewAlignment& alignment,

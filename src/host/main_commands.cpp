@@ -450,8 +450,9 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_SOFTWARE_DUST:
-      // An image file carries no infrared plane in this build, so its cycle is the software one.
-      f.descratchMode = NextDustRemovalMode(f.descratchMode, false);
+      // A file with an infrared plane cycles through the infrared-guided modes.
+      f.descratchMode = NextDustRemovalMode(
+          f.descratchMode, CurrentSourceImage().InfraredPlaneOfSource().has_value());
       LayoutToolPalette(window);
       RefreshToolPaletteIcons(window);
       return TRUE;

@@ -21,6 +21,7 @@
 #include "host/scan_window_state.h"
 #include "host/sharpen_area_reader.h"
 #include "host/frame_contexts.h"
+#include "pipeline/band_layout.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/preview_coordinates.h"
@@ -399,7 +400,18 @@ void ConnectToolDialogs(HWND) {
   dust.cachePath = DustCachePath;
   dust.buildPreviewFiles = [](const FrameSettings& frame) {
     const std::optional<std::filesystem::path> path = DustCachePath(false);
-    return path && BuildDustPreviewFiles(frame, *path).IsOk();
+    return path && BuildDustPreviewFiles(frame, *path, DustCachePath(true)).IsOk();
+  };
+  dust.infraredData = [] { return CurrentSourceImage().InfraredPlaneOfSource().has_value(); };
+  dust.infraredInputs = [](const FrameSettings& frame) {
+    // The dialog's previews are 8-bit.
+    FrameSettings eight = frame;
+    eight.bitsPerSample = 8;
+    const BandOrientation o =
+        BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+    return DustInfraredInputs{FrameDescratchCurves(eight),
+                              FrameInfraredSearchWindow(frame),
+                              {o.mirrorX, o.mirrorY, o.exchangeAxes}};
   };
   SetDustDialogHost(std::move(dust));
 }

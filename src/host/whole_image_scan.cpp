@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -146,6 +147,24 @@ std::filesystem::path TempFolder() {
   return folder;
 }
 
+std::unique_ptr<DescratchCurveTables> FrameDescratchCurves(const FrameSettings& frame) {
+  const PluginStateBlock& state = PluginState();
+  const ProcessingRunContext context = ContextForSource(
+      CurrentSourceImage(), state.settings.options, state.transparencyMode != 0, false);
+  return BuildDescratchCurveTables(frame, context.tone,
+                                   state.settings.options.Internal_Negative != 0,
+                                   state.settings.options.General_GammaForHDR != 0);
+}
+
+InfraredSearchWindow FrameInfraredSearchWindow(const FrameSettings& frame) {
+  const ScannerNote& scanner = CurrentSourceImage().Scanner();
+  const BandOrientation o =
+      BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  // An image file stores no axis exchange of its own: the preview's is the difference.
+  return InfraredSearchRange(static_cast<int>(scanner.deviceKind), static_cast<int>(scanner.model),
+                             o.exchangeAxes);
+}
+
 namespace {
 
 // Renders the frame into the temporary image `name`; its geometry and path go into `info`.
@@ -239,9 +258,7 @@ InfraredPassInputs InfraredInputs(const FrameSettings& frame, const std::filesys
   in.options = &state.settings.options;
   in.orientation = {o.mirrorX, o.mirrorY, o.exchangeAxes};
   const ScannerNote& scanner = source.Scanner();
-  // An image file stores no axis exchange of its own: the preview's is the difference.
-  in.searchWindow = InfraredSearchRange(static_cast<int>(scanner.deviceKind),
-                                        static_cast<int>(scanner.model), o.exchangeAxes);
+  in.searchWindow = FrameInfraredSearchWindow(frame);
   in.negative = state.settings.options.Internal_Negative != 0;
   in.resolution = frame.outputResolution;
   in.registrationResolution =
@@ -257,15 +274,10 @@ InfraredPassInputs InfraredInputs(const FrameSettings& frame, const std::filesys
 Status RunRemovalPass(const FrameSettings& frame, TempImageInfo& info,
                       const std::filesystem::path& infraredImage) {
   PluginStateBlock& state = PluginState();
-  const SourceImageState& source = CurrentSourceImage();
   // The infrared stage compares the picture with its channel through the frame's curves.
   std::unique_ptr<DescratchCurveTables> curves;
   if (InfraredMode(frame.descratchMode)) {
-    const ProcessingRunContext context =
-        ContextForSource(source, state.settings.options, state.transparencyMode != 0, false);
-    curves = BuildDescratchCurveTables(frame, context.tone,
-                                       state.settings.options.Internal_Negative != 0,
-                                       state.settings.options.General_GammaForHDR != 0);
+    curves = FrameDescratchCurves(frame);
     if (curves == nullptr) return Status(StatusCode::OutOfMemory, IDS_BAND_NO_MEMORY);
   }
   FrameSettings pass = frame;
@@ -350,14 +362,14 @@ class PictureSourceBack {
   std::filesystem::path picture_;
 };
 
-// The source's infrared plane rendered like the picture (one plane, the default gradation,
-// the infrared gamma, no colour management) into the infrared temporary image.
-Status WriteInfraredImage(const FrameSettings& frame, const InfraredPlane& plane,
-                          TempImageInfo& infrared) {
+// The source's infrared plane made the source for the time of `render`, with the frame as
+// the chain renders that plane: one plane, the default gradation, the infrared gamma and no
+// colour management. The picture is the source again afterwards and the plane's copy goes.
+Status RenderInfraredPlane(const FrameSettings& frame, const InfraredPlane& plane,
+                           const std::function<Status(const FrameSettings& channel)>& render) {
   PluginStateBlock& state = PluginState();
   SourceImageState& source = CurrentSourceImage();
-  const std::filesystem::path folder = TempFolder();
-  const std::optional<std::filesystem::path> copy = TempImagePath(folder, kInfraredCopyName);
+  const std::optional<std::filesystem::path> copy = TempImagePath(TempFolder(), kInfraredCopyName);
   if (!copy) return Status(StatusCode::TooLarge, IDS_WHOLE_IMAGE_TEMP_FAILED);
   const RemovedAtEnd copyGoes(*copy);
   std::vector<std::uint8_t> header;
@@ -380,8 +392,19 @@ Status WriteInfraredImage(const FrameSettings& frame, const InfraredPlane& plane
                                                       : options.Special_iWPX_IR_GammaPositive;
   options.General_Gamma_R = options.General_Gamma_T = options.General_Gamma_DC = gamma;
   options.CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
-  if (const Status written =
-          WriteTempImage(channel, infrared, kInfraredTempImageName, IDS_IWPX_PROCESSING_INFRARED);
+  return render(channel);
+}
+
+// The source's infrared plane into the infrared temporary image.
+Status WriteInfraredImage(const FrameSettings& frame, const InfraredPlane& plane,
+                          TempImageInfo& infrared) {
+  const std::filesystem::path folder = TempFolder();
+  if (const Status written = RenderInfraredPlane(frame, plane,
+                                                 [&infrared](const FrameSettings& channel) {
+                                                   return WriteTempImage(
+                                                       channel, infrared, kInfraredTempImageName,
+                                                       IDS_IWPX_PROCESSING_INFRARED);
+                                                 });
       !written) {
     return written;
   }
@@ -443,11 +466,20 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   return Status::Ok();
 }
 
-Status BuildDustPreviewFiles(const FrameSettings& frame, const std::filesystem::path& cache) {
+Status BuildDustPreviewFiles(const FrameSettings& frame, const std::filesystem::path& cache,
+                             const std::optional<std::filesystem::path>& infraredCache) {
   PluginStateBlock& state = PluginState();
   if (!CurrentSourceImage().HasSource())
     return Status(StatusCode::NotFound, IDS_BAND_SOURCE_FAILED);
+  std::error_code ignored;
+  std::filesystem::remove(cache, ignored);
+  if (infraredCache) std::filesystem::remove(*infraredCache, ignored);
   const SettingsBackup backup;
+  // The infrared channel is rendered for the sets of the infrared method, and for the mode
+  // whose automatic set always takes it.
+  const bool infrared =
+      infraredCache && InfraredMode(frame.descratchMode) &&
+      (frame.descratchMode == DustRemovalMode::InfraredAutomatic || TakesInfraredRoad(frame));
   FrameSettings w = frame;
   // The dialog's previews show the dust removal, the tone corrections and the descreening
   // themselves; unsharp masking stays as the output has it.
@@ -476,11 +508,21 @@ Status BuildDustPreviewFiles(const FrameSettings& frame, const std::filesystem::
   std::copy(std::begin(plain.tone), std::end(plain.tone), std::begin(w.tone));
   state.settings.options.SaveFile_Batch = 0;
   state.settings.currentSettings = w;
-  std::error_code ignored;
-  std::filesystem::remove(cache, ignored);
   const Status written = WriteCurrentFrameTo(cache, WriterType::RawCache);
-  if (!written.IsOk()) std::filesystem::remove(cache, ignored);
-  return written;
+  if (!written.IsOk()) {
+    std::filesystem::remove(cache, ignored);
+    return written;
+  }
+  if (!infrared) return written;
+  // The picture's cache stays usable for the software methods when its channel fails.
+  const std::optional<InfraredPlane> plane = CurrentSourceImage().InfraredPlaneOfSource();
+  if (!plane) return Status(StatusCode::NotFound, IDS_IWPX_NO_INFRARED);
+  Status channelWritten = RenderInfraredPlane(w, *plane, [&](const FrameSettings& channel) {
+    state.settings.currentSettings = channel;
+    return WriteCurrentFrameTo(*infraredCache, WriterType::RawCache, IDS_IWPX_PROCESSING_INFRARED);
+  });
+  if (!channelWritten.IsOk()) std::filesystem::remove(*infraredCache, ignored);
+  return channelWritten;
 }
 
 }  // namespace vq

@@ -4,9 +4,12 @@
 // is rendered into a temporary image first, the filters correct that file, and the final
 // image is then read back from it.
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "core/status.h"
+#include "dust/descratch_curves.h"
+#include "dust/infrared_registration.h"
 #include "dust/temp_image.h"
 #include "ui/frame_settings.h"
 
@@ -27,10 +30,20 @@ namespace vq {
 
 // The dust dialog's preview scan: the frame rendered as the dialog shows it (8 bits, without
 // its dust removal, descreening and tone corrections, which the dialog's previews apply)
-// into the cache file `cache`. The settings and the output location are as before whatever
-// happens; on failure no cache file is left.
-[[nodiscard]] Status BuildDustPreviewFiles(const FrameSettings& frame,
-                                           const std::filesystem::path& cache);
+// into the cache file `cache`, and, in the infrared modes when the infrared method may run,
+// the source's infrared channel into `infraredCache`. The settings and the output location
+// are as before whatever happens; a cache file that failed is not left (the picture's stays
+// when only its channel failed).
+[[nodiscard]] Status BuildDustPreviewFiles(
+    const FrameSettings& frame, const std::filesystem::path& cache,
+    const std::optional<std::filesystem::path>& infraredCache = std::nullopt);
+
+// The tone tables through which the infrared-guided removal compares the frame's picture
+// with its infrared channel; null when they cannot be had.
+[[nodiscard]] std::unique_ptr<DescratchCurveTables> FrameDescratchCurves(
+    const FrameSettings& frame);
+// Where the infrared channel of the current source is searched for its offset.
+[[nodiscard]] InfraredSearchWindow FrameInfraredSearchWindow(const FrameSettings& frame);
 
 inline constexpr Status kShownFailure{StatusCode::Failed, 0};
 

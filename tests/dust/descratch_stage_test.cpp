@@ -444,6 +444,13 @@ TEST_CASE("the dialog's alignment stores the offset it measured between the cach
   REQUIRE(AlignInfraredPreview(alignment, {}, options));
   CHECK(options.Internal_iWPX_OffsetX == -2);
   CHECK(options.Internal_iWPX_OffsetY == 5);
+  // A window that leaves no room to search finds nothing: the stored offset stays.
+  alignment.window = {};
+  options.Internal_iWPX_OffsetX = 7;
+  options.Internal_iWPX_OffsetY = -4;
+  REQUIRE(AlignInfraredPreview(alignment, {}, options));
+  CHECK(options.Internal_iWPX_OffsetX == 7);
+  CHECK(options.Internal_iWPX_OffsetY == -4);
 }
 
 TEST_CASE("the stored infrared offset reads back in any orientation") {

@@ -9,16 +9,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/win32_handles.h"
 #include "dust/resource_ids.h"
+#include "formats/infrared_tiff_fixture.h"
 #include "host/resource_ids.h"
 #include "pipeline/source_image.h"
 #include "testhost/driver.h"
+#include "ui/dialog_driver.h"
 #include "ui/message_ids.h"
 
 namespace {
@@ -168,7 +172,132 @@ std::pair<int, int> DarkBySide(HWND preview, int split) {
   return dark;
 }
 
+// Of the specks, every other one is dust, dark in the infrared plane too; the others are the
+// picture's own marks, which the plane does not show.
+bool Dust(int x, int y) { return Speck(x, y) && (x / 25 + y / 20) % 2 == 0; }
+
+std::filesystem::path WriteInfraredScan(const std::filesystem::path& folder) {
+  vq::testing::InfraredTiff t;
+  t.width = kWidth;
+  t.height = kHeight;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      for (int c = 0; c < 3; ++c) t.rgb.push_back(Speck(x, y) ? 10 : 128);
+      t.infrared.push_back(Dust(x, y) ? 0 : 60000);
+    }
+  const std::filesystem::path path = folder / "scan.tif";
+  vq::testing::WriteInfraredTiff(path, t);
+  return path;
+}
+
+// Speck pixels on the main preview that are dark, and those of them that are dust.
+struct SpeckCount {
+  int dust = 0;
+  int marks = 0;
+  int red = 0;  // marked as defects
+};
+SpeckCount SpecksShown(HWND preview) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  SpeckCount shown;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (!Speck(x, y)) continue;
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      if (GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60)
+        ++(Dust(x, y) ? shown.dust : shown.marks);
+      if (GetRValue(c) >= 100 && GetGValue(c) < 40 && GetBValue(c) < 40) ++shown.red;
+    }
+  return shown;
+}
+
+// Presses `button` until `done` holds (a press may be taken for activation).
+void PressUntil(Driver& driver, HWND button, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 4 && !done(); ++attempt) {
+    REQUIRE(driver.Click(button));
+    (void)driver.WaitUntil(done, 3s);
+  }
+  REQUIRE(done());
+}
+
 }  // namespace
+
+TEST_CASE("dust dialog: the infrared method on a scan with an infrared plane") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(main, WriteInfraredScan(driver.SettingsRoot())));
+  REQUIRE(driver.WaitUntilIdle());
+  // With the plane the mode button steps through the infrared modes: the automatic one
+  // first, then the one with the frame's sets, which brings the dialog's button.
+  HWND software = Driver::Control(main, IDC_MAIN_SOFTWARE_DUST);
+  HWND dialogButton = Driver::Control(main, IDC_MAIN_DUST_DIALOG);
+  REQUIRE(IsWindowVisible(software));
+  PressUntil(driver, software, [&] { return IsWindowVisible(dialogButton) != FALSE; });
+  HWND dialog = OpenDialog(driver, main);
+  // The infrared group is offered; checking it turns the software removal off.
+  CHECK(InView(dialog, IDC_DUST_INFRARED));
+  CHECK(InView(dialog, IDC_DUST_IR_THRESHOLD));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_IR_THRESHOLD)));
+  PressUntil(driver, GetDlgItem(dialog, IDC_DUST_INFRARED),
+             [&] { return IsDlgButtonChecked(dialog, IDC_DUST_INFRARED) == BST_CHECKED; });
+  CHECK(IsDlgButtonChecked(dialog, IDC_DUST_GENERAL) == BST_UNCHECKED);
+  CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_IR_THRESHOLD)));
+  REQUIRE(driver.WaitUntilIdle());
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_dialog");
+
+  // The preview scan writes the picture and its channel: the dust goes, the marks stay.
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_PRESCAN)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
+      driver.Failure());
+  constexpr int kMarkPixels = 4 * 24;  // four pixels to a speck, half of 8 x 6 specks
+  SpeckCount shown;
+  PressUntil(driver, GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED), [&] {
+    shown = SpecksShown(preview);
+    return shown.dust == 0 && shown.marks == kMarkPixels;
+  });
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_corrected");
+
+  // The defects view marks the dust red and leaves the marks dark.
+  PressUntil(driver, GetDlgItem(dialog, IDC_DUST_VIEW_DEFECTS), [&] {
+    shown = SpecksShown(preview);
+    return shown.red > 0 && shown.marks == kMarkPixels;
+  });
+  CHECK(shown.red >= kMarkPixels);
+
+  // Auto lets the render choose the infrared values; the dust is still found.
+  const std::string threshold = Shown(dialog, IDC_DUST_IR_THRESHOLD);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_AUTO)));
+  REQUIRE(driver.WaitUntilIdle());
+  const int chosen = std::atoi(Shown(dialog, IDC_DUST_IR_THRESHOLD).c_str());
+  CHECK(chosen >= 1);
+  CHECK(chosen <= 20);
+  MESSAGE("infrared threshold " << threshold << " -> " << chosen);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED)));
+  CHECK(driver.WaitUntil(
+      [&] {
+        shown = SpecksShown(preview);
+        return shown.red == 0 && shown.dust == 0 && shown.marks == kMarkPixels;
+      },
+      10s));
+
+  // Unchecking the infrared method turns the software removal on, which takes the marks too.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_INFRARED)));
+  CHECK(driver.WaitUntil([&] { return IsDlgButtonChecked(dialog, IDC_DUST_GENERAL) != 0; }, 3s));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      shown = SpecksShown(preview);
+                      return shown.dust == 0 && shown.marks == 0;
+                    },
+                    10s),
+                "dust " << shown.dust << ", marks " << shown.marks);
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_software");
+  Close(driver, dialog, IDCANCEL);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
 
 TEST_CASE("dust dialog: levels, Cancel and OK, undo and redo, a saved preset") {
   Driver driver;
