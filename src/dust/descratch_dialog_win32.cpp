@@ -549,6 +549,9 @@ void DescratchDialog::SaveUndo() {
   if (suppressUndo_ > 0) return;
   Levels().StoreEdit();
   undo_ = Levels().Sets();
+  // The mask the current set names is kept as it is now, for an undo of an edit of it.
+  if (const auto& keep = DustMaskToolsOf().keepForUndo; keep && !MaskName().empty())
+    keep(MaskName());
 }
 
 void DescratchDialog::Undo() {
@@ -558,10 +561,15 @@ void DescratchDialog::Undo() {
   }
   Levels().StoreEdit();
   const DescratchWorkingSets now = Levels().Sets();
+  const std::string name = MaskName();
   Levels().Replace(*undo_);
   undo_ = now;
+  if (const auto& exchange = DustMaskToolsOf().exchangeWithUndo; exchange)
+    exchange(name, MaskName());
   BuildTabs();
   ShowSettings();
+  Render();
+  if (navigator_ != nullptr) InvalidateRect(navigator_, nullptr, FALSE);
 }
 
 HBITMAP DescratchDialog::Bitmap(int bitmapId) {

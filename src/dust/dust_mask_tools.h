@@ -31,6 +31,10 @@ struct DustMaskTools {
   // Sets the tool's cursor: subtract with Alt, add with Shift, else plain when `plainAllowed`,
   // else add when `add`; false when none was set.
   std::function<bool(int tool, bool plainAllowed, bool add)> setCursor;
+  // Keeps a copy of the stored mask for undo; the exchange makes the mask `current` the
+  // copy and the copy kept of `restored` that mask again, so a second exchange redoes.
+  std::function<void(std::string_view name)> keepForUndo;
+  std::function<void(std::string_view current, std::string_view restored)> exchangeWithUndo;
 };
 
 void SetDustMaskTools(DustMaskTools tools);

@@ -1,6 +1,7 @@
 #include "host/region_tool_connection.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
@@ -9,6 +10,7 @@
 #include "dust/red_eye_pass_source.h"
 #include "dust/set_mask_source.h"
 #include "pipeline/current_source.h"
+#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/output_size.h"
 #include "pipeline/frame_preview.h"
@@ -103,6 +105,12 @@ DustMaskTools MakeDustMaskTools() {
   };
   tools.setCursor = [](int tool, bool plainAllowed, bool add) {
     return SetMaskToolCursor(plainAllowed, ToolOf(tool), add);
+  };
+  tools.keepForUndo = [](std::string_view name) {
+    CopyMaskToUndo(PluginState().preferencesStore, std::string(name));
+  };
+  tools.exchangeWithUndo = [](std::string_view current, std::string_view restored) {
+    ExchangeMasks(PluginState().preferencesStore, std::string(current), std::string(restored));
   };
   return tools;
 }

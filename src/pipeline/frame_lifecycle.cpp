@@ -21,25 +21,6 @@ std::string TerminatedText(const char* text, std::size_t capacity) {
   return std::string(text, strnlen(text, capacity));
 }
 
-// The "MASK" record named `name` becomes (or replaces) its "MSKU" copy.
-void CopyMaskToUndo(ResourceFile preferences, const std::string& name) {
-  std::int32_t id = 0;
-  const auto mask = ReadNamedStoreRecord(preferences, name.c_str(), kMaskRecordType, &id);
-  if (mask) ReplaceStoreRecord(preferences, name.c_str(), mask, kMaskUndoRecordType, id);
-}
-
-// Exchanges: the current mask goes to undo, the undo copy named `restored` becomes the mask.
-void ExchangeMasks(ResourceFile preferences, const std::string& current,
-                   const std::string& restored) {
-  std::int32_t currentId = 0;
-  std::int32_t restoredId = 0;
-  const auto mask = ReadNamedStoreRecord(preferences, current.c_str(), kMaskRecordType, &currentId);
-  const auto undo =
-      ReadNamedStoreRecord(preferences, restored.c_str(), kMaskUndoRecordType, &restoredId);
-  if (mask) ReplaceStoreRecord(preferences, current.c_str(), mask, kMaskUndoRecordType, currentId);
-  if (undo) ReplaceStoreRecord(preferences, restored.c_str(), undo, kMaskRecordType, restoredId);
-}
-
 void ResetEditedBlock(ToneBlock* b, const FrameResetContext& context) {
   const OptionsRecord* o = context.init.options;
   const std::int32_t version = b->curveVersion;
@@ -76,6 +57,25 @@ void ResetCorrectionsOfCurrent(FrameSettings* f, const FrameResetContext& contex
 }
 
 }  // namespace
+
+// The "MASK" record named `name` becomes (or replaces) its "MSKU" copy.
+void CopyMaskToUndo(ResourceFile preferences, const std::string& name) {
+  std::int32_t id = 0;
+  const auto mask = ReadNamedStoreRecord(preferences, name.c_str(), kMaskRecordType, &id);
+  if (mask) ReplaceStoreRecord(preferences, name.c_str(), mask, kMaskUndoRecordType, id);
+}
+
+// Exchanges: the current mask goes to undo, the undo copy named `restored` becomes the mask.
+void ExchangeMasks(ResourceFile preferences, const std::string& current,
+                   const std::string& restored) {
+  std::int32_t currentId = 0;
+  std::int32_t restoredId = 0;
+  const auto mask = ReadNamedStoreRecord(preferences, current.c_str(), kMaskRecordType, &currentId);
+  const auto undo =
+      ReadNamedStoreRecord(preferences, restored.c_str(), kMaskUndoRecordType, &restoredId);
+  if (mask) ReplaceStoreRecord(preferences, current.c_str(), mask, kMaskUndoRecordType, currentId);
+  if (undo) ReplaceStoreRecord(preferences, restored.c_str(), undo, kMaskRecordType, restoredId);
+}
 
 void SaveFrameSettings(const FrameSettings& current, const ToneEditState& edit,
                        FrameSnapshot* saved) {

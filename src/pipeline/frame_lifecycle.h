@@ -58,6 +58,12 @@ bool ReplaceStoreRecord(ResourceFile store, const char* name,
                         const std::optional<std::vector<std::uint8_t>>& data, FourCC type,
                         std::int32_t id);
 
+// The "MASK" record named `name` becomes (or replaces) its "MSKU" copy.
+void CopyMaskToUndo(ResourceFile preferences, const std::string& name);
+// The mask `current` goes to its undo copy and the undo copy of `restored` becomes that mask.
+void ExchangeMasks(ResourceFile preferences, const std::string& current,
+                   const std::string& restored);
+
 // Frame snapshot plus the undo copy ("MSKU") of the frame's selective-correction mask.
 void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current,
                       const ToneEditState& edit, FrameSnapshot* saved);

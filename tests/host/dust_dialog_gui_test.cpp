@@ -510,6 +510,24 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
                 "dark " << dark.first << " / " << dark.second);
   CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == named);
 
+  // Ctrl+Z puts the stored mask back as it was before the inversion, a second one redoes it.
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 4 * 4 * 6 && dark.second == 0;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      dark = DarkBySide(preview, kWidth / 2);
+                      return dark.first == 0 && dark.second == 4 * 4 * 6;
+                    },
+                    10s),
+                "dark " << dark.first << " / " << dark.second);
+
   // "<No mask>" corrects the whole image again.
   REQUIRE(Driver::ChooseEntry(masks, 0));
   CHECK(driver.WaitUntil([&] { return DarkBySide(preview, kWidth / 2) == std::pair{0, 0}; }, 10s));
