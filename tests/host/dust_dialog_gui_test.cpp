@@ -172,6 +172,19 @@ std::pair<int, int> DarkBySide(HWND preview, int split) {
   return dark;
 }
 
+// Waits until the dark speck pixels left and right of the middle are `expected`.
+bool DarkBecomes(Driver& driver, HWND preview, std::pair<int, int> expected) {
+  std::pair<int, int> dark;
+  const bool reached = driver.WaitUntil(
+      [&] {
+        dark = DarkBySide(preview, kWidth / 2);
+        return dark == expected;
+      },
+      10s);
+  if (!reached) MESSAGE("dark " << dark.first << " / " << dark.second);
+  return reached;
+}
+
 // Of the specks, every other one is dust, dark in the infrared plane too; the others are the
 // picture's own marks, which the plane does not show.
 bool Dust(int x, int y) { return Speck(x, y) && (x / 25 + y / 20) % 2 == 0; }
@@ -473,14 +486,7 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
                 "selected " << SendMessageA(masks, CB_GETCURSEL, 0, 0));
 
   // The set corrects inside the mask only: the specks right of it are back.
-  std::pair<int, int> dark;
-  CHECK_MESSAGE(driver.WaitUntil(
-                    [&] {
-                      dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 0 && dark.second == 4 * 4 * 6;
-                    },
-                    10s),
-                "dark " << dark.first << " / " << dark.second);
+  CHECK(DarkBecomes(driver, preview, {0, 4 * 4 * 6}));
 
   // "<Move>" and a drag to the right take the mask over the right half.
   REQUIRE(Driver::ChooseEntry(masks, 3));
@@ -490,43 +496,19 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
   for (LONG x = n.left + (midX - n.left) / 2; x <= midX + (midX - n.left) / 2 + 4; x += 6)
     drag.push_back({x, y});
   REQUIRE(driver.DragThroughScreen(drag, 15ms));
-  CHECK_MESSAGE(driver.WaitUntil(
-                    [&] {
-                      dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 4 * 4 * 6 && dark.second == 0;
-                    },
-                    10s),
-                "dark " << dark.first << " / " << dark.second);
+  CHECK(DarkBecomes(driver, preview, {4 * 4 * 6, 0}));
 
   // "<Invert>" turns the mask into the rest of the image: now the right specks stay.
   const LRESULT named = SendMessageA(masks, CB_GETCURSEL, 0, 0);
   REQUIRE(Driver::ChooseEntry(masks, 2));
-  CHECK_MESSAGE(driver.WaitUntil(
-                    [&] {
-                      dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 0 && dark.second == 4 * 4 * 6;
-                    },
-                    10s),
-                "dark " << dark.first << " / " << dark.second);
+  CHECK(DarkBecomes(driver, preview, {0, 4 * 4 * 6}));
   CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == named);
 
   // Ctrl+Z puts the stored mask back as it was before the inversion, a second one redoes it.
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
-  CHECK_MESSAGE(driver.WaitUntil(
-                    [&] {
-                      dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 4 * 4 * 6 && dark.second == 0;
-                    },
-                    10s),
-                "dark " << dark.first << " / " << dark.second);
+  CHECK(DarkBecomes(driver, preview, {4 * 4 * 6, 0}));
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
-  CHECK_MESSAGE(driver.WaitUntil(
-                    [&] {
-                      dark = DarkBySide(preview, kWidth / 2);
-                      return dark.first == 0 && dark.second == 4 * 4 * 6;
-                    },
-                    10s),
-                "dark " << dark.first << " / " << dark.second);
+  CHECK(DarkBecomes(driver, preview, {0, 4 * 4 * 6}));
 
   // "<No mask>" corrects the whole image again.
   REQUIRE(Driver::ChooseEntry(masks, 0));
