@@ -31,6 +31,7 @@
 #include "dust/set_mask_source.h"
 #include "dust/resource_ids.h"
 #include "ui/alerts.h"
+#include "ui/bitmap_menu_item.h"
 #include "ui/dialog_items.h"
 #include "ui/item_parking.h"
 #include "ui/layout_table.h"
@@ -1041,10 +1042,14 @@ void DescratchDialog::MaskToolButton() {
 bool DescratchDialog::ChooseMaskTool() {
   const UniqueMenu menu(CreatePopupMenu());
   if (!menu) return false;
+  static constexpr int kToolNames[] = {IDS_DUST_MASK_LASSO, IDS_DUST_MASK_POLYGON,
+                                       IDS_DUST_MASK_BRUSH};
+  std::array<BitmapMenuItem, 3> items;
   for (int i = 0; i < 3; ++i) {
-    const UINT flags = MF_BITMAP | (maskTool_ == i + 1 ? MF_CHECKED : 0);
+    items[i] = {Bitmap(kToolBitmaps[i]), LoadModuleString(kToolNames[i])};
+    const UINT flags = MF_OWNERDRAW | (maskTool_ == i + 1 ? MF_CHECKED : 0);
     AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(kToolMenuFirst + i),
-                reinterpret_cast<LPCSTR>(Bitmap(kToolBitmaps[i])));
+                reinterpret_cast<LPCSTR>(&items[i]));
   }
   RECT r{};
   GetWindowRect(GetDlgItem(Window(), IDC_DUST_MASK_MODE), &r);
@@ -1313,10 +1318,22 @@ bool DescratchDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       return true;
     case WM_CTLCOLORSTATIC:
       return TabColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), result);
+    case WM_MEASUREITEM: {
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (item == nullptr || !MeasureBitmapMenuItem(Window(), *item)) return false;
+      *result = TRUE;
+      return true;
+    }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item == nullptr || item->CtlID != IDC_DUST_NAVIGATOR) return false;
-      DrawNavigator(*item);
+      if (item == nullptr) return false;
+      if (item->CtlType == ODT_MENU) {
+        if (!DrawMenuItemWithBitmap(*item)) return false;
+      } else if (item->CtlID == IDC_DUST_NAVIGATOR) {
+        DrawNavigator(*item);
+      } else {
+        return false;
+      }
       *result = TRUE;
       return true;
     }

@@ -105,6 +105,10 @@
 #define IDS_DUST_MASK_INVERT 6052
 #define IDS_DUST_MASK_MOVE 6053
 #define IDS_DUST_MASK_DELETE 6054
+// The mask tools' names in the tool menu.
+#define IDS_DUST_MASK_LASSO 6058
+#define IDS_DUST_MASK_POLYGON 6059
+#define IDS_DUST_MASK_BRUSH 6060
 
 // The dialog's pictures: views, switches and level commands, each active and inactive.
 #define IDB_DUST_VIEW_ORIGINAL 433

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -513,6 +514,43 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
   // "<No mask>" corrects the whole image again.
   REQUIRE(Driver::ChooseEntry(masks, 0));
   CHECK(driver.WaitUntil([&] { return DarkBySide(preview, kWidth / 2) == std::pair{0, 0}; }, 10s));
+
+  // The tool button held for a second offers the tools by picture and name; the polygon
+  // chosen, the button shows it.
+  HWND tool = GetDlgItem(dialog, IDC_DUST_MASK_MODE);
+  const LRESULT lassoPicture = SendMessageA(tool, STM_GETIMAGE, IMAGE_BITMAP, 0);
+  RECT t{};
+  GetWindowRect(tool, &t);
+  const std::vector<POINT> hold(30, POINT{(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+  // The menu is looked for while the press is held.
+  HWND menu = nullptr;
+  RECT m{};
+  std::thread pressing([&] { (void)driver.DragThroughScreen(hold, 50ms); });
+  for (int k = 0; k < 60 && menu == nullptr; ++k) {
+    Sleep(50);
+    HWND found = FindWindowA("#32768", nullptr);
+    if (found != nullptr && IsWindowVisible(found)) {
+      menu = found;
+      GetWindowRect(menu, &m);
+      (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_mask_tool_menu");
+    }
+  }
+  pressing.join();
+  REQUIRE(menu != nullptr);
+  // Three rows wide enough for a name beside the picture.
+  CHECK(m.right - m.left > 100);
+  REQUIRE(IsWindowVisible(menu));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  CHECK(driver.WaitUntil(
+      [&] { return SendMessageA(tool, STM_GETIMAGE, IMAGE_BITMAP, 0) != lassoPicture; }, 5s));
+  // A press away from both views draws nothing.
+  RECT label{};
+  GetWindowRect(GetDlgItem(dialog, IDC_DUST_MASK_LABEL), &label);
+  REQUIRE(
+      driver.DragThroughScreen(std::vector<POINT>(4, POINT{label.left + 2, label.top + 2}), 50ms));
+  REQUIRE(driver.WaitUntilIdle());
   Close(driver, dialog, IDCANCEL);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
