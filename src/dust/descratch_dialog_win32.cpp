@@ -249,6 +249,8 @@ class DescratchDialog final : public ToolDialog {
   [[nodiscard]] bool ChooseMaskTool();
   void DrawMaskOutline(HDC dc, const DustMaskPlace& place) const;
   [[nodiscard]] bool ArmedForMaskChange() const;
+  void ShowMaskCoverage();
+  void ShadeOutsideMask();
   void Scrolled(HWND slider, WPARAM code);
   void EditChanged(const DescratchValueField& field);
   void FlagBadEntry();
@@ -1074,6 +1076,42 @@ bool DescratchDialog::ArmedForMaskChange() const {
          (IsKeyDown(VK_SHIFT) || IsKeyDown(VK_MENU)) && MaskPlaceAtCursor().has_value();
 }
 
+// Ctrl and Alt held while the dialog is in front: the detail shows what the set's mask
+// covers, the rest shaded, until Ctrl goes up or Shift down; Alt released shows the plain
+// detail meanwhile. Ctrl alone is left to the dialog's shortcuts.
+void DescratchDialog::ShowMaskCoverage() {
+  if (trackingMask_ || !levels_ || MaskName().empty() || !Previewed()) return;
+  const auto held = [] { return IsKeyDown(VK_CONTROL) && !IsKeyDown(VK_SHIFT); };
+  if (!held() || !IsKeyDown(VK_MENU) || GetActiveWindow() != GetForegroundWindow()) return;
+  preview_.PushSnapshot();
+  bool shaded = false;
+  while (held()) {
+    const bool alt = IsKeyDown(VK_MENU);
+    if (alt != shaded) {
+      preview_.RestoreSnapshot();
+      if (alt) ShadeOutsideMask();
+      preview_.RepaintMainPreview();
+      shaded = alt;
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(kToolMenuPollMs / 2);
+  }
+  preview_.RestoreSnapshot();
+  preview_.PopSnapshot();
+  preview_.RepaintMainPreview();
+}
+
+void DescratchDialog::ShadeOutsideMask() {
+  const auto& shade = DustMaskToolsOf().shadeOutside;
+  const DetailPixels detail = preview_.VisibleDetail();
+  if (!shade || detail.red == nullptr) return;
+  // The detail holds no more than the image and the main preview have.
+  const RECT rect{0, 0, detail.width, detail.height};
+  (void)shade(MaskName(), ToRect(ImageRectInDetail(preview_.Frame())), detail.red, rect,
+              detail.lineStride);
+}
+
 void DescratchDialog::Scrolled(HWND slider, WPARAM code) {
   const DescratchValueField* field = DescratchFieldBySlider(GetDlgCtrlID(slider));
   if (field == nullptr) return;
@@ -1310,7 +1348,10 @@ bool DescratchDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       return true;
     case WM_TIMER:
       if (wParam == kViewsTimer) {
+        KillTimer(Window(), kViewsTimer);
+        ShowMaskCoverage();
         preview_.OnTimer();
+        SetTimer(Window(), kViewsTimer, kViewsTimerMs, nullptr);
         return true;
       }
       if (wParam != kBadEntryTimer) return false;

@@ -122,6 +122,8 @@ class DescratchPreview {
   void PushSnapshot();
   void RestoreSnapshot();  // slot 0 back into the detail
   void PopSnapshot();      // slot 0 deleted
+  // Repaints the main preview from the detail.
+  void RepaintMainPreview() { RedrawMainPreview(); }
   // The next `count` paints of the main preview are skipped.
   void SkipPaints(int count) { paintSkip_ = count; }
 

@@ -4,6 +4,8 @@
 // mask commands then beep).
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,12 @@ struct DustMaskTools {
   // copy and the copy kept of `restored` that mask again, so a second exchange redoes.
   std::function<void(std::string_view name)> keepForUndo;
   std::function<void(std::string_view current, std::string_view restored)> exchangeWithUndo;
+  // Shades the pixels of `rect` that lie outside the stored mask fitted to `reference`:
+  // `red` is the rectangle's top-left red sample, rows `stride` bytes apart, three bytes a
+  // pixel, green and blue one and two bytes before red. False without such a mask.
+  std::function<bool(std::string_view name, const RECT& reference, std::uint8_t* red,
+                     const RECT& rect, std::ptrdiff_t stride)>
+      shadeOutside;
 };
 
 void SetDustMaskTools(DustMaskTools tools);

@@ -17,6 +17,7 @@
 #include "pipeline/orientation.h"
 #include "pipeline/preview_coordinates.h"
 #include "retouch/dust_set_mask.h"
+#include "retouch/mask_overlay.h"
 #include "retouch/red_eye_file_pass.h"
 #include "retouch/region_tool_host.h"
 #include "retouch/region_tracking.h"
@@ -111,6 +112,12 @@ DustMaskTools MakeDustMaskTools() {
   };
   tools.exchangeWithUndo = [](std::string_view current, std::string_view restored) {
     ExchangeMasks(PluginState().preferencesStore, std::string(current), std::string(restored));
+  };
+  tools.shadeOutside = [](std::string_view name, const RECT& reference, std::uint8_t* red,
+                          const RECT& rect, std::ptrdiff_t stride) {
+    return DrawMaskRegion(name, {reference.left, reference.top, reference.right, reference.bottom},
+                          false, red, {rect.left, rect.top, rect.right, rect.bottom},
+                          static_cast<int>(stride), 3, -1);
   };
   return tools;
 }

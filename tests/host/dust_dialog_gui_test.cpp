@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -171,6 +172,31 @@ std::pair<int, int> DarkBySide(HWND preview, int split) {
         ++(x < split ? dark.first : dark.second);
     }
   return dark;
+}
+
+// Presses (or releases) the keys and leaves them so.
+void HoldKeys(std::initializer_list<WORD> keys, bool down) {
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  // The display may hand the window its own idea of the keys once more: send until it
+  // agrees.
+  const auto agreed = [&] {
+    return std::all_of(keys.begin(), keys.end(), [down](WORD key) {
+      return ((GetAsyncKeyState(key) & 0x8000) != 0) == down;
+    });
+  };
+  for (int attempt = 0; attempt < 10 && !agreed(); ++attempt) {
+    REQUIRE(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+            inputs.size());
+    Sleep(200);
+  }
+  REQUIRE(agreed());
 }
 
 // Waits until the dark speck pixels left and right of the middle are `expected`.
@@ -487,6 +513,22 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
                 "selected " << SendMessageA(masks, CB_GETCURSEL, 0, 0));
 
   // The set corrects inside the mask only: the specks right of it are back.
+  CHECK(DarkBecomes(driver, preview, {0, 4 * 4 * 6}));
+
+  // Ctrl and Alt held shade what the mask leaves out; with Alt up the detail is plain again.
+  const auto grey = [preview](int x) {
+    const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+    return static_cast<int>(GetGValue(GetPixel(dc.Get(), x, 4)));
+  };
+  REQUIRE(grey(kWidth / 4) == 128);
+  REQUIRE(grey(3 * kWidth / 4) == 128);
+  HoldKeys({VK_CONTROL, VK_MENU}, true);
+  CHECK(driver.WaitUntil([&] { return grey(3 * kWidth / 4) < 110; }, 3s));
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_mask_coverage");
+  CHECK(grey(kWidth / 4) == 128);
+  HoldKeys({VK_MENU}, false);
+  CHECK(driver.WaitUntil([&] { return grey(3 * kWidth / 4) == 128; }, 3s));
+  HoldKeys({VK_CONTROL}, false);
   CHECK(DarkBecomes(driver, preview, {0, 4 * 4 * 6}));
 
   // "<Move>" and a drag to the right take the mask over the right half.
