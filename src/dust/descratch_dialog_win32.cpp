@@ -244,7 +244,8 @@ class DescratchDialog final : public ToolDialog {
   void DrawMask(bool newMask);
   void MoveMask();
   void DeleteMasks();
-  void AfterMaskChange();
+  // The list, the render (only of what changed since `before`, when given) and both outlines.
+  void AfterMaskChange(const DescratchPreview::SetAreas* before = nullptr);
   void MaskToolButton();
   [[nodiscard]] bool ChooseMaskTool();
   void DrawMaskOutline(HDC dc, const DustMaskPlace& place) const;
@@ -899,17 +900,18 @@ void DescratchDialog::MaskChosen() {
     SelectMaskItem();
     return;
   }
+  const DescratchPreview::SetAreas before = preview_.CaptureSetAreas();
   switch (position) {
     case kMaskNone:
       SetMaskName("");
-      AfterMaskChange();
+      AfterMaskChange(&before);
       break;
     case kMaskNew:
       DrawMask(true);
       break;
     case kMaskInvert:
       DustMaskToolsOf().invert(MaskName());
-      AfterMaskChange();
+      AfterMaskChange(&before);
       break;
     case kMaskMove:
       MoveMask();
@@ -924,7 +926,7 @@ void DescratchDialog::MaskChosen() {
       char text[kItemTextCapacity] = {};
       (void)ComboGetItemText(w, IDC_DUST_MASKS, position, text);
       SetMaskName(text);
-      AfterMaskChange();
+      AfterMaskChange(&before);
       break;
     }
   }
@@ -935,10 +937,18 @@ void DescratchDialog::SetMaskName(const std::string& name) {
 }
 
 // A mask or the set's choice of it changed: the list, the render and both outlines follow.
-void DescratchDialog::AfterMaskChange() {
+void DescratchDialog::AfterMaskChange(const DescratchPreview::SetAreas* before) {
   FillMasks();
   SelectMaskItem();
-  UsualTail();
+  if (before != nullptr && Previewed()) {
+    SelectMatchingPreset();
+    Levels().StoreEdit();
+    preview_.UpdateForMaskChange(*before);
+    RefreshSetButtons();
+    RefreshControls();
+  } else {
+    UsualTail();
+  }
   if (navigator_ != nullptr) InvalidateRect(navigator_, nullptr, FALSE);
 }
 
@@ -987,6 +997,7 @@ void DescratchDialog::DrawMask(bool newMask) {
     SetMaskName("");
     Render();
   }
+  const DescratchPreview::SetAreas before = preview_.CaptureSetAreas();
   trackingMask_ = true;
   std::string name = MaskName();
   if (WaitForPress(newMask, !newMask && !old.empty())) {
@@ -1000,10 +1011,11 @@ void DescratchDialog::DrawMask(bool newMask) {
   DiscardMouseMessages();
   trackingMask_ = false;
   SetMaskName(name.empty() ? old : name);
-  AfterMaskChange();
+  AfterMaskChange(&before);
 }
 
 void DescratchDialog::MoveMask() {
+  const DescratchPreview::SetAreas before = preview_.CaptureSetAreas();
   trackingMask_ = true;
   if (WaitForPress(false, false)) {
     if (const std::optional<DustMaskPlace> place = MaskPlaceAtCursor())
@@ -1012,15 +1024,16 @@ void DescratchDialog::MoveMask() {
   DiscardMouseMessages();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   trackingMask_ = false;
-  AfterMaskChange();
+  AfterMaskChange(&before);
 }
 
 void DescratchDialog::DeleteMasks() {
+  const DescratchPreview::SetAreas before = preview_.CaptureSetAreas();
   DeleteRecordsRequest request;
   request.store = Preferences();
   request.type = kMaskRecordType;
   RunDeleteRecordsDialog(Window(), request);
-  AfterMaskChange();
+  AfterMaskChange(&before);
 }
 
 // A short press draws a new mask; a press held for a second first offers the tools.

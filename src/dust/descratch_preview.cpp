@@ -1,6 +1,7 @@
 #include "dust/descratch_preview.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -511,7 +512,7 @@ bool DescratchPreview::RunInfraredSet(const DescratchParams& set, DescratchViewM
   run.infrared = InfraredDetail();
   run.set = set;
   run.mode = mode;
-  const std::optional<DustMask> mask = calls_.maskOf ? calls_.maskOf(set) : std::nullopt;
+  const std::optional<DustMask> mask = MaskOf(set);
   run.mask = mask ? &*mask : nullptr;
   const PixelBox detail = DetailImageRect(Frame());
   run.dx = detail.left;
@@ -539,10 +540,11 @@ bool DescratchPreview::RunInfraredSet(const DescratchParams& set, DescratchViewM
   return done;
 }
 
-void DescratchPreview::RenderSets() {
+void DescratchPreview::RenderSets(const DescratchRenderState* given) {
   if (!visible_.IsOpen() || !visibleDetail_) return;
-  const DescratchRenderState state =
-      calls_.renderState ? calls_.renderState() : DescratchRenderState{};
+  const DescratchRenderState state = given != nullptr     ? *given
+                                     : calls_.renderState ? calls_.renderState()
+                                                          : DescratchRenderState{};
   DescratchRenderRequest request;
   request.detail = VisibleDetail();
   request.sets = state.sets;
@@ -556,7 +558,7 @@ void DescratchPreview::RenderSets() {
     const PixelBox r = NormalisedBox(realtimeRect_);
     request.realtime = MaskRect{r.top, r.left, r.bottom, r.right};
   }
-  request.maskOf = calls_.maskOf;
+  request.maskOf = [this](const DescratchParams& set) { return MaskOf(set); };
   request.runInfrared = [&](const DescratchParams& set, DescratchViewMode mode) {
     return RunInfraredSet(set, mode, state);
   };
@@ -581,6 +583,99 @@ void DescratchPreview::Update() {
     RenderDetail();
   }
   RenderSets();
+  RedrawMainPreview();
+}
+
+std::optional<DustMask> DescratchPreview::MaskOf(const DescratchParams& set) const {
+  for (const auto& [name, area] : changedAreas_) {
+    if (name == set.maskName) return area;
+  }
+  return calls_.maskOf ? calls_.maskOf(set) : std::nullopt;
+}
+
+DescratchPreview::SetAreas DescratchPreview::CaptureSetAreas() const {
+  SetAreas areas;
+  const DetailPixels d = VisibleDetail();
+  if (!visible_.IsOpen() || d.red == nullptr || !calls_.renderState) return areas;
+  areas.width = d.width;
+  areas.height = d.height;
+  const DescratchRenderState state = calls_.renderState();
+  const PixelBox detail = DetailImageRect(Frame());
+  for (int i = 1; i <= state.sets.count; ++i) {
+    std::vector<std::uint8_t>& inside = areas.inside[i - 1];
+    inside.assign(static_cast<std::size_t>(d.width) * d.height, 1);
+    const std::optional<DustMask> mask = MaskOf(state.sets.Set(i));
+    if (!mask || !mask->HasMask()) continue;
+    for (std::int32_t y = 0; y < d.height; ++y)
+      mask->FillRow(y + detail.top, detail.left, d.width, inside.data() + std::size_t(y) * d.width);
+  }
+  return areas;
+}
+
+void DescratchPreview::UpdateForMaskChange(const SetAreas& before) {
+  const SetAreas after = CaptureSetAreas();
+  // The realtime preview renders from its snapshot anyway; the original view renders nothing.
+  if (realtime_ || viewMode_ == DescratchViewMode::Original || after.width == 0 ||
+      after.width != before.width || after.height != before.height) {
+    Update();
+    return;
+  }
+  const DescratchRenderState state = calls_.renderState();
+  const std::size_t pixels = static_cast<std::size_t>(after.width) * after.height;
+  // A pixel is rendered again when any set it passes through gained or lost it.
+  std::vector<std::uint8_t> changed(pixels, 0);
+  bool any = false;
+  for (int i = 1; i <= state.sets.current; ++i) {
+    const auto& was = before.inside[i - 1];
+    const auto& is = after.inside[i - 1];
+    if (was.size() != pixels || is.size() != pixels) continue;
+    for (std::size_t p = 0; p < pixels; ++p) {
+      if (was[p] != is[p]) changed[p] = 1;
+    }
+    any = any || was != is;
+  }
+  if (!any) {
+    RedrawMainPreview();
+    return;
+  }
+  Bitmap shown;
+  if (!MakeBitmap(shown, visibleDetail_.width, visibleDetail_.height) ||
+      !CopyBitmap(visibleDetail_, shown)) {
+    Update();
+    return;
+  }
+  RenderDetail();
+  const DetailPixels d = VisibleDetail();
+  for (std::int32_t y = 0; y < d.height; ++y) {
+    const std::uint8_t* marks = changed.data() + std::size_t(y) * d.width;
+    std::uint8_t* row = visibleDetail_.bits + y * visibleDetail_.stride;
+    const std::uint8_t* kept = shown.bits + y * shown.stride;
+    for (std::int32_t x = 0; x < d.width; ++x) {
+      if (marks[x] == 0) std::memcpy(row + 3 * x, kept + 3 * x, 3);
+    }
+  }
+  // Each set renders only where it now covers a changed pixel, under a name of the time.
+  const PixelBox detail = DetailImageRect(Frame());
+  DescratchRenderState render = state;
+  for (int i = 1; i <= render.sets.current; ++i) {
+    DescratchParams& set = render.sets.Set(i);
+    std::vector<std::uint8_t> area(pixels);
+    bool covers = false;
+    for (std::size_t p = 0; p < pixels; ++p) {
+      area[p] = changed[p] & after.inside[i - 1][p];
+      covers = covers || area[p] != 0;
+    }
+    if (!covers) {
+      set.used = 0;
+      continue;
+    }
+    std::snprintf(set.maskName, sizeof set.maskName, "_mask_Temp_%d", i);
+    changedAreas_.emplace_back(
+        set.maskName,
+        DustMask::FromBitmap(std::move(area), after.height, after.width, detail.top, detail.left));
+  }
+  RenderSets(&render);
+  changedAreas_.clear();
   RedrawMainPreview();
 }
 

@@ -20,6 +20,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/poly_model.h"
 #include "core/win32_handles.h"
@@ -102,6 +105,17 @@ class DescratchPreview {
   void Update();
   // Update() when the caches are open.
   void RefreshIfPreviewed();
+
+  // Which detail pixels each set's mask covers (one byte a pixel, rows of the detail's
+  // width), taken before a mask changes; the update after it renders again only the pixels
+  // whose sets changed and keeps the others as they are shown.
+  struct SetAreas {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::array<std::vector<std::uint8_t>, kDescratchSets> inside;
+  };
+  [[nodiscard]] SetAreas CaptureSetAreas() const;
+  void UpdateForMaskChange(const SetAreas& before);
   void SetViewMode(DescratchViewMode mode);
   [[nodiscard]] DescratchViewMode ViewMode() const { return viewMode_; }
 
@@ -160,7 +174,11 @@ class DescratchPreview {
 
   void BuildNavigatorImage();
   void ApplyPreviewFilter(bool forNavigator, Bitmap& bitmap);
-  void RenderSets();
+  // The sets the dialog gives, or `state`.
+  void RenderSets(const DescratchRenderState* state = nullptr);
+  // The set's mask, or the changed area that stands in for it during an update after a
+  // mask change.
+  [[nodiscard]] std::optional<DustMask> MaskOf(const DescratchParams& set) const;
   bool RunInfraredSet(const DescratchParams& set, DescratchViewMode mode,
                       const DescratchRenderState& state);
   void ReportProgress(DescratchStep step, int percent);
@@ -204,6 +222,9 @@ class DescratchPreview {
   // The infrared analysis kept between renders until the caches are opened again.
   double noiseLevel_ = -1.0;
   std::unique_ptr<PolyModel> crosstalkModel_;
+  // While an update after a mask change renders: the changed area of each set by the name
+  // the set carries for the time.
+  std::vector<std::pair<std::string, DustMask>> changedAreas_;
   UniqueHook hook_;
 };
 

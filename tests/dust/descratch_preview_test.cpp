@@ -8,6 +8,9 @@
 #include <cstring>
 #include <doctest/doctest.h>
 #include <filesystem>
+#include <vector>
+#include <cstdio>
+#include <map>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -119,6 +122,7 @@ struct Views {
   fs::path folder = fs::temp_directory_path() / "dust_views_test";
   FrameSettings frame = test::CacheTestFrame();
   DescratchRenderState state;
+  std::map<std::string, DustMask> masks;  // the stored masks by name, in image pixels
   DescratchPreview views;
 
   explicit Views(const std::function<test::Bgr(int, int)>& pixel) {
@@ -140,6 +144,11 @@ struct Views {
       return folder / (infrared ? "QZ_WPX_IR (Test)" : "QZ_WPX (Test)");
     };
     calls.renderState = [this] { return state; };
+    calls.maskOf = [this](const DescratchParams& set) -> std::optional<DustMask> {
+      const auto found = masks.find(set.maskName);
+      if (found == masks.end()) return std::nullopt;
+      return found->second;
+    };
     REQUIRE(views.Attach(windows.dialog, windows.navigator, windows.preview, std::move(calls)));
     painted = &views;
   }
@@ -233,6 +242,59 @@ TEST_CASE("the views show the detail untouched, with its specks red, or repaired
           }) == 0);
     v.views.SetRealtime(false);
     CHECK(Count(v, background) == kPreviewWidth * kPreviewHeight);
+  }
+}
+
+TEST_CASE("after a mask change only the pixels whose sets changed are rendered again") {
+  Views v(SpeckledPixel);
+  // The mask grows from the detail's left 200 columns to its left 300.
+  const auto columns = [](int right) {
+    return DustMask::FromRegion({MaskRect{0, 0, kImageHeight, right}});
+  };
+  v.masks["Edited"] = columns(200);
+  std::snprintf(v.state.sets.Set(1).maskName, sizeof v.state.sets.Set(1).maskName, "Edited");
+  REQUIRE(v.views.OpenCaches());
+  v.views.SetViewMode(DescratchViewMode::Corrected);
+  const auto repaired = [&](int from, int to) {
+    return Count(v, [&](int r, int c, test::Bgr p) {
+      return c >= from && c < to && InSpeck(r, c) && p.red == Background(r, c).red;
+    });
+  };
+  const auto specks = [&](int from, int to) {
+    return Count(v, [&](int r, int c, test::Bgr) { return c >= from && c < to && InSpeck(r, c); });
+  };
+  REQUIRE(repaired(0, 200) == specks(0, 200));
+  REQUIRE(repaired(200, kPreviewWidth) == 0);
+  // A pixel that no set's change touches keeps what is shown.
+  std::uint8_t* marked = v.views.VisibleDetail().red + 5 * v.views.VisibleDetail().lineStride;
+  *marked = 1;
+
+  const DescratchPreview::SetAreas before = v.views.CaptureSetAreas();
+  v.masks["Edited"] = columns(300);
+  v.views.UpdateForMaskChange(before);
+  CHECK(*marked == 1);
+  CHECK(repaired(200, 300) == specks(200, 300));
+  CHECK(repaired(300, kPreviewWidth) == 0);
+  // Apart from that pixel the detail is the one a whole render gives.
+  std::vector<test::Bgr> incremental;
+  for (int r = 0; r < kPreviewHeight; ++r)
+    for (int c = 0; c < kPreviewWidth; ++c) incremental.push_back(v.At(r, c));
+  v.views.Update();
+  CHECK(*marked != 1);
+  int differing = 0;
+  for (int r = 0; r < kPreviewHeight; ++r)
+    for (int c = 0; c < kPreviewWidth; ++c) {
+      const test::Bgr a = incremental[std::size_t(r) * kPreviewWidth + c];
+      const test::Bgr b = v.At(r, c);
+      differing += a.red != b.red || a.green != b.green || a.blue != b.blue ? 1 : 0;
+    }
+  CHECK(differing == 1);
+
+  SUBCASE("a change of no set's pixels renders nothing") {
+    const DescratchPreview::SetAreas same = v.views.CaptureSetAreas();
+    *marked = 1;
+    v.views.UpdateForMaskChange(same);
+    CHECK(*marked == 1);
   }
 }
 
