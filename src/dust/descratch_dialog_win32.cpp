@@ -25,6 +25,7 @@
 #include "dust/descratch_levels.h"
 #include "dust/descratch_preview.h"
 #include "dust/descratch_presets.h"
+#include "dust/descratch_progress_report.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/dust_mask_tools.h"
 #include "dust/infrared_offset.h"
@@ -290,6 +291,7 @@ class DescratchDialog final : public ToolDialog {
   DWORD pendingSince_ = 0;
   std::vector<LayoutEntry> layout_;
   std::map<int, GdiObject<HBITMAP>> bitmaps_;
+  DescratchProgressReport progress_;  // the renders' bar on the main preview
   DescratchPreview preview_;
   HWND navigator_ = nullptr;    // the views' navigator, over the hint's place
   GdiObject<HBRUSH> tabBrush_;  // the tab control's face, under the controls it holds
@@ -387,6 +389,7 @@ void DescratchDialog::AttachViews() {
   };
   calls.saveUndo = [this] { SaveUndo(); };
   calls.previewFinished = [this] { RefreshControls(); };
+  calls.progress = &progress_;
   if (!preview_.Attach(w, navigator_, mainPreview, std::move(calls))) return;
   if (host.paintMainPreview) {
     host.paintMainPreview([this, mainPreview](HDC dc, const RECT& client) {
@@ -693,14 +696,12 @@ void DescratchDialog::RefreshControls() {
     if (f.edit != pendingEntry_)
       (void)SetItemIntIfChanged(w, f.edit, static_cast<UINT>(value), false);
   }
-  if (const OptionsRecord* o = Options()) {
-    SendDlgItemMessageA(w, IDC_DUST_OFFSET_X_SPIN, UDM_SETPOS32, 0, o->Internal_iWPX_OffsetX);
-    SendDlgItemMessageA(w, IDC_DUST_OFFSET_Y_SPIN, UDM_SETPOS32, 0, -o->Internal_iWPX_OffsetY);
-    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_X, static_cast<UINT>(o->Internal_iWPX_OffsetX),
-                              true);
-    (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_Y, static_cast<UINT>(o->Internal_iWPX_OffsetY),
-                              true);
-  }
+  // The stored offset as the preview is turned.
+  const POINT offset = OrientedInfraredOffset();
+  SendDlgItemMessageA(w, IDC_DUST_OFFSET_X_SPIN, UDM_SETPOS32, 0, offset.x);
+  SendDlgItemMessageA(w, IDC_DUST_OFFSET_Y_SPIN, UDM_SETPOS32, 0, -offset.y);
+  (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_X, static_cast<UINT>(offset.x), true);
+  (void)SetItemIntIfChanged(w, IDC_DUST_OFFSET_Y, static_cast<UINT>(offset.y), true);
   CheckRadioButton(w, IDC_DUST_DEFECTS_ALL, IDC_DUST_DEFECTS_BLACK,
                    s.defectType == DefectType::Light  ? IDC_DUST_DEFECTS_WHITE
                    : s.defectType == DefectType::Dark ? IDC_DUST_DEFECTS_BLACK

@@ -12,6 +12,7 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "pipeline/current_source.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/visual_styles.h"
@@ -183,6 +184,9 @@ std::int32_t InfraredDustImage(DustRemovalMode mode) {
   }
 }
 
+// The source's infrared plane lets the dust buttons offer the infrared-guided removal.
+bool SourceHasInfraredPlane() { return CurrentSourceImage().InfraredPlaneOfSource().has_value(); }
+
 std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
   switch (itemId) {
     case IDC_MAIN_GRAIN:
@@ -210,10 +214,11 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
         case DustRemovalMode::InfraredWithSets:
           return IDB_PAL_SOFTWARE_DUST_IR_FINE;
         default:
-          return IDB_PAL_SOFTWARE_DUST_OFF;
+          return SourceHasInfraredPlane() ? IDB_PAL_SOFTWARE_DUST_INFRARED
+                                          : IDB_PAL_SOFTWARE_DUST_OFF;
       }
     case IDC_MAIN_DUST_DIALOG:
-      return IDB_PAL_DUST_DIALOG;
+      return SourceHasInfraredPlane() ? IDB_PAL_DUST_DIALOG_INFRARED : IDB_PAL_DUST_DIALOG;
     case IDC_MAIN_MULTI_SAMPLING: {
       static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4,
                                                 IDB_PAL_MULTI_8, IDB_PAL_MULTI_16};

@@ -84,7 +84,11 @@ HWND OpenDialog(Driver& driver, HWND main) {
   for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
     if (!driver.Click(button)) return nullptr;
     found = driver.WaitForWindow(
-        [](HWND w) { return Driver::Text(w) == "Dust and Scratch Removal" && IsWindowVisible(w); },
+        // A tool tip of the palette may carry the same text.
+        [](HWND w) {
+          return Driver::ClassName(w) == "#32770" &&
+                 Driver::Text(w) == "Dust and Scratch Removal" && IsWindowVisible(w);
+        },
         3s);
   }
   REQUIRE_MESSAGE(found != nullptr, driver.Failure());
@@ -275,6 +279,7 @@ TEST_CASE("dust dialog: the infrared method on a scan with an infrared plane") {
   REQUIRE(IsWindowVisible(software));
   PressUntil(driver, software, [&] { return IsWindowVisible(dialogButton) != FALSE; });
   HWND dialog = OpenDialog(driver, main);
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_open");
   // The infrared group is offered; checking it turns the software removal off.
   CHECK(InView(dialog, IDC_DUST_INFRARED));
   CHECK(InView(dialog, IDC_DUST_IR_THRESHOLD));
