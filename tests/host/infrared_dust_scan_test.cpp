@@ -3,23 +3,28 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/shell_services.h"
 #include "dust/descratch_curves.h"
 #include "dust/descratch_params.h"
 #include "dust/descratch_pass.h"
+#include "dust/preview_cache.h"
 #include "dust/temp_image.h"
 #include "answered_alerts.h"
 #include "formats/image_file_writing.h"
 #include "formats/infrared_tiff_fixture.h"
 #include "host/frame_contexts.h"
+#include "host/whole_image_scan.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -256,4 +261,57 @@ TEST_CASE("a cancel in the infrared stage fails the pass without an alert") {
   CHECK(testing::AnsweredAlerts::texts.empty());
   std::ifstream in(picturePath, std::ios::binary);
   CHECK(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}) == visible);
+}
+
+TEST_CASE(
+    "the dust dialog's preview scan writes the picture and, for the infrared method, its "
+    "channel") {
+  Fixture f(DustyScan());
+  FrameSettings frame = PluginState().settings.currentSettings;
+  frame.descratchMode = DustRemovalMode::InfraredWithSets;
+  const fs::path cache = f.folder / "QZ_WPX (Test)";
+  const fs::path channel = f.folder / "QZ_WPX_IR (Test)";
+  REQUIRE(BuildDustPreviewFiles(frame, cache, channel) == Status::Ok());
+  const auto read = [&frame](const fs::path& path, PreviewCacheLayout* layout) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    const auto found = ReadPreviewCacheHeader(bytes, bytes.size(), frame);
+    REQUIRE(found.has_value());
+    *layout = *found;
+    return bytes;
+  };
+  PreviewCacheLayout picture;
+  PreviewCacheLayout infrared;
+  const std::vector<std::uint8_t> pictureBytes = read(cache, &picture);
+  const std::vector<std::uint8_t> infraredBytes = read(channel, &infrared);
+  REQUIRE(picture.width == kSide);
+  REQUIRE(picture.height == kSide);
+  CHECK(infrared.width == picture.width);
+  CHECK(infrared.height == picture.height);
+  // Blue, green and red of pixel (x, y).
+  const auto at = [](const std::vector<std::uint8_t>& bytes, const PreviewCacheLayout& layout,
+                     std::uint32_t x, std::uint32_t y) {
+    const std::size_t p = kPreviewCacheHeaderBytes + std::size_t{y} * layout.rowBytes + x * 3;
+    return std::array<int, 3>{bytes[p], bytes[p + 1], bytes[p + 2]};
+  };
+  // The dust is dark in both; the marks only in the picture; the channel is grey.
+  for (const auto& [x, y] : {std::pair{41u, 51u}, std::pair{151u, 161u}}) {
+    CHECK(at(pictureBytes, picture, x, y)[2] < 40);
+    CHECK(at(infraredBytes, infrared, x, y)[2] < 40);
+  }
+  for (const auto& [x, y] : {std::pair{101u, 51u}, std::pair{61u, 161u}}) {
+    CHECK(at(pictureBytes, picture, x, y)[2] < 40);
+    const std::array<int, 3> bgr = at(infraredBytes, infrared, x, y);
+    CHECK(bgr[2] > 200);
+    CHECK(bgr[0] == bgr[2]);
+  }
+  CHECK(f.OnlyNoteLeft());
+
+  SUBCASE("the software mode writes the picture alone") {
+    frame.descratchMode = DustRemovalMode::Software;
+    REQUIRE(BuildDustPreviewFiles(frame, cache, channel) == Status::Ok());
+    CHECK(fs::exists(cache));
+    CHECK_FALSE(fs::exists(channel));
+  }
 }
