@@ -14,10 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "formats/raw_image_writer.h"
 #include "ui/shell_services.h"
 #include "dust/descratch_curves.h"
 #include "dust/descratch_params.h"
 #include "dust/descratch_pass.h"
+#include "dust/infrared_offset.h"
 #include "dust/preview_cache.h"
 #include "dust/temp_image.h"
 #include "answered_alerts.h"
@@ -314,4 +317,28 @@ TEST_CASE(
     CHECK(fs::exists(cache));
     CHECK_FALSE(fs::exists(channel));
   }
+}
+
+TEST_CASE("the preview scan's two cache images give the infrared channel's offset") {
+  Fixture f(ShiftedScan(3, -2));
+  FrameSettings frame = PluginState().settings.currentSettings;
+  frame.descratchMode = DustRemovalMode::InfraredAutomatic;
+  const fs::path cache = f.folder / "QZ_WPX (Test)";
+  const fs::path channel = f.folder / "QZ_WPX_IR (Test)";
+  REQUIRE(BuildDustPreviewFiles(frame, cache, channel) == Status::Ok());
+  UniqueFileHandle visible(OpenExistingFile(cache.string().c_str()));
+  UniqueFileHandle infrared(OpenExistingFile(channel.string().c_str()));
+  REQUIRE(visible);
+  REQUIRE(infrared);
+  InfraredPreviewAlignment alignment;
+  alignment.visible = visible.Get();
+  alignment.infrared = infrared.Get();
+  alignment.width = alignment.rows = kSide;
+  alignment.rowBytes = static_cast<std::ptrdiff_t>(PaddedBgrRowBytes(kSide));
+  alignment.window = FrameInfraredSearchWindow(frame);
+  alignment.resolution = 2400;
+  OptionsRecord& options = PluginState().settings.options;
+  REQUIRE(AlignInfraredPreview(alignment, {}, options));
+  CHECK(options.Internal_iWPX_OffsetX == -3);
+  CHECK(options.Internal_iWPX_OffsetY == 2);
 }
