@@ -1,6 +1,8 @@
 #include "dust/descratch_presets.h"
+#include "dust/used_dust_masks.h"
 
 #include <cstring>
+#include <vector>
 #include <doctest/doctest.h>
 
 #include "core/file_handle.h"
@@ -93,6 +95,33 @@ TEST_CASE("a preset read from the store is exactly one set and comes out in rang
   CHECK(read.scratchLength == 5);
   CHECK(read.maskName[63] == '\0');
   CHECK_FALSE(ReadDustPreset(store, type, "Short", &read));
+}
+
+TEST_CASE("the masks a frame's dust sets name are collected by their ids") {
+  test::ScratchFolder folder;
+  UniqueResourceFile file(OpenOrCreateFile(folder.File("prefs.prf").c_str()), StoreKind::Own);
+  REQUIRE(file);
+  const ResourceFile store = file.Get();
+  const FourCC mask = MakeFourCC("MASK");
+  const std::uint8_t region[16] = {};
+  REQUIRE(AddRecord(store, mask, 5, region, sizeof region, "Sky").IsOk());
+  REQUIRE(AddRecord(store, mask, 9, region, sizeof region, "Tree").IsOk());
+  REQUIRE(AddRecord(store, MakeFourCC("MSKU"), 7, region, sizeof region, "Ground").IsOk());
+  DescratchWorkingSets sets;
+  sets.count = 3;
+  const char* names[] = {"Tree", "", "Ground"};  // the last is no mask, only its undo copy
+  for (int n = 1; n <= 3; ++n) {
+    sets.Set(n) = DefaultDescratchParams(n, false);
+    std::strcpy(sets.Set(n).maskName, names[n - 1]);
+  }
+  std::strcpy(sets.Set(4).maskName, "Sky");  // beyond the count
+  FrameSettings frame{};
+  WriteDescratchSetsToFrame(sets, &frame);
+  CHECK(CollectDustMaskIds(frame, store) == std::vector<std::int32_t>{9});
+  sets.count = 4;
+  sets.Set(4).used = 1;
+  WriteDescratchSetsToFrame(sets, &frame);
+  CHECK(CollectDustMaskIds(frame, store) == std::vector<std::int32_t>{9, 5});
 }
 
 }  // namespace
