@@ -280,23 +280,27 @@ TEST_CASE("dust dialog: the infrared method on a scan with an infrared plane") {
   PressUntil(driver, software, [&] { return IsWindowVisible(dialogButton) != FALSE; });
   HWND dialog = OpenDialog(driver, main);
   (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_open");
-  // The infrared group is offered; checking it turns the software removal off.
+  // The infrared group is offered. The preview scan of a set of the software method writes
+  // the picture alone; checking the infrared method turns the software removal off and
+  // scans again for the channel.
   CHECK(InView(dialog, IDC_DUST_INFRARED));
   CHECK(InView(dialog, IDC_DUST_IR_THRESHOLD));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_IR_THRESHOLD)));
-  PressUntil(driver, GetDlgItem(dialog, IDC_DUST_INFRARED),
-             [&] { return IsDlgButtonChecked(dialog, IDC_DUST_INFRARED) == BST_CHECKED; });
-  CHECK(IsDlgButtonChecked(dialog, IDC_DUST_GENERAL) == BST_UNCHECKED);
-  CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_IR_THRESHOLD)));
-  REQUIRE(driver.WaitUntilIdle());
-  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_dialog");
-
-  // The preview scan writes the picture and its channel: the dust goes, the marks stay.
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_DUST_PRESCAN)));
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
       driver.Failure());
+  PressUntil(driver, GetDlgItem(dialog, IDC_DUST_INFRARED),
+             [&] { return IsDlgButtonChecked(dialog, IDC_DUST_INFRARED) == BST_CHECKED; });
+  CHECK(IsDlgButtonChecked(dialog, IDC_DUST_GENERAL) == BST_UNCHECKED);
+  CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_IR_THRESHOLD)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_DUST_AUTO)); }, 60s),
+      driver.Failure());
+  (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_infrared_dialog");
+
+  // With the channel the dust goes and the marks stay.
   constexpr int kMarkPixels = 4 * 24;  // four pixels to a speck, half of 8 x 6 specks
   SpeckCount shown;
   PressUntil(driver, GetDlgItem(dialog, IDC_DUST_VIEW_CORRECTED), [&] {
