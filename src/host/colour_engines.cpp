@@ -24,6 +24,7 @@
 #include "pipeline/chain_services.h"
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
+#include "host/iptc_store_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -237,6 +238,7 @@ void StartChainServices() {
   RestartColourCorrection();
   services.correction = &CurrentColourCorrection();
   ConnectRegionTools();
+  ConnectIptcStores();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }
