@@ -284,7 +284,11 @@ std::optional<JobClipboardContents> ReadJobClipboard(std::span<const std::uint8_
          block.size() - at >= sizeof(std::int32_t)) {
     const auto size = GetStored<std::int32_t>(block, at);
     at += sizeof(std::int32_t);
-    if (size < 0 || static_cast<std::size_t>(size) > block.size() - at) break;
+    // A record holds at least its kind; the block's memory may run on in zeros.
+    if (size < static_cast<std::int32_t>(sizeof(std::int32_t)) ||
+        static_cast<std::size_t>(size) > block.size() - at) {
+      break;
+    }
     contents.records.push_back(block.subspan(at, static_cast<std::size_t>(size)));
     at += static_cast<std::size_t>(size);
   }

@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,23 @@ std::string ValueOf(const Bytes& stream, std::uint8_t dataset) {
   if (!FindDataset(stream, cursor)) return {};
   const auto value = std::span(stream).subspan(cursor.found->valueStart, cursor.found->valueLength);
   return {value.begin(), value.end()};
+}
+
+// What another program reads of the file's IPTC caption and keywords; empty when that
+// program is not installed.
+std::string ReadByOtherProgram(const std::string& path) {
+#if defined(_WIN32)
+  (void)path;
+  return {};
+#else
+  if (std::system("command -v exiftool >/dev/null 2>&1") != 0) return {};
+  const std::string command = "exiftool -s3 -IPTC:Caption-Abstract -IPTC:Keywords '" + path + "'";
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) output += buffer;
+  return output;
+#endif
 }
 
 UniqueResourceFile OpenStore(const std::string& path) {
@@ -154,6 +173,8 @@ TEST_CASE(
     CHECK(source == kIptcFromThumbnailCache);
     CHECK(ValueOf(read, 120) == "Harbour at dawn");
     CHECK(ValueOf(read, 25) == "sky");
+    const std::string other = ReadByOtherProgram(folder.File(name));
+    if (!other.empty()) CHECK(other == "Harbour at dawn\nsky\n");
   }
 
   const std::string tiff = folder.File("out.tif");
