@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
+#include "formats/output_format.h"
 #include "raw/raw_develop_settings.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
+
+struct OptionsRecord;
 
 enum class JobEntryKind : std::int32_t {
   CurrentFrame = 1,  // the source that is current when the entry runs
@@ -101,6 +105,26 @@ struct EntryReadContext {
   MissingFileResolver* resolver = nullptr;  // null: missing files are not looked for
 };
 
+// The application's state that an entry captures, compares with its own and takes over, as
+// the shell holds it at the moment of the call.
+struct JobCurrentState {
+  FrameSettings* frame = nullptr;  // the current frame
+  OptionsRecord* options = nullptr;
+  PreviewOrientation* previewOrientation = nullptr;
+  double* optionValue = nullptr;  // the option value the entry carries
+  std::uint8_t tdemMode = 1;
+  RawDevelopSettings* develop = nullptr;  // the raw engine's settings and flag
+  std::uint8_t* rawDevelopFlag = nullptr;
+  // The source device's two multiple-scan capabilities.
+  bool firstMultiScan = false;
+  bool secondMultiScan = false;
+};
+
+// The groups of settings that can be copied from the current frame into entries.
+inline constexpr int kSettingsGroupCount = 23;
+// The internal-to-output mode that converts through the output tables.
+inline constexpr std::int16_t kOutputModeLab = 4;
+
 class JobItem {
  public:
   // An entry made for reading: zero settings, empty names, waiting.
@@ -127,6 +151,21 @@ class JobItem {
   [[nodiscard]] std::string GetFrameName() const;
   // Each name is set only while it is empty.
   void SetCacheCopyNames(const std::string& preview, const std::string& zoom);
+
+  // The input mode, the scanner profile of the entry's material and the calibration.
+  void CaptureColourState(const JobCurrentState& current);
+  // Everything the entry carries besides the frame and its own flags, as the add takes it.
+  void CaptureState(const JobCurrentState& current);
+  // Whether the current frame or state differs from the entry's.
+  [[nodiscard]] virtual bool DiffersFromCurrent(const JobCurrentState& current) const;
+  // The entry takes the current frame and state.
+  virtual void UpdateFromCurrent(const JobCurrentState& current);
+  // The entry takes one group of settings (0 to kSettingsGroupCount - 1) from the current
+  // frame and state; other numbers change nothing. After group 13 the preview orientation
+  // may differ from the thumbnail's.
+  virtual void CopySettingsGroup(int group, const JobCurrentState& current);
+  // Whether the entry's picture can be written in the format; else the refusal.
+  [[nodiscard]] Status CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) const;
 
   FrameSettings settings{};
   std::uint8_t transparency = 0;
@@ -162,6 +201,9 @@ class ImageFileJobItem : public JobItem {
   ImageFileJobItem() = default;
   [[nodiscard]] JobEntryKind Kind() const override { return JobEntryKind::ImageFile; }
   [[nodiscard]] bool PathEquals(const std::string& path) const override;
+  [[nodiscard]] bool DiffersFromCurrent(const JobCurrentState& current) const override;
+  void UpdateFromCurrent(const JobCurrentState& current) override;
+  void CopySettingsGroup(int group, const JobCurrentState& current) override;
 
   std::string imagePath;
   RawDevelopSettings develop = DefaultRawDevelopSettings();

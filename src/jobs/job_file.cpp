@@ -31,8 +31,8 @@ std::string Lower(std::string text) {
 }
 
 bool IsKnownFormat(std::int32_t code) {
-  return code >= static_cast<std::int32_t>(JobOutputFormat::Tiff) &&
-         code <= static_cast<std::int32_t>(JobOutputFormat::Pdf);
+  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
+         code <= static_cast<std::int32_t>(OutputFormat::Pdf);
 }
 
 // The fields common to both headers; false when a text does not end inside its field.
@@ -139,7 +139,7 @@ Result<JobDescription> ReadJobDescription(std::span<const std::uint8_t> file,
         !IsKnownFormat(header.outputFormat)) {
       return kJobFileDamaged;
     }
-    description.outputFormat = static_cast<JobOutputFormat>(header.outputFormat);
+    description.outputFormat = static_cast<OutputFormat>(header.outputFormat);
     description.outputOptions = header.outputOptions;
     description.optionsNeedRecomputing = stored == kRecomputedOptionsVersion;
   } else {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "formats/output_format.h"
 #include "jobs/job_entry.h"
 #include "jobs/job_output_options.h"
 #include "jobs/resource_ids.h"
@@ -53,7 +54,7 @@ static_assert(offsetof(OldJobHeader, entryCount) == 384);
 struct JobDescription {
   std::array<std::uint8_t, 64> deviceName{};  // a counted string
   std::string outputLocation;
-  JobOutputFormat outputFormat = JobOutputFormat::Tiff;
+  OutputFormat outputFormat = OutputFormat::Tiff;
   JobOutputOptions outputOptions{};
   // A version 5 file's options are made anew from its format and the current settings.
   bool optionsNeedRecomputing = false;

@@ -6,16 +6,6 @@
 
 namespace vq {
 
-// The output formats a job may name.
-enum class JobOutputFormat : std::int32_t {
-  Tiff = 0,
-  Dcs = 1,
-  Epsf = 2,
-  Jpeg = 3,
-  Jpeg2000 = 4,
-  Pdf = 5,
-};
-
 struct JobOutputOptions {
   std::uint8_t resetCounterPerBatch;
   std::uint8_t unused1;

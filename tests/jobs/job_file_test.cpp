@@ -53,7 +53,7 @@ TEST_CASE("job files of every version are read, each taking what its version sto
     const JobDescription& d = job.description;
     CHECK(d.deviceName[0] == 7);
     CHECK(d.outputLocation == "C:\\Out\\");
-    CHECK(d.outputFormat == (version >= 5 ? JobOutputFormat::Jpeg : JobOutputFormat::Tiff));
+    CHECK(d.outputFormat == (version >= 5 ? OutputFormat::Jpeg : OutputFormat::Tiff));
     CHECK(d.outputOptions.startIndex == (version >= 5 ? 7 : 0));
     CHECK(d.optionsNeedRecomputing == (version == 5));
 
