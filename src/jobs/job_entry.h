@@ -48,6 +48,9 @@ inline constexpr std::size_t kEntrySettingsBlockBytes = 7432;
 inline constexpr std::size_t kEntryOldSettingsBlockBytes = 6742;  // versions 1 and 2
 inline constexpr std::size_t kEntryKindBlockBytes = 1024;
 inline constexpr std::int32_t kThumbnailSide = 50;  // a thumbnail fits into 50 x 50 pixels
+// Characters of the names of the preview and zoom cache copies.
+inline constexpr std::size_t kPreviewCopyCapacity = 32;
+inline constexpr std::size_t kZoomCopyCapacity = 34;
 
 // The colour-management choices an entry carries.
 struct JobColourState {

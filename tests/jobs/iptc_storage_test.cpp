@@ -10,6 +10,7 @@
 #include "formats/image_writer.h"
 #include "jobs/iptc/iptc_data.h"
 #include "jobs/iptc/iptc_storage.h"
+#include "jobs/iptc/iptc_template.h"
 #include "jobs/iptc/iptc_store_host.h"
 #include "jobs/iptc/iptc_text_field.h"
 #include "jobs/resource_ids.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jobs/job_entry.h"
+#include "jobs/job_entry_output.h"
 #include "prefs/options_record.h"
 
 namespace vq {
@@ -154,6 +155,41 @@ TEST_CASE("an entry's data is checked against the job's output format") {
   entry.rgbColourModel = 1;
   CHECK(entry.CheckOutputFormat(OutputFormat::Jpeg, false) == Status::Ok());
   CHECK(entry.CheckOutputFormat(OutputFormat::Pdf, false) == kPdfNeedsRgb);
+}
+
+TEST_CASE("a job's format chooses the writer, falling back to TIFF, and the unwritable ones fail") {
+  const Status refused = kDcsNeedsCmyk;
+  struct Case {
+    OutputFormat format;
+    Status check;
+    std::optional<WriterType> writer;
+  };
+  const Case cases[] = {
+      {OutputFormat::Tiff, Status::Ok(), WriterType::Tiff},
+      {OutputFormat::Dcs, Status::Ok(), WriterType::EpsOrDcs},
+      {OutputFormat::Dcs, refused, WriterType::Tiff},
+      {OutputFormat::Eps, Status::Ok(), WriterType::EpsOrDcs},
+      {OutputFormat::Jpeg, Status::Ok(), WriterType::Jpeg},
+      {OutputFormat::Jpeg, kJpegRefusesLineArt, WriterType::Tiff},
+      {OutputFormat::Jpeg2000, Status::Ok(), std::nullopt},
+      {OutputFormat::Pdf, Status::Ok(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(static_cast<int>(c.format));
+    CHECK(JobWriterType(c.format, c.check) == c.writer);
+  }
+}
+
+TEST_CASE("cache copies are named by their time and the cache name without its device") {
+  const LocalTime written{2024, 3, 5, 8, 9, 10, 11, 12};
+  CHECK(CacheCopyName(written, "Preview T (Scanner 1)", kPreviewCopyCapacity) ==
+        "2024030508091011012 Preview T");
+  CHECK(CacheCopyName(written, "Zoom R 2(Scanner)", kZoomCopyCapacity) ==
+        "2024030508091011012 Zoom R 2");
+  CHECK(CacheCopyName(written, "Preview T", kPreviewCopyCapacity).empty());
+  CHECK(CacheCopyName(written, "A very long preview cache name (x)", kPreviewCopyCapacity).size() ==
+        kPreviewCopyCapacity);
+  CHECK(CacheCopyName(written, "..\\up (x)", kPreviewCopyCapacity).empty());
 }
 
 }  // namespace
