@@ -25,6 +25,7 @@
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
+#include "host/job_entry_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -239,6 +240,7 @@ void StartChainServices() {
   services.correction = &CurrentColourCorrection();
   ConnectRegionTools();
   ConnectIptcStores();
+  ConnectJobEntries();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

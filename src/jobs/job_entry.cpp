@@ -214,8 +214,8 @@ ReadEntryResult JobItem::ReadEntry(std::span<const std::uint8_t> record, std::in
   automaticFrame = block[kAutoFrameAt];
   previewOrientation = {};
   if (version >= 2) {
-    previewOrientation = {block[kFlipAt], block[kMirrorAt],
-                          GetStored<std::int16_t>(block, kQuarterTurnsAt)};
+    previewOrientation.Set(block[kFlipAt] != 0, block[kMirrorAt] != 0,
+                           GetStored<std::int16_t>(block, kQuarterTurnsAt));
   }
   if (version >= 4) {
     colour = {GetStored<std::int16_t>(block, kInputToInternalAt),
@@ -256,8 +256,8 @@ std::vector<std::uint8_t> JobItem::WriteEntry() const {
   PutText(block, kPreviewCopyAt, kPreviewCopyBytes, previewCacheCopy);
   PutText(block, kZoomCopyAt, kZoomCopyBytes, zoomCacheCopy);
   PutStored(block, kRunStateAt, static_cast<std::int32_t>(runState));
-  block[kFlipAt] = previewOrientation.flip;
-  block[kMirrorAt] = previewOrientation.mirror;
+  block[kFlipAt] = previewOrientation.flipHorizontal ? 1 : 0;
+  block[kMirrorAt] = previewOrientation.flipVertical ? 1 : 0;
   PutStored(block, kQuarterTurnsAt, previewOrientation.quarterTurns);
   PutStored(block, kInputToInternalAt, colour.inputToInternalMode);
   PutText(block, kScannerProfileAt, kProfileNameBytes, colour.scannerProfile);

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/status.h"
 #include "formats/output_format.h"
+#include "pipeline/orientation.h"
 #include "raw/raw_develop_settings.h"
 #include "ui/frame_settings.h"
 
@@ -57,12 +59,6 @@ struct JobColourState {
   std::int16_t inputToInternalMode = 0;
   std::string scannerProfile;   // of the entry's material
   std::string calibrationName;  // the IT8 calibration file
-};
-
-struct PreviewOrientation {
-  std::uint8_t flip = 0;
-  std::uint8_t mirror = 0;
-  std::int16_t quarterTurns = 0;
 };
 
 // The thumbnail as stored: 32-bit pixels (blue, green, red, a fourth byte), rows from the
@@ -116,8 +112,8 @@ struct JobCurrentState {
   PreviewOrientation* previewOrientation = nullptr;
   double* optionValue = nullptr;  // the option value the entry carries
   std::uint8_t tdemMode = 1;
-  RawDevelopSettings* develop = nullptr;  // the raw engine's settings and flag
-  std::uint8_t* rawDevelopFlag = nullptr;
+  std::optional<RawDevelopSettings> develop;  // the raw engine's settings and flag
+  std::optional<std::uint8_t> rawDevelopFlag;
   // The source device's two multiple-scan capabilities.
   bool firstMultiScan = false;
   bool secondMultiScan = false;
@@ -167,8 +163,29 @@ class JobItem {
   // frame and state; other numbers change nothing. After group 13 the preview orientation
   // may differ from the thumbnail's.
   virtual void CopySettingsGroup(int group, const JobCurrentState& current);
+  // Makes the entry's colour choices current in the options; says which of them changed, so
+  // that the caller rebuilds only what depends on them.
+  struct ColourChanges {
+    bool profiles = false;
+    bool calibration = false;
+    bool outputTables = false;
+  };
+  ColourChanges ApplyColourState(OptionsRecord& options) const;
   // Whether the entry's picture can be written in the format; else the refusal.
   [[nodiscard]] Status CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) const;
+
+  // Produces the entry's output picture in the job's format, the application's frame,
+  // options and source put back afterwards. True when the picture was not written (it
+  // failed, was cancelled or the format is one jobs cannot write), false when it was.
+  // `automaticTaken` tells that the automatic path ran (the main window refreshes).
+  struct RunRequest {
+    OutputFormat format = OutputFormat::Tiff;
+    std::int32_t number = 1;  // of the entry within the run
+    std::int32_t count = 1;
+    bool* cancelled = nullptr;
+    bool* automaticTaken = nullptr;
+  };
+  [[nodiscard]] virtual bool Run(const RunRequest& request);
 
   FrameSettings settings{};
   std::uint8_t transparency = 0;
@@ -207,6 +224,7 @@ class ImageFileJobItem : public JobItem {
   [[nodiscard]] bool DiffersFromCurrent(const JobCurrentState& current) const override;
   void UpdateFromCurrent(const JobCurrentState& current) override;
   void CopySettingsGroup(int group, const JobCurrentState& current) override;
+  [[nodiscard]] bool Run(const RunRequest& request) override;
 
   std::string imagePath;
   RawDevelopSettings develop = DefaultRawDevelopSettings();
@@ -227,6 +245,8 @@ class BrowserImageJobItem : public ImageFileJobItem {
 class SourceJobItem : public JobItem {
  public:
   [[nodiscard]] JobEntryKind Kind() const override { return JobEntryKind::Source; }
+  // The stored sources of scanning devices are not available here: the entry fails.
+  [[nodiscard]] bool Run(const RunRequest& request) override;
   std::int32_t sourceSelector = 0;
 
  protected:

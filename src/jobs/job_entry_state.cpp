@@ -1,5 +1,6 @@
 // What a job entry takes from the running application and gives back: capturing the state,
 // comparing it, and copying groups of settings from the current frame.
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -74,6 +75,15 @@ std::string TextOf(const char (&field)[N]) {
   return {field, strnlen(field, N)};
 }
 
+template <std::size_t N>
+bool SetTextIfDifferent(char (&field)[N], const std::string& text) {
+  if (TextOf(field) == text) return false;
+  const std::size_t length = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), length);
+  std::memset(field + length, 0, N - length);
+  return true;
+}
+
 }  // namespace
 
 void JobItem::CaptureColourState(const JobCurrentState& current) {
@@ -110,8 +120,8 @@ bool JobItem::DiffersFromCurrent(const JobCurrentState& current) const {
          colour.inputToInternalMode != captured.colour.inputToInternalMode ||
          colour.scannerProfile != captured.colour.scannerProfile ||
          colour.calibrationName != captured.colour.calibrationName ||
-         previewOrientation.flip != captured.previewOrientation.flip ||
-         previewOrientation.mirror != captured.previewOrientation.mirror ||
+         previewOrientation.flipHorizontal != captured.previewOrientation.flipHorizontal ||
+         previewOrientation.flipVertical != captured.previewOrientation.flipVertical ||
          previewOrientation.quarterTurns != captured.previewOrientation.quarterTurns ||
          optionValue != captured.optionValue || tdemMode != captured.tdemMode;
 }
@@ -217,6 +227,23 @@ void JobItem::CopySettingsGroup(int group, const JobCurrentState& current) {
   }
 }
 
+JobItem::ColourChanges JobItem::ApplyColourState(OptionsRecord& options) const {
+  ColourChanges changed;
+  char(&scanner)[260] = transparency != 0 ? options.CMS_Profile_Scan_T : options.CMS_Profile_Scan_R;
+  if (options.CMS_Input_to_Internal != colour.inputToInternalMode ||
+      options.CMS_Internal_to_Output != internalToOutputMode) {
+    options.CMS_Input_to_Internal = colour.inputToInternalMode;
+    options.CMS_Internal_to_Output = internalToOutputMode;
+    changed.profiles = true;
+  }
+  changed.profiles |= SetTextIfDifferent(scanner, colour.scannerProfile);
+  changed.profiles |= SetTextIfDifferent(options.CMS_Profile_Internal, internalProfile);
+  changed.profiles |= SetTextIfDifferent(options.CMS_Profile_Printer, printerProfile);
+  changed.calibration = SetTextIfDifferent(options.CMS_Individual_Profile, colour.calibrationName);
+  changed.outputTables = SetTextIfDifferent(options.CMS_Table_CMYK, cmykTable);
+  return changed;
+}
+
 Status JobItem::CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) const {
   OutputDataKind data;
   data.bitsPerSample = settings.bitsPerSample;
@@ -229,14 +256,14 @@ Status JobItem::CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) 
 
 bool ImageFileJobItem::DiffersFromCurrent(const JobCurrentState& current) const {
   return JobItem::DiffersFromCurrent(current) ||
-         (current.develop != nullptr && !(develop == *current.develop)) ||
-         (current.rawDevelopFlag != nullptr && rawDevelopFlag != *current.rawDevelopFlag);
+         (current.develop && !(develop == *current.develop)) ||
+         (current.rawDevelopFlag && rawDevelopFlag != *current.rawDevelopFlag);
 }
 
 void ImageFileJobItem::UpdateFromCurrent(const JobCurrentState& current) {
   JobItem::UpdateFromCurrent(current);
-  if (current.develop != nullptr) develop = *current.develop;
-  if (current.rawDevelopFlag != nullptr) rawDevelopFlag = *current.rawDevelopFlag;
+  if (current.develop) develop = *current.develop;
+  if (current.rawDevelopFlag) rawDevelopFlag = *current.rawDevelopFlag;
 }
 
 void ImageFileJobItem::CopySettingsGroup(int group, const JobCurrentState& current) {
@@ -245,8 +272,8 @@ void ImageFileJobItem::CopySettingsGroup(int group, const JobCurrentState& curre
     JobItem::CopySettingsGroup(group, current);
     return;
   }
-  if (current.develop != nullptr) develop = *current.develop;
-  if (current.rawDevelopFlag != nullptr) rawDevelopFlag = *current.rawDevelopFlag;
+  if (current.develop) develop = *current.develop;
+  if (current.rawDevelopFlag) rawDevelopFlag = *current.rawDevelopFlag;
   CopyRanges(settings, *current.frame, kRawFrameBytes);
 }
 

@@ -13,7 +13,7 @@ namespace {
 struct Application {
   FrameSettings frame{};
   OptionsRecord options{};
-  PreviewOrientation orientation{0, 1, 2};
+  PreviewOrientation orientation{0, true, false, 2};
   double optionValue = 1.25;
   RawDevelopSettings develop = DefaultRawDevelopSettings();
   std::uint8_t rawFlag = 1;
@@ -32,8 +32,8 @@ struct Application {
     state.options = &options;
     state.previewOrientation = &orientation;
     state.optionValue = &optionValue;
-    state.develop = &develop;
-    state.rawDevelopFlag = &rawFlag;
+    state.develop = develop;
+    state.rawDevelopFlag = rawFlag;
     return state;
   }
 };

@@ -70,7 +70,7 @@ TEST_CASE("job files of every version are read, each taking what its version sto
     CHECK(image.develop.exposure == 1.5f);
     CHECK(image.rawDevelopFlag == 0);
     CHECK(image.previewOrientation.quarterTurns == (version >= 2 ? 3 : 0));
-    CHECK(image.previewOrientation.flip == (version >= 2 ? 1 : 0));
+    CHECK(image.previewOrientation.flipHorizontal == (version >= 2));
     CHECK(image.colour.scannerProfile == (version >= 4 ? "stored scanner" : "current scanner"));
     CHECK(image.colour.inputToInternalMode == (version >= 4 ? 2 : 9));
     CHECK(image.colour.calibrationName ==
