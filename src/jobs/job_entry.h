@@ -207,6 +207,9 @@ class JobItem {
   std::uint8_t tdemMode = 1;
   std::uint8_t automaticFrame = 0;
   JobThumbnail thumbnail;
+  // Where the application's preview caches are parked while the entry is open; empty for
+  // a cache that was not there.
+  std::array<std::string, 4> parkedCaches;
 
  protected:
   // The kind's own block, 1,024 bytes, zero-filled on entry.
