@@ -277,10 +277,26 @@ std::vector<std::uint8_t> JobItem::WriteEntry() const {
   return bytes;
 }
 
+bool JobItem::FitsRecord() const {
+  return internalProfile.size() < kProfileNameBytes && printerProfile.size() < kProfileNameBytes &&
+         cmykTable.size() < kProfileNameBytes && colour.scannerProfile.size() < kProfileNameBytes &&
+         colour.calibrationName.size() < kCalibrationBytes &&
+         previewCacheCopy.size() <= kPreviewCopyCapacity &&
+         zoomCacheCopy.size() <= kZoomCopyCapacity && IsCacheCopyName(previewCacheCopy) &&
+         IsCacheCopyName(zoomCacheCopy) &&
+         (thumbnail.Empty() ||
+          thumbnail.pixels.size() ==
+              static_cast<std::size_t>(thumbnail.width) * 4 * thumbnail.height);
+}
+
 void JobItem::WriteKindBlock(std::span<std::uint8_t, kEntryKindBlockBytes>) const {}
 
 ReadEntryResult JobItem::ReadKindBlock(std::span<const std::uint8_t>, const EntryReadContext&) {
   return ReadEntryResult::Ok;
+}
+
+bool ImageFileJobItem::FitsRecord() const {
+  return JobItem::FitsRecord() && imagePath.size() < kImagePathBytes;
 }
 
 bool ImageFileJobItem::PathEquals(const std::string& path) const {

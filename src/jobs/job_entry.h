@@ -142,6 +142,9 @@ class JobItem {
                                           std::int32_t version, const EntryReadContext& context);
   // The whole record: its size field, the kind, the settings, kind and thumbnail blocks.
   [[nodiscard]] std::vector<std::uint8_t> WriteEntry() const;
+  // Whether every text fits its field of the record, so that the record says what the entry
+  // holds (a path cut short would name another file).
+  [[nodiscard]] virtual bool FitsRecord() const;
 
   [[nodiscard]] JobRunState GetRunState() const { return runState; }
   void SetRunState(JobRunState state) { runState = state; }
@@ -224,6 +227,7 @@ class ImageFileJobItem : public JobItem {
   ImageFileJobItem() = default;
   [[nodiscard]] JobEntryKind Kind() const override { return JobEntryKind::ImageFile; }
   [[nodiscard]] bool PathEquals(const std::string& path) const override;
+  [[nodiscard]] bool FitsRecord() const override;
   [[nodiscard]] bool DiffersFromCurrent(const JobCurrentState& current) const override;
   void UpdateFromCurrent(const JobCurrentState& current) override;
   void CopySettingsGroup(int group, const JobCurrentState& current) override;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/counted_string.h"
 #include "core/file_replacement.h"
 #include "jobs/stored_bytes.h"
 
@@ -57,13 +58,16 @@ Result<JobHeader> MakeHeader(const JobDescription& description, std::int32_t cou
   return header;
 }
 
-// The records after the header, appended to `bytes`.
-void AppendRecords(std::vector<std::uint8_t>& bytes, std::span<const JobItem* const> entries) {
+// The records after the header, appended to `bytes`; false when an entry does not fit its
+// record.
+bool AppendRecords(std::vector<std::uint8_t>& bytes, std::span<const JobItem* const> entries) {
   for (const JobItem* entry : entries) {
     if (entry == nullptr) continue;
+    if (!entry->FitsRecord()) return false;
     const std::vector<std::uint8_t> record = entry->WriteEntry();
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
+  return true;
 }
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
@@ -203,7 +207,7 @@ Result<std::vector<std::uint8_t>> SerializeJobFile(const JobDescription& descrip
   std::vector<std::uint8_t> bytes;
   AppendStored(bytes, kJobFileVersion);
   AppendStored(bytes, *header);
-  AppendRecords(bytes, entries);
+  if (!AppendRecords(bytes, entries)) return kJobFileUnwritable;
   return bytes;
 }
 
@@ -267,7 +271,7 @@ Result<std::vector<std::uint8_t>> BuildJobClipboard(const JobDescription& descri
   if (!header) return header.GetStatus();
   std::vector<std::uint8_t> bytes;
   AppendStored(bytes, *header);
-  AppendRecords(bytes, entries);
+  if (!AppendRecords(bytes, entries)) return kJobFileUnwritable;
   return bytes;
 }
 
@@ -293,6 +297,30 @@ std::optional<JobClipboardContents> ReadJobClipboard(std::span<const std::uint8_
     at += static_cast<std::size_t>(size);
   }
   return contents;
+}
+
+bool IsJobOfDevice(const JobDescription& description, const unsigned char* device) {
+  return device != nullptr && CompareCounted(description.deviceName.data(), device) == 0;
+}
+
+std::int32_t PasteJobEntries(std::span<const std::uint8_t> block, const unsigned char* device,
+                             const InsertPastedEntry& insert) {
+  const std::optional<JobClipboardContents> contents = ReadJobClipboard(block);
+  if (!contents || contents->entryCount < 1 || !IsJobOfDevice(contents->description, device)) {
+    return 0;
+  }
+  std::int32_t pasted = 0;
+  const EntryReadContext context;
+  for (std::span<const std::uint8_t> record : contents->records) {
+    std::unique_ptr<JobItem> entry = MakeJobItemForRecord(record);
+    if (!entry) break;
+    const ReadEntryResult read = entry->ReadEntry(record, kJobFileVersion, context);
+    if (read == ReadEntryResult::Fail) break;
+    if (read == ReadEntryResult::Drop) continue;
+    if (!insert(std::move(entry))) break;
+    ++pasted;
+  }
+  return pasted;
 }
 
 }  // namespace vq

@@ -123,4 +123,16 @@ struct JobClipboardContents {
 [[nodiscard]] std::optional<JobClipboardContents> ReadJobClipboard(
     std::span<const std::uint8_t> block);
 
+// Whether the job was made for the device named by the counted string.
+[[nodiscard]] bool IsJobOfDevice(const JobDescription& description, const unsigned char* device);
+
+// Pasting: each entry of the block, read as the current version without looking for missing
+// files, is handed to `insert` in block order (which gives it a frame name unique in the job
+// and inserts it); nothing when the block was made for another device or names no entry.
+// Stops at the first record that cannot be read or that `insert` refuses. The number
+// inserted.
+using InsertPastedEntry = std::function<bool(std::unique_ptr<JobItem> entry)>;
+std::int32_t PasteJobEntries(std::span<const std::uint8_t> block, const unsigned char* device,
+                             const InsertPastedEntry& insert);
+
 }  // namespace vq

@@ -137,6 +137,13 @@ TEST_CASE("jobs are written in the current version and read back the same") {
   JobDescription tooLong;
   tooLong.outputLocation = std::string(256, 'x');
   CHECK(SerializeJobFile(tooLong, {}).GetStatus() == kJobOutputTooLong);
+  // An entry whose path would be cut short is not written.
+  ImageFileJobItem longPath;
+  longPath.imagePath = std::string(256, 'p');
+  const std::vector<const JobItem*> unwritable = {&longPath};
+  CHECK(SerializeJobFile(empty, unwritable).GetStatus() == kJobFileUnwritable);
+  longPath.imagePath.pop_back();
+  CHECK(SerializeJobFile(empty, unwritable).IsOk());
 }
 
 TEST_CASE("a damaged job file is refused without reading outside it") {
@@ -315,6 +322,20 @@ TEST_CASE("the job clipboard holds the header and the copied records, read withi
   const Bytes cut(block->begin(), block->end() - 10);
   CHECK(ReadJobClipboard(cut)->records.size() == 1);
   CHECK_FALSE(ReadJobClipboard(Bytes(100, 0)).has_value());
+
+  // Pasting hands each entry over in order, and only into a job of the same device.
+  std::vector<std::string> names;
+  const InsertPastedEntry insert = [&](std::unique_ptr<JobItem> entry) {
+    names.push_back(entry->GetFrameName());
+    return true;
+  };
+  const unsigned char scanner[] = "\7Scanner";
+  const unsigned char other[] = "\5Other";
+  CHECK(PasteJobEntries(*block, scanner, insert) == 2);
+  CHECK(names == std::vector<std::string>{"Sky", "Sky"});
+  CHECK(PasteJobEntries(*block, other, insert) == 0);
+  CHECK(PasteJobEntries(cut, scanner, insert) == 1);
+  CHECK(PasteJobEntries(*block, scanner, [](std::unique_ptr<JobItem>) { return false; }) == 0);
 }
 
 }  // namespace
