@@ -106,6 +106,16 @@ void TidyJobFolder(const fs::path& folder, const std::string& name,
   for (const fs::path& file : unused) fs::remove(file, error);
 }
 
+// Removes an existing folder of the new name, only when the user agrees.
+Status ClearTargetFolder(const JobSaveRequest& request) {
+  const fs::path target = JobFolderPath(request.jobsFolder, request.newName);
+  std::error_code error;
+  if (!fs::exists(target, error)) return Status::Ok();
+  if (!request.confirmReplace || !request.confirmReplace()) return Status(StatusCode::Cancelled);
+  fs::remove_all(target, error);
+  return error ? kJobFileUnwritable : Status::Ok();
+}
+
 // Moves or copies the job's folder to the new name's folder, replacing that one only when
 // the user agrees.
 Status MoveJobFolder(const JobSaveRequest& request) {
@@ -114,11 +124,7 @@ Status MoveJobFolder(const JobSaveRequest& request) {
   std::error_code error;
   fs::create_directories(current, error);
   if (!fs::is_directory(current, error)) return kJobFileUnwritable;
-  if (fs::exists(target, error)) {
-    if (!request.confirmReplace || !request.confirmReplace()) return Status(StatusCode::Cancelled);
-    fs::remove_all(target, error);
-    if (error) return kJobFileUnwritable;
-  }
+  if (Status cleared = ClearTargetFolder(request); !cleared) return cleared;
   if (request.asCopy) {
     return CopyJobFolder(current, target, request.currentName) ? Status::Ok() : kJobFileUnwritable;
   }
@@ -234,7 +240,10 @@ Status SaveJobFile(const JobSaveRequest& request, const JobDescription& descript
   if (!bytes) return bytes.GetStatus();
   // The same folder, whatever the letter case, is a plain save: it must not be replaced.
   const bool sameFolder = EqualsIgnoringCase(request.currentName, request.newName);
-  if (!sameFolder && !request.currentName.empty()) {
+  if (request.currentName.empty()) {
+    // A job without a folder of its own must not write into another job's.
+    if (Status cleared = ClearTargetFolder(request); !cleared) return cleared;
+  } else if (!sameFolder) {
     if (Status moved = MoveJobFolder(request); !moved) return moved;
   }
   const std::string folderName = sameFolder ? request.currentName : request.newName;

@@ -97,8 +97,8 @@ inline constexpr Status kJobReadCancelled{StatusCode::Cancelled, 0};
 // `confirmReplace` agrees. The job file is written beside its old one and takes its place
 // only when complete; then the folder keeps only the files the job names.
 struct JobSaveRequest {
-  std::string jobsFolder;  // with its trailing separator
-  std::string currentName;
+  std::string jobsFolder;   // with its trailing separator
+  std::string currentName;  // empty for a job that has no folder yet
   std::string newName;
   bool asCopy = false;
   std::function<bool()> confirmReplace;  // null: never replace

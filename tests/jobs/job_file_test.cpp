@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 #include "job_record_fixture.h"
 #include "jobs/job_file.h"
 
@@ -285,6 +286,10 @@ TEST_CASE(
   CHECK(saved.Has("Renamed", saved.cacheCopy));
   CHECK(saved.Has("Renamed", "Renamed.qzj"));
   CHECK_FALSE(saved.Has("Renamed", "Trip.qzj"));
+
+  // A job of no folder yet does not write into another job's folder unasked.
+  CHECK(saved.Save("", "Renamed").Code() == StatusCode::Cancelled);
+  CHECK(saved.Has("Renamed", saved.cacheCopy));
 }
 
 TEST_CASE("a save that cannot be made leaves the job file on disk as it was") {
@@ -299,6 +304,17 @@ TEST_CASE("a save that cannot be made leaves the job file on disk as it was") {
   saved.job.description.outputLocation = std::string(300, 'x');
   CHECK(saved.Save("Trip", "Trip") == kJobOutputTooLong);
   CHECK(test::ReadWholeFile(JobFilePath(saved.jobs, "Trip")) == before);
+  // A disk that fails at any step of the writing keeps the old file whole.
+  saved.job.description.outputLocation = "C:\\Elsewhere\\";
+  for (int step = 0; step < 4; ++step) {
+    CAPTURE(step);
+    ArmWriteFault(step);
+    CHECK(saved.Save("Trip", "Trip") == kJobFileUnwritable);
+    DisarmWriteFault();
+    CHECK(test::ReadWholeFile(JobFilePath(saved.jobs, "Trip")) == before);
+  }
+  REQUIRE(saved.Save("Trip", "Trip") == Status::Ok());
+  CHECK(test::ReadWholeFile(JobFilePath(saved.jobs, "Trip")) != before);
   CHECK(LoadJobFile(saved.jobs, "..", CurrentState()).GetStatus() == kJobNameInvalid);
   CHECK(LoadJobFile(saved.jobs, "None", CurrentState()).GetStatus() == kJobFileUnreadable);
 }
