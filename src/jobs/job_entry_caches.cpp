@@ -17,7 +17,7 @@ std::string FreeTemporaryPath(const std::string& folder) {
   static unsigned counter = 0;
   std::error_code error;
   for (int attempt = 0; attempt < kMostParkingAttempts; ++attempt) {
-    const std::string path = folder + kParkedPrefix + std::to_string(++counter & 0xFFFF) + ".tmp";
+    std::string path = folder + kParkedPrefix + std::to_string(++counter & 0xFFFF) + ".tmp";
     if (!fs::exists(path, error)) return path;
   }
   return {};

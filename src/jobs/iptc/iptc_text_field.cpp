@@ -44,6 +44,8 @@ int Number(std::string_view digits) {
   return value;
 }
 
+ParsedDate WrongDate() { return {IDS_IPTC_BAD_DATE, {}}; }
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month) {
@@ -134,17 +136,16 @@ std::vector<std::uint8_t> FromWindowsText(std::string_view shown) {
 
 ParsedDate ParseDate(std::string_view typed) {
   if (typed.size() > kLongestTypedDate) return {};
-  const ParsedDate wrong{IDS_IPTC_BAD_DATE, {}};
   const std::size_t firstDot = typed.find('.');
-  if (firstDot == std::string_view::npos) return wrong;
+  if (firstDot == std::string_view::npos) return WrongDate();
   const std::size_t secondDot = typed.find('.', firstDot + 1);
-  if (secondDot == std::string_view::npos) return wrong;
+  if (secondDot == std::string_view::npos) return WrongDate();
   const std::string_view day = typed.substr(0, firstDot);
   const std::string_view month = typed.substr(firstDot + 1, secondDot - firstDot - 1);
   const std::string_view year = typed.substr(secondDot + 1);
   if (day.empty() || month.empty() || year.empty() || day.size() > 2 || month.size() > 2 ||
       year.size() > 4 || !AllDigits(day) || !AllDigits(month) || !AllDigits(year)) {
-    return wrong;
+    return WrongDate();
   }
   int fullYear = Number(year);
   if (fullYear < 100) fullYear += fullYear < kYearPivot ? 2000 : 1900;
@@ -152,7 +153,7 @@ ParsedDate ParseDate(std::string_view typed) {
   const int dayNumber = Number(day);
   if (monthNumber < 1 || monthNumber > 12 || dayNumber < 1 ||
       dayNumber > DaysInMonth(fullYear, monthNumber)) {
-    return wrong;
+    return WrongDate();
   }
   return {0, Padded(fullYear, 4) + Padded(monthNumber, 2) + Padded(dayNumber, 2)};
 }
