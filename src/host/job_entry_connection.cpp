@@ -55,6 +55,17 @@ void ConnectJobEntries() {
     return WriteImageFile(type, number, count, cancelled, kImageSizeHint, kDisplaySizeHint, false);
   };
   host.pageSaverAvailable = [] { return PluginState().companion.VVXQSaveFileAsPSD != nullptr; };
+  host.makeCurrentFrame = [](const FrameSettings& settings) {
+    PluginState().settings.currentSettings = settings;
+    if (MainWindowSession* const g = RunningMainWindow()) {
+      g->frames.FreeFrameList();
+      g->frames.AppendFrameCopy(settings);
+    }
+  };
+  // Image files have no holder positions: only the material follows the entry.
+  host.setMaterial = [](bool transparency, bool, std::int16_t) {
+    PluginState().transparencyMode = transparency ? 1 : 0;
+  };
   SetJobEntryHost(std::move(host));
 }
 

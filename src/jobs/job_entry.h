@@ -119,6 +119,13 @@ struct JobCurrentState {
   bool secondMultiScan = false;
 };
 
+// The folders of an entry's preview caches.
+struct EntryCacheFolders {
+  std::string previews;   // the application's preview caches, with a trailing separator
+  std::string job;        // the job's own folder, with a trailing separator
+  std::string temporary;  // where caches are parked, with a trailing separator
+};
+
 // The groups of settings that can be copied from the current frame into entries.
 inline constexpr int kSettingsGroupCount = 23;
 // The internal-to-output mode that converts through the output tables.
@@ -190,6 +197,18 @@ class JobItem {
   };
   [[nodiscard]] virtual bool Run(const RunRequest& request);
 
+  // Opening the entry for editing: its caches, material, orientation and (for the file
+  // kinds) development and image file take the place of the application's, which
+  // FinishRun gives back. False when the entry's picture cannot be had.
+  [[nodiscard]] virtual bool PrepareRun(const std::array<std::string, 4>& cacheNames,
+                                        const EntryCacheFolders& folders);
+  virtual void FinishRun(const std::array<std::string, 4>& cacheNames,
+                         const EntryCacheFolders& folders);
+  // Makes the entry's frame the single current frame, with its options and colour choices.
+  void MakeCurrent();
+  // Kinds 4 and 5: whether the entry's source can be opened; the others have theirs.
+  [[nodiscard]] virtual bool SelectOwnSource() { return true; }
+
   FrameSettings settings{};
   std::uint8_t transparency = 0;
   std::uint8_t multiPosition = 0;
@@ -232,12 +251,21 @@ class ImageFileJobItem : public JobItem {
   void UpdateFromCurrent(const JobCurrentState& current) override;
   void CopySettingsGroup(int group, const JobCurrentState& current) override;
   [[nodiscard]] bool Run(const RunRequest& request) override;
+  [[nodiscard]] bool PrepareRun(const std::array<std::string, 4>& cacheNames,
+                                const EntryCacheFolders& folders) override;
+  void FinishRun(const std::array<std::string, 4>& cacheNames,
+                 const EntryCacheFolders& folders) override;
 
   std::string imagePath;
   RawDevelopSettings develop = DefaultRawDevelopSettings();
   std::uint8_t rawDevelopFlag = 1;
 
  protected:
+  // The development and source the entry's opening replaced.
+  std::optional<RawDevelopSettings> savedDevelop_;
+  std::uint8_t savedDevelopFlag_ = 1;
+  std::string savedSource_;
+
   void WriteKindBlock(std::span<std::uint8_t, kEntryKindBlockBytes> block) const override;
   [[nodiscard]] ReadEntryResult ReadKindBlock(std::span<const std::uint8_t> block,
                                               const EntryReadContext& context) override;
@@ -254,6 +282,7 @@ class SourceJobItem : public JobItem {
   [[nodiscard]] JobEntryKind Kind() const override { return JobEntryKind::Source; }
   // The stored sources of scanning devices are not available here: the entry fails.
   [[nodiscard]] bool Run(const RunRequest& request) override;
+  [[nodiscard]] bool SelectOwnSource() override { return false; }
   std::int32_t sourceSelector = 0;
 
  protected:
@@ -265,6 +294,8 @@ class SourceJobItem : public JobItem {
 class PlainSourceJobItem : public SourceJobItem {
  public:
   [[nodiscard]] JobEntryKind Kind() const override { return JobEntryKind::PlainSource; }
+  // The frame's settings, when the entry has no cache copies yet to make from them.
+  [[nodiscard]] bool TakeFrameSettings(FrameSettings& out) const;
 };
 
 // An empty entry of the record's kind (its first int32); null for an unknown kind.

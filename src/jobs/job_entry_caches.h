@@ -17,12 +17,6 @@ namespace vq {
                                                          const StoreDevice& device,
                                                          bool severalPositions);
 
-struct EntryCacheFolders {
-  std::string previews;   // the application's preview caches, with a trailing separator
-  std::string job;        // the job's own folder, with a trailing separator
-  std::string temporary;  // where caches are parked, with a trailing separator
-};
-
 // Parks every existing cache file of `names` in a new temporary file (kept in the entry's
 // parked paths, empty for a cache that is not there) and copies the entry's two cache copies
 // over the preview and zoom caches. False when a cache could not be parked; what was parked

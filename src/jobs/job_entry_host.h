@@ -29,6 +29,11 @@ struct JobEntryHost {
   std::function<Status(WriterType type, std::int32_t number, std::int32_t count, bool* cancelled)>
       writeImage;
   std::function<bool()> pageSaverAvailable;
+  // Replaces the frames by one frame holding the settings, as the current one.
+  std::function<void(const FrameSettings& settings)> makeCurrentFrame;
+  // The material (transparency or reflective print) and the holder position the caches and
+  // profiles follow.
+  std::function<void(bool transparency, bool multiPosition, std::int16_t position)> setMaterial;
 };
 
 void SetJobEntryHost(JobEntryHost host);

@@ -2,6 +2,7 @@
 // of its picture, and the application's come back afterwards.
 #include <utility>
 
+#include "jobs/job_entry_caches.h"
 #include "jobs/job_entry_host.h"
 #include "jobs/job_entry_output.h"
 #include "prefs/options_record.h"
@@ -96,8 +97,8 @@ bool ImageFileJobItem::Run(const RunRequest& request) {
   // A file that cannot be opened fails the entry: the picture before it must not be written
   // in its place.
   const bool failed = !host.openSourceImage(imagePath) || JobItem::Run(request);
-  if (host.applyDevelop && state.develop && state.rawDevelopFlag) {
-    host.applyDevelop(*state.develop, *state.rawDevelopFlag);
+  if (host.applyDevelop && state.develop) {
+    host.applyDevelop(*state.develop, state.rawDevelopFlag.value_or(rawDevelopFlag));
   }
   if (!previous.empty() && host.currentSourcePath() != previous) {
     (void)host.openSourceImage(previous);
@@ -106,5 +107,74 @@ bool ImageFileJobItem::Run(const RunRequest& request) {
 }
 
 bool SourceJobItem::Run(const RunRequest&) { return true; }
+
+bool JobItem::PrepareRun(const std::array<std::string, 4>& cacheNames,
+                         const EntryCacheFolders& folders) {
+  const JobEntryHost& host = JobEntryHostOf();
+  if (!host.currentState) return false;
+  const JobCurrentState state = host.currentState();
+  if (state.options != nullptr) state.options->Internal_Negative = negative;
+  if (!PrepareEntryCaches(*this, cacheNames, folders)) return false;
+  if (host.setMaterial) host.setMaterial(transparency != 0, multiPosition != 0, positionNumber);
+  if (state.previewOrientation != nullptr) *state.previewOrientation = previewOrientation;
+  return true;
+}
+
+void JobItem::FinishRun(const std::array<std::string, 4>& cacheNames,
+                        const EntryCacheFolders& folders) {
+  FinishEntryCaches(*this, cacheNames, folders);
+}
+
+void JobItem::MakeCurrent() {
+  const JobEntryHost& host = JobEntryHostOf();
+  if (!host.currentState || !host.makeCurrentFrame) return;
+  host.makeCurrentFrame(settings);
+  const JobCurrentState state = host.currentState();
+  if (state.options == nullptr) return;
+  OptionsRecord& options = *state.options;
+  options.Internal_Negative = negative;
+  options.General_Colour_Model_RGBModel = rgbColourModel;
+  options.Auto_With_ADF = automatic;
+  options.AutoFrame_With_ADF = automaticFrame;
+  if (state.optionValue != nullptr) *state.optionValue = optionValue;
+  if (tdemMode != state.tdemMode && host.applyTdemMode) host.applyTdemMode(tdemMode);
+  const ColourChanges changed = ApplyColourState(options);
+  if ((changed.profiles || changed.calibration || changed.outputTables) && host.rebuildColour) {
+    host.rebuildColour(changed);
+  }
+}
+
+bool ImageFileJobItem::PrepareRun(const std::array<std::string, 4>& cacheNames,
+                                  const EntryCacheFolders& folders) {
+  const JobEntryHost& host = JobEntryHostOf();
+  if (!host.openSourceImage || !host.currentSourcePath ||
+      !JobItem::PrepareRun(cacheNames, folders)) {
+    return false;
+  }
+  const JobCurrentState state = host.currentState();
+  savedDevelop_ = state.develop;
+  savedDevelopFlag_ = state.rawDevelopFlag.value_or(rawDevelopFlag);
+  if (host.applyDevelop) host.applyDevelop(develop, rawDevelopFlag);
+  savedSource_ = host.currentSourcePath();
+  return host.openSourceImage(imagePath);
+}
+
+void ImageFileJobItem::FinishRun(const std::array<std::string, 4>& cacheNames,
+                                 const EntryCacheFolders& folders) {
+  JobItem::FinishRun(cacheNames, folders);
+  const JobEntryHost& host = JobEntryHostOf();
+  if (savedDevelop_ && host.applyDevelop) host.applyDevelop(*savedDevelop_, savedDevelopFlag_);
+  savedDevelop_.reset();
+  if (!savedSource_.empty() && host.openSourceImage && host.currentSourcePath &&
+      host.currentSourcePath() != savedSource_) {
+    (void)host.openSourceImage(savedSource_);
+  }
+  savedSource_.clear();
+}
+
+bool PlainSourceJobItem::TakeFrameSettings(FrameSettings& out) const {
+  out = settings;
+  return previewCacheCopy.empty() && zoomCacheCopy.empty();
+}
 
 }  // namespace vq

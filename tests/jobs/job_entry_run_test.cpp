@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/scratch_folder.h"
 #include "jobs/job_entry.h"
+#include "jobs/job_entry_caches.h"
 #include "jobs/job_entry_host.h"
 #include "prefs/options_record.h"
 
@@ -25,6 +27,8 @@ struct FakeShell {
   bool openFails = false;
   bool writeFails = false;
   bool automaticFails = false;
+  RawDevelopSettings develop = DefaultRawDevelopSettings();
+  bool transparency = false;
 
   void Install() {
     JobEntryHost host;
@@ -33,8 +37,14 @@ struct FakeShell {
       state.frame = &frame;
       state.options = &options;
       state.optionValue = &optionValue;
+      state.develop = develop;
       return state;
     };
+    host.applyDevelop = [this](const RawDevelopSettings& settings, std::uint8_t) {
+      develop = settings;
+    };
+    host.makeCurrentFrame = [this](const FrameSettings& settings) { frame = settings; };
+    host.setMaterial = [this](bool film, bool, std::int16_t) { transparency = film; };
     host.currentSourcePath = [this] { return source; };
     host.openSourceImage = [this](const std::string& path) {
       opened.push_back(path);
@@ -132,6 +142,51 @@ TEST_CASE("a format that refuses the entry's data writes TIFF, and sources of de
   CHECK(source.Run({}));
   SetJobEntryHost({});
   CHECK(Entry().Run({}));  // without a shell nothing runs
+}
+
+TEST_CASE("an entry opened for editing takes the application's place until it is closed") {
+  FakeShell shell;
+  shell.Install();
+  test::ScratchFolder scratch;
+  const EntryCacheFolders folders{scratch.Folder(), scratch.Folder(), scratch.Folder()};
+  const std::array<std::string, 4> names = {"p", "z", "pn", "zn"};
+  test::WriteWholeFile(folders.previews + "p", {1});
+  ImageFileJobItem entry = Entry();
+  entry.transparency = 1;
+  entry.develop.exposure = 2;
+
+  REQUIRE(entry.PrepareRun(names, folders));
+  CHECK(shell.source == "C:\\Photos\\sky.tif");
+  CHECK(shell.develop.exposure == 2);
+  CHECK(shell.transparency);
+  CHECK(shell.options.Internal_Negative == 1);
+  CHECK_FALSE(std::filesystem::exists(folders.previews + "p"));  // parked
+
+  entry.MakeCurrent();
+  CHECK(shell.frame.scaleX == 33);
+  CHECK(std::string(shell.options.CMS_Profile_Internal) == "working");
+  CHECK(shell.rebuilds == 1);
+
+  entry.FinishRun(names, folders);
+  CHECK(shell.source == "C:\\before.tif");
+  CHECK(shell.develop == DefaultRawDevelopSettings());
+  CHECK(test::ReadWholeFile(folders.previews + "p") == std::vector<unsigned char>{1});
+
+  // An image file that cannot be opened cannot be edited.
+  shell.openFails = true;
+  CHECK_FALSE(Entry().PrepareRun(names, folders));
+}
+
+TEST_CASE("sources of devices cannot be selected, and a plain source gives its frame for copies") {
+  CHECK_FALSE(SourceJobItem().SelectOwnSource());
+  CHECK(ImageFileJobItem().SelectOwnSource());
+  PlainSourceJobItem plain;
+  plain.settings.scaleX = 7;
+  FrameSettings out{};
+  CHECK(plain.TakeFrameSettings(out));
+  CHECK(out.scaleX == 7);
+  plain.previewCacheCopy = "copy";
+  CHECK_FALSE(plain.TakeFrameSettings(out));
 }
 
 }  // namespace
