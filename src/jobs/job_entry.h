@@ -144,7 +144,7 @@ class JobItem {
   [[nodiscard]] virtual bool PathEquals(const std::string& path) const;
 
   // Fills the entry from a record (the bytes after its size field) of a job file of
-  // `version`. The entry is left as it was unless the result is Ok or Changed.
+  // `version`. After Drop or Fail the entry holds part of the record and is discarded.
   [[nodiscard]] ReadEntryResult ReadEntry(std::span<const std::uint8_t> record,
                                           std::int32_t version, const EntryReadContext& context);
   // The whole record: its size field, the kind, the settings, kind and thumbnail blocks.
