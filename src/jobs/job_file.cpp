@@ -258,7 +258,7 @@ Status SaveJobFile(const JobSaveRequest& request, const JobDescription& descript
 }
 
 Result<JobFileContents> LoadJobFile(const std::string& jobsFolder, const std::string& name,
-                                    const EntryReadContext& context) {
+                                    const unsigned char* device, const EntryReadContext& context) {
   if (!IsValidJobName(name)) return kJobNameInvalid;
   const std::string path = JobFilePath(jobsFolder, name);
   std::error_code error;
@@ -270,6 +270,9 @@ Result<JobFileContents> LoadJobFile(const std::string& jobsFolder, const std::st
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
     return kJobFileUnreadable;
   }
+  const Result<JobDescription> description = ReadJobDescription(bytes);
+  if (!description) return description.GetStatus();
+  if (!IsJobOfDevice(*description, device)) return kJobOfOtherDevice;
   return ParseJobFile(bytes, context);
 }
 

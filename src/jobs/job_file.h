@@ -74,6 +74,8 @@ inline constexpr Status kJobFileUnwritable{StatusCode::WriteFailed, IDS_JOB_FILE
 inline constexpr Status kJobNameInvalid{StatusCode::BadData, IDS_JOB_NAME_INVALID};
 inline constexpr Status kJobOutputTooLong{StatusCode::TooLarge, IDS_JOB_OUTPUT_TOO_LONG};
 inline constexpr Status kJobReadCancelled{StatusCode::Cancelled, 0};
+// A job of another source device is passed over without a word.
+inline constexpr Status kJobOfOtherDevice{StatusCode::Unsupported, 0};
 
 // The header alone; fails for a file too short or of an unknown version.
 [[nodiscard]] Result<JobDescription> ReadJobDescription(std::span<const std::uint8_t> file,
@@ -105,8 +107,11 @@ struct JobSaveRequest {
 };
 [[nodiscard]] Status SaveJobFile(const JobSaveRequest& request, const JobDescription& description,
                                  std::span<const JobItem* const> entries);
+// Reads the job `name` made for `device` (a counted string); its entries are not read when
+// it was made for another device.
 [[nodiscard]] Result<JobFileContents> LoadJobFile(const std::string& jobsFolder,
                                                   const std::string& name,
+                                                  const unsigned char* device,
                                                   const EntryReadContext& context);
 
 // The clipboard block: the header with the count of copied entries, then their records.

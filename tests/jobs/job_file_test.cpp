@@ -19,6 +19,9 @@ using Bytes = std::vector<std::uint8_t>;
 using test::FixtureEntry;
 using test::FixtureJobFile;
 
+// The device the fixtures' jobs were made for, as a counted string.
+const unsigned char kScanner[] = "\7Scanner";
+
 EntryReadContext CurrentState() {
   EntryReadContext context;
   context.currentColour = {9, "current scanner", "current calibration"};
@@ -269,9 +272,11 @@ TEST_CASE(
   REQUIRE(saved.Save("Trip", "TRIP") == Status::Ok());
   CHECK(saved.Has("Trip", saved.cacheCopy));
   CHECK_FALSE(saved.Has("Trip", "stray.tmp"));  // named by no entry
-  const Result<JobFileContents> loaded = LoadJobFile(saved.jobs, "Trip", CurrentState());
+  const Result<JobFileContents> loaded = LoadJobFile(saved.jobs, "Trip", kScanner, CurrentState());
   REQUIRE(loaded.IsOk());
   CHECK(loaded->entries.size() == 1);
+  const unsigned char other[] = "\5Other";
+  CHECK(LoadJobFile(saved.jobs, "Trip", other, CurrentState()).GetStatus() == kJobOfOtherDevice);
 
   REQUIRE(saved.Save("Trip", "Copy", true) == Status::Ok());
   CHECK(saved.Has("Copy", saved.cacheCopy));
@@ -315,8 +320,9 @@ TEST_CASE("a save that cannot be made leaves the job file on disk as it was") {
   }
   REQUIRE(saved.Save("Trip", "Trip") == Status::Ok());
   CHECK(test::ReadWholeFile(JobFilePath(saved.jobs, "Trip")) != before);
-  CHECK(LoadJobFile(saved.jobs, "..", CurrentState()).GetStatus() == kJobNameInvalid);
-  CHECK(LoadJobFile(saved.jobs, "None", CurrentState()).GetStatus() == kJobFileUnreadable);
+  CHECK(LoadJobFile(saved.jobs, "..", kScanner, CurrentState()).GetStatus() == kJobNameInvalid);
+  CHECK(LoadJobFile(saved.jobs, "None", kScanner, CurrentState()).GetStatus() ==
+        kJobFileUnreadable);
 }
 
 TEST_CASE("the job clipboard holds the header and the copied records, read within its block") {
@@ -345,13 +351,12 @@ TEST_CASE("the job clipboard holds the header and the copied records, read withi
     names.push_back(entry->GetFrameName());
     return true;
   };
-  const unsigned char scanner[] = "\7Scanner";
   const unsigned char other[] = "\5Other";
-  CHECK(PasteJobEntries(*block, scanner, insert) == 2);
+  CHECK(PasteJobEntries(*block, kScanner, insert) == 2);
   CHECK(names == std::vector<std::string>{"Sky", "Sky"});
   CHECK(PasteJobEntries(*block, other, insert) == 0);
-  CHECK(PasteJobEntries(cut, scanner, insert) == 1);
-  CHECK(PasteJobEntries(*block, scanner, [](std::unique_ptr<JobItem>) { return false; }) == 0);
+  CHECK(PasteJobEntries(cut, kScanner, insert) == 1);
+  CHECK(PasteJobEntries(*block, kScanner, [](std::unique_ptr<JobItem>) { return false; }) == 0);
 }
 
 }  // namespace
