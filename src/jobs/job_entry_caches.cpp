@@ -14,10 +14,9 @@ constexpr int kMostParkingAttempts = 10000;
 
 // A name in the folder that no file has yet.
 std::string FreeTemporaryPath(const std::string& folder) {
-  static unsigned counter = 0;
   std::error_code error;
-  for (int attempt = 0; attempt < kMostParkingAttempts; ++attempt) {
-    std::string path = folder + kParkedPrefix + std::to_string(++counter & 0xFFFF) + ".tmp";
+  for (int attempt = 1; attempt <= kMostParkingAttempts; ++attempt) {
+    std::string path = folder + kParkedPrefix + std::to_string(attempt) + ".tmp";
     if (!fs::exists(path, error)) return path;
   }
   return {};
