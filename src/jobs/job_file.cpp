@@ -230,6 +230,26 @@ std::string JobFilePath(const std::string& jobsFolder, const std::string& name) 
   return JobFolderPath(jobsFolder, name) + name + kJobFileExtension;
 }
 
+bool CreateJobFolder(const std::string& jobsFolder, const std::string& name) {
+  if (!IsValidJobName(name)) return false;
+  std::error_code error;
+  fs::create_directories(JobFolderPath(jobsFolder, name), error);
+  return fs::is_directory(JobFolderPath(jobsFolder, name), error);
+}
+
+std::string UnusedJobName(const std::string& jobsFolder, const std::string& base, int& next) {
+  constexpr int kMostJobNumbers = 100000;
+  std::error_code error;
+  for (; next < kMostJobNumbers; ++next) {
+    std::string name = base + "-" + std::to_string(next);
+    if (!fs::exists(JobFolderPath(jobsFolder, name), error)) {
+      ++next;
+      return name;
+    }
+  }
+  return {};
+}
+
 Status SaveJobFile(const JobSaveRequest& request, const JobDescription& description,
                    std::span<const JobItem* const> entries) {
   if (!IsValidJobName(request.newName) ||

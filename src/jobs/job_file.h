@@ -93,6 +93,12 @@ inline constexpr Status kJobOfOtherDevice{StatusCode::Unsupported, 0};
 // ".qzj".
 [[nodiscard]] std::string JobFilePath(const std::string& jobsFolder, const std::string& name);
 [[nodiscard]] std::string JobFolderPath(const std::string& jobsFolder, const std::string& name);
+// Makes the job's folder when it is missing; an existing folder counts as made.
+[[nodiscard]] bool CreateJobFolder(const std::string& jobsFolder, const std::string& name);
+// The name `base` + "-" + n for the first n from `next` on whose folder does not exist, so that
+// a new job never shares the folder of a saved one; `next` moves past it.
+[[nodiscard]] std::string UnusedJobName(const std::string& jobsFolder, const std::string& base,
+                                        int& next);
 
 // Saving a job under `newName`. With another name (letter case aside) or as a copy, the job
 // folder is moved or copied first; an existing folder of the new name is replaced only when

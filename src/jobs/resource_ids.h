@@ -76,3 +76,8 @@
 #define IDS_JOB_FILE_UNWRITABLE 1667
 #define IDS_JOB_NAME_INVALID 1668
 #define IDS_JOB_OUTPUT_TOO_LONG 1669
+
+// The jobs folder and its decoration.
+#define IDI_JOBS_FOLDER 6
+#define IDS_JOBS_FOLDER_TIP 527
+#define IDS_JOBS_FOLDER_NAME 1600

@@ -297,6 +297,19 @@ TEST_CASE(
   CHECK(saved.Has("Renamed", saved.cacheCopy));
 }
 
+TEST_CASE("a new job's name is one whose folder no saved job has") {
+  test::ScratchFolder folder;
+  const std::string jobs = folder.Folder();
+  REQUIRE(CreateJobFolder(jobs, "Untitled-1"));
+  REQUIRE(CreateJobFolder(jobs, "Untitled-1"));  // an existing folder counts as made
+  REQUIRE(CreateJobFolder(jobs, "Untitled-3"));
+  CHECK_FALSE(CreateJobFolder(jobs, ".."));
+  int next = 1;
+  CHECK(UnusedJobName(jobs, "Untitled", next) == "Untitled-2");
+  CHECK(UnusedJobName(jobs, "Untitled", next) == "Untitled-4");
+  CHECK(next == 5);
+}
+
 TEST_CASE("a save that cannot be made leaves the job file on disk as it was") {
   SavedJob saved;
   REQUIRE(saved.Save("", "Trip") == Status::Ok());
