@@ -16,6 +16,7 @@
 #include "core/status.h"
 #include "formats/output_format.h"
 #include "pipeline/orientation.h"
+#include "pipeline/output_size.h"
 #include "raw/raw_develop_settings.h"
 #include "ui/frame_settings.h"
 
@@ -181,6 +182,10 @@ class JobItem {
     bool outputTables = false;
   };
   ColourChanges ApplyColourState(OptionsRecord& options) const;
+  // Re-derives the scale factor, the resolutions and the output size after settings groups
+  // were copied, for the device the picture comes from (the image file kinds use their
+  // file's own). False when the device offers no resolutions.
+  [[nodiscard]] virtual bool RecomputeAfterCopy(const ScanDevice& device);
   // Whether the entry's picture can be written in the format; else the refusal.
   [[nodiscard]] Status CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) const;
 
@@ -250,6 +255,7 @@ class ImageFileJobItem : public JobItem {
   [[nodiscard]] bool DiffersFromCurrent(const JobCurrentState& current) const override;
   void UpdateFromCurrent(const JobCurrentState& current) override;
   void CopySettingsGroup(int group, const JobCurrentState& current) override;
+  [[nodiscard]] bool RecomputeAfterCopy(const ScanDevice& device) override;
   [[nodiscard]] bool Run(const RunRequest& request) override;
   [[nodiscard]] bool PrepareRun(const std::array<std::string, 4>& cacheNames,
                                 const EntryCacheFolders& folders) override;

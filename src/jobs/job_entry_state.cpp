@@ -1,11 +1,16 @@
 // What a job entry takes from the running application and gives back: capturing the state,
 // comparing it, and copying groups of settings from the current frame.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstring>
 #include <span>
 #include <string>
 
 #include "jobs/job_entry.h"
+#include "formats/image_info.h"
+#include "formats/image_reader_factory.h"
+#include "pipeline/resolution_steps.h"
 #include "prefs/options_record.h"
 
 namespace vq {
@@ -242,6 +247,44 @@ JobItem::ColourChanges JobItem::ApplyColourState(OptionsRecord& options) const {
   changed.calibration = SetTextIfDifferent(options.CMS_Individual_Profile, colour.calibrationName);
   changed.outputTables = SetTextIfDifferent(options.CMS_Table_CMYK, cmykTable);
   return changed;
+}
+
+bool JobItem::RecomputeAfterCopy(const ScanDevice& device) {
+  if (device.resolutionSteps.empty()) return false;
+  const bool grey = settings.colorMode == FrameColorMode::Grey;
+  constexpr int kDeepBits = 16;
+  constexpr int kPlainBits = 8;
+  if (grey && settings.bitsPerSample != kPlainBits && settings.bitsPerSample != kDeepBits) {
+    // Line art has no scale factor and no filter.
+    settings.qFactor = 1;
+    settings.filterType = FilterType::None;
+  } else if (settings.bitsPerSample == kDeepBits && settings.highDynamicRange != 0) {
+    settings.filterType = FilterType::None;
+  }
+  const double smallest =
+      std::ceil(device.resolutionSteps.front() * device.minScalePercent / 100.0);
+  const double largest = device.resolutionSteps.back() * device.maxScalePercent / 100.0;
+  settings.outputResolution = static_cast<std::int16_t>(
+      std::clamp<double>(settings.outputResolution, smallest, std::max(smallest, largest)));
+  if (settings.qFactor > 0) {
+    settings.screenRuling =
+        static_cast<std::int16_t>(settings.outputResolution / settings.qFactor + 0.5);
+  }
+  return ComputeScanResolution(&settings, device).valid;
+}
+
+bool ImageFileJobItem::RecomputeAfterCopy(const ScanDevice&) {
+  const std::unique_ptr<ImageReader> reader = OpenImageFile(imagePath).ValueOr(nullptr);
+  ImageInfo info;
+  if (!reader || !reader->ReadInfo(info).IsOk()) return false;
+  const ResolutionSteps steps =
+      BuildResolutionSteps(info.xResolution, info.yResolution, info.width, info.height);
+  ScanDevice file;
+  file.resolutionSteps =
+      std::span(steps.entries).first(static_cast<std::size_t>(std::max(steps.count, 0)));
+  file.sourceResolution = info.xResolution;
+  file.scanExtent = ComputeScanExtent(steps);
+  return JobItem::RecomputeAfterCopy(file);
 }
 
 Status JobItem::CheckOutputFormat(OutputFormat format, bool pageSaverAvailable) const {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/scratch_folder.h"
+#include "formats/image_writer.h"
 #include "jobs/job_entry.h"
 #include "jobs/job_entry_output.h"
 #include "prefs/options_record.h"
@@ -141,6 +143,51 @@ TEST_CASE("settings groups copy what they name and no more") {
   plain.CopySettingsGroup(19, app.State());
   CHECK(plain.settings.rawExposure == 0);
   plain.CopySettingsGroup(99, app.State());
+}
+
+TEST_CASE("after a copy an image file's entry takes its output size and resolutions anew") {
+  test::ScratchFolder folder;
+  OutputImage image;
+  image.width = 200;
+  image.height = 100;
+  image.xResolution = image.yResolution = 100;
+  const std::vector<std::uint8_t> pixels(image.RowBytes() * image.height, 60);
+  MemoryRowSource rows(pixels, image.RowBytes());
+  const std::string path = folder.File("picture.tif");
+  REQUIRE(MakeTiffWriter()->Write(path, image, rows) == Status::Ok());
+
+  ImageFileJobItem entry;
+  entry.imagePath = path;
+  entry.settings.colorMode = FrameColorMode::Color;
+  entry.settings.bitsPerSample = 8;
+  entry.settings.areaWidth = 2;  // the whole picture, in inches
+  entry.settings.areaHeight = 1;
+  entry.settings.outputResolution = 100;
+  entry.settings.qFactor = 1.5;
+  entry.settings.filterType = FilterType::UnsharpMask;
+  for (const float scale : {100.0f, 50.0f}) {
+    CAPTURE(scale);
+    entry.settings.scaleX = entry.settings.scaleY = scale;
+    REQUIRE(entry.RecomputeAfterCopy({}));
+    CHECK(entry.settings.outputWidth == doctest::Approx(2 * scale).epsilon(0.02));
+    CHECK(entry.settings.outputHeight == doctest::Approx(scale).epsilon(0.02));
+  }
+  CHECK(entry.settings.screenRuling == 67);
+  CHECK(entry.settings.filterType == FilterType::UnsharpMask);
+
+  // Line art keeps no filter and no scale factor; a resolution beyond the device's is
+  // brought back within it.
+  entry.settings.colorMode = FrameColorMode::Grey;
+  entry.settings.bitsPerSample = 1;
+  entry.settings.outputResolution = 30000;
+  REQUIRE(entry.RecomputeAfterCopy({}));
+  CHECK(entry.settings.filterType == FilterType::None);
+  CHECK(entry.settings.qFactor == 1);
+  CHECK(entry.settings.outputResolution <= 5000);
+
+  entry.imagePath = folder.File("gone.tif");
+  CHECK_FALSE(entry.RecomputeAfterCopy({}));
+  CHECK_FALSE(JobItem().RecomputeAfterCopy({}));
 }
 
 TEST_CASE("an entry's data is checked against the job's output format") {
