@@ -24,6 +24,8 @@
 #include "pipeline/chain_services.h"
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
+#include "host/iptc_store_connection.h"
+#include "host/job_entry_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -237,6 +239,8 @@ void StartChainServices() {
   RestartColourCorrection();
   services.correction = &CurrentColourCorrection();
   ConnectRegionTools();
+  ConnectIptcStores();
+  ConnectJobEntries();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

@@ -26,6 +26,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/whole_image_scan.h"
+#include "jobs/iptc/iptc_storage.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
@@ -64,19 +65,11 @@ FinalImageRows::Progress ProgressOf(std::int32_t sequenceNumber, std::int32_t im
 }
 
 // The frame's own IPTC datasets, kept in the device store under the frame's record id; empty
-// when it has none.
+// when it has none or when they would not fit one JPEG segment.
 std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile deviceStore) {
-  constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
-  constexpr std::int32_t kFirstIptcRecordId = 128;
-  constexpr std::uint32_t kLargestIptc = 65'535;  // one JPEG segment
-  std::uint32_t size = 0;
-  if (frame.iptcRecordId < kFirstIptcRecordId ||
-      !GetRecordSize(deviceStore, kIptcRecordType, frame.iptcRecordId, &size) || size == 0 ||
-      size > kLargestIptc) {
-    return {};
-  }
-  std::vector<std::uint8_t> iptc(size);
-  if (!ReadRecord(deviceStore, kIptcRecordType, frame.iptcRecordId, iptc.data(), size)) return {};
+  constexpr std::size_t kLargestIptc = 65'535;
+  std::vector<std::uint8_t> iptc = ReadIptcFromStore(deviceStore, frame.iptcRecordId);
+  if (iptc.size() > kLargestIptc) iptc.clear();
   return iptc;
 }
 

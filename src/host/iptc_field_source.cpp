@@ -1,6 +1,6 @@
 // The IPTC field map's source: the image's stored block, from wherever the jobs keep it.
 #include "host/image_field_maps.h"
-#include "jobs/iptc_data.h"
+#include "jobs/iptc/iptc_data.h"
 
 namespace vq {
 

@@ -48,6 +48,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
+#include "jobs/iptc/iptc_data.h"
 #include "lighttable/light_table_window.h"
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
@@ -435,6 +436,8 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
     g.scanSession.source = &CurrentSourceImage();
     PreviewTakesFrameOrientation(g.frames.Head());
     RestoreStoredPreviewBox();
+    // A new image's single frame takes the IPTC data remembered for it, or the file's own.
+    AdoptSourceIptcData();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   g.previewScale = CurrentPreviewScale(window);

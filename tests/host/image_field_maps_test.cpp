@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "core/scratch_folder.h"
+#include "formats/image_writer.h"
+
 using namespace vq;
 
 namespace {
@@ -53,4 +56,21 @@ TEST_CASE("the EXIF map holds only the fields the file has") {
   CHECK_FALSE(map.LoadFromFile(""));
   CHECK_FALSE(map.LoadFromFile("no such file.jpg"));
   CHECK(map.Size() == 0);
+}
+
+TEST_CASE("the IPTC map of a file holds the datasets written into it") {
+  test::ScratchFolder folder;
+  const std::string path = folder.File("captioned.jpg");
+  OutputImage image;
+  image.width = 2;
+  image.height = 2;
+  image.iptc = Bytes({0x1C, 2, 0x78, 0, 3, 'S', 'e', 'a', 0x1C, 2, 25, 0, 1, 'k'});
+  const std::vector<std::uint8_t> pixels(image.RowBytes() * image.height, 90);
+  MemoryRowSource rows(pixels, image.RowBytes());
+  REQUIRE(MakeJpegWriter(JpegWriteOptions{})->Write(path, image, rows) == Status::Ok());
+  IptcFieldMap map;
+  REQUIRE(map.LoadFromFile(path));
+  CHECK(map.Get(0x0278) == "Sea");
+  CHECK(map.Get(0x0219) == "k");
+  CHECK_FALSE(map.LoadFromFile(folder.File("none.jpg")));
 }

@@ -1,0 +1,8 @@
+#pragma once
+// Hands the IPTC storage the current source image, its settings store and frames, and the
+// preferences folder; each is read as it is when asked.
+namespace vq {
+
+void ConnectIptcStores();
+
+}  // namespace vq
