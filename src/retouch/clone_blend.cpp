@@ -11,6 +11,27 @@ const std::array<std::int32_t, 256>& CloneWeights() {
   return weights;
 }
 
+void CloneMaskWeights::Build(std::span<const std::uint8_t> cells, std::int32_t rows,
+                             std::int32_t columns) {
+  const std::array<std::int32_t, 256>& table = CloneWeights();
+  columns_ = columns;
+  weights_.resize(cells.size());
+  runs_.assign(2 * static_cast<std::size_t>(std::max(0, rows)), 0);
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r) * columns;
+    std::int32_t first = columns, end = 0;
+    for (std::int32_t c = 0; c < columns; ++c) {
+      weights_[at + c] = table[cells[at + c]];
+      if (cells[at + c] != 0) {
+        first = std::min(first, c);
+        end = c + 1;
+      }
+    }
+    runs_[2 * r] = first;
+    runs_[2 * r + 1] = end;
+  }
+}
+
 CloneCells ClippedCloneCells(const CloneBounds& bounds, const CloneDabPlace& place,
                              std::int32_t rows, std::int32_t columns) {
   const auto before = [](std::int64_t edge, std::int64_t at) {
