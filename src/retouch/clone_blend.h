@@ -82,6 +82,11 @@ struct CloneCells {
 };
 [[nodiscard]] CloneCells ClippedCloneCells(const CloneBounds& bounds, const CloneDabPlace& place,
                                            std::int32_t rows, std::int32_t columns);
+// The same with bounds of their own for the source and the destination.
+[[nodiscard]] CloneCells ClippedCloneCells(const CloneBounds& sourceBounds,
+                                           const CloneBounds& destBounds,
+                                           const CloneDabPlace& place, std::int32_t rows,
+                                           std::int32_t columns);
 
 namespace clone_detail {
 
@@ -111,10 +116,11 @@ inline void MixRun(const std::int32_t* weights, const Sample* source, Sample* de
 // The blend cell by cell, for any layout and offset: the measure of the fast road.
 template <class Sample>
 bool BlendCloneDabPlain(const CloneImageView<const Sample>& source,
-                        const CloneImageView<Sample>& dest, const CloneBounds& bounds,
-                        const CloneDabPlace& place, const CloneBrushMask& mask,
-                        const std::array<std::int32_t, 3>& offsets) {
-  const CloneCells cells = ClippedCloneCells(bounds, place, mask.rows, mask.columns);
+                        const CloneImageView<Sample>& dest, const CloneBounds& sourceBounds,
+                        const CloneBounds& destBounds, const CloneDabPlace& place,
+                        const CloneBrushMask& mask, const std::array<std::int32_t, 3>& offsets) {
+  const CloneCells cells =
+      ClippedCloneCells(sourceBounds, destBounds, place, mask.rows, mask.columns);
   if (cells.Empty()) return false;
   const std::array<std::int32_t, 256>& weights = CloneWeights();
   const int channels = std::min(source.channels, dest.channels);
@@ -142,15 +148,17 @@ bool BlendCloneDabPlain(const CloneImageView<const Sample>& source,
 // that have a weight are visited, in 32-bit arithmetic; the result is the plain blend's.
 template <class Sample>
 bool BlendCloneDab(const CloneImageView<const Sample>& source, const CloneImageView<Sample>& dest,
-                   const CloneBounds& bounds, const CloneDabPlace& place,
-                   const CloneBrushMask& mask, const std::array<std::int32_t, 3>& offsets) {
+                   const CloneBounds& sourceBounds, const CloneBounds& destBounds,
+                   const CloneDabPlace& place, const CloneBrushMask& mask,
+                   const std::array<std::int32_t, 3>& offsets) {
   const auto narrow = [](std::int32_t o) {
     return o >= -clone_detail::kNarrowOffset && o <= clone_detail::kNarrowOffset;
   };
   if (mask.weights == nullptr || source.pixelStep != 1 || dest.pixelStep != 1 ||
       !std::all_of(offsets.begin(), offsets.end(), narrow))
-    return BlendCloneDabPlain(source, dest, bounds, place, mask, offsets);
-  const CloneCells cells = ClippedCloneCells(bounds, place, mask.rows, mask.columns);
+    return BlendCloneDabPlain(source, dest, sourceBounds, destBounds, place, mask, offsets);
+  const CloneCells cells =
+      ClippedCloneCells(sourceBounds, destBounds, place, mask.rows, mask.columns);
   if (cells.Empty()) return false;
   const CloneMaskWeights& weights = *mask.weights;
   const int channels = std::min(source.channels, dest.channels);
@@ -165,6 +173,21 @@ bool BlendCloneDab(const CloneImageView<const Sample>& source, const CloneImageV
                            d + ch * dest.channelStep, end - first, offsets[ch]);
   }
   return true;
+}
+
+// Source and destination within the same bounds.
+template <class Sample>
+bool BlendCloneDabPlain(const CloneImageView<const Sample>& source,
+                        const CloneImageView<Sample>& dest, const CloneBounds& bounds,
+                        const CloneDabPlace& place, const CloneBrushMask& mask,
+                        const std::array<std::int32_t, 3>& offsets) {
+  return BlendCloneDabPlain(source, dest, bounds, bounds, place, mask, offsets);
+}
+template <class Sample>
+bool BlendCloneDab(const CloneImageView<const Sample>& source, const CloneImageView<Sample>& dest,
+                   const CloneBounds& bounds, const CloneDabPlace& place,
+                   const CloneBrushMask& mask, const std::array<std::int32_t, 3>& offsets) {
+  return BlendCloneDab(source, dest, bounds, bounds, place, mask, offsets);
 }
 
 // The source cells of a dab as the image holds them now, so that a dab overlapping its own
