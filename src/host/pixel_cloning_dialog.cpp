@@ -14,7 +14,9 @@
 
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
+#include "host/pixel_cloning_work_file.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
@@ -56,6 +58,26 @@ std::optional<CloneFrameGeometry> FrameGeometry(const FrameSettings& frame) {
   return geometry;
 }
 
+// Where the work file's picture lies on the display image: the frame's rectangle gives the
+// display's pixels an inch.
+CloneWorkPixels WorkPixelsOf(const CloneWorkFile& file, const CloneFrameGeometry& geometry,
+                             const FrameSettings& frame) {
+  if (!file.Valid() || !(frame.areaWidth > 0 && frame.areaHeight > 0)) return {};
+  const CloneWorkFileHead& head = file.Head();
+  const double pixelsX = (geometry.frame.right - geometry.frame.left) / frame.areaWidth;
+  const double pixelsY = (geometry.frame.bottom - geometry.frame.top) / frame.areaHeight;
+  CloneWorkPixels work;
+  work.rows = file.Rows();
+  work.width = head.width;
+  work.height = head.height;
+  work.rowBytes = static_cast<std::ptrdiff_t>(head.rowBytes);
+  work.shownLeft = geometry.frame.left - frame.areaLeft * pixelsX;
+  work.shownTop = geometry.frame.top - frame.areaTop * pixelsY;
+  work.shownWidth = head.picture.widthInches * pixelsX;
+  work.shownHeight = head.picture.heightInches * pixelsY;
+  return work;
+}
+
 std::array<double, 4> AreaInches(const FrameSettings& frame) {
   return {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
 }
@@ -77,6 +99,8 @@ class PixelCloningDialog final : public ToolDialog {
       : ToolDialog(owner, IDD_PIXEL_CLONING, ReferenceSample::Displayed) {}
   // The frame whose strokes the dialog paints itself.
   [[nodiscard]] bool Paints(const FrameSettings& frame) const { return &frame == &Frame(); }
+  // The preview was rendered anew: the session starts from it and paints its strokes again.
+  void RefreshCopies(const PackedDib& display);
 
  protected:
   bool OnInit() override;
@@ -103,6 +127,9 @@ class PixelCloningDialog final : public ToolDialog {
 
   std::unique_ptr<DibLock> lock_;
   std::unique_ptr<PixelCloningSession> session_;
+  // While the preview is zoomed, the whole picture for sources past the part shown.
+  CloneWorkFile workFile_;
+  CloneWorkPixels work_;
   CloneFrameGeometry geometry_;
   UniqueHook hook_;
   double minSize_ = 0.01, maxSize_ = 1.0;
@@ -155,6 +182,14 @@ bool PixelCloningDialog::OnInit() {
   if (!*lock_ || lock_->View().bitsPerPixel != 32) return false;
   session_ = std::make_unique<PixelCloningSession>(PixelsOf(lock_->View()), geometry_,
                                                    stored.value_or(CloneStrokeList{}));
+  // A zoomed preview shows part of the picture: sources beyond it come from the work file.
+  if (PreviewZoomed()) {
+    const std::optional<std::filesystem::path> path = CloneWorkFilePath();
+    if (path && CreateCloneWorkFile(*path, Frame(), &workFile_)) {
+      work_ = WorkPixelsOf(workFile_, geometry_, Frame());
+      session_->SetWorkPixels(&work_);
+    }
+  }
   RepaintPreviewItem();
   for (const int slider :
        {IDC_CLONE_WIDTH_SLIDER, IDC_CLONE_HEIGHT_SLIDER, IDC_CLONE_OPACITY_SLIDER})
@@ -314,6 +349,7 @@ bool PixelCloningDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, I
       HideOutline();
       if (session_ && !committed_) Restore();
       session_.reset();
+      workFile_.Close();
       lock_.reset();
       if (painting == this) painting = nullptr;
       if (MainWindowSession* const g = RunningMainWindow())
@@ -385,6 +421,20 @@ void PixelCloningDialog::Commit() {
   }
   frame.pixelCloningRecordId = id;
   frame.pixelCloningOn = 1;
+}
+
+void PixelCloningDialog::RefreshCopies(const PackedDib& display) {
+  if (!session_) return;
+  const std::optional<CloneFrameGeometry> geometry = FrameGeometry(Frame());
+  auto lock = std::make_unique<DibLock>(display);
+  if (!geometry || !*lock || lock->View().bitsPerPixel != 32) return;
+  HideOutline();
+  lock_ = std::move(lock);
+  geometry_ = *geometry;
+  work_ = WorkPixelsOf(workFile_, geometry_, Frame());
+  session_->SetWorkPixels(workFile_.Valid() ? &work_ : nullptr);
+  session_->Rebase(PixelsOf(lock_->View()), geometry_);
+  ApplyBrush();
 }
 
 // Cancel: the preview as it was when the dialog opened (the frame itself is restored by the
@@ -598,9 +648,16 @@ void RunPixelCloningDialog(HWND owner) {
 
 bool IsPixelCloningOpen() { return painting != nullptr; }
 
+void RefreshPixelCloningCopies(const PackedDib& display) {
+  if (painting != nullptr) painting->RefreshCopies(display);
+}
+
 void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& display) {
+  if (painting != nullptr && painting->Paints(frame)) {
+    RefreshPixelCloningCopies(display);
+    return;
+  }
   if (frame.pixelCloningOn == 0) return;
-  if (painting != nullptr && painting->Paints(frame)) return;
   std::optional<CloneStrokeList> strokes =
       ReadCloneStrokes(PluginState().deviceStore, frame.pixelCloningRecordId);
   const std::optional<CloneFrameGeometry> geometry = FrameGeometry(frame);
@@ -608,7 +665,15 @@ void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& di
   MoveCloneStrokesToArea(*strokes, AreaInches(frame));
   DibLock lock(display);
   if (!lock || lock.View().bitsPerPixel != 32) return;
-  (void)PaintCloneStrokesOnDisplay(*strokes, PixelsOf(lock.View()), *geometry);
+  // On a zoomed preview the sources past the part shown come from the work file, when it is
+  // there and still shows the picture (the tool writes it; a rendering does not wait for that).
+  CloneWorkFile workFile;
+  CloneWorkPixels work;
+  if (const std::optional<std::filesystem::path> path = CloneWorkFilePath();
+      PreviewZoomed() && path && workFile.Open(*path, CurrentCloneWorkPicture()))
+    work = WorkPixelsOf(workFile, *geometry, frame);
+  (void)PaintCloneStrokesOnDisplay(*strokes, PixelsOf(lock.View()), *geometry,
+                                   work.Usable() ? &work : nullptr);
 }
 
 }  // namespace vq

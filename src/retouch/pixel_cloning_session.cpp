@@ -60,8 +60,13 @@ bool CloneFrameGeometry::Usable() const {
 }
 
 bool PaintCloneStrokesOnDisplay(const CloneStrokeList& list, const ClonePixels& display,
-                                const CloneFrameGeometry& geometry) {
+                                const CloneFrameGeometry& geometry, const CloneWorkPixels* work) {
   if (!geometry.Usable()) return false;
+  if (work != nullptr && work->Usable()) {
+    // The tool's own painting, which knows where the work file's pixels lie.
+    const PixelCloningSession painted(display, geometry, list, work);
+    return true;
+  }
   CloneStrokeList placed = list;
   placed.head.area[2] = geometry.widthInches;
   placed.head.area[3] = geometry.heightInches;
@@ -143,8 +148,9 @@ CloneDabPlace FindAutoTextureSource(const CloneImageView<const std::uint8_t>& im
 
 PixelCloningSession::PixelCloningSession(const ClonePixels& display,
                                          const CloneFrameGeometry& geometry,
-                                         CloneStrokeList strokes)
+                                         CloneStrokeList strokes, const CloneWorkPixels* work)
     : display_(display), strokes_(std::move(strokes)) {
+  SetWorkPixels(work);
   SetGeometry(geometry);
   TakeStart();
   Repaint();

@@ -32,10 +32,12 @@ struct CloneFrameGeometry {
 };
 
 // Paints stored strokes on the frame's rectangle of the display image, as the replay on the
-// output does; false when they cannot be placed.
+// output does; false when they cannot be placed. With the work file's pixels, sources past
+// the part shown are taken from them, as the tool took them.
 [[nodiscard]] bool PaintCloneStrokesOnDisplay(const CloneStrokeList& list,
                                               const ClonePixels& display,
-                                              const CloneFrameGeometry& geometry);
+                                              const CloneFrameGeometry& geometry,
+                                              const CloneWorkPixels* work = nullptr);
 
 // The "Auto color" offsets: the mean of destination minus source per channel over the cells
 // both rectangles have inside the bounds (red, green, blue).
@@ -55,7 +57,7 @@ class PixelCloningSession {
   // The display image as it is now (without the strokes) is the state to go back to; the
   // strokes are painted on it at once.
   PixelCloningSession(const ClonePixels& display, const CloneFrameGeometry& geometry,
-                      CloneStrokeList strokes);
+                      CloneStrokeList strokes, const CloneWorkPixels* work = nullptr);
 
   // The whole picture at full size: sources that pass the part of the frame shown take their
   // pixels from it (none: sources are cut where the display image ends). Kept by the caller.

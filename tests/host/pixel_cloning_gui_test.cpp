@@ -57,6 +57,22 @@ HWND ShowPicture(Driver& driver, HWND main, const std::filesystem::path& picture
   return preview;
 }
 
+struct Started {
+  HWND main;
+  HWND preview;
+  std::filesystem::path picture;
+};
+
+// The plug-in started with the picture shown.
+Started StartWithPicture(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  std::filesystem::path picture = WritePicture(driver.SettingsRoot());
+  HWND preview = ShowPicture(driver, main, picture);
+  return {main, preview, std::move(picture)};
+}
+
 HWND OpenCloning(Driver& driver, HWND main) {
   REQUIRE(driver.Command(main, IDC_MAIN_PIXEL_CLONING));
   return driver.WaitForWindow(
@@ -94,15 +110,21 @@ HWND ScanAndReopen(Driver& driver, HWND main) {
   return again;
 }
 
+// Cancel in the window opened again ends the acquisition: the one colour image delivered.
+const vq::testhost::AcquiredImage& EndAndTakeImage(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  REQUIRE(outcome.images[0].planes == 3);
+  return outcome.images[0];
+}
+
 }  // namespace
 
 TEST_CASE("pixel cloning paints a source on the preview and in the delivered picture") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  const std::filesystem::path picture = WritePicture(driver.SettingsRoot());
-  HWND preview = ShowPicture(driver, main, picture);
+  auto [main, preview, picture] = StartWithPicture(driver);
   constexpr double kX = 0.7, kY = 0.5;
   REQUIRE(Greyish(Shown(preview, kX, kY)));
 
@@ -157,13 +179,7 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
   CHECK(Greyish(Shown(preview, kX, 0.25)));
-  REQUIRE(driver.Command(main, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const auto& image = outcome.images[0];
-  REQUIRE(image.planes == 3);
+  const vq::testhost::AcquiredImage& image = EndAndTakeImage(driver, main);
   const auto pixel = [&](double x, double y) {
     const std::size_t at = (static_cast<std::size_t>(y * image.rows) * image.columns +
                             static_cast<std::size_t>(x * image.columns)) *
@@ -175,4 +191,74 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   CHECK(green < 90);
   const auto [farRed, farGreen] = pixel(kX, 0.2);
   CHECK(farRed == farGreen);
+}
+
+TEST_CASE("on a zoomed preview the tool clones from the whole picture beyond the part shown") {
+  Driver driver;
+  auto [main, preview, picture] = StartWithPicture(driver);
+  // The first Ctrl of a new user tells once that the shortcuts changed.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  if (HWND note = driver.WaitForWindow(
+          [](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); },
+          std::chrono::seconds(5))) {
+    REQUIRE(driver.Command(note, IDOK));
+    REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+  }
+  // Ctrl and a click on the grey field right of the square zoom in there: the red square is
+  // no longer shown.
+  const auto squareGone = [&] {
+    for (double x = 0.02; x < 1.0; x += 0.04)
+      if (Reddish(Shown(preview, x, 0.5))) return false;
+    return true;
+  };
+  bool zoomed = false;
+  for (int press = 0; press < 2 && !zoomed; ++press) {
+    REQUIRE_MESSAGE(driver.ClickHolding(preview, At(preview, 190.0 / kWidth, 0.5), {VK_CONTROL}),
+                    driver.Failure());
+    zoomed = driver.WaitUntil(squareGone, std::chrono::seconds(5));
+  }
+  REQUIRE_MESSAGE(zoomed, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+
+  // The source at the left edge of the part shown, painted from the right edge towards the
+  // left: the sources pass the shown part's left side and reach the square.
+  HWND dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  const auto redShown = [&] {
+    for (double x = 0.05; x < 0.95; x += 0.02)
+      if (Reddish(Shown(preview, x, 0.5))) return true;
+    return false;
+  };
+  for (int attempt = 0; attempt < 3 && !redShown(); ++attempt) {
+    while (Strokes(dialog) > 0) {
+      const int now = Strokes(dialog);
+      REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+      REQUIRE(driver.WaitUntil([&] { return Strokes(dialog) < now; }));
+    }
+    REQUIRE(driver.ClickHolding(preview, At(preview, 0.01, 0.5), {VK_MENU}));
+    REQUIRE(driver.Drag(preview, At(preview, 0.97, 0.5), At(preview, 0.03, 0.5),
+                        std::chrono::milliseconds(60)));
+    (void)driver.WaitUntil(redShown, std::chrono::seconds(2));
+  }
+  REQUIRE_MESSAGE(redShown(), driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE_MESSAGE(driver.WaitUntil(redShown), driver.Failure());
+  // The work file stays in the previews folder for the next time.
+  bool kept = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(driver.SettingsRoot()))
+    kept = kept || entry.path().filename().string().rfind("QZclone (", 0) == 0;
+  CHECK(kept);
+
+  main = ScanAndReopen(driver, main);
+  const vq::testhost::AcquiredImage& image = EndAndTakeImage(driver, main);
+  REQUIRE(image.columns == kWidth);
+  // The square cloned into the grey field right of it, from the whole picture.
+  int clonedRed = 0;
+  const std::size_t row = static_cast<std::size_t>(80) * image.columns;
+  for (int x = 80; x < kWidth; ++x) {
+    const std::size_t at = (row + x) * 3;
+    if (image.samples[at] > 150 && image.samples[at + 1] < 90) ++clonedRed;
+  }
+  CHECK(clonedRed > 5);
 }
