@@ -101,14 +101,27 @@ inline Sample Mix(Wide w, Wide source, Wide dest) {
 // The largest offset for which the mix stays within 32 bits: 16384 x (65535 + 65535) < 2^31.
 inline constexpr std::int32_t kNarrowOffset = 65535;
 
-// One row of one channel, samples side by side in both images: the loop the compiler
-// vectorises.
+// One row of one channel, samples side by side in both images: the loops the compiler
+// vectorises. w x s + (one - w) x d is w x (s - d) + d x one, whose shift is d plus that of
+// w x (s - d); without an offset the result lies between s and d and needs no limits.
 template <class Sample>
 inline void MixRun(const std::int32_t* weights, const Sample* source, Sample* dest,
                    std::int32_t count, std::int32_t offset) {
-  for (std::int32_t c = 0; c < count; ++c)
-    dest[c] = Mix<Sample, std::int32_t>(weights[c], std::int32_t{source[c]} + offset,
-                                        std::int32_t{dest[c]});
+  if (offset == 0) {
+    for (std::int32_t c = 0; c < count; ++c) {
+      const std::int32_t d = dest[c];
+      dest[c] = static_cast<Sample>(
+          d + ((weights[c] * (std::int32_t{source[c]} - d)) >> kCloneWeightBits));
+    }
+    return;
+  }
+  constexpr std::int32_t kTop = std::numeric_limits<Sample>::max();
+  for (std::int32_t c = 0; c < count; ++c) {
+    const std::int32_t d = dest[c];
+    const std::int32_t mixed =
+        d + ((weights[c] * (std::int32_t{source[c]} + offset - d)) >> kCloneWeightBits);
+    dest[c] = static_cast<Sample>(mixed < 0 ? 0 : mixed > kTop ? kTop : mixed);
+  }
 }
 
 }  // namespace clone_detail
