@@ -42,6 +42,10 @@ constexpr double kDefaultBrushInches = 0.2;
 constexpr int kShapeCount = kLastBrushShape;
 constexpr int kShapeIconSize = 16;
 constexpr int kLeastPreviewSide = 20;
+// A size typed outside the limits is shown limited after this pause; the timer looks for it.
+constexpr DWORD kSizeCorrectionDelayMs = 2000;
+constexpr UINT_PTR kSizeCorrectionTimer = 5030;
+constexpr UINT kSizeCorrectionTimerMs = 100;
 
 class PixelCloningDialog;
 // A hook procedure has no user data: the dialog that paints on this thread's preview.
@@ -97,8 +101,13 @@ class PixelCloningDialog final : public ToolDialog {
  public:
   explicit PixelCloningDialog(HWND owner)
       : ToolDialog(owner, IDD_PIXEL_CLONING, ReferenceSample::Displayed) {}
-  // The frame whose strokes the dialog paints itself.
-  [[nodiscard]] bool Paints(const FrameSettings& frame) const { return &frame == &Frame(); }
+  // The frame whose strokes the dialog paints itself: the preview renders copies of the
+  // frames, so it is known by its place.
+  [[nodiscard]] bool Paints(const FrameSettings& frame) const {
+    const FrameSettings& own = Frame();
+    return frame.areaLeft == own.areaLeft && frame.areaTop == own.areaTop &&
+           frame.areaWidth == own.areaWidth && frame.areaHeight == own.areaHeight;
+  }
   // The preview was rendered anew: the session starts from it and paints its strokes again.
   void RefreshCopies(const PackedDib& display);
 
@@ -115,6 +124,8 @@ class PixelCloningDialog final : public ToolDialog {
   bool TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse);
   [[nodiscard]] std::optional<PixelPoint> DisplayPoint(POINT screen) const;
   void SetSizes(double width, double height);
+  void TypeSize(int item);
+  void CorrectTypedSize(bool force);
   void ApplyBrush();
   void ShowShapeMenu();
   void DrawBrushPreview(const DRAWITEMSTRUCT& item) const;
@@ -136,6 +147,16 @@ class PixelCloningDialog final : public ToolDialog {
   double width_ = kDefaultBrushInches, height_ = kDefaultBrushInches;
   CloneBrush brush_;
   bool linked_ = true;
+  GdiObject<HBITMAP> linkedPicture_;
+  GdiObject<HBITMAP> unlinkedPicture_;
+  // The size field being typed in, whose text is left as typed; and a value typed there
+  // outside the limits, shown limited once its time comes.
+  int typing_ = 0;
+  struct SizeCorrection {
+    int item = 0;
+    DWORD due = 0;
+  };
+  std::optional<SizeCorrection> correction_;
   // The brush's outline on the preview item, drawn inverted (client pixels).
   bool outlineShown_ = false;
   RECT outline_{};
@@ -195,6 +216,14 @@ bool PixelCloningDialog::OnInit() {
        {IDC_CLONE_WIDTH_SLIDER, IDC_CLONE_HEIGHT_SLIDER, IDC_CLONE_OPACITY_SLIDER})
     SendDlgItemMessageA(Window(), slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMaximum));
   SetSizes(width_, height_);
+  const auto picture = [](int id) {
+    return GdiObject<HBITMAP>(static_cast<HBITMAP>(
+        LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(static_cast<WORD>(id)),
+                   IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  };
+  linkedPicture_ = picture(IDB_SIZE_FIXED);
+  unlinkedPicture_ = picture(IDB_SIZE_FREE);
+  SetTimer(Window(), kSizeCorrectionTimer, kSizeCorrectionTimerMs, nullptr);
   // The main window is disabled while the dialog runs: its mouse messages arrive as
   // non-client ones, which the hook takes on the preview.
   hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"PixelCloningMouseHook", &MouseHook>, nullptr,
@@ -206,6 +235,38 @@ void PixelCloningDialog::SetSizes(double width, double height) {
   width_ = std::clamp(width, minSize_, maxSize_);
   height_ = std::clamp(height, minSize_, maxSize_);
   ApplyBrush();
+}
+
+// A size being typed takes effect at once, limited; the field keeps the text as typed until
+// the pause after a value outside the limits has passed.
+void PixelCloningDialog::TypeSize(int item) {
+  char text[32] = {};
+  GetDlgItemTextA(Window(), item, text, sizeof text);
+  const double value = std::atof(text);
+  if (item == IDC_CLONE_WIDTH || linked_) width_ = value;
+  if (item == IDC_CLONE_HEIGHT || linked_) height_ = value;
+  typing_ = item;
+  SetSizes(width_, height_);
+  if (value < minSize_ || value > maxSize_) {
+    correction_ = SizeCorrection{item, GetTickCount() + kSizeCorrectionDelayMs};
+  } else if (correction_ && correction_->item == item) {
+    correction_.reset();
+  }
+  ShowSettings();
+}
+
+// A value typed outside the limits, once its pause has passed (or at once with `force`): the
+// field shows the limited size, selected, with a beep.
+void PixelCloningDialog::CorrectTypedSize(bool force) {
+  if (!correction_ || (!force && static_cast<std::int32_t>(GetTickCount() - correction_->due) < 0))
+    return;
+  const HWND field = GetDlgItem(Window(), correction_->item);
+  correction_.reset();
+  typing_ = 0;
+  ShowSettings();
+  SetFocus(field);
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  MessageBeep(0);
 }
 
 // The brush in display pixels from its size in inches and the frame's scale.
@@ -222,7 +283,11 @@ void PixelCloningDialog::ApplyBrush() {
 
 void PixelCloningDialog::ShowSettings() {
   ++ownWrites_;
-  CheckDlgButton(Window(), IDC_CLONE_LINK, linked_ ? BST_CHECKED : BST_UNCHECKED);
+  const HBITMAP link = (linked_ ? linkedPicture_ : unlinkedPicture_).Get();
+  if (reinterpret_cast<HBITMAP>(
+          SendDlgItemMessageA(Window(), IDC_CLONE_LINK, STM_GETIMAGE, IMAGE_BITMAP, 0)) != link)
+    SendDlgItemMessageA(Window(), IDC_CLONE_LINK, STM_SETIMAGE, IMAGE_BITMAP,
+                        reinterpret_cast<LPARAM>(link));
   CheckDlgButton(Window(), IDC_CLONE_AUTO_COLOR, brush_.autoColor ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(Window(), IDC_CLONE_AUTO_TEXTURE,
                  brush_.autoTexture ? BST_CHECKED : BST_UNCHECKED);
@@ -232,6 +297,7 @@ void PixelCloningDialog::ShowSettings() {
                       static_cast<LPARAM>(height_ * kSliderMaximum / maxSize_));
   SendDlgItemMessageA(Window(), IDC_CLONE_OPACITY_SLIDER, TBM_SETPOS, TRUE, brush_.opacity);
   const auto setText = [this](int item, const char* text) {
+    if (item == typing_) return;
     char now[32] = {};
     GetDlgItemTextA(Window(), item, now, sizeof now);
     if (std::strcmp(now, text) != 0) SetDlgItemTextA(Window(), item, text);
@@ -253,7 +319,8 @@ void PixelCloningDialog::ShowSettings() {
 void PixelCloningDialog::OnCommand(int item, int notifyCode, HWND) {
   switch (item) {
     case IDC_CLONE_LINK:
-      linked_ = IsDlgButtonChecked(Window(), IDC_CLONE_LINK) == BST_CHECKED;
+      if (notifyCode != STN_CLICKED) return;
+      linked_ = !linked_;
       if (linked_) SetSizes(width_, width_);
       break;
     case IDC_CLONE_BRUSH:
@@ -261,17 +328,17 @@ void PixelCloningDialog::OnCommand(int item, int notifyCode, HWND) {
       ShowShapeMenu();
       break;
     case IDC_CLONE_WIDTH:
-    case IDC_CLONE_HEIGHT: {
-      if (notifyCode != EN_KILLFOCUS || ownWrites_ > 0) return;
-      char text[32] = {};
-      GetDlgItemTextA(Window(), item, text, sizeof text);
-      const double value = std::atof(text);
-      if (item == IDC_CLONE_WIDTH || linked_) width_ = value;
-      if (item == IDC_CLONE_HEIGHT || linked_) height_ = value;
-      if (value < minSize_ || value > maxSize_) MessageBeep(0);
-      SetSizes(width_, height_);
+    case IDC_CLONE_HEIGHT:
+      if (ownWrites_ > 0) return;
+      if (notifyCode == EN_CHANGE) {
+        TypeSize(item);
+        return;
+      }
+      if (notifyCode != EN_KILLFOCUS) return;
+      // Leaving the field shows the size in use, limited or not.
+      CorrectTypedSize(true);
+      typing_ = 0;
       break;
-    }
     case IDC_CLONE_UNDO:
       Undo();
       return;
@@ -341,10 +408,16 @@ bool PixelCloningDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, I
       *result = TRUE;
       return true;
     }
+    case WM_TIMER:
+      if (wParam != kSizeCorrectionTimer) return false;
+      CorrectTypedSize(false);
+      *result = 0;
+      return true;
     case WM_WINDOWPOSCHANGED:
       SavePositionIfMoved(kPositionSlot, lParam);
       return false;
     case WM_DESTROY:
+      KillTimer(Window(), kSizeCorrectionTimer);
       hook_.Reset();
       HideOutline();
       if (session_ && !committed_) Restore();
@@ -426,8 +499,18 @@ void PixelCloningDialog::Commit() {
 void PixelCloningDialog::RefreshCopies(const PackedDib& display) {
   if (!session_) return;
   const std::optional<CloneFrameGeometry> geometry = FrameGeometry(Frame());
+  if (!geometry) return;
+  const FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr || &display != preview->displayImage) {
+    // A turned frame is corrected on a copy first: it shows the strokes too.
+    DibLock aside(display);
+    if (aside && aside.View().bitsPerPixel == 32)
+      (void)PaintCloneStrokesOnDisplay(session_->Strokes(), PixelsOf(aside.View()), *geometry,
+                                       workFile_.Valid() ? &work_ : nullptr);
+    return;
+  }
   auto lock = std::make_unique<DibLock>(display);
-  if (!geometry || !*lock || lock->View().bitsPerPixel != 32) return;
+  if (!*lock || lock->View().bitsPerPixel != 32) return;
   HideOutline();
   lock_ = std::move(lock);
   geometry_ = *geometry;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -89,7 +90,10 @@ int Strokes(HWND dialog) { return std::stoi(Driver::Text(GetDlgItem(dialog, IDC_
 void PaintRedAt(Driver& driver, HWND dialog, HWND preview, double x, double y) {
   const int before = Strokes(dialog);
   for (int attempt = 0; attempt < 3; ++attempt) {
-    REQUIRE(driver.ClickHolding(preview, At(preview, 40.0 / kWidth, 0.5), {VK_MENU}));
+    if (!driver.ClickHolding(preview, At(preview, 40.0 / kWidth, 0.5), {VK_MENU})) {
+      MESSAGE(driver.Failure());  // the gesture is made again
+      continue;
+    }
     REQUIRE(driver.Drag(preview, At(preview, x, y), At(preview, x + 0.02, y),
                         std::chrono::milliseconds(60)));
     if (driver.WaitUntil([&] { return Reddish(Shown(preview, x, y)); }, std::chrono::seconds(2)))
@@ -211,10 +215,10 @@ TEST_CASE("on a zoomed preview the tool clones from the whole picture beyond the
       if (Reddish(Shown(preview, x, 0.5))) return false;
     return true;
   };
+  // A press may go to the window's activation, or meet the note late: another is allowed.
   bool zoomed = false;
-  for (int press = 0; press < 2 && !zoomed; ++press) {
-    REQUIRE_MESSAGE(driver.ClickHolding(preview, At(preview, 190.0 / kWidth, 0.5), {VK_CONTROL}),
-                    driver.Failure());
+  for (int press = 0; press < 3 && !zoomed; ++press) {
+    (void)driver.ClickHolding(preview, At(preview, 190.0 / kWidth, 0.5), {VK_CONTROL});
     zoomed = driver.WaitUntil(squareGone, std::chrono::seconds(5));
   }
   REQUIRE_MESSAGE(zoomed, driver.Failure());
@@ -261,4 +265,60 @@ TEST_CASE("on a zoomed preview the tool clones from the whole picture beyond the
     if (image.samples[at] > 150 && image.samples[at + 1] < 90) ++clonedRed;
   }
   CHECK(clonedRed > 5);
+}
+
+TEST_CASE("the tool's size fields and link, and a preview rendered anew while it is open") {
+  Driver driver;
+  auto [main, preview, picture] = StartWithPicture(driver);
+  (void)picture;
+  HWND dialog = OpenCloning(driver, main);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  HWND width = GetDlgItem(dialog, IDC_CLONE_WIDTH), height = GetDlgItem(dialog, IDC_CLONE_HEIGHT);
+  const auto shows = [](HWND field, const char* text) { return Driver::Text(field) == text; };
+
+  // A size past the largest is used limited at once and shown limited after a pause; while
+  // linked the height follows.
+  REQUIRE(driver.ReplaceText(width, "9"));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return shows(width, "9"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return !shows(width, "9"); }, std::chrono::seconds(5)),
+                  driver.Failure());
+  const std::string largest = Driver::Text(width);
+  CHECK(std::atof(largest.c_str()) < 9.0);
+  CHECK(Driver::Text(height) == largest);
+  // The lock frees the height: a width typed now leaves it.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_LINK)));
+  REQUIRE(driver.ReplaceText(width, "0.30"));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_OPACITY)));  // leaving the field
+  REQUIRE(driver.WaitUntil([&] { return shows(width, "0.30"); }));
+  CHECK(Driver::Text(height) == largest);
+
+  // A stroke, then the window made larger: the preview is rendered at the new size and the
+  // stroke is painted on it again.
+  constexpr double kX = 0.7, kY = 0.5;
+  PaintRedAt(driver, dialog, preview, kX, kY);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
+  RECT before{}, client{};
+  GetWindowRect(main, &before);
+  GetClientRect(preview, &client);
+  const LONG wide = client.right;
+  SetWindowPos(main, nullptr, 0, 0, before.right - before.left + 120,
+               before.bottom - before.top + 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    GetClientRect(preview, &client);
+    return client.right > wide;
+  }),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(Reddish(Shown(preview, kX + 0.01, kY)));
+  CHECK(Greyish(Shown(preview, kX, 0.2)));
+  // Undo after the new rendering goes back to the new rendering, not to the old size's.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Greyish(Shown(preview, kX + 0.01, kY)); }),
+                  driver.Failure());
+  CHECK(Reddish(Shown(preview, 40.0 / kWidth, 0.5)));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
