@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,11 +249,17 @@ TEST_CASE("on a zoomed preview the tool clones from the whole picture beyond the
   REQUIRE(driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   REQUIRE_MESSAGE(driver.WaitUntil(redShown), driver.Failure());
-  // The work file stays in the previews folder for the next time.
-  bool kept = false;
+  // The work file stays in the previews folder for the next time: the whole picture at its
+  // own size.
+  std::filesystem::path kept;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(driver.SettingsRoot()))
-    kept = kept || entry.path().filename().string().rfind("QZclone (", 0) == 0;
-  CHECK(kept);
+    if (entry.path().filename().string().rfind("QZclone (", 0) == 0) kept = entry.path();
+  REQUIRE(!kept.empty());
+  std::ifstream head(kept, std::ios::binary);
+  unsigned char bytes[8] = {};
+  REQUIRE(head.read(reinterpret_cast<char*>(bytes), sizeof bytes));
+  CHECK(bytes[4] + 256 * bytes[5] == kWidth);
+  CHECK(bytes[6] + 256 * bytes[7] == kHeight);
 
   main = ScanAndReopen(driver, main);
   const vq::testhost::AcquiredImage& image = EndAndTakeImage(driver, main);
