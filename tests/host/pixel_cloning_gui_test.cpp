@@ -165,11 +165,16 @@ TEST_CASE("pixel cloning paints a source on the preview and in the delivered pic
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, kY)); }),
                   driver.Failure());
-  // Cancel goes back to the frame as the dialog found it: the kept stroke stays.
+  // Cancel goes back to the frame as the dialog found it: the kept stroke stays. The dialog
+  // starts from the frame without its strokes, so Undo takes the kept one away.
   dialog = OpenCloning(driver, main);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_CLONE_COUNTER)) == "1");
   CHECK(Reddish(Shown(preview, kX, kY)));
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_CLONE_UNDO)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Strokes(dialog) == 0; }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Greyish(Shown(preview, kX, kY)); }),
+                  driver.Failure());
   PaintRedAt(driver, dialog, preview, kX, 0.25);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kX, 0.25)); }),
                   driver.Failure());
