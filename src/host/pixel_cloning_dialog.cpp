@@ -172,9 +172,11 @@ bool PixelCloningDialog::OnInit() {
   if (!geometry) return false;
   geometry_ = *geometry;
   MoveToSavedPosition(Window(), kPositionSlot);
-  // The brush is at least a hundredth and at most a third of the prescan's smaller side.
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  const double side = std::min(extent.x, extent.y);
+  // The brush is at least a hundredth and at most a third of the smaller side of what the
+  // preview shows: the prescan, or the part of it a zoomed preview shows.
+  const PointD whole = CurrentSourceImage().ScanExtent();
+  const RectD shown = PreviewZoomed() ? ShownSourceArea() : RectD{0, 0, whole.x, whole.y};
+  const double side = std::min(shown.width, shown.height);
   if (side > 0) {
     minSize_ = side / 100;
     maxSize_ = side / 3;
