@@ -38,6 +38,7 @@
 #include "pipeline/processing_run_bands.h"
 #include "pipeline/temp_image_bands.h"
 #include "pipeline/source_metadata.h"
+#include "raw/develop_session.h"
 #include "tone/film_curves.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
@@ -108,9 +109,13 @@ Status WriteRows(WriterType type, const std::filesystem::path& target, OutputIma
       return MakeEpsWriter()->Write(target, image, rows);
     case WriterType::PlainRows:
       return WritePlainRowsFile(target, image, rows);
-    case WriterType::RawCache:
-      return WriteRawCacheFileWithDisplay(target, image, rows, RawFileHeaderOf(frame),
+    case WriterType::RawCache: {
+      // The development the picture was made with: the file stands for it only while unchanged.
+      RawFileHeader header = RawFileHeaderOf(frame);
+      GetRawDevelopHeaderValues(header.cameraRaw);
+      return WriteRawCacheFileWithDisplay(target, image, rows, header,
                                           static_cast<std::uint64_t>(std::max(displayPixels, 0)));
+    }
   }
   return kLayoutUnwritable;
 }

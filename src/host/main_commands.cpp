@@ -134,9 +134,10 @@ void RunPrescanBody(HWND window) {
     EnableWindow(pictureSettings, FALSE);
   }
   if (!g->preview.env.zoomed) {
-    // A new whole picture outdates the zoomed one and the dust-removal work files.
+    // A new whole picture outdates the zoomed one and the work files made from the picture.
     DeleteCurrentZoomFile(g->preview);
     DeleteDustCacheFiles(g->preview);
+    DeleteCloneWorkFile(g->preview);
   }
   bool done = false;
   {

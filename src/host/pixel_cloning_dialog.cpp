@@ -14,7 +14,9 @@
 
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
+#include "host/pixel_cloning_work_file.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
@@ -40,6 +42,10 @@ constexpr double kDefaultBrushInches = 0.2;
 constexpr int kShapeCount = kLastBrushShape;
 constexpr int kShapeIconSize = 16;
 constexpr int kLeastPreviewSide = 20;
+// A size typed outside the limits is shown limited after this pause; the timer looks for it.
+constexpr DWORD kSizeCorrectionDelayMs = 2000;
+constexpr UINT_PTR kSizeCorrectionTimer = 5030;
+constexpr UINT kSizeCorrectionTimerMs = 100;
 
 class PixelCloningDialog;
 // A hook procedure has no user data: the dialog that paints on this thread's preview.
@@ -54,6 +60,26 @@ std::optional<CloneFrameGeometry> FrameGeometry(const FrameSettings& frame) {
       {r.left, r.top, r.right, r.bottom}, frame.areaWidth, frame.areaHeight};
   if (!geometry.Usable()) return std::nullopt;
   return geometry;
+}
+
+// Where the work file's picture lies on the display image: the frame's rectangle gives the
+// display's pixels an inch.
+CloneWorkPixels WorkPixelsOf(const CloneWorkFile& file, const CloneFrameGeometry& geometry,
+                             const FrameSettings& frame) {
+  if (!file.Valid() || !(frame.areaWidth > 0 && frame.areaHeight > 0)) return {};
+  const CloneWorkFileHead& head = file.Head();
+  const double pixelsX = (geometry.frame.right - geometry.frame.left) / frame.areaWidth;
+  const double pixelsY = (geometry.frame.bottom - geometry.frame.top) / frame.areaHeight;
+  CloneWorkPixels work;
+  work.rows = file.Rows();
+  work.width = head.width;
+  work.height = head.height;
+  work.rowBytes = static_cast<std::ptrdiff_t>(head.rowBytes);
+  work.shownLeft = geometry.frame.left - frame.areaLeft * pixelsX;
+  work.shownTop = geometry.frame.top - frame.areaTop * pixelsY;
+  work.shownWidth = head.picture.widthInches * pixelsX;
+  work.shownHeight = head.picture.heightInches * pixelsY;
+  return work;
 }
 
 std::array<double, 4> AreaInches(const FrameSettings& frame) {
@@ -75,8 +101,15 @@ class PixelCloningDialog final : public ToolDialog {
  public:
   explicit PixelCloningDialog(HWND owner)
       : ToolDialog(owner, IDD_PIXEL_CLONING, ReferenceSample::Displayed) {}
-  // The frame whose strokes the dialog paints itself.
-  [[nodiscard]] bool Paints(const FrameSettings& frame) const { return &frame == &Frame(); }
+  // The frame whose strokes the dialog paints itself: the preview renders copies of the
+  // frames, so it is known by its place.
+  [[nodiscard]] bool Paints(const FrameSettings& frame) const {
+    const FrameSettings& own = Frame();
+    return frame.areaLeft == own.areaLeft && frame.areaTop == own.areaTop &&
+           frame.areaWidth == own.areaWidth && frame.areaHeight == own.areaHeight;
+  }
+  // The preview was rendered anew: the session starts from it and paints its strokes again.
+  void RefreshCopies(const PackedDib& display);
 
  protected:
   bool OnInit() override;
@@ -91,6 +124,8 @@ class PixelCloningDialog final : public ToolDialog {
   bool TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse);
   [[nodiscard]] std::optional<PixelPoint> DisplayPoint(POINT screen) const;
   void SetSizes(double width, double height);
+  void TypeSize(int item);
+  void CorrectTypedSize(bool force);
   void ApplyBrush();
   void ShowShapeMenu();
   void DrawBrushPreview(const DRAWITEMSTRUCT& item) const;
@@ -103,12 +138,25 @@ class PixelCloningDialog final : public ToolDialog {
 
   std::unique_ptr<DibLock> lock_;
   std::unique_ptr<PixelCloningSession> session_;
+  // While the preview is zoomed, the whole picture for sources past the part shown.
+  CloneWorkFile workFile_;
+  CloneWorkPixels work_;
   CloneFrameGeometry geometry_;
   UniqueHook hook_;
   double minSize_ = 0.01, maxSize_ = 1.0;
   double width_ = kDefaultBrushInches, height_ = kDefaultBrushInches;
   CloneBrush brush_;
   bool linked_ = true;
+  GdiObject<HBITMAP> linkedPicture_;
+  GdiObject<HBITMAP> unlinkedPicture_;
+  // The size field being typed in, whose text is left as typed; and a value typed there
+  // outside the limits, shown limited once its time comes.
+  int typing_ = 0;
+  struct SizeCorrection {
+    int item = 0;
+    DWORD due = 0;
+  };
+  std::optional<SizeCorrection> correction_;
   // The brush's outline on the preview item, drawn inverted (client pixels).
   bool outlineShown_ = false;
   RECT outline_{};
@@ -124,9 +172,11 @@ bool PixelCloningDialog::OnInit() {
   if (!geometry) return false;
   geometry_ = *geometry;
   MoveToSavedPosition(Window(), kPositionSlot);
-  // The brush is at least a hundredth and at most a third of the prescan's smaller side.
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  const double side = std::min(extent.x, extent.y);
+  // The brush is at least a hundredth and at most a third of the smaller side of what the
+  // preview shows: the prescan, or the part of it a zoomed preview shows.
+  const PointD whole = CurrentSourceImage().ScanExtent();
+  const RectD shown = PreviewZoomed() ? ShownSourceArea() : RectD{0, 0, whole.x, whole.y};
+  const double side = std::min(shown.width, shown.height);
   if (side > 0) {
     minSize_ = side / 100;
     maxSize_ = side / 3;
@@ -155,11 +205,27 @@ bool PixelCloningDialog::OnInit() {
   if (!*lock_ || lock_->View().bitsPerPixel != 32) return false;
   session_ = std::make_unique<PixelCloningSession>(PixelsOf(lock_->View()), geometry_,
                                                    stored.value_or(CloneStrokeList{}));
+  // A zoomed preview shows part of the picture: sources beyond it come from the work file.
+  if (PreviewZoomed()) {
+    const std::optional<std::filesystem::path> path = CloneWorkFilePath();
+    if (path && CreateCloneWorkFile(*path, Frame(), &workFile_)) {
+      work_ = WorkPixelsOf(workFile_, geometry_, Frame());
+      session_->SetWorkPixels(&work_);
+    }
+  }
   RepaintPreviewItem();
   for (const int slider :
        {IDC_CLONE_WIDTH_SLIDER, IDC_CLONE_HEIGHT_SLIDER, IDC_CLONE_OPACITY_SLIDER})
     SendDlgItemMessageA(Window(), slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMaximum));
   SetSizes(width_, height_);
+  const auto picture = [](int id) {
+    return GdiObject<HBITMAP>(static_cast<HBITMAP>(
+        LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(static_cast<WORD>(id)),
+                   IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  };
+  linkedPicture_ = picture(IDB_SIZE_FIXED);
+  unlinkedPicture_ = picture(IDB_SIZE_FREE);
+  SetTimer(Window(), kSizeCorrectionTimer, kSizeCorrectionTimerMs, nullptr);
   // The main window is disabled while the dialog runs: its mouse messages arrive as
   // non-client ones, which the hook takes on the preview.
   hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"PixelCloningMouseHook", &MouseHook>, nullptr,
@@ -171,6 +237,38 @@ void PixelCloningDialog::SetSizes(double width, double height) {
   width_ = std::clamp(width, minSize_, maxSize_);
   height_ = std::clamp(height, minSize_, maxSize_);
   ApplyBrush();
+}
+
+// A size being typed takes effect at once, limited; the field keeps the text as typed until
+// the pause after a value outside the limits has passed.
+void PixelCloningDialog::TypeSize(int item) {
+  char text[32] = {};
+  GetDlgItemTextA(Window(), item, text, sizeof text);
+  const double value = std::atof(text);
+  if (item == IDC_CLONE_WIDTH || linked_) width_ = value;
+  if (item == IDC_CLONE_HEIGHT || linked_) height_ = value;
+  typing_ = item;
+  SetSizes(width_, height_);
+  if (value < minSize_ || value > maxSize_) {
+    correction_ = SizeCorrection{item, GetTickCount() + kSizeCorrectionDelayMs};
+  } else if (correction_ && correction_->item == item) {
+    correction_.reset();
+  }
+  ShowSettings();
+}
+
+// A value typed outside the limits, once its pause has passed (or at once with `force`): the
+// field shows the limited size, selected, with a beep.
+void PixelCloningDialog::CorrectTypedSize(bool force) {
+  if (!correction_ || (!force && static_cast<std::int32_t>(GetTickCount() - correction_->due) < 0))
+    return;
+  const HWND field = GetDlgItem(Window(), correction_->item);
+  correction_.reset();
+  typing_ = 0;
+  ShowSettings();
+  SetFocus(field);
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  MessageBeep(0);
 }
 
 // The brush in display pixels from its size in inches and the frame's scale.
@@ -187,7 +285,11 @@ void PixelCloningDialog::ApplyBrush() {
 
 void PixelCloningDialog::ShowSettings() {
   ++ownWrites_;
-  CheckDlgButton(Window(), IDC_CLONE_LINK, linked_ ? BST_CHECKED : BST_UNCHECKED);
+  const HBITMAP link = (linked_ ? linkedPicture_ : unlinkedPicture_).Get();
+  if (reinterpret_cast<HBITMAP>(
+          SendDlgItemMessageA(Window(), IDC_CLONE_LINK, STM_GETIMAGE, IMAGE_BITMAP, 0)) != link)
+    SendDlgItemMessageA(Window(), IDC_CLONE_LINK, STM_SETIMAGE, IMAGE_BITMAP,
+                        reinterpret_cast<LPARAM>(link));
   CheckDlgButton(Window(), IDC_CLONE_AUTO_COLOR, brush_.autoColor ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(Window(), IDC_CLONE_AUTO_TEXTURE,
                  brush_.autoTexture ? BST_CHECKED : BST_UNCHECKED);
@@ -197,6 +299,7 @@ void PixelCloningDialog::ShowSettings() {
                       static_cast<LPARAM>(height_ * kSliderMaximum / maxSize_));
   SendDlgItemMessageA(Window(), IDC_CLONE_OPACITY_SLIDER, TBM_SETPOS, TRUE, brush_.opacity);
   const auto setText = [this](int item, const char* text) {
+    if (item == typing_) return;
     char now[32] = {};
     GetDlgItemTextA(Window(), item, now, sizeof now);
     if (std::strcmp(now, text) != 0) SetDlgItemTextA(Window(), item, text);
@@ -218,7 +321,8 @@ void PixelCloningDialog::ShowSettings() {
 void PixelCloningDialog::OnCommand(int item, int notifyCode, HWND) {
   switch (item) {
     case IDC_CLONE_LINK:
-      linked_ = IsDlgButtonChecked(Window(), IDC_CLONE_LINK) == BST_CHECKED;
+      if (notifyCode != STN_CLICKED) return;
+      linked_ = !linked_;
       if (linked_) SetSizes(width_, width_);
       break;
     case IDC_CLONE_BRUSH:
@@ -226,17 +330,17 @@ void PixelCloningDialog::OnCommand(int item, int notifyCode, HWND) {
       ShowShapeMenu();
       break;
     case IDC_CLONE_WIDTH:
-    case IDC_CLONE_HEIGHT: {
-      if (notifyCode != EN_KILLFOCUS || ownWrites_ > 0) return;
-      char text[32] = {};
-      GetDlgItemTextA(Window(), item, text, sizeof text);
-      const double value = std::atof(text);
-      if (item == IDC_CLONE_WIDTH || linked_) width_ = value;
-      if (item == IDC_CLONE_HEIGHT || linked_) height_ = value;
-      if (value < minSize_ || value > maxSize_) MessageBeep(0);
-      SetSizes(width_, height_);
+    case IDC_CLONE_HEIGHT:
+      if (ownWrites_ > 0) return;
+      if (notifyCode == EN_CHANGE) {
+        TypeSize(item);
+        return;
+      }
+      if (notifyCode != EN_KILLFOCUS) return;
+      // Leaving the field shows the size in use, limited or not.
+      CorrectTypedSize(true);
+      typing_ = 0;
       break;
-    }
     case IDC_CLONE_UNDO:
       Undo();
       return;
@@ -306,14 +410,21 @@ bool PixelCloningDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, I
       *result = TRUE;
       return true;
     }
+    case WM_TIMER:
+      if (wParam != kSizeCorrectionTimer) return false;
+      CorrectTypedSize(false);
+      *result = 0;
+      return true;
     case WM_WINDOWPOSCHANGED:
       SavePositionIfMoved(kPositionSlot, lParam);
       return false;
     case WM_DESTROY:
+      KillTimer(Window(), kSizeCorrectionTimer);
       hook_.Reset();
       HideOutline();
       if (session_ && !committed_) Restore();
       session_.reset();
+      workFile_.Close();
       lock_.reset();
       if (painting == this) painting = nullptr;
       if (MainWindowSession* const g = RunningMainWindow())
@@ -385,6 +496,30 @@ void PixelCloningDialog::Commit() {
   }
   frame.pixelCloningRecordId = id;
   frame.pixelCloningOn = 1;
+}
+
+void PixelCloningDialog::RefreshCopies(const PackedDib& display) {
+  if (!session_) return;
+  const std::optional<CloneFrameGeometry> geometry = FrameGeometry(Frame());
+  if (!geometry) return;
+  const FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr || &display != preview->displayImage) {
+    // A turned frame is corrected on a copy first: it shows the strokes too.
+    DibLock aside(display);
+    if (aside && aside.View().bitsPerPixel == 32)
+      (void)PaintCloneStrokesOnDisplay(session_->Strokes(), PixelsOf(aside.View()), *geometry,
+                                       workFile_.Valid() ? &work_ : nullptr);
+    return;
+  }
+  auto lock = std::make_unique<DibLock>(display);
+  if (!*lock || lock->View().bitsPerPixel != 32) return;
+  HideOutline();
+  lock_ = std::move(lock);
+  geometry_ = *geometry;
+  work_ = WorkPixelsOf(workFile_, geometry_, Frame());
+  session_->SetWorkPixels(workFile_.Valid() ? &work_ : nullptr);
+  session_->Rebase(PixelsOf(lock_->View()), geometry_);
+  ApplyBrush();
 }
 
 // Cancel: the preview as it was when the dialog opened (the frame itself is restored by the
@@ -598,9 +733,16 @@ void RunPixelCloningDialog(HWND owner) {
 
 bool IsPixelCloningOpen() { return painting != nullptr; }
 
+void RefreshPixelCloningCopies(const PackedDib& display) {
+  if (painting != nullptr) painting->RefreshCopies(display);
+}
+
 void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& display) {
+  if (painting != nullptr && painting->Paints(frame)) {
+    RefreshPixelCloningCopies(display);
+    return;
+  }
   if (frame.pixelCloningOn == 0) return;
-  if (painting != nullptr && painting->Paints(frame)) return;
   std::optional<CloneStrokeList> strokes =
       ReadCloneStrokes(PluginState().deviceStore, frame.pixelCloningRecordId);
   const std::optional<CloneFrameGeometry> geometry = FrameGeometry(frame);
@@ -608,7 +750,15 @@ void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& di
   MoveCloneStrokesToArea(*strokes, AreaInches(frame));
   DibLock lock(display);
   if (!lock || lock.View().bitsPerPixel != 32) return;
-  (void)PaintCloneStrokesOnDisplay(*strokes, PixelsOf(lock.View()), *geometry);
+  // On a zoomed preview the sources past the part shown come from the work file, when it is
+  // there and still shows the picture (the tool writes it; a rendering does not wait for that).
+  CloneWorkFile workFile;
+  CloneWorkPixels work;
+  if (const std::optional<std::filesystem::path> path = CloneWorkFilePath();
+      PreviewZoomed() && path && workFile.Open(*path, CurrentCloneWorkPicture()))
+    work = WorkPixelsOf(workFile, *geometry, frame);
+  (void)PaintCloneStrokesOnDisplay(*strokes, PixelsOf(lock.View()), *geometry,
+                                   work.Usable() ? &work : nullptr);
 }
 
 }  // namespace vq

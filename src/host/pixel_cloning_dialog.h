@@ -14,7 +14,12 @@ void RunPixelCloningDialog(HWND owner);
 [[nodiscard]] bool IsPixelCloningOpen();
 
 // Paints the frame's stored strokes on its area of the display image; nothing for a frame
-// without strokes, or for the frame being painted while the dialog is open.
+// without strokes. The frame being painted while the dialog is open gets the dialog's own
+// strokes (RefreshPixelCloningCopies).
 void PreparePixelCloningWorkFile(const FrameSettings& frame, const PackedDib& display);
+
+// The display image rendered anew while the dialog is open: the tool starts from it and
+// paints its strokes on it again.
+void RefreshPixelCloningCopies(const PackedDib& display);
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "pipeline/processing_run.h"
 #include "pipeline/source_image.h"
 #include "retouch/pixel_cloning_replay.h"
+#include "retouch/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 #include "ui/work_folders.h"
@@ -523,6 +525,41 @@ Status BuildDustPreviewFiles(const FrameSettings& frame, const std::filesystem::
   });
   if (!channelWritten.IsOk()) std::filesystem::remove(*infraredCache, ignored);
   return channelWritten;
+}
+
+Status BuildCloneWorkFile(const FrameSettings& frame, const std::filesystem::path& file) {
+  PluginStateBlock& state = PluginState();
+  SourceImageState& source = CurrentSourceImage();
+  if (!source.HasSource()) return Status(StatusCode::NotFound, IDS_BAND_SOURCE_FAILED);
+  const PointD extent = source.ScanExtent();
+  const ImageInfo& info = source.Info();
+  if (!(extent.x > 0 && extent.y > 0) || info.width == 0)
+    return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  const SettingsBackup backup;
+  FrameSettings w = frame;
+  w.areaLeft = w.areaTop = 0;
+  w.areaWidth = extent.x;
+  w.areaHeight = extent.y;
+  constexpr float kFullSize = 100.0f;
+  w.scaleX = w.scaleY = kFullSize;
+  const auto resolution = static_cast<std::int16_t>(
+      std::clamp(std::lround(info.width / extent.x), 1L, long{INT16_MAX}));
+  w.outputResolution = w.screenRuling = resolution;
+  w.bitsPerSample = 8;
+  w.colorMode = FrameColorMode::Color;
+  w.flipHorizontal = w.flipVertical = 0;
+  w.quarterTurns = 0;
+  w.rotationAngle = 0;
+  w.multiExposure = 0;
+  w.hdrMultiExposure = HdrMultiExposure::Off;
+  PrepareTempWrite(w, state.settings.options);
+  (void)ComputeScanResolution(&w, source.ScanDeviceValues());
+  state.settings.currentSettings = w;
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  const Status written = WriteCurrentFrameTo(file, WriterType::RawCache, IDS_CLONE_PREPARING);
+  if (!written.IsOk()) std::filesystem::remove(file, ignored);
+  return written;
 }
 
 }  // namespace vq

@@ -45,6 +45,13 @@ namespace vq {
 // Where the infrared channel of the current source is searched for its offset.
 [[nodiscard]] InfraredSearchWindow FrameInfraredSearchWindow(const FrameSettings& frame);
 
+// The cloning tool's work file: the frame's picture whole, at the source's own resolution,
+// 8-bit RGB in the frame's corrections, upright and without the whole-image filters, written
+// as the cache file `file` (its head carries the picture's size in inches and the camera-raw
+// development). The settings and the output location are as before whatever happens.
+[[nodiscard]] Status BuildCloneWorkFile(const FrameSettings& frame,
+                                        const std::filesystem::path& file);
+
 inline constexpr Status kShownFailure{StatusCode::Failed, 0};
 
 }  // namespace vq

@@ -6,6 +6,7 @@
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/preview_rendering.h"
+#include "pipeline/store_names.h"
 
 namespace vq {
 
@@ -203,6 +204,7 @@ void DeletePreviewCacheFiles(const PreviewContext& preview, bool previews, bool 
     }
   }
   DeleteDustCacheFiles(preview);
+  DeleteCloneWorkFile(preview);
 }
 
 void DeleteCurrentPreviewFiles(const PreviewContext& preview) {
@@ -220,6 +222,10 @@ void DeleteDustCacheFiles(const PreviewContext& preview) {
   const PreviewEnvironment& env = preview.env;
   DeleteNamed(preview, DustRemovalFileName(env.device, false));
   DeleteNamed(preview, DustRemovalFileName(env.device, true));
+}
+
+void DeleteCloneWorkFile(const PreviewContext& preview) {
+  DeleteNamed(preview, PixelCloningFileName(preview.env.device));
 }
 
 std::optional<RectD> GetZoomCacheArea(PreviewContext& preview) {

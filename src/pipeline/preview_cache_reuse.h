@@ -40,6 +40,9 @@ void DeletePreviewCacheFiles(const PreviewContext& preview, bool previews, bool 
 void DeleteCurrentPreviewFiles(const PreviewContext& preview);
 void DeleteCurrentZoomFile(const PreviewContext& preview);
 void DeleteDustCacheFiles(const PreviewContext& preview);
+// The pixel-cloning tool's full-size copy of the picture, which its head cannot tell from a
+// copy of another picture of the same size: it goes whenever the picture may be another.
+void DeleteCloneWorkFile(const PreviewContext& preview);
 
 // Another image became the source: the caches are named by the device and the mode only, so
 // the old image's preview and caches must go before they could pass for the new one's.

@@ -174,6 +174,7 @@ std::span<const std::uint8_t> BrushMaskCache::Get(int rows, int columns, int sha
       peak == peak_)
     return mask_;
   valid_ = false;
+  weighted_ = false;
   if (rows < 0 || columns < 0) return {};
   mask_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0);
   if (!BuildBrushMask(mask_, rows, columns, shape, hardness, peak)) return {};
@@ -184,6 +185,17 @@ std::span<const std::uint8_t> BrushMaskCache::Get(int rows, int columns, int sha
   peak_ = peak;
   valid_ = true;
   return mask_;
+}
+
+CloneBrushMask BrushMaskCache::GetWeighted(int rows, int columns, int shape, float hardness,
+                                           int peak) {
+  const std::span<const std::uint8_t> cells = Get(rows, columns, shape, hardness, peak);
+  if (cells.empty()) return {};
+  if (!weighted_) {
+    weights_.Build(cells, rows, columns);
+    weighted_ = true;
+  }
+  return {cells, rows, columns, &weights_};
 }
 
 }  // namespace vq

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "retouch/clone_blend.h"
+
 namespace vq {
 
 inline constexpr int kFirstBrushShape = 1;
@@ -27,9 +29,14 @@ class BrushMaskCache {
   // The mask of these parameters; empty when it cannot be built.
   [[nodiscard]] std::span<const std::uint8_t> Get(int rows, int columns, int shape, float hardness,
                                                   int peak);
+  // The same mask with its blend weights; no cells when it cannot be built.
+  [[nodiscard]] CloneBrushMask GetWeighted(int rows, int columns, int shape, float hardness,
+                                           int peak);
 
  private:
   std::vector<std::uint8_t> mask_;
+  CloneMaskWeights weights_;
+  bool weighted_ = false;
   int rows_ = -1;
   int columns_ = -1;
   int shape_ = 0;

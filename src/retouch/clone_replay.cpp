@@ -110,10 +110,9 @@ void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTa
                             const CloneBounds& bounds, const CloneImageView<Sample>& image,
                             BrushMaskCache& masks, std::vector<Sample>& scratch) {
   const CloneBrush& b = stroke.brush;
-  const std::span<const std::uint8_t> cells =
-      masks.Get(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
-  if (cells.empty()) return;
-  const CloneBrushMask mask{cells, b.height, b.width};
+  const CloneBrushMask mask =
+      masks.GetWeighted(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
+  if (mask.cells.empty()) return;
   for (const ClonePoint& p : stroke.points) {
     const CloneDabPlace place{p.sourceX, p.sourceY, p.destX, p.destY};
     if (ClippedCloneCells(bounds, place, b.height, b.width).Empty()) continue;

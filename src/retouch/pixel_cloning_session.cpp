@@ -60,8 +60,13 @@ bool CloneFrameGeometry::Usable() const {
 }
 
 bool PaintCloneStrokesOnDisplay(const CloneStrokeList& list, const ClonePixels& display,
-                                const CloneFrameGeometry& geometry) {
+                                const CloneFrameGeometry& geometry, const CloneWorkPixels* work) {
   if (!geometry.Usable()) return false;
+  if (work != nullptr && work->Usable()) {
+    // The tool's own painting, which knows where the work file's pixels lie.
+    const PixelCloningSession painted(display, geometry, list, work);
+    return true;
+  }
   CloneStrokeList placed = list;
   placed.head.area[2] = geometry.widthInches;
   placed.head.area[3] = geometry.heightInches;
@@ -143,8 +148,16 @@ CloneDabPlace FindAutoTextureSource(const CloneImageView<const std::uint8_t>& im
 
 PixelCloningSession::PixelCloningSession(const ClonePixels& display,
                                          const CloneFrameGeometry& geometry,
-                                         CloneStrokeList strokes)
-    : display_(display), geometry_(geometry), strokes_(std::move(strokes)) {
+                                         CloneStrokeList strokes, const CloneWorkPixels* work)
+    : display_(display), strokes_(std::move(strokes)) {
+  SetWorkPixels(work);
+  SetGeometry(geometry);
+  TakeStart();
+  Repaint();
+}
+
+void PixelCloningSession::SetGeometry(const CloneFrameGeometry& geometry) {
+  geometry_ = geometry;
   // The same factors as the replay's, so that a dab lands on the same pixel in both.
   if (geometry.Usable()) {
     const double w = geometry.frame.right - geometry.frame.left;
@@ -154,10 +167,32 @@ PixelCloningSession::PixelCloningSession(const ClonePixels& display,
     pixelsX_ = w / (double{kCloneUnitsPerInch} * geometry.widthInches);
     pixelsY_ = h / (double{kCloneUnitsPerInch} * geometry.heightInches);
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(display.width) * kPixelBytes;
-  start_.resize(rowBytes * static_cast<std::size_t>(display.height));
-  for (std::int32_t y = 0; y < display.height; ++y)
-    std::memcpy(start_.data() + y * rowBytes, display.pixels + y * display.stride, rowBytes);
+}
+
+void PixelCloningSession::TakeStart() {
+  startBounds_ = Visible();
+  const CloneBounds& b = startBounds_;
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(std::max(0, b.right - b.left)) * kPixelBytes;
+  start_.resize(rowBytes * static_cast<std::size_t>(std::max(0, b.bottom - b.top)));
+  for (std::int32_t y = b.top; y < b.bottom; ++y)
+    std::memcpy(start_.data() + (y - b.top) * rowBytes,
+                display_.pixels + y * display_.stride + b.left * kPixelBytes, rowBytes);
+}
+
+void PixelCloningSession::SetWorkPixels(const CloneWorkPixels* work) {
+  work_ = work != nullptr && work->Usable() ? work : nullptr;
+}
+
+void PixelCloningSession::Rebase(const ClonePixels& display, const CloneFrameGeometry& geometry) {
+  Release();
+  display_ = display;
+  SetGeometry(geometry);
+  if (geometry_.Usable()) {
+    brush_.width = static_cast<std::uint16_t>(std::max(1, BrushToPixels(brushUnitsX_, true)));
+    brush_.height = static_cast<std::uint16_t>(std::max(1, BrushToPixels(brushUnitsY_, false)));
+  }
+  TakeStart();
   Repaint();
 }
 
@@ -190,6 +225,35 @@ CloneBounds PixelCloningSession::Visible() const {
   const CloneBounds& f = geometry_.frame;
   return {std::max(f.left, 0), std::max(f.top, 0), std::min(f.right, display_.width),
           std::min(f.bottom, display_.height)};
+}
+
+CloneBounds PixelCloningSession::SourceBounds() const {
+  if (work_ == nullptr) return Visible();
+  // The frame's rectangle inside the picture: the output's replay reads no further either.
+  const CloneBounds& f = geometry_.frame;
+  const auto edge = [](double at) {
+    return static_cast<std::int32_t>(std::clamp(std::ceil(at), -1e9, 1e9));
+  };
+  return {std::max(f.left, edge(work_->shownLeft)), std::max(f.top, edge(work_->shownTop)),
+          std::min(f.right, edge(work_->shownLeft + work_->shownWidth)),
+          std::min(f.bottom, edge(work_->shownTop + work_->shownHeight))};
+}
+
+CloneImageView<const std::uint8_t> PixelCloningSession::SourceCells(const CloneDabPlace& place,
+                                                                    std::int32_t w,
+                                                                    std::int32_t h) {
+  if (work_ == nullptr)
+    return CopyCloneSource(Working(), Visible(), place.sourceX, place.sourceY, w, h, scratch_);
+  return CopyCloneSourceWithWorkPixels(Working(), Visible(), SourceBounds(), *work_, place.sourceX,
+                                       place.sourceY, w, h, scratch_);
+}
+
+bool PixelCloningSession::PaintDab(const CloneDabPlace& place, const CloneBrushMask& mask,
+                                   const ClonePoint& point) {
+  const CloneBounds sources = SourceBounds(), visible = Visible();
+  if (ClippedCloneCells(sources, visible, place, mask.rows, mask.columns).Empty()) return false;
+  const CloneImageView<const std::uint8_t> source = SourceCells(place, mask.columns, mask.rows);
+  return BlendCloneDab(source, Working(), sources, visible, place, mask, PlaneOffsets(point));
 }
 
 std::int32_t PixelCloningSession::ToUnits(std::int32_t pixels, bool x) const {
@@ -261,11 +325,7 @@ void PixelCloningSession::Dab(std::int32_t x, std::int32_t y) {
   const std::span<const std::uint8_t> cells =
       masks_.Get(h, w, brush_.shape, brush_.hardness / 10.0f, BrushPeak(brush_.opacity));
   if (cells.empty()) return;
-  if (ClippedCloneCells(visible, shown, h, w).Empty()) return;
-  const CloneImageView<const std::uint8_t> source =
-      CopyCloneSource(Working(), visible, shown.sourceX, shown.sourceY, w, h, scratch_);
-  if (BlendCloneDab(source, Working(), visible, shown, {cells, h, w}, PlaneOffsets(point)))
-    current_.points.push_back(point);
+  if (PaintDab(shown, {cells, h, w}, point)) current_.points.push_back(point);
 }
 
 void PixelCloningSession::Release() {
@@ -287,17 +347,17 @@ void PixelCloningSession::Replay(const PixelCloneStroke& stroke) {
   for (const ClonePoint& p : stroke.points) {
     const CloneDabPlace place{ToPixels(p.sourceX, true), ToPixels(p.sourceY, false),
                               ToPixels(p.destX, true), ToPixels(p.destY, false)};
-    if (ClippedCloneCells(Visible(), place, h, w).Empty()) continue;
-    const CloneImageView<const std::uint8_t> source =
-        CopyCloneSource(Working(), Visible(), place.sourceX, place.sourceY, w, h, scratch_);
-    (void)BlendCloneDab(source, Working(), Visible(), place, {cells, h, w}, PlaneOffsets(p));
+    (void)PaintDab(place, {cells, h, w}, p);
   }
 }
 
 void PixelCloningSession::RestoreStart() {
-  const std::size_t rowBytes = static_cast<std::size_t>(display_.width) * kPixelBytes;
-  for (std::int32_t y = 0; y < display_.height; ++y)
-    std::memcpy(display_.pixels + y * display_.stride, start_.data() + y * rowBytes, rowBytes);
+  const CloneBounds& b = startBounds_;
+  const std::size_t rowBytes =
+      static_cast<std::size_t>(std::max(0, b.right - b.left)) * kPixelBytes;
+  for (std::int32_t y = b.top; y < b.bottom; ++y)
+    std::memcpy(display_.pixels + y * display_.stride + b.left * kPixelBytes,
+                start_.data() + (y - b.top) * rowBytes, rowBytes);
 }
 
 void PixelCloningSession::Repaint() {

@@ -10,6 +10,7 @@
 #include "retouch/brush_mask.h"
 #include "retouch/clone_blend.h"
 #include "retouch/clone_strokes.h"
+#include "retouch/clone_work_file.h"
 
 namespace vq {
 
@@ -31,10 +32,12 @@ struct CloneFrameGeometry {
 };
 
 // Paints stored strokes on the frame's rectangle of the display image, as the replay on the
-// output does; false when they cannot be placed.
+// output does; false when they cannot be placed. With the work file's pixels, sources past
+// the part shown are taken from them, as the tool took them.
 [[nodiscard]] bool PaintCloneStrokesOnDisplay(const CloneStrokeList& list,
                                               const ClonePixels& display,
-                                              const CloneFrameGeometry& geometry);
+                                              const CloneFrameGeometry& geometry,
+                                              const CloneWorkPixels* work = nullptr);
 
 // The "Auto color" offsets: the mean of destination minus source per channel over the cells
 // both rectangles have inside the bounds (red, green, blue).
@@ -54,7 +57,14 @@ class PixelCloningSession {
   // The display image as it is now (without the strokes) is the state to go back to; the
   // strokes are painted on it at once.
   PixelCloningSession(const ClonePixels& display, const CloneFrameGeometry& geometry,
-                      CloneStrokeList strokes);
+                      CloneStrokeList strokes, const CloneWorkPixels* work = nullptr);
+
+  // The whole picture at full size: sources that pass the part of the frame shown take their
+  // pixels from it (none: sources are cut where the display image ends). Kept by the caller.
+  void SetWorkPixels(const CloneWorkPixels* work);
+  // The display image rendered anew (without the strokes), perhaps at another scale: it is
+  // where the session now starts, and the strokes are painted on it again.
+  void Rebase(const ClonePixels& display, const CloneFrameGeometry& geometry);
 
   // The brush in display pixels.
   void SetBrush(const CloneBrush& brush);
@@ -75,7 +85,7 @@ class PixelCloningSession {
   void Undo();
   // The display image as it started with every stroke painted.
   void Repaint();
-  // The display image as it was when the session began.
+  // The frame on the display image as it was when the session began (or was rebased).
   void RestoreStart();
 
   // The strokes with their brushes in work units.
@@ -85,6 +95,14 @@ class PixelCloningSession {
   [[nodiscard]] CloneImageView<std::uint8_t> Working() const;
   [[nodiscard]] CloneImageView<const std::uint8_t> Reading() const;
   [[nodiscard]] CloneBounds Visible() const;
+  // Where a source may lie: the part shown, or with the work file the frame's whole rectangle.
+  [[nodiscard]] CloneBounds SourceBounds() const;
+  [[nodiscard]] CloneImageView<const std::uint8_t> SourceCells(const CloneDabPlace& place,
+                                                               std::int32_t w, std::int32_t h);
+  // One dab at `place` with the mask, as the replay paints it; false when nothing was painted.
+  bool PaintDab(const CloneDabPlace& place, const CloneBrushMask& mask, const ClonePoint& point);
+  void SetGeometry(const CloneFrameGeometry& geometry);
+  void TakeStart();
   // Between display pixels and work units, across (x) or down.
   [[nodiscard]] std::int32_t ToUnits(std::int32_t pixels, bool x) const;
   [[nodiscard]] std::int32_t ToPixels(std::int32_t units, bool x) const;
@@ -97,7 +115,9 @@ class PixelCloningSession {
   double unitsX_ = 0, unitsY_ = 0;  // work units a pixel
   double pixelsX_ = 0, pixelsY_ = 0;
   std::int32_t brushUnitsX_ = 1, brushUnitsY_ = 1;  // the brush kept with a stroke
-  std::vector<std::uint8_t> start_;                 // the display image at the start
+  std::vector<std::uint8_t> start_;                 // the frame's shown part at the start
+  CloneBounds startBounds_;
+  const CloneWorkPixels* work_ = nullptr;
   std::vector<std::uint8_t> scratch_;
   CloneStrokeList strokes_;
   CloneBrush brush_;

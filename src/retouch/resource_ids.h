@@ -33,7 +33,8 @@
 #define IDS_MASK_DELETE 6054
 
 // Pixel cloning.
-#define IDS_CLONE_APPLYING 43100  // "Applying pixel cloning"
+#define IDS_CLONE_APPLYING 43100   // "Applying pixel cloning"
+#define IDS_CLONE_PREPARING 16051  // "Preparing pixel cloning..."
 
 // The pixel-cloning dialog.
 #define IDD_PIXEL_CLONING 1606

@@ -21,6 +21,7 @@
 #include "pipeline/prescan_cache.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
+#include "pipeline/store_names.h"
 #include "pipeline/preview_resize.h"
 #include "pipeline/sample_image.h"
 #include "formats/image_writer.h"
@@ -198,8 +199,14 @@ TEST_CASE("the cache is reused at its size, rescaled at another, and dropped wit
   CHECK(preview.store.preview16.empty());
 
   REQUIRE(PreviewCacheExists(preview, false));
+  // The cloning tool's copy of the picture goes with the caches: another picture of the same
+  // size would pass its checks.
+  const std::filesystem::path clone =
+      preview.env.previewsFolder / PixelCloningFileName(preview.env.device).value();
+  std::ofstream(clone) << "picture";
   DeletePreviewCacheFiles(preview, true, true);
   CHECK_FALSE(PreviewCacheExists(preview, false));
+  CHECK_FALSE(std::filesystem::exists(clone));
 }
 
 // Whether every pixel of a planar 16-bit preview has equal planes.

@@ -2,7 +2,10 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "retouch/brush_mask.h"
@@ -182,4 +185,30 @@ TEST_CASE("the cells are cut by the source's and the destination's overshoot tog
   const std::vector<std::uint8_t> cells(16, 255);
   CHECK_FALSE(BlendCloneDab(image.ConstView(), image.View(), bounds, {2, 2, 20, 5}, {cells, 4, 4},
                             {0, 0, 0}));
+}
+
+TEST_CASE_TEMPLATE("the fast blend gives the plain blend's samples", TestType, std::uint8_t,
+                   std::uint16_t) {
+  constexpr int kTop = std::numeric_limits<TestType>::max();
+  std::mt19937 random(7);
+  const auto any = [&random](int below) { return static_cast<int>(random() % below); };
+  BrushMaskCache cache;
+  for (int round = 0; round < 40; ++round) {
+    const int rows = 1 + any(13), columns = 1 + any(13);
+    const CloneBrushMask mask = cache.GetWeighted(rows, columns, 1 + any(15), 2.4f, any(256));
+    REQUIRE(!mask.cells.empty());
+    Image<TestType> source(16, 16, 0), fast(16, 16, 0);
+    for (auto& s : source.samples) s = static_cast<TestType>(any(kTop + 1));
+    for (auto& s : fast.samples) s = static_cast<TestType>(any(kTop + 1));
+    Image<TestType> plain = fast;
+    // Offsets within a sample's range and far beyond it; places inside and across the sides.
+    const int reach = round % 2 == 0 ? kTop : 40000 * 256;
+    const std::array<std::int32_t, 3> offsets{any(2 * reach) - reach, any(2 * reach) - reach, 0};
+    const CloneDabPlace place{any(20) - 6, any(20) - 6, any(20) - 6, any(20) - 6};
+    const CloneBounds bounds{any(3), any(3), 16 - any(3), 16 - any(3)};
+    const CloneBrushMask bare{mask.cells, rows, columns};
+    CHECK(BlendCloneDab(source.ConstView(), fast.View(), bounds, place, mask, offsets) ==
+          BlendCloneDabPlain(source.ConstView(), plain.View(), bounds, place, bare, offsets));
+    CHECK(fast.samples == plain.samples);
+  }
 }

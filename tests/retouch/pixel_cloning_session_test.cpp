@@ -145,3 +145,71 @@ TEST_CASE("auto color measures the colour difference; auto texture looks near th
   // The top-left patch differs from the destination's surroundings: a uniform place wins.
   CHECK((found.sourceX >= 10 || found.sourceY >= 10));
 }
+
+TEST_CASE("a re-rendered display starts the session anew with the strokes painted on it") {
+  Display shown;
+  PixelCloningSession session(shown.Pixels(), Frame(), {});
+  session.SetBrush(Brush(10, 9));
+  session.SetPendingSource(20, 20);
+  session.Press(50, 30);
+  session.Release();
+  // Rendered again with other colours, without the strokes; another frame's pixels (outside
+  // this frame's rectangle, above row 10) are the renderer's.
+  Display rendered;
+  for (auto& b : rendered.bytes) b = static_cast<std::uint8_t>(255 - b);
+  const Display plain = rendered;
+  session.Rebase(rendered.Pixels(), Frame());
+  Display expected = plain;
+  REQUIRE(PaintCloneStrokesOnDisplay(session.Strokes(), expected.Pixels(), Frame()));
+  CHECK(rendered.bytes == expected.bytes);
+  CHECK(rendered.bytes != plain.bytes);
+  rendered.bytes[5] ^= 0xFF;  // row 0 belongs to no stroke of this frame
+  session.Undo();
+  CHECK(session.Strokes().strokes.empty());
+  CHECK(rendered.bytes[5] == static_cast<std::uint8_t>(plain.bytes[5] ^ 0xFF));
+  rendered.bytes[5] = plain.bytes[5];
+  CHECK(rendered.bytes == plain.bytes);
+}
+
+TEST_CASE("sources past the part shown come from the work file, within the frame") {
+  // The frame passes the display's left side; the picture at twice the display's scale
+  // holds a flat 77 (blue), 88, 99 there.
+  const CloneFrameGeometry frame = Frame();
+  std::vector<std::uint8_t> file(static_cast<std::size_t>(400) * 3 * 260);
+  for (std::size_t i = 0; i < file.size(); ++i)
+    file[i] = static_cast<std::uint8_t>(77 + 11 * (i % 3));
+  const CloneWorkPixels work{file.data(), 400, 260, 400 * 3, -40, 0, 200, 130};
+  const auto paint = [&](Display& display, const CloneWorkPixels* pixels) {
+    PixelCloningSession session(display.Pixels(), frame, {});
+    session.SetWorkPixels(pixels);
+    session.SetBrush(Brush(10, 9));
+    session.SetPendingSource(0, 40);  // half left of the display, inside the frame
+    session.Press(40, 40);
+    session.Release();
+    return session.Strokes();
+  };
+  Display cut, refilled;
+  const Display original;
+  (void)paint(cut, nullptr);
+  const CloneStrokeList strokes = paint(refilled, &work);
+  const auto at = [](const Display& d, int x, int y, int c) {
+    return d.bytes[(std::size_t(y) * d.width + x) * 4 + c];
+  };
+  // Without the file only the columns whose source is shown are painted; with it all are,
+  // from the file at the left and the display beyond.
+  CHECK(at(cut, 35, 40, 0) == at(original, 35, 40, 0));
+  CHECK(at(refilled, 35, 40, 0) == 77);
+  CHECK(at(refilled, 35, 40, 2) == 99);
+  CHECK(at(refilled, 44, 40, 1) == at(original, 4, 40, 1));
+  CHECK(at(cut, 44, 40, 1) == at(refilled, 44, 40, 1));
+  // A source beyond the frame's own left side is cut, as on the output.
+  Display far;
+  PixelCloningSession session(far.Pixels(), frame, {});
+  session.SetWorkPixels(&work);
+  session.SetBrush(Brush(10, 9));
+  session.SetPendingSource(-18, 40);  // the first three columns' sources pass the frame
+  session.Press(40, 40);
+  CHECK(at(far, 37, 40, 0) == at(original, 37, 40, 0));
+  CHECK(at(far, 38, 40, 0) == 77);
+  CHECK(!strokes.strokes.empty());
+}
