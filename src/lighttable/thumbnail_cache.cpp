@@ -48,6 +48,13 @@ std::string NameOf(const std::string& path) {
   return parts.name + parts.extension;
 }
 
+// A folder ending in a separator, of the kind the path already uses.
+std::string AsFolder(const std::string& path) {
+  if (path.empty() || path.back() == '\\' || path.back() == '/') return path;
+  const bool slashes = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+  return path + (slashes ? '/' : '\\');
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
   return !a.empty() && CompareNamesNoCase(a, b) == 0;
 }
@@ -168,8 +175,7 @@ void DeleteThumbnailCacheLock() {
 void SetThumbnailCacheFolder(const std::string& folder) {
   if (CacheState* state = State()) {
     const std::lock_guard guard(state->lock);
-    state->currentFolder = folder.substr(0, kMaxPathLength);
-    if (!state->currentFolder.empty()) AddTrailingBackslash(state->currentFolder);
+    state->currentFolder = folder.size() <= kMaxPathLength ? AsFolder(folder) : std::string();
   }
 }
 
@@ -342,8 +348,7 @@ void DeleteCachedThumbnails(std::span<const std::string> paths) {
 void DeleteThumbnailCacheFile(const std::string& folder) {
   CacheState* state = State();
   if (state == nullptr || folder.empty()) return;
-  std::string path = folder;
-  AddTrailingBackslash(path);
+  const std::string path = AsFolder(folder);
   const std::lock_guard guard(state->lock);
   if (state->held && SameFolder(state->heldFolder, path)) {  // closed before it goes
     state->held.reset();
