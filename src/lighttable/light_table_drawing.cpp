@@ -52,9 +52,8 @@ struct SchemeColours {
   COLORREF dark;
 };
 constexpr SchemeColours kSchemes[] = {
-    {0xDFDFDF, 0xC0C0C0, 0x7F7F7F}, {0x0000DF, 0x0000C0, 0x00007F},
-    {0x00DF00, 0x00DF00, 0x00DF00}, {0xDF0000, 0xDF0000, 0xDF0000},
-    {0xDFDF00, 0xFFC000, 0xDF7F00}, {0xDF00DF, 0xDF00C0, 0xDF007F},
+    {0xDFDFDF, 0xC0C0C0, 0x7F7F7F}, {0x0000DF, 0x0000C0, 0x00007F}, {0x00DF00, 0x00DF00, 0x00DF00},
+    {0xDF0000, 0xDF0000, 0xDF0000}, {0xDFDF00, 0xFFC000, 0xDF7F00}, {0xDF00DF, 0xDF00C0, 0xDF007F},
     {0x00DFDF, 0x00C0C0, 0x007F7F},
 };
 
@@ -69,8 +68,8 @@ void DrawPolyline(HDC dc, COLORREF colour, std::initializer_list<POINT> points) 
 
 GdiObject<HRGN> CreateRotatedRectRegion(const RECT& rect, const RECT* centre, int margin,
                                         double degrees) {
-  GdiObject<HRGN> region(CreateRectRgn(rect.left + margin, rect.top + margin,
-                                       rect.right - margin, rect.bottom - margin));
+  GdiObject<HRGN> region(CreateRectRgn(rect.left + margin, rect.top + margin, rect.right - margin,
+                                       rect.bottom - margin));
   if (!region || degrees == 0.0) return region;
   const RECT& about = centre ? *centre : rect;
   const auto cx = static_cast<float>((about.left + about.right) / 2);
@@ -84,8 +83,7 @@ GdiObject<HRGN> CreateRotatedRectRegion(const RECT& rect, const RECT* centre, in
   return back ? std::move(back) : std::move(region);
 }
 
-void FillRotatedRect(HDC dc, const RECT& rect, const RECT* centre, HBRUSH brush,
-                     double degrees) {
+void FillRotatedRect(HDC dc, const RECT& rect, const RECT* centre, HBRUSH brush, double degrees) {
   const GdiObject<HRGN> region = CreateRotatedRectRegion(rect, centre, 0, degrees);
   if (region) FillRgn(dc, region.Get(), brush);
 }
@@ -100,11 +98,9 @@ void DrawRotatedRectXor(HDC dc, const RECT& rect, const RECT* centre, double deg
   SetROP2(dc, previous);
 }
 
-void DrawRotatedRectOutline(GdiPlusSession& session, HDC dc, const RECT& rect,
-                            const RECT* centre, double degrees, int inset, COLORREF colour,
-                            bool diagonals) {
-  const RECT inner{rect.left + inset, rect.top + inset, rect.right - inset,
-                   rect.bottom - inset};
+void DrawRotatedRectOutline(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
+                            double degrees, int inset, COLORREF colour, bool diagonals) {
+  const RECT inner{rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
   const std::array<POINT, 5> c = TurnedCorners(inner, centre ? centre : &rect, degrees);
   GdiplusCanvas canvas(session, dc);
   canvas.SetPenColour(Opaque(colour));
@@ -151,7 +147,7 @@ void DrawThreeDFrame(HDC dc, int l, int t, int r, int b, FrameScheme scheme) {
   DrawPolyline(dc, s.light, {{l, b - 2}, {l, t}, {r - 2, t}});
   DrawPolyline(dc, RGB(255, 255, 255), {{l + 1, b - 3}, {l + 1, t + 1}, {r - 3, t + 1}});
   DrawPolyline(dc, s.mid,
-           {{l + 2, b - 3}, {l + 2, t + 2}, {r - 3, t + 2}, {r - 3, b - 3}, {l + 2, b - 3}});
+               {{l + 2, b - 3}, {l + 2, t + 2}, {r - 3, t + 2}, {r - 3, b - 3}, {l + 2, b - 3}});
   DrawPolyline(dc, s.dark, {{l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
   DrawPolyline(dc, RGB(0, 0, 0), {{l, b - 1}, {r - 1, b - 1}, {r - 1, t}});
 }

@@ -83,8 +83,7 @@ struct ItemThumbnail {
                                               const std::string& path, int sizeClass, int mode);
 
 // The three drawing flags of the file's EXIF orientation; false when it has none.
-[[nodiscard]] bool ReadExifOrientation(const LightTableCallbacks* callbacks,
-                                       const std::string& path, bool* quarterTurn,
+[[nodiscard]] bool ReadExifOrientation(const std::string& path, bool* quarterTurn,
                                        bool* flipHorizontal, bool* flipVertical);
 
 }  // namespace vq

@@ -1,5 +1,8 @@
 #include "lighttable/light_table_pane.h"
 
+#include <algorithm>
+
+#include "core/platform_rect.h"
 #include "core/win32_callbacks.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_drawing.h"
@@ -263,8 +266,7 @@ void LightTablePane::Paint() {
   RECT pane{};
   GetPaneRect(&pane);
   const WindowDc screen(Control(), nullptr);
-  if (screen)
-    BitBlt(screen.Get(), 0, 0, RectWidth(pane), RectHeight(pane), buffer, 0, 0, SRCCOPY);
+  if (screen) BitBlt(screen.Get(), 0, 0, RectWidth(pane), RectHeight(pane), buffer, 0, 0, SRCCOPY);
 }
 
 GdiObject<HRGN> LightTablePane::CreateClipRegion() {
@@ -441,8 +443,8 @@ LRESULT PaneMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
         if (ClickPane(pane, control, lParam, message == WM_LBUTTONDBLCLK)) return 1;
         break;
       case WM_RBUTTONDOWN:
-        if (pane->Host() != nullptr && pane->Host()->DispatchContextClick(DialogPoint(
-                                           control, lParam)))
+        if (pane->Host() != nullptr &&
+            pane->Host()->DispatchContextClick(DialogPoint(control, lParam)))
           return 1;
         break;
       default:

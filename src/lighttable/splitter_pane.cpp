@@ -1,5 +1,7 @@
 #include "lighttable/splitter_pane.h"
 
+#include <algorithm>
+
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "lighttable/item_geometry.h"
@@ -130,8 +132,8 @@ void SplitterPane::TrackSplitter() {
     GetCursorPos(&now);
     ScreenToClient(dialog, &now);
     RECT moved = startBar;
-    const LONG wanted = std::clamp<LONG>(startBar.top + (now.y - start.y), highest,
-                                         std::max(highest, lowest));
+    const LONG wanted =
+        std::clamp<LONG>(startBar.top + (now.y - start.y), highest, std::max(highest, lowest));
     OffsetRect(&moved, 0, wanted - startBar.top);
     if (!EqualRect(&moved, &bar)) {
       bar = moved;

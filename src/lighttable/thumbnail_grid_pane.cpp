@@ -34,8 +34,7 @@ bool IsJpegName(const std::string& path) {
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
   const std::string ext = name.substr(dot);
-  return SamePathNoCase(ext, ".JPG") || SamePathNoCase(ext, ".JPEG") ||
-         SamePathNoCase(ext, ".JPE");
+  return SamePathNoCase(ext, ".JPG") || SamePathNoCase(ext, ".JPEG") || SamePathNoCase(ext, ".JPE");
 }
 
 void SetModuleCursor(int id, const char* fallback) {
@@ -68,7 +67,8 @@ ThumbnailGridPane::~ThumbnailGridPane() {
 
 void ThumbnailGridPane::RecomputeMetrics() {
   const int side = ThumbnailSizeForCode(sizeClass_);
-  const PixelRect cell = CellFromThumb({0, 0, side, side}, {showHeader_, showNames_, showCaptions_});
+  const PixelRect cell =
+      CellFromThumb({0, 0, side, side}, {showHeader_, showNames_, showCaptions_});
   RECT inner{};
   GetInnerRect(&inner);
   const GridMetrics m = GridMetricsFor(cell.right - cell.left, cell.bottom - cell.top,
@@ -108,10 +108,10 @@ void ThumbnailGridPane::UpdateScrollRanges(bool reset) {
   for (const Axis& a : {Axis{true, vertical, top, bottom, RectHeight(inner), page.y},
                         Axis{false, horizontal, left, right, RectWidth(inner), page.x}}) {
     if (a.id == 0) continue;
-    const ScrollRange range = ScrollRangeFor(a.start, a.extent, a.visible, a.page,
-                                             GetScrollPosition(a.vertical), reset);
+    const ScrollRange range =
+        ScrollRangeFor(a.start, a.extent, a.visible, a.page, GetScrollPosition(a.vertical), reset);
     SetScrollPosition(a.vertical, range.position);
-    SCROLLINFO info{sizeof info,         SIF_ALL, 0, range.maximum, static_cast<UINT>(range.page),
+    SCROLLINFO info{sizeof info,    SIF_ALL, 0, range.maximum, static_cast<UINT>(range.page),
                     range.position, 0};
     SetScrollInfo(GetDlgItem(GetDialogWindow(), a.id), SB_CTL, &info, TRUE);
   }
@@ -134,8 +134,7 @@ void ThumbnailGridPane::MovePane(const RECT& rect, bool repaint) {
   RECT old{};
   GetPaneRect(&old);
   LightTablePane::MovePane(rect, repaint);
-  if (RectWidth(old) != RectWidth(rect) || RectHeight(old) != RectHeight(rect))
-    RefreshBackBuffer();
+  if (RectWidth(old) != RectWidth(rect) || RectHeight(old) != RectHeight(rect)) RefreshBackBuffer();
   PlaceScrollBars();
   RecomputeMetrics();
   UpdateScrollRanges(false);
@@ -190,8 +189,7 @@ void ThumbnailGridPane::ApplyExifOrientation(ThumbnailItem* item, const std::str
   bool turn = false;
   bool flipH = false;
   bool flipV = false;
-  if (ReadExifOrientation(Host() ? Host()->Callbacks() : nullptr, path, &turn, &flipH, &flipV))
-    item->SetOrientation(turn, flipH, flipV);
+  if (ReadExifOrientation(path, &turn, &flipH, &flipV)) item->SetOrientation(turn, flipH, flipV);
 }
 
 void ThumbnailGridPane::SetSizeClass(int sizeClass) { sizeClass_ = sizeClass; }
@@ -440,8 +438,7 @@ void ThumbnailGridPane::DeselectAll() {
 void ThumbnailGridPane::RemoveMissingFiles() {
   for (ThumbnailItem* item = first_; item != nullptr;) {
     ThumbnailItem* next = item->GetNextItem();
-    if (GetFileAttributesA(item->Path().c_str()) == INVALID_FILE_ATTRIBUTES)
-      RemoveItem(item, true);
+    if (GetFileAttributesA(item->Path().c_str()) == INVALID_FILE_ATTRIBUTES) RemoveItem(item, true);
     item = next;
   }
 }
@@ -502,7 +499,8 @@ void ThumbnailGridPane::SwapItems(ThumbnailItem* a, ThumbnailItem* b) {
   std::vector<ThumbnailItem*> order;
   for (ThumbnailItem* item = first_; item != nullptr; item = item->GetNextItem())
     order.push_back(item);
-  std::iter_swap(std::find(order.begin(), order.end(), a), std::find(order.begin(), order.end(), b));
+  std::iter_swap(std::find(order.begin(), order.end(), a),
+                 std::find(order.begin(), order.end(), b));
   first_ = nullptr;
   for (ThumbnailItem* item : order) AppendItem(item);
 }
@@ -591,9 +589,8 @@ int ThumbnailGridPane::CountSelected() const {
 }
 
 bool ThumbnailGridPane::SelectionIsAllJpeg() const {
-  const int jpegs = CountIf(first_, [](const ThumbnailItem& i) {
-    return i.IsSelected() && IsJpegName(i.Path());
-  });
+  const int jpegs = CountIf(
+      first_, [](const ThumbnailItem& i) { return i.IsSelected() && IsJpegName(i.Path()); });
   return jpegs > 0 && jpegs == CountSelected();
 }
 
@@ -620,10 +617,10 @@ int ThumbnailGridPane::CountPendingOrientation() const {
 }
 
 bool ThumbnailGridPane::RectsOverlap(const RECT& a, const RECT& b, std::uint32_t mask) const {
-  const bool acrossX = (b.left >= a.left && b.left <= a.right) ||
-                       (b.right >= a.left && b.right <= a.right);
-  const bool acrossY = (b.top >= a.top && b.top <= a.bottom) ||
-                       (b.bottom >= a.top && b.bottom <= a.bottom);
+  const bool acrossX =
+      (b.left >= a.left && b.left <= a.right) || (b.right >= a.left && b.right <= a.right);
+  const bool acrossY =
+      (b.top >= a.top && b.top <= a.bottom) || (b.bottom >= a.top && b.bottom <= a.bottom);
   const bool above = b.bottom < a.top;
   const bool below = b.top > a.bottom;
   const bool right = b.left > a.right;
@@ -631,8 +628,8 @@ bool ThumbnailGridPane::RectsOverlap(const RECT& a, const RECT& b, std::uint32_t
   auto inside = [&](LONG x, LONG y) {
     return x >= a.left && x <= a.right && y >= a.top && y <= a.bottom;
   };
-  const bool corner = inside(b.left, b.top) || inside(b.right, b.top) ||
-                      inside(b.left, b.bottom) || inside(b.right, b.bottom);
+  const bool corner = inside(b.left, b.top) || inside(b.right, b.top) || inside(b.left, b.bottom) ||
+                      inside(b.right, b.bottom);
   return ((mask & kAbove) && above && acrossX) || ((mask & kAboveRight) && above && right) ||
          ((mask & kRight) && right && acrossY) || ((mask & kBelowRight) && below && right) ||
          ((mask & kBelow) && below && acrossX) || ((mask & kBelowLeft) && below && left) ||
@@ -641,8 +638,8 @@ bool ThumbnailGridPane::RectsOverlap(const RECT& a, const RECT& b, std::uint32_t
 }
 
 bool ThumbnailGridPane::FindOverlappingItems(ThumbnailItem* item, ThumbnailItem* except,
-                                             std::uint32_t mask,
-                                             std::vector<ThumbnailItem*>* found, int* count) {
+                                             std::uint32_t mask, std::vector<ThumbnailItem*>* found,
+                                             int* count) {
   int n = 0;
   if (found) found->clear();
   for (ThumbnailItem* other = first_; item != nullptr && other != nullptr;
@@ -657,8 +654,7 @@ bool ThumbnailGridPane::FindOverlappingItems(ThumbnailItem* item, ThumbnailItem*
 }
 
 GdiObject<HBITMAP> ThumbnailGridPane::CreatePlaceholderBitmap() {
-  GdiObject<HBITMAP> art(
-      LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_LT_PLACEHOLDER)));
+  GdiObject<HBITMAP> art(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_LT_PLACEHOLDER)));
   if (!art) return {};
   const SIZE size = BitmapSize(art.Get());
   HBITMAP section = nullptr;
@@ -675,8 +671,7 @@ void ThumbnailGridPane::StartThumbnailReading() {
   if (Host()) Host()->StartThumbnailReader(this);
 }
 
-int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemOnly, int x,
-                                 int y) {
+int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemOnly, int x, int y) {
   if (item == nullptr || Host() == nullptr) return -1;
   std::vector<ThumbnailItem*> dragged;
   for (ThumbnailItem* i = first_; i != nullptr; i = i->GetNextItem())
@@ -703,11 +698,10 @@ int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemO
     for (ThumbnailItem* i : dragged) {
       if (!i->IsVisibleInPane()) continue;
       RECT thumb = i->ThumbRect();
-      OffsetRect(&thumb, -GetScrollPosition(false) - box.left,
-                 -GetScrollPosition(true) - box.top);
+      OffsetRect(&thumb, -GetScrollPosition(false) - box.left, -GetScrollPosition(true) - box.top);
       if (const GdiObject<HBITMAP> copy = i->CreateBitmapCopy(true))
-        (void)StretchBitmapToDc(copy.Get(), {0, 0, BitmapSize(copy.Get()).cx,
-                                             BitmapSize(copy.Get()).cy},
+        (void)StretchBitmapToDc(copy.Get(),
+                                {0, 0, BitmapSize(copy.Get()).cx, BitmapSize(copy.Get()).cy},
                                 dc.Dc(), thumb, false);
       if (showFrames_) DrawEdge(dc.Dc(), &thumb, EDGE_RAISED, BF_RECT);
     }

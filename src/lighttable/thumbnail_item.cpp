@@ -104,8 +104,7 @@ void DrawLine(HDC dc, const std::string& text, RECT box, COLORREF colour) {
 // by 32.
 UniqueIcon ShellIcon(const std::string& path, bool large, int* side) {
   SHFILEINFOA info{};
-  if (large &&
-      SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX) != 0) {
+  if (large && SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX) != 0) {
     using GetImageListFn = HRESULT(WINAPI*)(int, REFIID, void**);
     HMODULE shell = GetModuleHandleA("shell32.dll");
     constexpr WORD kGetImageListOrdinal = 727;
@@ -113,8 +112,8 @@ UniqueIcon ShellIcon(const std::string& path, bool large, int* side) {
         shell ? GetProcAddress(shell, MAKEINTRESOURCEA(kGetImageListOrdinal)) : nullptr));
     IImageList* list = nullptr;
     constexpr int kExtraLarge = 2;
-    if (getList && SUCCEEDED(getList(kExtraLarge, IID_IImageList,
-                                     reinterpret_cast<void**>(&list)))) {
+    if (getList &&
+        SUCCEEDED(getList(kExtraLarge, IID_IImageList, reinterpret_cast<void**>(&list)))) {
       const ComPtr<IImageList> owned(list);
       HICON icon = nullptr;
       int cx = 0;
@@ -213,8 +212,7 @@ void ThumbnailItem::GetPlacement(double* x, double* y, double* width, double* he
     if (out) *out = 0.0;
 }
 
-void ThumbnailItem::GetRotatedBounds(double* x, double* y, double* width,
-                                     double* height) const {
+void ThumbnailItem::GetRotatedBounds(double* x, double* y, double* width, double* height) const {
   double px = 0, py = 0, pw = 0, ph = 0;
   GetPlacement(&px, &py, &pw, &ph);
   const double cx = px + pw / 2;
@@ -376,8 +374,8 @@ GdiObject<HBITMAP> ThumbnailItem::CreateBitmapCopy(bool scaled) const {
   const RECT target{0, 0, std::max(1, width), std::max(1, height)};
   const bool done = target.right == bitmapRect_.right && target.bottom == bitmapRect_.bottom
                         ? CopyBitmapRect(thumbnail_.Get(), {0, 0}, copy.Get(), target)
-                        : StretchBitmapHalftone(nullptr, thumbnail_.Get(), bitmapRect_,
-                                                copy.Get(), target, false);
+                        : StretchBitmapHalftone(nullptr, thumbnail_.Get(), bitmapRect_, copy.Get(),
+                                                target, false);
   return done ? std::move(copy) : GdiObject<HBITMAP>{};
 }
 
@@ -452,8 +450,7 @@ void ThumbnailItem::GetNameLineRect(int left, int top, int right, int bottom, RE
   *out = ToRect(NameLineOf({left, top, right, bottom}, Layout()));
 }
 
-void ThumbnailItem::GetCaptionLineRect(int left, int top, int right, int bottom,
-                                       RECT* out) const {
+void ThumbnailItem::GetCaptionLineRect(int left, int top, int right, int bottom, RECT* out) const {
   *out = ToRect(CaptionLineOf({left, top, right, bottom}, Layout()));
 }
 
@@ -480,8 +477,8 @@ void ThumbnailItem::SetFileInfo(GdiObject<HBITMAP> thumbnail, const RECT& thumbR
   if (newPath && owner_ && owner_->IsColorManaged()) (void)LoadColorProfile();
 }
 
-void ThumbnailItem::GetFileInfo(HBITMAP* thumbnail, RECT* thumbRect, RECT* cellRect,
-                                bool* hasImage, std::string* path) const {
+void ThumbnailItem::GetFileInfo(HBITMAP* thumbnail, RECT* thumbRect, RECT* cellRect, bool* hasImage,
+                                std::string* path) const {
   if (thumbnail) *thumbnail = thumbnail_.Get();
   if (thumbRect) *thumbRect = thumbRect_;
   if (cellRect) *cellRect = cellRect_;
@@ -503,15 +500,15 @@ bool ThumbnailItem::IsVisibleInPane() const {
   owner_->GetPaneRect(&pane);
   const RECT cell = Offset(cellRect_, pane.left - owner_->GetScrollPosition(false),
                            pane.top - owner_->GetScrollPosition(true));
-  for (const POINT corner : {POINT{cell.left, cell.top}, POINT{cell.right - 1, cell.top},
-                             POINT{cell.left, cell.bottom - 1},
-                             POINT{cell.right - 1, cell.bottom - 1}}) {
+  for (const POINT corner :
+       {POINT{cell.left, cell.top}, POINT{cell.right - 1, cell.top},
+        POINT{cell.left, cell.bottom - 1}, POINT{cell.right - 1, cell.bottom - 1}}) {
     if (PtInRect(&pane, corner)) return true;
   }
-  const bool across = cell.left < pane.left && cell.right > pane.right &&
-                      cell.bottom > pane.top && cell.top < pane.bottom;
-  const bool down = cell.top < pane.top && cell.bottom > pane.bottom &&
-                    cell.right > pane.left && cell.left < pane.right;
+  const bool across = cell.left < pane.left && cell.right > pane.right && cell.bottom > pane.top &&
+                      cell.top < pane.bottom;
+  const bool down = cell.top < pane.top && cell.bottom > pane.bottom && cell.right > pane.left &&
+                    cell.left < pane.right;
   return across || down;
 }
 
@@ -549,9 +546,9 @@ void ThumbnailItem::DrawTypeBadge(HDC dc, int x, int y) {
     if (!paint) return;
     const RECT box{0, 0, size.cx, size.cy};
     const bool light = (selected_ || bandMarked_) && hasImage_;
-    FillRect(paint.Dc(), &box,
-             light ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
-                   : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(
+        paint.Dc(), &box,
+        light ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)) : GetSysColorBrush(COLOR_BTNFACE));
     DrawResourceBitmap(paint.Dc(), box, art.image, art.mask);
     const SelectedFont font(paint.Dc(), "Arial", 7, 0);
     const std::string text = BadgeText(path_);

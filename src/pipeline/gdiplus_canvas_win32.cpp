@@ -128,8 +128,8 @@ void GdiplusCanvas::SetPenColour(std::uint32_t argb) {
 void GdiplusCanvas::FillCanvasRect(const RECT& r) {
   if (!EnsureCanvasGraphics()) return;
   Gdiplus::GpSolidFill* brush = nullptr;
-  const int made = Call<decltype(&flat::GdipCreateSolidFill)>(session_, "GdipCreateSolidFill",
-                                                              colour_, &brush);
+  const int made =
+      Call<decltype(&flat::GdipCreateSolidFill)>(session_, "GdipCreateSolidFill", colour_, &brush);
   Keep(made);
   if (made != Gdiplus::Ok || brush == nullptr) return;
   Keep(Call<decltype(&flat::GdipFillRectangleI)>(session_, "GdipFillRectangleI",
