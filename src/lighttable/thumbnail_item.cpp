@@ -112,8 +112,11 @@ UniqueIcon ShellIcon(const std::string& path, bool large, int* side) {
         shell ? GetProcAddress(shell, MAKEINTRESOURCEA(kGetImageListOrdinal)) : nullptr));
     IImageList* list = nullptr;
     constexpr int kExtraLarge = 2;
+    // The image-list interface, named here: not every import library carries it.
+    constexpr GUID kImageListInterface = {
+        0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
     if (getList &&
-        SUCCEEDED(getList(kExtraLarge, IID_IImageList, reinterpret_cast<void**>(&list)))) {
+        SUCCEEDED(getList(kExtraLarge, kImageListInterface, reinterpret_cast<void**>(&list)))) {
       const ComPtr<IImageList> owned(list);
       HICON icon = nullptr;
       int cx = 0;
@@ -537,8 +540,10 @@ void ThumbnailItem::DrawTypeBadge(HDC dc, int x, int y) {
   const int sizeClass = owner_ ? owner_->GetSizeClass() : 2;
   const BadgeArt art = BadgeFor(sizeClass);
   if (art.image == 0) return;
-  const SIZE size = ResourceBitmapSize(art.image);
-  if (size.cx == 0) return;
+  // Without its art the badge is a plain box in the header band that still names the type.
+  constexpr SIZE kPlainBadge{28, kHeaderBand};
+  SIZE size = ResourceBitmapSize(art.image);
+  if (size.cx == 0) size = kPlainBadge;
   if (badgeId_ != art.image || !badge_) {
     badge_ = NewSection(size.cx, size.cy, 24);
     badgeId_ = art.image;
