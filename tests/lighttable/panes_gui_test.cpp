@@ -101,9 +101,19 @@ class TestHost : public LightTablePaneHost {
   std::vector<ThumbnailGridPane*> toRead;
   std::string opened;
   int toolbarUpdates = 0;
+  int itemsWhenReaderStopped = -1;
+  ThumbnailItem* hovered = nullptr;
+  POINT hoverPoint{};
 
   const LightTableCallbacks* Callbacks() const override { return &callbacks; }
   void StartThumbnailReader(ThumbnailGridPane* pane) override { toRead.push_back(pane); }
+  void StopThumbnailReader(bool wait) override {
+    if (wait) itemsWhenReaderStopped = overview->CountItems();
+  }
+  void ShowInfoAtPoint(LightTablePane*, ThumbnailItem* item, POINT point) override {
+    hovered = item;
+    hoverPoint = point;
+  }
   void UpdateToolbarStates() override { ++toolbarUpdates; }
   void OpenImage(const char* path, bool, bool, bool) override { opened = path; }
   bool UpdateCursor(POINT p) override {
@@ -348,6 +358,40 @@ TEST_CASE("the overview shows a folder in rows of thumbnails, sorted and resized
     names.erase(names.begin() + 3);
     names.push_back(folder.names[3]);
     CHECK(ItemNames(overview) == names);
+  }
+
+  SUBCASE("loading again stops the reader while the old items still exist") {
+    overview.LoadFolder(false);
+    CHECK(w.host.itemsWhenReaderStopped == 14);
+    CHECK(overview.CountPending(false) == 14);
+  }
+
+  SUBCASE("the same folder is not loaded again; an empty one is the desktop") {
+    w.host.itemsWhenReaderStopped = -1;
+    overview.SetFolder(folder.path.string(), true);
+    CHECK(w.host.itemsWhenReaderStopped == -1);
+    CHECK(overview.CountPending(true) == 0);
+    overview.SetFolder("", false);
+    CHECK(overview.GetFolder().empty());
+    // A path too long to be stored is refused, not cut.
+    overview.SetFolder(folder.path.string() + "\\" + std::string(300, 'x'), true);
+    CHECK(overview.GetFolder().empty());
+  }
+
+  SUBCASE("hovering over a picture tells the info pane where") {
+    overview.SetInfoPane(w.lower.get());
+    ThumbnailItem& item = *overview.ItemAt(2);
+    RECT pane{};
+    overview.GetPaneRect(&pane);
+    const RECT& thumb = item.ThumbRect();
+    bool overImage = false;
+    CHECK(overview.OnMouseMove(pane.left + thumb.left + 10, pane.top + thumb.top + 12, &overImage));
+    CHECK(overImage);
+    CHECK(w.host.hovered == &item);
+    CHECK(w.host.hoverPoint.x >= 10);
+    CHECK_FALSE(overview.OnMouseMove(pane.right + 5, pane.top + 5, &overImage));
+    CHECK(overview.OnMouseMove(pane.left + 5, pane.top + 5, &overImage));
+    CHECK(w.host.hovered == nullptr);
   }
 
   SUBCASE("a larger size class makes larger cells") {
