@@ -15,11 +15,13 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
+#include "pipeline/gdiplus_canvas.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -687,6 +689,16 @@ void ThumbnailItem::Draw(HDC given) {
   }
   const int x = cellRect_.left - owner_->GetScrollPosition(false);
   const int y = cellRect_.top - owner_->GetScrollPosition(true);
+  if (angle_ != 0.0) {
+    if (GdiPlusSession* session = Shell().gdiPlus ? Shell().gdiPlus() : nullptr) {
+      // A turned cell (the print layout's) turns about its own centre.
+      GdiplusCanvas canvas(*session, target.Get());
+      canvas.RotateCanvas(static_cast<float>(x + width / 2.0), static_cast<float>(y + height / 2.0),
+                          angle_);
+      canvas.DrawBitmapOnCanvas(picture.Get(), {x, y, x + width, y + height});
+      return;
+    }
+  }
   const MemoryDcSelection source(target.Get(), picture.Get());
   if (source) BitBlt(target.Get(), x, y, width, height, source.Dc(), 0, 0, SRCCOPY);
 }
