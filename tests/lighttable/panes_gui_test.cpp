@@ -342,6 +342,40 @@ TEST_CASE("the overview shows a folder in rows of thumbnails, sorted and resized
     CHECK(ColoursOnScreen(w.OnScreen(*overview.ItemAt(1)), 18) > 8);
   }
 
+  SUBCASE("a narrower window puts fewer cells in a row") {
+    const RECT before = overview.ItemAt(6)->CellRect();
+    SetWindowPos(w.window, nullptr, 0, 0, 420, 700, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(300);
+    const RECT after = overview.ItemAt(6)->CellRect();
+    CHECK(after.top > before.top);
+    CHECK(overview.ItemAt(1)->CellRect().top == overview.ItemAt(2)->CellRect().top);
+    RECT pane{};
+    overview.GetPaneRect(&pane);
+    RECT client{};
+    GetClientRect(w.window, &client);
+    CHECK(pane.right == client.right - 20);
+    Shot(w.window, "panes_overview_narrow");
+  }
+
+  SUBCASE("an item's progress bar shows its share, and none without a total") {
+    ThumbnailItem& item = *overview.ItemAt(1);
+    const RECT& thumb = item.ThumbRect();
+    // Read from the pane's own surface, where its drawing lands first.
+    const UniqueWindowDc pane = TakeWindowDc(overview.Control());
+    auto at = [&](int x) { return GetPixel(pane.Get().dc, x, thumb.bottom - 4); };
+    constexpr COLORREF kBar = RGB(49, 106, 197);
+    item.SetProgressTotal(4);
+    item.SetProgressValue(2);
+    overview.DrawItem(&item, nullptr);
+    CHECK(at(thumb.left + 6) == kBar);
+    CHECK(at(thumb.right - 6) == RGB(255, 255, 255));
+    item.SetProgressTotal(0);
+    item.SetProgressValue(0);
+    overview.DrawItem(&item, nullptr);
+    CHECK(at(thumb.left + 6) != kBar);
+    CHECK(at(thumb.right - 6) != RGB(255, 255, 255));
+  }
+
   SUBCASE("sorting by size puts the largest file first and keeps the thumbnails") {
     overview.SetSortKey(SortKey::kSize, true);
     std::vector<std::uintmax_t> sizes;
