@@ -10,6 +10,7 @@
 
 #include "core/platform_rect.h"
 #include "lighttable/light_table_drawing.h"
+#include "lighttable/light_table_pane_host.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
 #include "ui/bitmap_drawing.h"
@@ -107,6 +108,21 @@ TEST_CASE("a grid pane's list keeps its links through every change") {
   delete taken;
   p.pane.RemoveItems(ItemSet::kSelected);
   CHECK(p.Order() == Names{"C:\\f\\d.jpg"});
+}
+
+TEST_CASE("moving panes and items suspends painting and gives the flag back") {
+  LightTablePaneHost host;
+  Pane p;
+  p.pane.SetHost(&host);
+  host.SetPaintEnabled(false);
+  p.pane.MovePane({0, 0, 10, 10}, false);
+  CHECK_FALSE(host.PaintEnabled());
+  host.SetPaintEnabled(true);
+  p.pane.MovePane({0, 0, 10, 10}, false);
+  CHECK(host.PaintEnabled());
+  host.SetPaintEnabled(false);
+  p.pane.MoveItem(0, {0, 0, 10, 10}, false);
+  CHECK(host.PaintEnabled());
 }
 
 TEST_CASE("rectangle relations seen from the first rectangle") {

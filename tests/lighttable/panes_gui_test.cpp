@@ -530,9 +530,11 @@ TEST_CASE("the splitter follows the real mouse and keeps both panes their minimu
   SUBCASE("hiding the lower pane gives its room to the upper one and hides the bar") {
     const RECT lower = w.PaneRect(*w.lower);
     (void)w.lower->Hide();
+    CHECK_FALSE(w.lower->HitTest({(lower.left + lower.right) / 2, lower.bottom - 10}));
     w.splitter->ArrangeSplitPanes(true);
     CHECK(w.PaneRect(*w.overview).bottom == lower.bottom);
     CHECK_FALSE(w.splitter->IsVisible());
+    CHECK(w.overview->HitTest({(lower.left + lower.right) / 2, lower.bottom - 10}));
     (void)w.lower->Show();
     w.splitter->ArrangeSplitPanes(true);
     CHECK(w.splitter->IsVisible());
