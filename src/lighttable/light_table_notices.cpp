@@ -64,11 +64,15 @@ bool PostLightTableNotice(LightTableNotice code, std::unique_ptr<NoticeRecord> r
   return PostTo(LightTableWindow(), code, std::move(record));
 }
 
-std::unique_ptr<NoticeRecord> TakeLightTableNotice(LightTableNotice code, LPARAM lParam) {
+std::unique_ptr<NoticeRecord> TakeLightTableNotice(LightTableNotice code, LPARAM lParam,
+                                                   const std::type_info& type) {
   NoticeRegistry& r = Registry();
   const std::lock_guard lock(r.mutex);
   const auto found = r.live.find(reinterpret_cast<const NoticeRecord*>(lParam));
-  if (found == r.live.end() || found->second.first != code) return nullptr;
+  if (found == r.live.end() || found->second.first != code ||
+      typeid(*found->second.second) != type) {
+    return nullptr;
+  }
   std::unique_ptr<NoticeRecord> record = std::move(found->second.second);
   r.live.erase(found);
   return record;
