@@ -20,6 +20,7 @@
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
 #include "host/toolkit_answers.h"
+#include "lighttable/thumbnail_cache.h"
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
@@ -150,6 +151,7 @@ bool StartApplication() {
         LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
     objects.progressWindows = std::make_unique<ProgressWindows>();
     CreateProofProfileManager();
+    InitThumbnailCacheLock();
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
@@ -173,6 +175,7 @@ bool StopApplication() {
     objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;
     DeleteRawFileLock();
+    DeleteThumbnailCacheLock();
     objects.created = false;
   }
   // GDI+ ends with the run, not at the module's unloading, where shutting it down would
