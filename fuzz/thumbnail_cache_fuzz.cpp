@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)started;
-  const std::filesystem::path file = vq::fuzz::WriteScratchFile(vq::kThumbnailCacheFileName, {data, size});
+  const std::filesystem::path file =
+      vq::fuzz::WriteScratchFile(vq::kThumbnailCacheFileName, {data, size});
   const std::string folder = file.parent_path().string() + "/";
   const std::string image = folder + "a.jpg";
   (void)vq::fuzz::WriteScratchFile("a.jpg", {data, std::min<std::size_t>(size, 64)});
