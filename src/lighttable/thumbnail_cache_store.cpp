@@ -9,7 +9,6 @@ namespace vq {
 namespace {
 
 // The table and its columns in the order of the row; types as the store declares them.
-constexpr std::string_view kTable = "ThumbnailCache";
 struct Column {
   std::string_view name;
   std::string_view type;
