@@ -5,6 +5,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "raw/raw_decode_handshake.h"
+
 namespace vq {
 namespace {
 
@@ -64,11 +66,15 @@ bool PostLightTableNotice(LightTableNotice code, std::unique_ptr<NoticeRecord> r
   return PostTo(LightTableWindow(), code, std::move(record));
 }
 
-std::unique_ptr<NoticeRecord> TakeLightTableNotice(LightTableNotice code, LPARAM lParam) {
+std::unique_ptr<NoticeRecord> TakeLightTableNotice(LightTableNotice code, LPARAM lParam,
+                                                   const std::type_info& type) {
   NoticeRegistry& r = Registry();
   const std::lock_guard lock(r.mutex);
   const auto found = r.live.find(reinterpret_cast<const NoticeRecord*>(lParam));
-  if (found == r.live.end() || found->second.first != code) return nullptr;
+  if (found == r.live.end() || found->second.first != code ||
+      typeid(*found->second.second) != type) {
+    return nullptr;
+  }
   std::unique_ptr<NoticeRecord> record = std::move(found->second.second);
   r.live.erase(found);
   return record;
@@ -90,6 +96,7 @@ void PostLightTableProgress(std::int32_t current, std::int32_t total) {
     r.lastProgress = value;
   }
   auto record = std::make_unique<LightTableProgressRecord>();
+  record->path = BuilderCurrentFile();
   record->current = current;
   record->total = total;
   record->kind = ProgressPane::Album;

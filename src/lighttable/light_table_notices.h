@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "lighttable/thumbnail_render.h"
 
@@ -87,18 +88,16 @@ void SetPrintLayoutNoticeWindow(HWND window);
 // when there is no window or the post failed (the record is then freed).
 bool PostLightTableNotice(LightTableNotice code, std::unique_ptr<NoticeRecord> record);
 
-// The record of a notice the window received, when this process posted it and it is of the
-// notice's type; null otherwise. Ownership passes to the caller.
+// The record of a notice the window received, when this process posted it with that code
+// and it is a `Record`; null otherwise, and the record then stays where it is. Ownership
+// passes to the caller.
 [[nodiscard]] std::unique_ptr<NoticeRecord> TakeLightTableNotice(LightTableNotice code,
-                                                                 LPARAM lParam);
+                                                                 LPARAM lParam,
+                                                                 const std::type_info& type);
 template <class Record>
 [[nodiscard]] std::unique_ptr<Record> TakeLightTableRecord(LightTableNotice code, LPARAM lParam) {
-  std::unique_ptr<NoticeRecord> record = TakeLightTableNotice(code, lParam);
-  if (auto* typed = dynamic_cast<Record*>(record.get())) {
-    record.release();
-    return std::unique_ptr<Record>(typed);
-  }
-  return nullptr;
+  return std::unique_ptr<Record>(
+      static_cast<Record*>(TakeLightTableNotice(code, lParam, typeid(Record)).release()));
 }
 // Frees every record posted and not taken.
 void DiscardLightTableNotices();
