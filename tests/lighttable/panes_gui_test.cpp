@@ -101,6 +101,7 @@ class TestHost : public LightTablePaneHost {
   std::vector<ThumbnailGridPane*> toRead;
   std::string opened;
   int toolbarUpdates = 0;
+  int notices = 0;
   int itemsWhenReaderStopped = -1;
   ThumbnailItem* hovered = nullptr;
   POINT hoverPoint{};
@@ -141,6 +142,9 @@ class TestHost : public LightTablePaneHost {
   }
 };
 
+// What a worker posts to the window while a gesture runs.
+constexpr UINT kTestNotice = WM_APP + 7;
+
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* host = reinterpret_cast<TestHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (host && host->overview) {
@@ -148,6 +152,9 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       case WM_VSCROLL:
         if (host->overview->HandleScrollMessage(wParam, reinterpret_cast<HWND>(lParam))) return 0;
         break;
+      case kTestNotice:
+        ++host->notices;
+        return 0;
       case WM_SIZE:
         host->overview->OnParentResized();
         host->lower->OnParentResized();
@@ -285,8 +292,8 @@ void ClickWith(WORD key, POINT p) {
 
 // A press at `from`, moves to `to` in steps and a release, sent from a thread of its own:
 // the pane's drag loop runs on the window's thread meanwhile.
-void DragOnOwnThread(POINT from, POINT to) {
-  std::thread mover([from, to] {
+void DragOnOwnThread(POINT from, POINT to, HWND noticeTo = nullptr) {
+  std::thread mover([from, to, noticeTo] {
     auto send = [](DWORD flags) {
       INPUT input{};
       input.type = INPUT_MOUSE;
@@ -299,6 +306,7 @@ void DragOnOwnThread(POINT from, POINT to) {
     for (int step = 1; step <= 10; ++step) {
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
       SetCursorPos(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+      if (step == 5 && noticeTo) PostMessageA(noticeTo, kTestNotice, 0, 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     send(MOUSEEVENTF_LEFTUP);
@@ -514,8 +522,10 @@ TEST_CASE("the splitter follows the real mouse and keeps both panes their minimu
   POINT grip{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
   ClientToScreen(w.window, &grip);
 
-  DragOnOwnThread(grip, {grip.x, grip.y - 100});
+  DragOnOwnThread(grip, {grip.x, grip.y - 100}, w.window);
   const RECT moved = w.PaneRect(*w.splitter);
+  // A notice posted to the window during the drag is handled after it, not dropped.
+  CHECK(w.host.notices == 1);
   CHECK(moved.top == start.top - 100);
   CHECK(w.PaneRect(*w.overview).bottom == moved.top);
   CHECK(w.PaneRect(*w.lower).top == moved.bottom);
