@@ -116,6 +116,22 @@ class TestHost : public LightTablePaneHost {
     hoverPoint = point;
   }
   void UpdateToolbarStates() override { ++toolbarUpdates; }
+  // A drag takes place when the test says so; the record's items are kept.
+  int dragResult = -1;
+  std::vector<std::uint32_t> dragged;
+  int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT, POINT) override {
+    CHECK(sourceKind == 4);
+    CHECK(image != nullptr);
+    const UniqueGlobalLock locked = LockGlobal(record);
+    const auto* head = static_cast<const DragRecordHead*>(locked.Get().bytes);
+    const auto* entries = reinterpret_cast<const DragRecordEntry*>(head + 1);
+    dragged.clear();
+    for (int n = 0; n < head->count; ++n) {
+      CHECK(entries[n].kind == 3);
+      dragged.push_back(entries[n].item);
+    }
+    return dragResult;
+  }
   void OpenImage(const char* path, bool, bool, bool) override { opened = path; }
   bool UpdateCursor(POINT p) override {
     return splitter->UpdateCursor(p.x, p.y) || overview->UpdateCursor(p.x, p.y);
@@ -489,6 +505,18 @@ TEST_CASE("clicks select, extend, toggle and open with the real mouse") {
     const POINT to = w.OnScreen(*overview.ItemAt(3));
     DragOnOwnThread(from, to);
     CHECK(selected() == std::vector<int>{1, 2, 3});
+  }
+  SUBCASE("pressing a selected picture drags the whole selection; Ctrl toggles it instead") {
+    ClickWith(VK_SHIFT, w.OnScreen(*overview.ItemAt(4)));
+    REQUIRE(selected() == std::vector<int>{4, 5, 6, 7});
+    w.host.dragResult = 0;
+    Click(w.OnScreen(*overview.ItemAt(5)));
+    CHECK(w.host.dragged == std::vector<std::uint32_t>{4, 5, 6, 7});
+    CHECK(selected() == std::vector<int>{4, 5, 6, 7});
+    w.host.dragged.clear();
+    ClickWith(VK_CONTROL, w.OnScreen(*overview.ItemAt(5)));
+    CHECK(w.host.dragged.empty());
+    CHECK(selected() == std::vector<int>{4, 6, 7});
   }
   SUBCASE("a double click opens the picture") {
     Click(w.OnScreen(*overview.ItemAt(4)), true);
