@@ -1,0 +1,69 @@
+#pragma once
+// What the panes need of the window that holds them: its painting flag and modes, the
+// other panes they coordinate with, the thumbnail reader, and the dispatch of the mouse
+// messages that reach a pane's control. The light-table window implements it; a pane
+// without a host (a view of its own, a test) gets the defaults below.
+#include <windows.h>
+
+#include <cstdint>
+
+namespace vq {
+
+class LightTablePane;
+class ThumbnailGridPane;
+class ThumbnailItem;
+struct LightTableCallbacks;
+
+class LightTablePaneHost {
+ public:
+  virtual ~LightTablePaneHost() = default;
+
+  // Pane painting is suspended while controls are moved.
+  [[nodiscard]] virtual bool PaintEnabled() const { return paintEnabled_; }
+  virtual void SetPaintEnabled(bool on) { paintEnabled_ = on; }
+  // The window's view mode (1 overview and album, 3 the album as preview) and tool mode
+  // (1 none, 2 marking).
+  [[nodiscard]] virtual int ViewMode() const { return 1; }
+  [[nodiscard]] virtual int ToolMode() const { return 1; }
+  // The zoom pane's background: 1 white, 2 black, 3 grey, 4 `custom`; other values leave it
+  // unfilled.
+  [[nodiscard]] virtual int ZoomBackground(COLORREF* custom) const {
+    *custom = 0;
+    return 0;
+  }
+
+  // The services of the main window (folder file list, thumbnails, readers); null when
+  // none were handed over.
+  [[nodiscard]] virtual const LightTableCallbacks* Callbacks() const { return nullptr; }
+  // The thumbnail reader of a pane: started anew (queued behind a running one), stopped
+  // (waited for when asked).
+  virtual void StartThumbnailReader(ThumbnailGridPane* /*pane*/) {}
+  virtual void StopThumbnailReader(bool /*wait*/) {}
+  [[nodiscard]] virtual bool ThumbnailReaderRunning() const { return false; }
+
+  virtual void UpdateToolbarStates() {}
+  virtual void ClearAlbumSelection() {}
+  // Shows the item in the preview pane, if there is one; `space` asks for the full screen.
+  virtual void ShowInPreview(ThumbnailItem& /*item*/, bool /*space*/) {}
+  // The magnified view of the info pane: the item at a point of its image, null for none.
+  virtual void ShowInfoAtPoint(LightTablePane* /*info*/, ThumbnailItem* /*item*/, POINT /*point*/) {
+  }
+  // Starts an OLE drag of the record with its image; -1 when no drag took place.
+  virtual int DragItems(int /*sourceKind*/, HGLOBAL /*record*/, HBITMAP /*image*/,
+                        POINT /*hotSpot*/, POINT /*screenPoint*/) {
+    return -1;
+  }
+  // The image to open in the main window, with its pending orientation.
+  virtual void OpenImage(const char* /*path*/, bool /*quarterTurn*/, bool /*flipHorizontal*/,
+                         bool /*flipVertical*/) {}
+
+  // The window's answers to mouse messages on a pane's control, in window coordinates.
+  virtual bool UpdateCursor(POINT /*point*/) { return false; }
+  virtual bool DispatchClick(POINT /*point*/, bool /*doubleClick*/) { return false; }
+  virtual bool DispatchContextClick(POINT /*point*/) { return false; }
+
+ private:
+  bool paintEnabled_ = true;
+};
+
+}  // namespace vq
