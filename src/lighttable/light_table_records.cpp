@@ -35,6 +35,22 @@ std::optional<LayoutRecord> DecodeLayoutRecord(std::span<const std::uint8_t> byt
   return record;
 }
 
+std::optional<LayoutRecord> ReadLayoutRecord(ResourceFile store, FourCC type, std::int32_t id) {
+  std::uint32_t size = 0;
+  if (!GetRecordSize(store, type, id, &size) || size != sizeof(LayoutRecord)) return std::nullopt;
+  std::array<std::uint8_t, sizeof(LayoutRecord)> bytes{};
+  if (!ReadRecord(store, type, id, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+    return std::nullopt;
+  }
+  return DecodeLayoutRecord(bytes);
+}
+
+Status WriteLayoutRecord(ResourceFile store, FourCC type, std::int32_t id,
+                         const LayoutRecord& record, const std::string& name) {
+  // No delete first: the store replaces a record only once the new one is written.
+  return AddRecord(store, type, id, &record, sizeof record, name.c_str());
+}
+
 FullScreenSize ClampedFullScreenSize(std::int32_t stored) {
   return static_cast<FullScreenSize>(std::clamp(stored, 1, 3));
 }

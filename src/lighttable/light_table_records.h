@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/four_cc.h"
+#include "core/resource_file.h"
+#include "core/status.h"
 
 namespace vq {
 
@@ -83,6 +85,13 @@ static_assert(
 
 // A record read from the store: exactly 400 bytes, else none.
 [[nodiscard]] std::optional<LayoutRecord> DecodeLayoutRecord(std::span<const std::uint8_t> bytes);
+
+// The record of (type, id) in the store; none when it is missing or not 400 bytes.
+[[nodiscard]] std::optional<LayoutRecord> ReadLayoutRecord(ResourceFile store, FourCC type,
+                                                           std::int32_t id);
+// Replaces the record in one step: when the write fails the old record is kept.
+Status WriteLayoutRecord(ResourceFile store, FourCC type, std::int32_t id,
+                         const LayoutRecord& record, const std::string& name);
 
 // The values a record restores, clamped where the record may hold anything.
 [[nodiscard]] FullScreenSize ClampedFullScreenSize(std::int32_t stored);

@@ -6,6 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "core/scratch_folder.h"
+#include "core/write_fault.h"
+
 using namespace vq;
 
 namespace {
@@ -125,4 +128,41 @@ TEST_CASE("a new preset takes the smallest untitled number that is free") {
   CHECK(UntitledName("Untitled-", isTaken) == "Untitled-3");
   for (int n = 1; n <= 99; ++n) taken.insert("Untitled-" + std::to_string(n));
   CHECK(UntitledName("Untitled-", isTaken) == "Untitled-99");
+}
+
+TEST_CASE("a layout that cannot be written leaves the stored one in place") {
+  test::ScratchFolder folder;
+  UniqueFileHandle file{OpenOrCreateFile(folder.File("prefs.prf").c_str())};
+  REQUIRE(file);
+  const ResourceFile store{file.Get(), StoreKind::Own};
+  LayoutRecord old{};
+  old.width = 1024;
+  REQUIRE(SetTextField(old.folder, "C:\\Old"));
+  REQUIRE(WriteLayoutRecord(store, kLayoutRecordType, kLightTableRecordId, old, ""));
+
+  LayoutRecord fresh = old;
+  fresh.width = 1600;
+  REQUIRE(SetTextField(fresh.folder, "C:\\New"));
+  bool reachedEnd = false;
+  for (int writesToPass = 0; !reachedEnd; ++writesToPass) {
+    CAPTURE(writesToPass);
+    REQUIRE(writesToPass < 20);
+    REQUIRE(WriteLayoutRecord(store, kLayoutRecordType, kLightTableRecordId, old, ""));
+    ArmWriteFault(writesToPass);
+    const bool written = static_cast<bool>(
+        WriteLayoutRecord(store, kLayoutRecordType, kLightTableRecordId, fresh, ""));
+    reachedEnd = !WriteFaultStruck();
+    DisarmWriteFault();
+    const std::optional<LayoutRecord> read =
+        ReadLayoutRecord(store, kLayoutRecordType, kLightTableRecordId);
+    REQUIRE(read);
+    CHECK(read->width == (written ? 1600 : 1024));
+    CHECK(StoredFolder(*read) == (written ? "C:\\New" : "C:\\Old"));
+  }
+
+  // A record of another size is no layout.
+  const std::uint8_t shortRecord[10] = {};
+  REQUIRE(AddRecord(store, kLayoutRecordType, 129, shortRecord, sizeof shortRecord, ""));
+  CHECK_FALSE(ReadLayoutRecord(store, kLayoutRecordType, 129));
+  CHECK_FALSE(ReadLayoutRecord(store, kLayoutRecordType, 130));
 }
