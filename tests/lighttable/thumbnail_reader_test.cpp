@@ -1,0 +1,165 @@
+// The thumbnail reader: cache rows first, visible items first, results in order, a second
+// visit of a folder without any decoding, and cancel and pause between items.
+#include <doctest/doctest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+#include "formats/sample_images.h"
+#include "lighttable/thumbnail_reader.h"
+
+namespace vq {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run handed to its sink.
+struct Collected {
+  std::mutex mutex;
+  std::vector<ThumbnailReaderEvent> events;
+  std::atomic<bool> finished{false};
+  ThumbnailReaderSink Sink() {
+    return [this](ThumbnailReaderEvent&& e) {
+      const bool last = e.kind == ThumbnailReaderEvent::Kind::Finished;
+      {
+        const std::lock_guard lock(mutex);
+        events.push_back(std::move(e));
+      }
+      if (last) finished = true;
+    };
+  }
+  std::vector<std::size_t> Items() {
+    const std::lock_guard lock(mutex);
+    std::vector<std::size_t> items;
+    for (const auto& e : events) {
+      if (e.kind == ThumbnailReaderEvent::Kind::Thumbnail) items.push_back(e.item);
+    }
+    return items;
+  }
+  void WaitForEnd() {
+    while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+};
+
+// A renderer without files: paths starting with "c" are in the cache; "bad" cannot be drawn.
+struct FakeRenderer {
+  std::atomic<int> decodes{0};
+  std::atomic<int> cacheLooks{0};
+  ThumbnailRenderer Renderer() {
+    return [this](const ThumbnailRequest& request, RenderedThumbnail& result) {
+      result = {};
+      if (request.mode == ThumbnailMode::CacheOnly) {
+        ++cacheLooks;
+        return request.path.starts_with("c");
+      }
+      ++decodes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(request.path.size() % 3));
+      result.decoded = true;
+      return request.path != "bad";
+    };
+  }
+};
+
+std::vector<ThumbnailJob> Jobs(const std::vector<std::string>& paths,
+                               std::set<std::size_t> visible = {}) {
+  std::vector<ThumbnailJob> jobs;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    jobs.push_back({i, paths[i], visible.count(i) > 0});
+  return jobs;
+}
+
+TEST_CASE("cached items come first, then visible ones, and every item once in taking order") {
+  Collected collected;
+  FakeRenderer fake;
+  ThumbnailReaderSettings settings;
+  settings.decoders = 4;
+  settings.storeInCache = false;
+  {
+    ThumbnailReader reader(collected.Sink(), fake.Renderer());
+    reader.Start(Jobs({"d0", "d1", "c2", "bad", "d4", "c5", "d6", "d7"}, {6, 7}), settings);
+    collected.WaitForEnd();
+  }
+  const std::vector<std::size_t> items = collected.Items();
+  REQUIRE(items.size() == 8);
+  CHECK(items[0] + items[1] == 7);  // the cached pair: 2 and 5
+  CHECK(std::set<std::size_t>{items[2], items[3]} == std::set<std::size_t>{6, 7});
+  CHECK(std::set<std::size_t>(items.begin(), items.end()).size() == 8);
+  CHECK(fake.decodes == 6);
+  CHECK(fake.cacheLooks == 8);
+  bool badFailed = false;
+  std::size_t lastDone = 0;
+  for (const auto& e : collected.events) {
+    if (e.kind != ThumbnailReaderEvent::Kind::Thumbnail) continue;
+    CHECK(e.done == lastDone + 1);  // delivered in order
+    CHECK(e.total == 8);
+    lastDone = e.done;
+    if (e.item == 3) badFailed = e.failed;
+  }
+  CHECK(badFailed);
+  CHECK(collected.events.back().kind == ThumbnailReaderEvent::Kind::Finished);
+  CHECK_FALSE(collected.events.back().cancelled);
+}
+
+TEST_CASE("stop and pause take effect between items") {
+  Collected collected;
+  FakeRenderer fake;
+  ThumbnailReaderSettings settings;
+  settings.decoders = 2;
+  settings.storeInCache = false;
+  std::vector<std::string> paths(400, "dd");
+  ThumbnailReader reader(collected.Sink(), fake.Renderer());
+  reader.Pause();
+  reader.Start(Jobs(paths), settings);  // a start clears an earlier pause
+  reader.Pause();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int held = fake.decodes + fake.cacheLooks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  CHECK(fake.decodes + fake.cacheLooks <= held + 2);  // at most the items in hand
+  reader.Resume();
+  reader.Stop();
+  CHECK_FALSE(reader.Running());
+  CHECK(collected.finished);
+  CHECK(collected.events.back().cancelled);
+  CHECK(fake.decodes < 400);
+  const std::size_t events = collected.events.size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  CHECK(collected.events.size() == events);  // nothing after the end
+}
+
+TEST_CASE("a second visit of a folder decodes no image") {
+  InitThumbnailCacheLock();
+  const test::ScratchFolder folder;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i) {
+    paths.push_back(folder.File("p" + std::to_string(i) + ".jpg").string());
+    test::WriteJpeg8(paths.back(), 640, 480, 3, false);
+  }
+  std::atomic<int> decodes{0};
+  const ThumbnailRenderer counting = [&](const ThumbnailRequest& r, RenderedThumbnail& out) {
+    const bool drawn = RenderThumbnailPixels(r, out);
+    if (out.decoded) ++decodes;
+    return drawn;
+  };
+  for (int visit = 0; visit < 2; ++visit) {
+    Collected collected;
+    ThumbnailReader reader(collected.Sink(), counting);
+    reader.Start(Jobs(paths, {0, 1}), ThumbnailReaderSettings{});
+    collected.WaitForEnd();
+    CHECK(collected.Items().size() == 12);
+    for (const auto& e : collected.events) {
+      if (e.kind == ThumbnailReaderEvent::Kind::Thumbnail)
+        CHECK(e.thumbnail.pixels.height == 128);  // 240 by 120 dpi: portrait
+    }
+    CHECK(decodes == 12);  // all on the first visit, none on the second
+  }
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder.File("")))
+    files += entry.is_regular_file();
+  CHECK(files == 13);
+  DeleteThumbnailCacheLock();
+}
+
+}  // namespace
+}  // namespace vq
