@@ -187,3 +187,4 @@
 #define IDB_LIGHT_TABLE_LEFT_TOOLS 483
 #define IDB_LIGHT_TABLE_LEFT_TOOLS_HOT 484
 #define IDB_LIGHT_TABLE_RIGHT_TOOLS 485
+#define IDI_LIGHT_TABLE_WINDOW 103  // the application's icon, which the main window shows too
