@@ -82,4 +82,8 @@ struct ItemThumbnail {
 [[nodiscard]] ItemThumbnail MakeItemThumbnail(const LightTableCallbacks* callbacks,
                                               const std::string& path, int sizeClass, int mode);
 
+// The three drawing flags of the file's EXIF orientation; false when it has none.
+[[nodiscard]] bool ReadExifOrientation(const std::string& path, bool* quarterTurn,
+                                       bool* flipHorizontal, bool* flipVertical);
+
 }  // namespace vq

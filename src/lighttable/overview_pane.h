@@ -46,6 +46,7 @@ class OverviewPane : public ThumbnailGridPane {
 
   SortKey sortKey_ = SortKey::kName;
   std::string folder_;
+  bool desktop_ = false;  // the folder is the desktop, named by an empty path
 };
 
 }  // namespace vq

@@ -4,6 +4,7 @@
 // layout. The canvas swallows drawing failures; the last one is kept as its status.
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "ui/gdi_handles.h"
@@ -29,6 +30,11 @@ class GdiplusCanvas {
   void MoveTo(float x, float y);
   void LineTo(float x, float y);
   void DrawRectangle(const RECT& rect);
+  // Lines and fills from now on in this colour (alpha in the top byte, then red, green and
+  // blue); a failed pen keeps the old one.
+  void SetPenColour(std::uint32_t argb);
+  // The rectangle filled in the pen's colour.
+  void FillCanvasRect(const RECT& rect);
   // The status of the last drawing call that failed; 0 when none did.
   [[nodiscard]] int LastStatus() const { return lastStatus_; }
 
@@ -40,6 +46,7 @@ class GdiplusCanvas {
   std::unique_ptr<GdiPlusPen> pen_;
   float x_ = 0.0f;
   float y_ = 0.0f;
+  std::uint32_t colour_ = 0xff000000;
   int lastStatus_ = 0;
 };
 

@@ -118,6 +118,26 @@ void GdiplusCanvas::DrawRectangle(const RECT& r) {
       static_cast<float>(r.bottom - r.top)));
 }
 
+void GdiplusCanvas::SetPenColour(std::uint32_t argb) {
+  auto pen = std::make_unique<GdiPlusPen>(session_, argb, kPenWidth);
+  if (!*pen) return;
+  pen_ = std::move(pen);
+  colour_ = argb;
+}
+
+void GdiplusCanvas::FillCanvasRect(const RECT& r) {
+  if (!EnsureCanvasGraphics()) return;
+  Gdiplus::GpSolidFill* brush = nullptr;
+  const int made =
+      Call<decltype(&flat::GdipCreateSolidFill)>(session_, "GdipCreateSolidFill", colour_, &brush);
+  Keep(made);
+  if (made != Gdiplus::Ok || brush == nullptr) return;
+  Keep(Call<decltype(&flat::GdipFillRectangleI)>(session_, "GdipFillRectangleI",
+                                                 Graphics(graphics_), brush, r.left, r.top,
+                                                 r.right - r.left, r.bottom - r.top));
+  Keep(Call<decltype(&flat::GdipDeleteBrush)>(session_, "GdipDeleteBrush", brush));
+}
+
 bool DrawItemRotated(GdiPlusSession& session, HDC given, HWND window, const RotatedPicture& item,
                      HBITMAP bitmap, const RECT* rect) {
   WindowDc dc(window, given);

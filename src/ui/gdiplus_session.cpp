@@ -43,6 +43,10 @@ void GdiPlusSession::Stop() {
   library_.reset();
 }
 
+void GdiPlusSession::Release() {
+  if (uses_ > 0 && --uses_ == 0) Stop();
+}
+
 FARPROC GdiPlusSession::FindProc(const char* name) const {
   return library_ ? GetProcAddress(library_->module.Module(), name) : nullptr;
 }

@@ -23,6 +23,11 @@ class GdiPlusSession {
   bool Start();
   [[nodiscard]] bool Started() const { return library_ != nullptr; }
   void Stop();
+  // Users that end GDI+ when they go (the light table's panes) count themselves in; the
+  // last one out stops the session, so one of them never ends it under the others. The
+  // next drawing starts it again.
+  void Retain() { ++uses_; }
+  void Release();
   // A flat function of the started library, null when not started or missing.
   [[nodiscard]] FARPROC FindProc(const char* name) const;
   template <class Fn>
@@ -33,6 +38,7 @@ class GdiPlusSession {
  private:
   struct Library;
   std::unique_ptr<Library> library_;
+  int uses_ = 0;
 };
 
 // A GDI+ pen in world units; deleting the object deletes the pen.
