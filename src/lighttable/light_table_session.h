@@ -72,6 +72,7 @@ class LightTableSession final : public LightTablePaneHost {
 
   // Window life (light_table_window.cpp).
   bool Initialise(HWND dialog);
+  void FollowSourceFolder();
   void Teardown();
   [[nodiscard]] bool PanesMade() const { return splitter != nullptr; }
   // Set once the window holds the session: it is deleted with the window.
@@ -141,6 +142,7 @@ class LightTableSession final : public LightTablePaneHost {
   ExportScope exportScope = ExportScope::All;
   std::int32_t infoKind = 7;
 
+  std::string shownSourceFolder;  // the main window's folder when the light table last showed
   std::string fileToOpen;
   bool openQuarterTurn = false;
   bool openFlipHorizontal = false;
@@ -160,6 +162,7 @@ class LightTableSession final : public LightTablePaneHost {
 
  private:
   bool MakePanes();
+  [[nodiscard]] static std::string SourceFolder();
   void ApplyLayoutRecord(const LayoutRecord& record);
   [[nodiscard]] LayoutRecord CurrentLayout() const;
   [[nodiscard]] LayoutMatchState CurrentMatchState() const;

@@ -187,6 +187,7 @@ bool LightTableSession::Initialise(HWND dialog) {
     UpdateToolbarStates();
     if (previewMode != PreviewMode::InOverview) overview->LoadFolder(false);
     RestoreOverviewSelection();
+    shownSourceFolder = SourceFolder();
   } else {
     (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_LIGHT_TABLE_NO_MEMORY, false, dialog);
   }
@@ -198,6 +199,24 @@ bool LightTableSession::Initialise(HWND dialog) {
   }
   EnableWindow(GetDlgItem(dialog, IDC_LIGHT_TABLE_CANCEL_IMPORT), FALSE);
   return made;
+}
+
+std::string LightTableSession::SourceFolder() {
+  const LightTableShell& shell = LightTableShellOf();
+  const std::string source = shell.sourceFilePath ? shell.sourceFilePath() : std::string();
+  const std::size_t cut = source.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : source.substr(0, cut);
+}
+
+// An image opened in the main window since the light table was last seen brings its folder
+// into the overview: that is where the user works now.
+void LightTableSession::FollowSourceFolder() {
+  const std::string folder = SourceFolder();
+  if (folder.empty() || folder == shownSourceFolder) return;
+  shownSourceFolder = folder;
+  if (previewMode == PreviewMode::InOverview) return;
+  StopThumbnailReader(true);
+  overview->SetFolder(folder, true);
 }
 
 bool LightTableSession::MakePanes() {
@@ -270,12 +289,15 @@ bool ShowLightTable() {
   LightTableSession* const s = RunningLightTable();
   if (s == nullptr) return false;
   if (IsWindowVisible(s->window)) return true;
+  if (s->PanesMade()) s->FollowSourceFolder();
   ShowWindow(s->window, s->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   if (s->PanesMade()) {
     s->overview->UpdateScrollRanges(false);
     s->album->UpdateScrollRanges(false);
   }
-  UpdateWindow(s->window);
+  // Everything laid out while the window was hidden is drawn now.
+  RedrawWindow(s->window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
   s->HideFloatingWindows();
   s->InstallHook();
   SetForegroundWindow(s->window);

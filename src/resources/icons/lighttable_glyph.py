@@ -143,9 +143,62 @@ def logo():
             "#c0c0c0", True)
 
 
+# The items' badges, marks and placeholder: (width, height, shapes); a name ending in
+# "_mask" draws the same shapes in black over white (black shows the picture).
+def label(w, h):
+    return f'<rect x="0.5" y="0.5" width="{w - 1}" height="{h - 1}" rx="3" fill="#dfe7f3" stroke="#6f86a8"/>'
+
+
+def tick(w, h):
+    return (f'<circle cx="{w / 2}" cy="{h / 2}" r="{min(w, h) / 2 - 0.5}" fill="{GREEN}"/>'
+            f'<path d="M{w * 0.27} {h * 0.52} L{w * 0.45} {h * 0.7} L{w * 0.75} {h * 0.32}" '
+            'stroke="#ffffff" stroke-width="1.8" fill="none"/>')
+
+
+def disk(w, h, colour):
+    return (f'<rect x="0.5" y="0.5" width="{w - 1}" height="{h - 1}" rx="1.5" fill="{colour}" stroke="{INK}" stroke-width="0.8"/>'
+            f'<rect x="{w * 0.25}" y="1" width="{w * 0.5}" height="{h * 0.35}" fill="#ffffff"/>')
+
+
+def placeholder(w, h):
+    return (f'<rect x="4.5" y="10.5" width="{w - 9}" height="{h - 21}" fill="{PAPER}" stroke="#9a9a9a" stroke-width="1.5"/>'
+            f'<path d="M9 {h - 15} L{w * 0.4} {h * 0.45} L{w * 0.58} {h * 0.6} L{w * 0.7} {h * 0.5} L{w - 9} {h - 15} Z" fill="#b9c6d8"/>'
+            f'<circle cx="{w * 0.7}" cy="{h * 0.33}" r="{w * 0.07}" fill="#e8c060"/>')
+
+
+ITEM_ART = {
+    "badge_32": (20, 10, label),
+    "badge_64": (26, 11, label),
+    "badge_96": (30, 11, label),
+    "badge_128": (34, 11, label),
+    "mark": (14, 14, tick),
+    "mark_header": (11, 11, tick),
+    "raw_cache": (14, 14, lambda w, h: disk(w, h, BLUE)),
+    "raw_cache_state": (14, 14, lambda w, h: disk(w, h, AMBER)),
+    "raw_cache_header": (11, 11, lambda w, h: disk(w, h, BLUE)),
+    "raw_cache_state_header": (11, 11, lambda w, h: disk(w, h, AMBER)),
+    "placeholder": (64, 64, placeholder),
+}
+
+
+def item_art(name):
+    mask = name.endswith("_mask")
+    w, h, draw = ITEM_ART[name[:-5] if mask else name]
+    body = draw(w, h)
+    if mask:
+        # Every shape in black: the stroke and fill colours are replaced.
+        import re
+        body = re.sub(r'(fill|stroke)="#[0-9a-fA-F]{6}"', r'\1="#000000"', body)
+        body = body.replace('fill="none"', 'fill="none"')
+        return w, h, body, "#ffffff", False
+    return w, h, body, "#c0c0c0", False
+
+
 def picture(name):
     if name == "logo":
         return logo()
+    if name.replace("_mask", "") in ITEM_ART:
+        return item_art(name)
     pictures, accent, mask, true_colour = STRIPS[name]
     body = f'<rect width="{26 * len(pictures)}" height="26" fill="{mask}"/>'
     for i, draw in enumerate(pictures):

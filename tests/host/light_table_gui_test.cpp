@@ -1,0 +1,250 @@
+// The light table under the stand-in host, with real input: the browser button shows the
+// thumbnails of the current image's folder, a double click opens a thumbnail's image in the
+// main window turned as its EXIF data says, the menus sort and resize, the layout and a
+// preset come back after the host is started again, and closing while the reader works
+// ends the run at once.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+constexpr const char* kCacheFile = "QZthumbs(Quibo).thdb";
+// The first cells of the overview at the 64-pixel size: ten pixels inside the frame, one
+// pitch apart; the thumbnail box lies below the type band.
+constexpr int kFirstCellX = 12;
+constexpr int kPitch = 84;
+constexpr int kThumbTop = 12 + 11 + 5;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsLightTable(HWND w) {
+  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
+}
+
+// An APP1 segment whose main directory holds only the orientation.
+vq::test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
+  return {0xE1, {'E', 'x',  'i',  'f', 0,
+                 0,   'I',  'I',  42,  0,
+                 8,   0,    0,    0,   1,
+                 0,   0x12, 0x01, 3,   0,
+                 1,   0,    0,    0,   static_cast<std::uint8_t>(orientation),
+                 0,   0,    0,    0,   0,
+                 0,   0}};
+}
+
+// Three pictures of different shapes and sizes (their pixels are twice as high as wide);
+// "b" stands on its side in its EXIF data.
+std::filesystem::path WritePictures(const std::filesystem::path& root, int extra = 0) {
+  const std::filesystem::path folder = root / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 240, 60, 3, false);
+  const vq::test::JpegMarkerBlock turned[] = {OrientationSegment(6)};
+  vq::test::WriteJpeg8(folder / "b.jpg", 300, 60, 3, false, turned);
+  vq::test::WriteJpeg8(folder / "c.jpg", 400, 400, 3, false);
+  for (int i = 0; i < extra; ++i) {
+    vq::test::WriteJpeg8(folder / ("many" + std::to_string(1000 + i) + ".jpg"), 1600, 1200, 3,
+                         false);
+  }
+  return folder;
+}
+
+void SaveScreen(const char* name) {
+  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
+    // The screen as the X server shows it, for a person to look at.
+    const std::string command =
+        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
+    (void)std::system(command.c_str());
+  }
+}
+
+COLORREF PixelOf(HWND control, POINT client) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  return GetPixel(dc.Get(), client.x, client.y);
+}
+
+// Whether the thumbnail box of the n-th cell (from 0) shows a picture at its top: a square
+// picture fills the box, a wide one leaves its top empty.
+COLORREF CellTop(HWND overview, int n) {
+  return PixelOf(overview, {kFirstCellX + n * kPitch + 32, kThumbTop + 4});
+}
+
+HWND StartWithPicture(Driver& driver, const std::filesystem::path& picture) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(main, picture));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Driver::Text(main).find(picture.filename().string()) != std::string::npos; },
+      20s));
+  REQUIRE(driver.WaitUntilIdle(20s));
+  return main;
+}
+
+HWND OpenLightTable(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
+  HWND table = driver.WaitForWindow(IsLightTable, 10s);
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  return table;
+}
+
+// Chooses the n-th entry (from 1) of a toolbar button's menu with the keys.
+void ChooseFromMenu(Driver& driver, HWND table, int command, int entry) {
+  REQUIRE(driver.Command(table, command));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < entry; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntilIdle(10s));
+}
+
+std::size_t ThreadCount() {
+  const vq::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  std::size_t count = 0;
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST_CASE("the browser shows the folder's thumbnails and a double click opens one, turned") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  const bool cached =
+      driver.WaitUntil([&] { return std::filesystem::exists(folder / kCacheFile); }, 15s);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    MESSAGE(entry.path().filename().string());
+  }
+  REQUIRE(cached);
+  CHECK((GetFileAttributesA((folder / kCacheFile).string().c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+  // "c", square, fills its box to the top; "a", wide, does not.
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 10s));
+  SaveScreen("light_table");
+  CHECK_FALSE(IsWindowVisible(main));
+
+  // The second thumbnail, "b", is opened: the light table steps aside and the main window
+  // reads it, standing upright as its EXIF data says.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + kPitch + 32, kThumbTop + 32}, false, 2));
+  REQUIRE_MESSAGE(driver.WaitUntil(
+                      [&] {
+                        return !IsWindowVisible(table) && IsWindowVisible(main) &&
+                               Driver::Text(main).find("b.jpg") != std::string::npos;
+                      },
+                      20s),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(20s));
+  std::this_thread::sleep_for(1s);
+  SaveScreen("opened_in_main_window");
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  RECT client{};
+  GetClientRect(preview, &client);
+  const COLORREF corner = PixelOf(preview, {3, 3});
+  // Upright in a landscape preview: empty at the left, picture at the top's middle.
+  CHECK(PixelOf(preview, {3, client.bottom / 2}) == corner);
+  CHECK(PixelOf(preview, {client.right / 2, 3}) != corner);
+
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come back") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  {
+    HWND main = StartWithPicture(driver, folder / "a.jpg");
+    HWND table = OpenLightTable(driver, main);
+    HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+    REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+    const COLORREF wideTop = CellTop(overview, 0);
+    // By size the largest file, "c", comes first: its box is filled to the top.
+    ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_SORT, 2);
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return CellTop(overview, 0) != wideTop; }, 10s),
+                    driver.Failure());
+    SaveScreen("sorted_by_size");
+    // At 128 pixels the first cell reaches past where the second one began.
+    const COLORREF before = PixelOf(overview, {kFirstCellX + kPitch + 20, kThumbTop + 20});
+    ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE, 4);
+    REQUIRE(driver.WaitUntil(
+        [&] {
+          return PixelOf(overview, {kFirstCellX + kPitch + 20, kThumbTop + 20}) != before;
+        },
+        10s));
+    SaveScreen("size_128");
+
+    // A preset of this layout, under the name proposed.
+    HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
+    RECT tab{};
+    REQUIRE(TabCtrl_GetItemRect(tabs, 2, &tab));
+    REQUIRE(driver.ClickAt(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+    REQUIRE(driver.WaitUntil(
+        [&] { return IsWindowVisible(Driver::Control(table, IDC_LIGHT_TABLE_PRESETS)); }));
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PRESET_ADD));
+    HWND prompt = driver.WaitForWindow(
+        [&](HWND w) {
+          return w != table && Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
+                 Driver::Text(w).find("Vornaquill") == std::string::npos;
+        },
+        5s);
+    REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+    REQUIRE(driver.PressKey(VK_RETURN));
+    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
+    REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCOUNT, 0, 0) == 7; }));
+    SaveScreen("presets");
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  {
+    HWND main = StartWithPicture(driver, folder / "b.jpg");
+    HWND table = OpenLightTable(driver, main);
+    HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
+    // The Presets tab, the preset and the stored layout's size are back, and the stored
+    // preset is the one marked.
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(presets); }, 10s));
+    CHECK(SendMessageA(presets, LB_GETCOUNT, 0, 0) == 7);
+    REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCURSEL, 0, 0) == 6; }, 5s));
+    const COLORREF inFirstCell = PixelOf(overview, {kFirstCellX + 100, kThumbTop + 100});
+    CHECK(inFirstCell != PixelOf(overview, {kFirstCellX + 100, 3}));
+    SaveScreen("restarted");
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+}
+
+TEST_CASE("closing the main window while the reader works ends the run and leaves no thread") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot(), 40);
+  const std::size_t threadsBefore = ThreadCount();
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  REQUIRE(table != nullptr);
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(table, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(10s), driver.Failure());
+  // The host thread and every worker have gone.
+  REQUIRE(driver.WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5s));
+}
