@@ -22,6 +22,7 @@
 #include "formats/output_options.h"
 #include "formats/sample_images.h"
 #include "formats/scanner_note.h"
+#include "lighttable/thumbnail_cache.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
@@ -450,6 +451,26 @@ void PresetSeeds(const SeedFolder& seeds) {
   fs::remove(path);
 }
 
+// A cache file with two rows, one of them a real thumbnail; and an empty one.
+void ThumbnailCacheSeeds(const SeedFolder& seeds) {
+  InitThumbnailCacheLock();
+  const fs::path folder = seeds.File("folder");
+  fs::create_directories(folder);
+  const fs::path image = folder / "a.jpg";
+  test::WriteJpeg8(image, 40, 30, 3, false);
+  ThumbnailPixels pixels;
+  pixels.width = 40;
+  pixels.height = 30;
+  for (int i = 0; i < 40 * 30; ++i) pixels.pixels.push_back(static_cast<std::uint32_t>(i * 2713));
+  WriteCachedThumbnail(image.string(), pixels, 6);
+  fs::copy_file(image, folder / "b.jpg");
+  WriteCachedThumbnail((folder / "b.jpg").string(), pixels, 1);
+  seeds.Add("two_rows.thdb", ReadAndRemove(folder / kThumbnailCacheFileName));
+  seeds.Add("empty.thdb", Bytes{});
+  fs::remove_all(folder);
+  DeleteThumbnailCacheLock();
+}
+
 }  // namespace
 }  // namespace vq::fuzz
 
@@ -476,5 +497,6 @@ int main(int argc, char** argv) {
   vq::fuzz::TableSeeds(SeedFolder(root, "colour_tables"));
   vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
   vq::fuzz::StoredRecordSeeds(SeedFolder(root, "stored_records"));
+  vq::fuzz::ThumbnailCacheSeeds(SeedFolder(root, "thumbnail_cache"));
   return 0;
 }

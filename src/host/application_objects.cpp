@@ -20,8 +20,11 @@
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
 #include "host/toolkit_answers.h"
+#include "lighttable/light_table_notices.h"
+#include "lighttable/thumbnail_cache.h"
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
+#include "raw/raw_decode_handshake.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
 #include "ui/gdiplus_session.h"
@@ -150,6 +153,7 @@ bool StartApplication() {
         LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
     objects.progressWindows = std::make_unique<ProgressWindows>();
     CreateProofProfileManager();
+    InitThumbnailCacheLock();
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
@@ -157,6 +161,7 @@ bool StartApplication() {
   SetCurrentCpuFeatureFlags(state.cpuFeatureFlags);
   InstallAutomaticDescreenServices();
   InstallCameraRawServices();
+  SetRawFileCachedNotice(PostRawFileCached);
   StartRawDevelopment();
   return true;
 }
@@ -173,11 +178,13 @@ bool StopApplication() {
     objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;
     DeleteRawFileLock();
+    DeleteThumbnailCacheLock();
     objects.created = false;
   }
   // GDI+ ends with the run, not at the module's unloading, where shutting it down would
   // wait for its thread under the loader's lock.
   objects.gdiPlus.Stop();
+  SetRawFileCachedNotice(nullptr);
   RemoveCameraRawServices();
   RemoveAutomaticDescreenServices();
   (void)ReleaseCameraProfiles();

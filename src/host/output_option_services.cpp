@@ -4,19 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
 #include <vector>
 
 #include "core/app_folders.h"
 #include "core/four_cc.h"
 #include "core/resource_file.h"
 #include "core/win32_handles.h"
-#include "formats/image_reader_factory.h"
 #include "formats/output_options_dialogs.h"
 #include "host/plugin_state_block.h"
 #include "host/requested_orientation.h"
+#include "lighttable/thumbnail_render.h"
+#include "lighttable/thumbnail_scaling.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
 #include "ui/quarter_turns.h"
@@ -66,28 +64,26 @@ void FlipPixels(std::vector<std::uint32_t>& pixels, int width, int height, bool 
 
 bool RenderFileThumbnail(const char* path, const RECT& box, HBITMAP* bitmap, RECT* extent) {
   if (path == nullptr || bitmap == nullptr || box.right <= 0 || box.bottom <= 0) return false;
-  const std::unique_ptr<ImageReader> reader =
-      OpenImageFile(std::filesystem::path(path)).ValueOr(nullptr);
-  ImageInfo info;
-  if (!IsReaderOpen(reader.get()) || !reader->ReadInfo(info).IsOk() || info.width == 0 ||
-      info.height == 0) {
+  // The folder's cached thumbnail when it has one, else the image drawn by its reader; it
+  // stands as the file's EXIF data says, as the image will open.
+  const std::int32_t side = std::max(box.right, box.bottom);
+  RenderedThumbnail rendered;
+  if (!RenderThumbnailPixels({path, ThumbnailMode::Display, {side, side}, {side, side}},
+                             rendered)) {
     return false;
   }
-  // The picture stands as the file's EXIF data says, as the image will open.
-  const std::optional<double> tag = reader->Exif().Number(ExifDirectory::Main, kOrientationTag);
-  const RequestedOrientation upright = OrientationOfExif(tag ? static_cast<int>(*tag) : 0);
-  const double shownWidth = upright.turn ? info.height : info.width;
-  const double shownHeight = upright.turn ? info.width : info.height;
-  // Fitted into the box with the image's proportions, never enlarged.
-  const double scale =
-      std::min({1.0, double(box.right) / shownWidth, double(box.bottom) / shownHeight});
-  const int width = std::max(1, int(info.width * scale + 0.5));
-  const int height = std::max(1, int(info.height * scale + 0.5));
-  std::vector<std::uint32_t> drawn(std::size_t(width) * height);
-  if (!reader->DrawThumbnail(reinterpret_cast<std::uint8_t*>(drawn.data()), width, height,
-                             width * 4)) {
-    return false;
+  const RequestedOrientation upright = OrientationOfExif(rendered.orientation);
+  ThumbnailPixels& pixels = rendered.pixels;
+  const PixelSize shown = upright.turn ? PixelSize{pixels.height, pixels.width}
+                                       : PixelSize{pixels.width, pixels.height};
+  const PixelSize fitted = FitSizeInRect(shown, {box.right, box.bottom});
+  const PixelSize unturned = upright.turn ? PixelSize{fitted.height, fitted.width} : fitted;
+  if (unturned.width < pixels.width || unturned.height < pixels.height) {
+    pixels = ResizeThumbnail(pixels, unturned);
   }
+  const int width = pixels.width;
+  const int height = pixels.height;
+  std::vector<std::uint32_t>& drawn = pixels.pixels;
   FlipPixels(drawn, width, height, upright.flip, upright.mirror);
   const int outWidth = upright.turn ? height : width;
   const int outHeight = upright.turn ? width : height;

@@ -4,8 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "core/paths.h"
-
 namespace vq {
 namespace {
 
@@ -42,6 +40,13 @@ bool IsShortcutName(std::string_view name) {
 
 }  // namespace
 
+std::string FolderWithSeparator(const std::string& folder) {
+  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
+  const bool slashes =
+      folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
+  return folder + (slashes ? '/' : '\\');
+}
+
 int CompareNamesNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -58,8 +63,7 @@ std::optional<int> ImageExtensionRank(std::string_view fileName) {
 
 void FolderFileList::Build(const std::string& folder, std::span<const ScannedEntry> entries,
                            const FolderFileChecks& checks, std::size_t limit) {
-  folder_ = folder;
-  AddTrailingBackslash(folder_);
+  folder_ = FolderWithSeparator(folder);
   entries_.clear();
   struct Ranked {
     int rank = 0;

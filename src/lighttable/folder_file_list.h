@@ -44,6 +44,9 @@ struct FolderFileChecks {
 // The position of the name's extension (compared without regard to case) in the scan
 // order, the extension-less place included; nullopt when it is not an image extension.
 [[nodiscard]] std::optional<int> ImageExtensionRank(std::string_view fileName);
+// The folder ending in a separator, of the kind the path already uses (a backslash unless it
+// holds forward slashes only).
+[[nodiscard]] std::string FolderWithSeparator(const std::string& folder);
 // Case-insensitive byte comparison, as the list and the cache purge use it.
 [[nodiscard]] int CompareNamesNoCase(std::string_view a, std::string_view b);
 

@@ -48,13 +48,6 @@ std::string NameOf(const std::string& path) {
   return parts.name + parts.extension;
 }
 
-// A folder ending in a separator, of the kind the path already uses.
-std::string AsFolder(const std::string& path) {
-  if (path.empty() || path.back() == '\\' || path.back() == '/') return path;
-  const bool slashes = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
-  return path + (slashes ? '/' : '\\');
-}
-
 bool SameFolder(const std::string& a, const std::string& b) {
   return !a.empty() && CompareNamesNoCase(a, b) == 0;
 }
@@ -175,7 +168,8 @@ void DeleteThumbnailCacheLock() {
 void SetThumbnailCacheFolder(const std::string& folder) {
   if (CacheState* state = State()) {
     const std::lock_guard guard(state->lock);
-    state->currentFolder = folder.size() <= kMaxPathLength ? AsFolder(folder) : std::string();
+    state->currentFolder =
+        folder.size() <= kMaxPathLength ? FolderWithSeparator(folder) : std::string();
   }
 }
 
@@ -218,19 +212,32 @@ bool ReadCachedThumbnail(const std::string& path, int boxWidth, int boxHeight, i
   thumbnail = {};
   CacheState* state = State();
   if (state == nullptr) return false;
-  OpenCache cache(*state, &path, false);
-  if (!cache) return false;
-  const int index = cache.Store().Find(NameOf(path));
-  if (index < 0) return false;
-  FileStamp stamp;
-  const std::optional<ThumbnailRow> row = cache.Store().Row(static_cast<std::size_t>(index));
-  if (row && ReadFileStamp(path, stamp) && RowIsValid(*row, stamp, minimumSize) &&
-      DecodeThumbnailJpeg(row->thumbData, boxWidth, boxHeight, thumbnail)) {
+  const std::string name = NameOf(path);
+  std::optional<ThumbnailRow> row;
+  {
+    OpenCache cache(*state, &path, false);
+    if (!cache) return false;
+    const int index = cache.Store().Find(name);
+    if (index < 0) return false;
+    row = cache.Store().Row(static_cast<std::size_t>(index));
+    FileStamp stamp;
+    if (!row || !ReadFileStamp(path, stamp) || !RowIsValid(*row, stamp, minimumSize)) {
+      if (cache.Store().Remove(static_cast<std::size_t>(index))) cache.Commit();
+      return false;
+    }
+  }
+  // Decoded outside the lock, so that several readers decode at once.
+  if (DecodeThumbnailJpeg(row->thumbData, boxWidth, boxHeight, thumbnail)) {
     orientation = row->orientation;
     return true;
   }
   thumbnail = {};
-  if (cache.Store().Remove(static_cast<std::size_t>(index))) cache.Commit();
+  OpenCache cache(*state, &path, false);
+  const int index = cache ? cache.Store().Find(name) : -1;
+  if (index >= 0 && cache.Store().Row(static_cast<std::size_t>(index)) == row &&
+      cache.Store().Remove(static_cast<std::size_t>(index))) {
+    cache.Commit();
+  }
   return false;
 }
 
@@ -348,7 +355,7 @@ void DeleteCachedThumbnails(std::span<const std::string> paths) {
 void DeleteThumbnailCacheFile(const std::string& folder) {
   CacheState* state = State();
   if (state == nullptr || folder.empty()) return;
-  const std::string path = AsFolder(folder);
+  const std::string path = FolderWithSeparator(folder);
   const std::lock_guard guard(state->lock);
   if (state->held && SameFolder(state->heldFolder, path)) {  // closed before it goes
     state->held.reset();

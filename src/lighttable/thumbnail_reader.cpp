@@ -89,10 +89,8 @@ bool ThumbnailReader::WaitWhilePaused() {
 // Every item is looked up in the cache before any is decoded; visible items go first in both.
 bool ThumbnailReader::Take(Taken& taken) {
   std::unique_lock lock(mutex_);
-  // A look-up still under way may yet give a file to decode.
-  resumed_.wait(lock, [&] {
-    return cancel_.load() || !pending_.empty() || !misses_.empty() || lookups_ == 0;
-  });
+  // Decoding starts once every look-up has ended, so that it takes the visible files first.
+  resumed_.wait(lock, [&] { return cancel_.load() || !pending_.empty() || lookups_ == 0; });
   std::vector<ThumbnailJob>& from = !pending_.empty() ? pending_ : misses_;
   if (from.empty() || cancel_) return false;
   auto chosen = std::find_if(from.begin(), from.end(), [&](const ThumbnailJob& job) {

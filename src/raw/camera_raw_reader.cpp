@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <string>
 
 #include "formats/camera_raw_registration.h"
 #include "formats/image_file_types.h"
+#include "raw/raw_decode_handshake.h"
 #include "raw/raw_orientation.h"
 
 namespace vq {
@@ -26,6 +29,16 @@ CameraRawCacheAccess& CacheAccess() {
   static CameraRawCacheAccess access;
   return access;
 }
+// The file's name as the cache builder knows it; empty for memory sources and names that
+// have no narrow form.
+std::string HandshakeName(const std::filesystem::path& path) {
+  try {
+    return path.string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 CameraRawCacheAccess CurrentCacheAccess() {
   const std::lock_guard guard(CacheLock());
   return CacheAccess();
@@ -142,13 +155,25 @@ bool CameraRawReader::LoadFromCache() {
 Status CameraRawReader::BeginRows() {
   if (decoded_) return Status::Ok();
   if (!LoadFromCache()) {
+    const std::string file = HandshakeName(path_);
+    // The light table's cache builder has this very file in hand: its entry is awaited.
+    if (!file.empty() && !ReaderBeginsDecode(file)) {
+      WaitForBuilder(file);
+      if (LoadFromCache()) {
+        decoded_ = true;
+        return Status::Ok();
+      }
+      (void)ReaderBeginsDecode(file);  // the builder made none: decoded here after all
+    }
     lastError_ = DecodeDng(Source(), image_);
     if (lastError_ != DngError::None) {
       image_ = RawImage{};
+      if (!file.empty()) ReaderEndsDecode(file, false);
       return ReaderStatusOf(lastError_);
     }
     const CameraRawCacheAccess access = CurrentCacheAccess();
-    if (!path_.empty() && access.store) access.store(path_, image_);
+    const bool stored = !path_.empty() && access.store && access.store(path_, image_);
+    if (!file.empty()) ReaderEndsDecode(file, stored);
   }
   decoded_ = true;
   return Status::Ok();

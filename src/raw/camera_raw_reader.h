@@ -21,8 +21,8 @@ namespace vq {
 struct CameraRawCacheAccess {
   // The pixels, size and orientation of the source's entry; false when it has none.
   std::function<bool(const std::filesystem::path& source, RawImage& image)> load;
-  // Keeps the decoded image of the source (failures are only a lost chance).
-  std::function<void(const std::filesystem::path& source, const RawImage& image)> store;
+  // Keeps the decoded image of the source; false when it was not kept (only a lost chance).
+  std::function<bool(const std::filesystem::path& source, const RawImage& image)> store;
 };
 void SetCameraRawCacheAccess(CameraRawCacheAccess access);
 

@@ -33,15 +33,15 @@ bool LoadEntry(const std::filesystem::path& source, RawImage& image) {
          ReadRawCacheFile(std::filesystem::path(cachePath), image);
 }
 
-void StoreEntry(const std::filesystem::path& source, const RawImage& image) {
+bool StoreEntry(const std::filesystem::path& source, const RawImage& image) {
   std::string narrow, cachePath;
   if (!NarrowPath(source, narrow) ||
       FindCacheFile(narrow, cachePath, CacheMode::Prepare, CacheEviction::Allow, 0) !=
           CacheLookup::RoomMade)
-    return;
+    return false;
   const RawSourceStamp stamp = StampOfSource(source);
-  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image,
-                          CameraProfileApplies(image.make, image.model), stamp.size, stamp.time);
+  return WriteRawCacheFile(std::filesystem::path(cachePath), image,
+                           CameraProfileApplies(image.make, image.model), stamp.size, stamp.time);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host/output_location.h"
 #include "host/output_option_services.h"
 #include "host/plugin_state_block.h"
+#include "lighttable/thumbnail_cache.h"
 #include "source_image_fixture.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/file_dialog_ids.h"
@@ -217,6 +218,23 @@ TEST_CASE("the open dialog's picture of a file is fitted and stands upright") {
   const MemoryDcSelection memory(nullptr, thumb.Get());
   CHECK(GetRValue(GetPixel(memory.Dc(), 2, 1)) > 200);
   CHECK(GetRValue(GetPixel(memory.Dc(), 2, 8)) < 50);
+
+  // A row in the folder's thumbnail cache is what is shown, turned the same way.
+  InitThumbnailCacheLock();
+  ThumbnailPixels cached;
+  cached.width = 200;
+  cached.height = 100;
+  for (int i = 0; i < 200 * 100; ++i)
+    cached.pixels.push_back(i % 200 < 100 ? 0x00ff0000u : 0x000000ffu);
+  WriteCachedThumbnail(file.string(), cached, 6);
+  REQUIRE(RenderFileThumbnail(file.string().c_str(), RECT{0, 0, 100, 10}, thumb.Out(), &extent));
+  CHECK(extent.right == 5);
+  CHECK(extent.bottom == 10);
+  const MemoryDcSelection fromCache(nullptr, thumb.Get());
+  const COLORREF top = GetPixel(fromCache.Dc(), 2, 1);
+  const COLORREF bottom = GetPixel(fromCache.Dc(), 2, 8);
+  CHECK((GetRValue(top) > 200 && GetBValue(top) < 60));
+  CHECK((GetBValue(bottom) > 200 && GetRValue(bottom) < 60));
   CHECK_FALSE(RenderFileThumbnail((fixture.folder / "none.jpg").string().c_str(),
                                   RECT{0, 0, 100, 100}, thumb.Out(), &extent));
 }

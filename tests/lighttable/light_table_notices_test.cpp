@@ -105,5 +105,22 @@ TEST_CASE("the workers post each thumbnail, then the end, and the cache file is 
   DeleteThumbnailCacheLock();
 }
 
+TEST_CASE("on a removable drive no cache file is made, and thumbnails come all the same") {
+  REQUIRE(GetDriveTypeA("R:\\") == DRIVE_REMOVABLE);  // the test prefix's card drive
+  InitThumbnailCacheLock();
+  const std::string folder = "R:\\card" + std::to_string(GetCurrentProcessId()) + "\\";
+  REQUIRE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string image = folder + "shot.jpg";
+  test::WriteJpeg8(image, 200, 100, 3, false);
+  RenderedThumbnail result;
+  CHECK(RenderThumbnailPixels({image, ThumbnailMode::Store}, result));
+  CHECK(result.cached);  // nothing more is to be done for it
+  CHECK_FALSE(HoldFolderThumbnailCache(image));
+  CHECK(GetFileAttributesA((folder + kThumbnailCacheFileName).c_str()) == INVALID_FILE_ATTRIBUTES);
+  DeleteFileA(image.c_str());
+  RemoveDirectoryA(folder.c_str());
+  DeleteThumbnailCacheLock();
+}
+
 }  // namespace
 }  // namespace vq

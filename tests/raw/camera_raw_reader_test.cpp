@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "core/scratch_folder.h"
 #include "formats/image_reader_factory.h"
@@ -9,6 +10,7 @@
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_decode.h"
 #include "raw/raw_cache_file.h"
+#include "raw/raw_decode_handshake.h"
 #include "raw/raw_file_info.h"
 #include "raw/raw_orientation.h"
 
@@ -295,24 +297,48 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
                            },
                            [&](const std::filesystem::path& source, const RawImage& image) {
                              ++stores;
-                             (void)WriteRawCacheFile(source.string() + ".cache", image, false, 0,
-                                                     0);
+                             return WriteRawCacheFile(source.string() + ".cache", image, false, 0,
+                                                      0);
                            }});
+  std::vector<std::string> announced;
+  SetRawFileCachedNotice([&](const std::string& path) { announced.push_back(path); });
   const std::string dng = folder.File("shot.dng");
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
-  std::vector<std::uint16_t> first, second;
-  for (auto* lines : {&first, &second}) {
+  const auto readLines = [&] {
     std::unique_ptr<ImageReader> opened = OpenImageFile(dng).ValueOr(nullptr);
     REQUIRE(opened);
     ImageInfo info;
     REQUIRE(opened->ReadInfo(info) == Status::Ok());
     opened->SetDeliveredBits(16);
     REQUIRE(opened->StartLineReading() == Status::Ok());
-    *lines = ReadAllLines(*opened, info);
-  }
+    return ReadAllLines(*opened, info);
+  };
+  const std::vector<std::uint16_t> first = readLines();
+  const std::vector<std::uint16_t> second = readLines();
   CHECK(loads == 2);
   CHECK(stores == 1);
   CHECK(first == second);
+  CHECK(announced == std::vector<std::string>{dng});  // only the decoding is announced
+
+  // While the cache builder has the file in hand the reader waits for its entry and decodes
+  // nothing itself; the builder in turn skips a file the reader is decoding.
+  std::filesystem::remove(dng + ".cache");
+  REQUIRE(BuilderBeginsDecode(dng));
+  CHECK_FALSE(ReaderBeginsDecode(dng));
+  std::vector<std::uint16_t> third;
+  std::thread reader([&] { third = readLines(); });
+  RawImage image;
+  REQUIRE(DecodeBytes(WriteTestDng(DescribedMosaic()), image) == DngError::None);
+  REQUIRE(WriteRawCacheFile(dng + ".cache", image, false, 0, 0));
+  BuilderEndsDecode();
+  reader.join();
+  CHECK(third == first);
+  CHECK(stores == 1);
+  REQUIRE(ReaderBeginsDecode(dng));
+  CHECK_FALSE(BuilderBeginsDecode(dng));
+  ReaderEndsDecode(dng, false);
+  CHECK(announced.size() == 1);
+  SetRawFileCachedNotice(nullptr);
 }
 
 TEST_CASE("decoding into the cache leaves no entry when it fails or is aborted") {

@@ -1,0 +1,143 @@
+// The light table's thumbnail reader over a folder of photos, for timing against another
+// thumbnailer: the first visit (every thumbnail made and stored in the folder's cache), the
+// time until the visible items are shown, and the second visit (all from the cache).
+//
+//   lighttable_bench photo OUT.jpg [WIDTH HEIGHT]
+//       a 6000 x 4000 photo-like picture with fine detail
+//   lighttable_bench folder SOURCE.jpg FOLDER COUNT [link]
+//       FOLDER gets COUNT copies of the photo (hard links with "link"), p0000.jpg ...
+//   lighttable_bench first|second FOLDER [VISIBLE]
+//
+// Prints: seconds until the VISIBLE (default 48) first items were delivered, seconds until
+// the run ended, and the number of images decoded.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lighttable/folder_file_list.h"
+#include "lighttable/thumbnail_reader.h"
+
+namespace vq {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Sensor-like grain, so that the picture compresses as a photo does.
+double Grain(int x, int y, int channel) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
+                    static_cast<std::uint32_t>(y) * 19349663u ^
+                    static_cast<std::uint32_t>(channel) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<double>(h % 41) - 20.0;
+}
+
+int MakePhoto(const std::string& path, int width, int height) {
+  ThumbnailPixels picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto wave = [&](int channel) {
+        const double v = 128 + 90 * std::sin(x * (0.0011 + channel * 0.0003) + y * 0.0017) +
+                         30 * std::sin((x ^ y) * 0.05 + channel) + Grain(x, y, channel);
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
+      };
+      picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] =
+          wave(0) << 16 | wave(1) << 8 | wave(2);
+    }
+  }
+  std::vector<std::uint8_t> data;
+  if (!EncodeThumbnailJpeg(picture, data)) return 1;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return 1;
+  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  return std::fclose(file) == 0 && written ? 0 : 1;
+}
+
+int MakeFolder(const fs::path& source, const fs::path& folder, int count, bool link) {
+  fs::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%04d.jpg", i);
+    const fs::path target = folder / name;
+    if (fs::exists(target)) continue;
+    if (link) {
+      fs::create_hard_link(source, target);
+    } else {
+      fs::copy_file(source, target);
+    }
+  }
+  return 0;
+}
+
+int Visit(const std::string& folder, bool first, std::size_t visible) {
+  InitThumbnailCacheLock();
+  if (first) fs::remove(fs::path(folder) / kThumbnailCacheFileName);
+  FolderFileList list;
+  list.Build(folder, ScanFolder(folder), PlatformFolderFileChecks());
+  std::vector<ThumbnailJob> jobs;
+  for (std::size_t i = 0; i < list.Count(); ++i) jobs.push_back({i, *list.Path(i), i < visible});
+
+  const std::size_t total = jobs.size();
+  std::atomic<bool> finished{false};
+  std::atomic<int> decoded{0};
+  std::set<std::size_t> shownVisible;
+  Clock::time_point visibleDone{};
+  const Clock::time_point start = Clock::now();
+  ThumbnailReader reader([&](ThumbnailReaderEvent&& e) {
+    if (e.kind == ThumbnailReaderEvent::Kind::Thumbnail) {
+      if (e.thumbnail.decoded) ++decoded;
+      if (e.item < visible) shownVisible.insert(e.item);
+      if (shownVisible.size() == std::min(visible, total) && visibleDone == Clock::time_point{}) {
+        visibleDone = Clock::now();
+      }
+    }
+    if (e.kind == ThumbnailReaderEvent::Kind::Finished) finished = true;
+  });
+  reader.Start(std::move(jobs), ThumbnailReaderSettings{});
+  while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const Clock::time_point end = Clock::now();
+  reader.Stop();
+  DeleteThumbnailCacheLock();
+  const auto seconds = [&](Clock::time_point t) {
+    return std::chrono::duration<double>(t - start).count();
+  };
+  std::printf("%.3f %.3f %d\n",
+              visibleDone == Clock::time_point{} ? seconds(end) : seconds(visibleDone),
+              seconds(end), decoded.load());
+  return 0;
+}
+
+}  // namespace
+}  // namespace vq
+
+int main(int argc, char** argv) {
+  const std::string command = argc >= 2 ? argv[1] : "";
+  if (command == "photo" && argc >= 3) {
+    return vq::MakePhoto(argv[2], argc >= 5 ? std::atoi(argv[3]) : 6000,
+                         argc >= 5 ? std::atoi(argv[4]) : 4000);
+  }
+  if (command == "folder" && argc >= 5) {
+    return vq::MakeFolder(argv[2], argv[3], std::atoi(argv[4]),
+                          argc >= 6 && std::string(argv[5]) == "link");
+  }
+  if ((command == "first" || command == "second") && argc >= 3) {
+    return vq::Visit(argv[2], command == "first",
+                     argc >= 4 ? static_cast<std::size_t>(std::atoi(argv[3])) : 48);
+  }
+  std::fprintf(stderr,
+               "usage: lighttable_bench folder SOURCE FOLDER COUNT [link] | first|second FOLDER "
+               "[VISIBLE]\n");
+  return 2;
+}
