@@ -200,8 +200,22 @@ void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
   StopThumbnailReader(true);
   grid->SetSizeClass(code);
   grid->RecomputeMetrics();
-  grid->ArrangeItems();
-  grid->UpdateScrollRanges(true);
+  if (grid == overview.get()) {
+    // The items are made again at the new size, keeping the selection.
+    std::vector<std::string> selected;
+    for (int n = 1; ThumbnailItem* item = grid->SelectedItemAt(n); ++n)
+      selected.push_back(item->Path());
+    overview->LoadFolder(true);
+    for (const std::string& path : selected) {
+      if (ThumbnailItem* item = grid->FindItemByPath(path)) {
+        item->SetSelectable(true);
+        item->SetSelected(true);
+      }
+    }
+  } else {
+    grid->ArrangeItems();
+    grid->UpdateScrollRanges(true);
+  }
   grid->Paint();
 }
 

@@ -78,8 +78,8 @@ void LightTableSession::OnThumbnailReady(LPARAM lParam) {
     item->SetPending(false);
   } else {
     // The reader has put the file's row into the folder's cache: the item takes it from
-    // there at its own size.
-    (void)item->LoadThumbnail(ThumbnailLoad::kDisplay, true, false);
+    // there at its own size, standing as the file's EXIF data says.
+    (void)item->LoadThumbnail(ThumbnailLoad::kDisplay, true, true);
   }
   pane->DrawItem(item, nullptr);
   if (item->IsSelected()) UpdateToolbarStates();

@@ -451,7 +451,10 @@ void LightTableSession::HideFloatingWindows() {
 
 void LightTableSession::ShowFloatingWindows() {
   for (HWND other : floating) {
-    if (IsWindow(other)) ShowWindow(other, SW_SHOW);
+    if (!IsWindow(other)) continue;
+    ShowWindow(other, SW_SHOW);
+    RedrawWindow(other, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
   }
   floating.clear();
 }

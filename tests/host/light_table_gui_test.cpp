@@ -159,13 +159,10 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
   REQUIRE(driver.WaitUntilIdle(20s));
   std::this_thread::sleep_for(1s);
   SaveScreen("opened_in_main_window");
-  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  // The main window takes the picture's shape: upright, it is higher than wide.
   RECT client{};
-  GetClientRect(preview, &client);
-  const COLORREF corner = PixelOf(preview, {3, 3});
-  // Upright in a landscape preview: empty at the left, picture at the top's middle.
-  CHECK(PixelOf(preview, {3, client.bottom / 2}) == corner);
-  CHECK(PixelOf(preview, {client.right / 2, 3}) != corner);
+  GetClientRect(Driver::Control(main, IDC_MAIN_PREVIEW), &client);
+  CHECK(client.bottom > client.right);
 
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
