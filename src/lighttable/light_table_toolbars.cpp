@@ -378,7 +378,7 @@ void LightTableSession::OnSized() {
   SetPaintEnabled(false);
   RelayoutLightTable();
   SetPaintEnabled(painting);
-  InvalidateRect(window, nullptr, TRUE);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 SIZE LightTableSession::MinimumTrackSize() {

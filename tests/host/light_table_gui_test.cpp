@@ -126,6 +126,29 @@ std::size_t ThreadCount() {
   return count;
 }
 
+// Every visible control lies inside the window, and the two toolbars do not meet.
+void CheckNothingClipped(HWND table) {
+  RECT client{};
+  GetClientRect(table, &client);
+  for (HWND child = GetWindow(table, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&r), 2);
+    CAPTURE(GetDlgCtrlID(child));
+    CHECK(r.left >= 0);
+    CHECK(r.top >= 0);
+    CHECK(r.right <= client.right);
+    CHECK(r.bottom <= client.bottom);
+  }
+  RECT left{}, right{};
+  GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_LEFT_TOOLBAR), &left);
+  GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_RIGHT_TOOLBAR), &right);
+  CHECK(left.right < right.left);
+  CHECK(left.right - left.left > 13 * 26);
+}
+
 }  // namespace
 
 TEST_CASE("the browser shows the folder's thumbnails and a double click opens one, turned") {
@@ -145,6 +168,13 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
   REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 10s));
   SaveScreen("light_table");
   CHECK_FALSE(IsWindowVisible(main));
+  CheckNothingClipped(table);
+  // At 1024 x 768 everything still has its place.
+  SetWindowPos(table, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("light_table_1024");
+  CheckNothingClipped(table);
 
   // The second thumbnail, "b", is opened: the light table steps aside and the main window
   // reads it, standing upright as its EXIF data says.
