@@ -144,6 +144,7 @@ class LightTableSession final : public LightTablePaneHost {
 
   std::string shownSourceFolder;  // the main window's folder when the light table last showed
   std::string fileToOpen;
+  std::uint8_t albumMark = 0;  // the file to open was chosen in the album
   bool openQuarterTurn = false;
   bool openFlipHorizontal = false;
   bool openFlipVertical = false;

@@ -331,6 +331,14 @@ bool SelectionHasNonJpeg() {
          !s->overview->SelectionIsAllJpeg();
 }
 
+std::uint8_t TakePendingAlbumMark() {
+  LightTableSession* const s = RunningLightTable();
+  if (s == nullptr) return 0;
+  const std::uint8_t mark = s->albumMark;
+  s->albumMark = 0;
+  return mark;
+}
+
 std::uint8_t GetAlbmFlag() {
   const LightTableShell& shell = LightTableShellOf();
   std::uint8_t flag = 0;

@@ -28,6 +28,10 @@ void RegisterFloatingWindow(HWND window);
 // The overview has a selection that is not all JPEG files (turning is offered for JPEG only).
 [[nodiscard]] bool SelectionHasNonJpeg();
 
+// Whether the image the light table last opened came from the album (1) or not (0); taken
+// once by the source switch, which keeps it in the new source's album flag.
+[[nodiscard]] std::uint8_t TakePendingAlbumMark();
+
 // The one-byte album flag of the device store; 0 when it is missing.
 [[nodiscard]] std::uint8_t GetAlbmFlag();
 void SetAlbmFlag(std::uint8_t flag);

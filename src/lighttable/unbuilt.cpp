@@ -16,6 +16,8 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_ALBUM_MENU:
     case IDC_LIGHT_TABLE_PRINT:
     case IDC_LIGHT_TABLE_SEARCH:
+    case IDC_LIGHT_TABLE_ROTATE:
+    case IDC_LIGHT_TABLE_FLIP:
     case IDC_LIGHT_TABLE_EXIF:
     case IDC_LIGHT_TABLE_IPTC:
     case IDC_LIGHT_TABLE_JOB_MANAGER:

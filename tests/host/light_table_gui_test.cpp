@@ -86,6 +86,12 @@ COLORREF CellTop(HWND overview, int n) {
   return PixelOf(overview, {kFirstCellX + n * kPitch + 32, kThumbTop + 4});
 }
 
+// The background of the n-th cell (from 0) at the 128-pixel size, beside its thumbnail.
+constexpr int kLargePitch = 128 + 10 + 10;
+COLORREF CellBackground(HWND overview, int n) {
+  return PixelOf(overview, {kFirstCellX + n * kLargePitch + 2, kThumbTop + 60});
+}
+
 HWND StartWithPicture(Driver& driver, const std::filesystem::path& picture) {
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND main = driver.WaitForWindow(IsMainWindow);
@@ -221,6 +227,10 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
         },
         10s));
     SaveScreen("size_128");
+    // The second thumbnail, "b", is selected with a click.
+    REQUIRE(driver.ClickAt(overview, {kFirstCellX + kLargePitch + 64, kThumbTop + 64}));
+    REQUIRE(driver.WaitUntil(
+        [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }));
 
     // A preset of this layout, under the name proposed.
     HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
@@ -256,6 +266,10 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCURSEL, 0, 0) == 6; }, 5s));
     const COLORREF inFirstCell = PixelOf(overview, {kFirstCellX + 100, kThumbTop + 100});
     CHECK(inFirstCell != PixelOf(overview, {kFirstCellX + 100, 3}));
+    // "b" is selected again: its cell stands out from the others.
+    REQUIRE(driver.WaitUntil(
+        [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }, 5s));
+    CHECK(CellBackground(overview, 0) == CellBackground(overview, 2));
     SaveScreen("restarted");
     REQUIRE(driver.Command(main, IDCANCEL));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
