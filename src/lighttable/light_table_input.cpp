@@ -29,8 +29,9 @@ constexpr int kScrollMargin = 10;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// Only the messages of the window's own loop: a popup menu's loop keeps its keys.
 LRESULT LightTableFilter(int code, WPARAM wParam, LPARAM lParam) {
-  LightTableSession* const s = code >= 0 ? RunningLightTable() : nullptr;
+  LightTableSession* const s = code == MSGF_DIALOGBOX ? RunningLightTable() : nullptr;
   if (s != nullptr && s->FilterMessage(reinterpret_cast<MSG*>(lParam))) return 1;
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -104,14 +105,14 @@ bool LightTableSession::FilterMessage(MSG* message) {
   }
   if (GetForegroundWindow() != window) return false;
   if (message->message != WM_KEYDOWN) return false;
+  if (message->hwnd != window && !IsChild(window, message->hwnd)) return false;
   const auto key = static_cast<UINT>(message->wParam);
   if (ArrowOf(key) && !KeyDown(VK_CONTROL)) {
     const HWND focus = GetFocus();
     char className[32] = {};
     if (focus != nullptr) GetClassNameA(focus, className, sizeof className);
-    // Lists and combo boxes of the left column keep their own arrow keys.
-    if (lstrcmpiA(className, "ListBox") == 0 || lstrcmpiA(className, "ComboBox") == 0 ||
-        lstrcmpiA(className, WC_TABCONTROLA) == 0) {
+    // The lists and the combo box of the left column keep their own arrow keys.
+    if (lstrcmpiA(className, "ListBox") == 0 || lstrcmpiA(className, "ComboBox") == 0) {
       return false;
     }
     SelectNeighbourItem(key);

@@ -118,6 +118,8 @@ void ChooseFromMenu(Driver& driver, HWND table, int command, int entry) {
   for (int i = 0; i < entry; ++i) REQUIRE(driver.PressKey(VK_DOWN));
   REQUIRE(driver.PressKey(VK_RETURN));
   REQUIRE(driver.WaitUntilIdle(10s));
+  // The place the menu covered is drawn again.
+  std::this_thread::sleep_for(700ms);
 }
 
 std::size_t ThreadCount() {
@@ -182,6 +184,18 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
   SaveScreen("light_table_1024");
   CheckNothingClipped(table);
 
+  // A click selects "a"; the right arrow moves the selection on to "b".
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return background(0) != background(1); }));
+  const COLORREF selected = background(0);
+  REQUIRE(driver.PressKey(VK_RIGHT));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return background(1) == selected && background(0) != selected; }),
+      driver.Failure());
+
   // The second thumbnail, "b", is opened: the light table steps aside and the main window
   // reads it, standing upright as its EXIF data says.
   REQUIRE(driver.ClickAt(overview, {kFirstCellX + kPitch + 32, kThumbTop + 32}, false, 2));
@@ -212,20 +226,18 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     HWND table = OpenLightTable(driver, main);
     HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
     REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
-    const COLORREF wideTop = CellTop(overview, 0);
+    std::this_thread::sleep_for(500ms);
+    const COLORREF tallTop = CellTop(overview, 2);
     // By size the largest file, "c", comes first: its box is filled to the top.
     ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_SORT, 2);
-    REQUIRE_MESSAGE(driver.WaitUntil([&] { return CellTop(overview, 0) != wideTop; }, 10s),
-                    driver.Failure());
+    const bool sorted = driver.WaitUntil([&] { return CellTop(overview, 0) == tallTop; }, 10s);
     SaveScreen("sorted_by_size");
-    // At 128 pixels the first cell reaches past where the second one began.
-    const COLORREF before = PixelOf(overview, {kFirstCellX + kPitch + 20, kThumbTop + 20});
+    REQUIRE_MESSAGE(sorted, driver.Failure());
+    // At 128 pixels "c" reaches below where its 64-pixel box ended.
+    const POINT below{kFirstCellX + 5 + 64, kThumbTop + 64 + 20};
+    const COLORREF before = PixelOf(overview, below);
     ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE, 4);
-    REQUIRE(driver.WaitUntil(
-        [&] {
-          return PixelOf(overview, {kFirstCellX + kPitch + 20, kThumbTop + 20}) != before;
-        },
-        10s));
+    REQUIRE(driver.WaitUntil([&] { return PixelOf(overview, below) != before; }, 10s));
     SaveScreen("size_128");
     // The second thumbnail, "b", is selected with a click.
     REQUIRE(driver.ClickAt(overview, {kFirstCellX + kLargePitch + 64, kThumbTop + 64}));
