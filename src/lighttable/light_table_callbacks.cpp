@@ -9,10 +9,14 @@
 namespace vq {
 namespace {
 
-// The folder file list and the folder it is of, shared by the copies of one table.
+// The folder file list and the folder it is of, shared by the copies of one table; and the
+// folder's entries as the count before the listing found them, so that one visit of a
+// folder lists it only once.
 struct ListState {
   std::string folder;
   FolderFileList list;
+  std::string scannedFolder;
+  std::vector<ScannedEntry> scanned;
 };
 
 std::unique_ptr<ImageReader> OpenWithInfo(const std::string& path) {
@@ -49,7 +53,13 @@ bool ReadTag(const std::string& path, std::uint16_t tag, ImageTagValue& value) {
 LightTableCallbacks MakeLightTableCallbacks() {
   auto state = std::make_shared<ListState>();
   LightTableCallbacks c;
-  c.countFolderImageFiles = CountFolderImageFiles;
+  c.countFolderImageFiles = [state](const std::string& folder) {
+    state->scannedFolder = folder;
+    state->scanned = ScanFolder(folder);
+    FolderFileList counted;
+    counted.Build(folder, state->scanned, PlatformFolderFileChecks());
+    return counted.Count();
+  };
   c.renderThumbnail = RenderThumbnailPixels;
   c.getImageFileSize = GetImageFileSize;
   c.holdFolderThumbnailCache = HoldFolderThumbnailCache;
@@ -70,8 +80,13 @@ LightTableCallbacks MakeLightTableCallbacks() {
       PurgeThumbnailCache({});
       return;
     }
-    // One scan serves the list; its names then keep their cache rows.
-    state->list.Build(folder, ScanFolder(folder), PlatformFolderFileChecks(), count);
+    // The count's scan serves the list when it was of this folder; its names then keep their
+    // cache rows.
+    std::vector<ScannedEntry> entries =
+        state->scannedFolder == folder ? std::move(state->scanned) : ScanFolder(folder);
+    state->scannedFolder.clear();
+    state->scanned.clear();
+    state->list.Build(folder, entries, PlatformFolderFileChecks(), count);
     const std::vector<std::string> names = state->list.SortedNames();
     if (!names.empty()) PurgeThumbnailCache(names);
   };

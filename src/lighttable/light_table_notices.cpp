@@ -5,6 +5,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "raw/raw_decode_handshake.h"
+
 namespace vq {
 namespace {
 
@@ -94,6 +96,7 @@ void PostLightTableProgress(std::int32_t current, std::int32_t total) {
     r.lastProgress = value;
   }
   auto record = std::make_unique<LightTableProgressRecord>();
+  record->path = BuilderCurrentFile();
   record->current = current;
   record->total = total;
   record->kind = ProgressPane::Album;

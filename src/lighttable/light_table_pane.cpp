@@ -88,9 +88,9 @@ void LightTablePane::CreateBackBuffer() {
   FreeBackBuffer();
   HWND control = Control();
   if (control == nullptr) return;
-  // Keeps a static control from painting its own picture over the pane.
-  constexpr UINT kStaticNoImage = 0x04CA;
-  SendMessageA(control, kStaticNoImage, 1, 1);
+  // Tells the control that a buffer paints it from now on; a plain static ignores it.
+  constexpr UINT kBufferedNotice = 0x04CA;
+  SendMessageA(control, kBufferedNotice, 1, 1);
   RECT pane{};
   GetPaneRect(&pane);
   const UniqueWindowDc screen = TakeWindowDc(control);

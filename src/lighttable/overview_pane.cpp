@@ -3,12 +3,15 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "core/raw_cache.h"
 #include "core/shell_link.h"
+#include "formats/image_file_types.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
@@ -335,7 +338,9 @@ void OverviewPane::LoadFolder(bool resetScroll) {
       item->OffsetItem(inner.left + at.x - cell.left, inner.top + at.y - cell.top);
       item->SetSelectable(false);
       (void)item->SetSelected(false);
-      if (HasCacheFile(*path)) item->SetHasRawCache(1);
+      // Only camera raw files have a decoded cache; the search for one is not cheap.
+      if (!IsImageReaderExtension(FileExtension(*path)) && HasCacheFile(*path))
+        item->SetHasRawCache(1);
       ThumbnailItem* added = item.release();
       AppendItem(added);
       DrawItem(added, nullptr);
@@ -357,19 +362,22 @@ void OverviewPane::Sort() {
   callbacks->setLightTableFolder(folder);
   callbacks->listFolderImageFiles(folder, count);
   callbacks->sortFolderFileList(static_cast<FolderSortOrder>(sortKey_));
+  // The first item of each path, as a lookup by path finds it.
+  std::unordered_map<std::string, ThumbnailItem*> byPath;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+    byPath.try_emplace(item->Path(), item);
   std::vector<ThumbnailItem*> order;
+  std::unordered_set<ThumbnailItem*> placed;
   for (std::size_t i = 1; i <= count; ++i) {
     const std::optional<std::string> path = callbacks->getFolderFileListPath(i, true);
     if (!path) break;
-    for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
-      if (item->Path() != *path) continue;
-      if (std::find(order.begin(), order.end(), item) == order.end()) order.push_back(item);
-      break;
-    }
+    const auto found = byPath.find(*path);
+    if (found != byPath.end() && placed.insert(found->second).second)
+      order.push_back(found->second);
   }
   // Items whose files left the folder keep their order after the listed ones.
   for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
-    if (std::find(order.begin(), order.end(), item) == order.end()) order.push_back(item);
+    if (placed.insert(item).second) order.push_back(item);
   for (ThumbnailItem* item : order) (void)RemoveItem(item, false);
   for (ThumbnailItem* item : order) AppendItem(item);
   ArrangeItems();

@@ -15,19 +15,11 @@ namespace {
 
 constexpr int kRightMargin = 20;
 
-RECT ScreenRect(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
-
-// Hands on only the paint messages that reached the window while the bar is dragged; the
-// rest are dropped.
+// Hands on the paint messages that reached the window while the bar is dragged. The rest
+// wait in the queue: among them are the workers' notices, whose records must not be lost.
 void DispatchOnlyPaint(HWND window) {
   MSG msg{};
-  while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_PAINT) DispatchMessageA(&msg);
-  }
+  while (PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 // The grid pane behind a pane, for its fast drawing while the bar moves.
@@ -50,21 +42,19 @@ SplitterPane::~SplitterPane() = default;
 
 void SplitterPane::OnParentResized() {
   if (first_ == nullptr || second_ == nullptr) return;
-  const RECT top = ScreenRect(first_->Control());
-  const RECT bottom = ScreenRect(second_->Control());
-  RECT bar = ScreenRect(Control());
-  RECT dialog = ScreenRect(GetDialogWindow());
-  POINT origin{0, 0};
-  ClientToScreen(GetDialogWindow(), &origin);
+  RECT top{};
+  RECT bottom{};
+  RECT bar{};
+  first_->GetPaneRect(&top);
+  second_->GetPaneRect(&bottom);
+  GetPaneRect(&bar);
   RECT client{};
   GetClientRect(GetDialogWindow(), &client);
   const LONG height = RectHeight(bar);
-  bar.right = origin.x + client.right - kRightMargin;
+  bar.right = client.right - kRightMargin;
   bar.top = SplitterTop(top.top, bottom.bottom, height, ratio_, first_->GetMinimumSize(),
                         second_->GetMinimumSize());
   bar.bottom = bar.top + height;
-  (void)dialog;
-  MapWindowPoints(HWND_DESKTOP, GetDialogWindow(), reinterpret_cast<POINT*>(&bar), 2);
   LightTablePane::MovePane(bar, true);
   InvalidateRect(Control(), nullptr, FALSE);
   RefreshBackBuffer();

@@ -9,7 +9,6 @@ namespace vq {
 namespace {
 
 // The table and its columns in the order of the row; types as the store declares them.
-constexpr std::string_view kTable = "ThumbnailCache";
 struct Column {
   std::string_view name;
   std::string_view type;
@@ -27,6 +26,14 @@ constexpr std::array<Column, 9> kColumns{{{"version", "INTEGER"},
 // Bounds for what a file may make the library hold: a thumbnail of 512 pixels is some
 // tens of kilobytes.
 constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+
+// Failures that say nothing about the file's content: it is not to be thrown away for them.
+bool IsUnavailable(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+         primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+         primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+}
 
 bool IsDamage(int code) {
   const int primary = code & 0xff;
@@ -161,12 +168,18 @@ std::unique_ptr<ThumbnailCacheStore> ThumbnailCacheStore::Open(const std::string
     return nullptr;
   }
   sqlite3_extended_result_codes(database->handle, 1);
-  if (!Configure(database->handle) || database->Exec("BEGIN") != SQLITE_OK ||
-      !BringToDescription(database->handle)) {
+  sqlite3* const db = database->handle;
+  // A file held by another connection, or a full disk, is left as it is.
+  const auto failed = [&] {
+    result =
+        IsUnavailable(sqlite3_extended_errcode(db)) ? StoreOpen::Unavailable : StoreOpen::Damaged;
     return nullptr;
+  };
+  if (!Configure(db) || database->Exec("BEGIN") != SQLITE_OK || !BringToDescription(db)) {
+    return failed();
   }
   std::unique_ptr<ThumbnailCacheStore> store(new ThumbnailCacheStore(std::move(database)));
-  if (!store->LoadIndex()) return nullptr;
+  if (!store->LoadIndex()) return failed();
   result = StoreOpen::Opened;
   return store;
 }

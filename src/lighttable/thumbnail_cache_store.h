@@ -27,7 +27,8 @@ struct ThumbnailRow {
   friend bool operator==(const ThumbnailRow&, const ThumbnailRow&) = default;
 };
 
-enum class StoreOpen : std::uint8_t { Opened, Missing, Damaged };
+// Unavailable: held elsewhere, or no memory or room; the file is not to blame.
+enum class StoreOpen : std::uint8_t { Opened, Missing, Damaged, Unavailable };
 
 class ThumbnailCacheStore {
  public:

@@ -124,10 +124,9 @@ void ThumbnailGridPane::OnParentResized() {
   GetClientRect(GetDialogWindow(), &parent);
   constexpr int kRightMargin = 20;
   pane.right = parent.right - kRightMargin;
-  LightTablePane::MovePane(pane, false);
-  InvalidateRect(Control(), nullptr, FALSE);
-  RefreshBackBuffer();
-  PlaceScrollBars();
+  // The grid's own move: its buffer, cell pages and scroll ranges follow the new width, and
+  // the window repaints what the pane no longer covers.
+  MovePane(pane, true);
 }
 
 void ThumbnailGridPane::MovePane(const RECT& rect, bool repaint) {

@@ -15,11 +15,13 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
+#include "pipeline/gdiplus_canvas.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -112,8 +114,11 @@ UniqueIcon ShellIcon(const std::string& path, bool large, int* side) {
         shell ? GetProcAddress(shell, MAKEINTRESOURCEA(kGetImageListOrdinal)) : nullptr));
     IImageList* list = nullptr;
     constexpr int kExtraLarge = 2;
+    // The image-list interface, named here: not every import library carries it.
+    constexpr GUID kImageListInterface = {
+        0x46eb5926, 0x582e, 0x4017, {0x9f, 0xdf, 0xe8, 0x99, 0x8d, 0xaa, 0x09, 0x50}};
     if (getList &&
-        SUCCEEDED(getList(kExtraLarge, IID_IImageList, reinterpret_cast<void**>(&list)))) {
+        SUCCEEDED(getList(kExtraLarge, kImageListInterface, reinterpret_cast<void**>(&list)))) {
       const ComPtr<IImageList> owned(list);
       HICON icon = nullptr;
       int cx = 0;
@@ -537,8 +542,10 @@ void ThumbnailItem::DrawTypeBadge(HDC dc, int x, int y) {
   const int sizeClass = owner_ ? owner_->GetSizeClass() : 2;
   const BadgeArt art = BadgeFor(sizeClass);
   if (art.image == 0) return;
-  const SIZE size = ResourceBitmapSize(art.image);
-  if (size.cx == 0) return;
+  // Without its art the badge is a plain box in the header band that still names the type.
+  constexpr SIZE kPlainBadge{28, kHeaderBand};
+  SIZE size = ResourceBitmapSize(art.image);
+  if (size.cx == 0) size = kPlainBadge;
   if (badgeId_ != art.image || !badge_) {
     badge_ = NewSection(size.cx, size.cy, 24);
     badgeId_ = art.image;
@@ -682,6 +689,16 @@ void ThumbnailItem::Draw(HDC given) {
   }
   const int x = cellRect_.left - owner_->GetScrollPosition(false);
   const int y = cellRect_.top - owner_->GetScrollPosition(true);
+  if (angle_ != 0.0) {
+    if (GdiPlusSession* session = Shell().gdiPlus ? Shell().gdiPlus() : nullptr) {
+      // A turned cell (the print layout's) turns about its own centre.
+      GdiplusCanvas canvas(*session, target.Get());
+      canvas.RotateCanvas(static_cast<float>(x + width / 2.0), static_cast<float>(y + height / 2.0),
+                          angle_);
+      canvas.DrawBitmapOnCanvas(picture.Get(), {x, y, x + width, y + height});
+      return;
+    }
+  }
   const MemoryDcSelection source(target.Get(), picture.Get());
   if (source) BitBlt(target.Get(), x, y, width, height, source.Dc(), 0, 0, SRCCOPY);
 }

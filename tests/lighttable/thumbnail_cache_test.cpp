@@ -240,6 +240,10 @@ TEST_CASE(
     REQUIRE(store->Replace(1, row));
     REQUIRE(store->Commit());
     REQUIRE(store->Append(row));  // not committed
+    // Held by this connection, the file is unavailable to another, not damaged.
+    StoreOpen second{};
+    CHECK_FALSE(ThumbnailCacheStore::Open(Text(file), second));
+    CHECK(second == StoreOpen::Unavailable);
   }
   StoreOpen result{};
   auto store = ThumbnailCacheStore::Open(Text(file), result);
