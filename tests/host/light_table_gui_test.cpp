@@ -183,6 +183,18 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
   std::this_thread::sleep_for(500ms);
   SaveScreen("light_table_1024");
   CheckNothingClipped(table);
+  // Dragged smaller than its minimum, the frame keeps the edge that is not dragged.
+  RECT small{500, 400, 560, 440};
+  SendMessageA(table, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&small));
+  CHECK(small.right == 560);
+  CHECK(small.top == 400);  // the top is not dragged: the height grows downwards
+  CHECK(560 - small.left > 13 * 26 + 4 * 26);
+  CHECK(small.bottom - small.top > 300);
+  RECT corner{500, 400, 560, 440};
+  SendMessageA(table, WM_SIZING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&corner));
+  CHECK(corner.right == 560);
+  CHECK(corner.bottom == 440);
+  CHECK(corner.top < 400);
 
   // A click selects "a"; the right arrow moves the selection on to "b".
   const auto background = [&](int n) {
@@ -221,6 +233,7 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
 TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come back") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  int draggedTop = 0;
   {
     HWND main = StartWithPicture(driver, folder / "a.jpg");
     HWND table = OpenLightTable(driver, main);
@@ -243,6 +256,21 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     REQUIRE(driver.ClickAt(overview, {kFirstCellX + kLargePitch + 64, kThumbTop + 64}));
     REQUIRE(driver.WaitUntil(
         [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }));
+
+    // The bar between the grids follows the mouse down by 120 pixels.
+    HWND bar = Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR);
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const POINT grip{(barRect.left + barRect.right) / 2, (barRect.top + barRect.bottom) / 2};
+    REQUIRE(driver.DragThroughScreen({grip, {grip.x, grip.y + 60}, {grip.x, grip.y + 120}}, 150ms));
+    REQUIRE(driver.WaitUntil([&] {
+      RECT moved{};
+      GetWindowRect(bar, &moved);
+      return moved.top >= barRect.top + 100;
+    }));
+    RECT draggedBar{};
+    GetWindowRect(bar, &draggedBar);
+    draggedTop = draggedBar.top;
 
     // A preset of this layout, under the name proposed.
     HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
@@ -278,6 +306,10 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCURSEL, 0, 0) == 6; }, 5s));
     const COLORREF inFirstCell = PixelOf(overview, {kFirstCellX + 100, kThumbTop + 100});
     CHECK(inFirstCell != PixelOf(overview, {kFirstCellX + 100, 3}));
+    // The bar stands where it was left.
+    RECT barRect{};
+    GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR), &barRect);
+    CHECK(std::abs(barRect.top - draggedTop) <= 2);
     // "b" is selected again: its cell stands out from the others.
     REQUIRE(driver.WaitUntil(
         [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }, 5s));
