@@ -107,6 +107,9 @@ bool LightTableSession::FilterMessage(MSG* message) {
   if (message->message != WM_KEYDOWN) return false;
   if (message->hwnd != window && !IsChild(window, message->hwnd)) return false;
   const auto key = static_cast<UINT>(message->wParam);
+  // Esc is for stopping the preview builder and the album's copying, which are not built;
+  // it never reaches the dialog as Cancel, which would end the whole run.
+  if (key == VK_ESCAPE) return true;
   if (ArrowOf(key) && !KeyDown(VK_CONTROL)) {
     const HWND focus = GetFocus();
     char className[32] = {};

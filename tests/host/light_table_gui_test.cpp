@@ -204,9 +204,13 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
   REQUIRE(driver.WaitUntil([&] { return background(0) != background(1); }));
   const COLORREF selected = background(0);
   REQUIRE(driver.PressKey(VK_RIGHT));
+  // Esc leaves the light table where it is.
+  REQUIRE(driver.PressKey(VK_ESCAPE));
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return background(1) == selected && background(0) != selected; }),
       driver.Failure());
+
+  CHECK(IsWindowVisible(table));
 
   // The second thumbnail, "b", is opened: the light table steps aside and the main window
   // reads it, standing upright as its EXIF data says.
