@@ -250,6 +250,34 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     const bool sorted = driver.WaitUntil([&] { return CellTop(overview, 0) == tallTop; }, 10s);
     SaveScreen("sorted_by_size");
     REQUIRE_MESSAGE(sorted, driver.Failure());
+
+    // The Presets tab: "Overview only" hides the album and the bar, "Overview & Album" brings
+    // both back.
+    HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
+    RECT tab{};
+    REQUIRE(TabCtrl_GetItemRect(tabs, 2, &tab));
+    REQUIRE(driver.ClickAt(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(presets); }));
+    HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+    const auto choosePreset = [&](int index) {
+      RECT item{};
+      REQUIRE(SendMessageA(presets, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) !=
+              LB_ERR);
+      REQUIRE(driver.ClickAt(presets, {item.left + 20, (item.top + item.bottom) / 2}));
+    };
+    choosePreset(0);
+    REQUIRE(driver.WaitUntil([&] {
+      return !IsWindowVisible(album) &&
+             !IsWindowVisible(Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR));
+    }));
+    std::this_thread::sleep_for(700ms);
+    SaveScreen("overview_only");
+    choosePreset(2);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(album); }));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    std::this_thread::sleep_for(700ms);
+    SaveScreen("overview_and_album");
     // At 128 pixels "c" reaches below where its 64-pixel box ended.
     const POINT below{kFirstCellX + 5 + 64, kThumbTop + 64 + 20};
     const COLORREF before = PixelOf(overview, below);
@@ -277,12 +305,6 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     draggedTop = draggedBar.top;
 
     // A preset of this layout, under the name proposed.
-    HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
-    RECT tab{};
-    REQUIRE(TabCtrl_GetItemRect(tabs, 2, &tab));
-    REQUIRE(driver.ClickAt(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
-    REQUIRE(driver.WaitUntil(
-        [&] { return IsWindowVisible(Driver::Control(table, IDC_LIGHT_TABLE_PRESETS)); }));
     REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PRESET_ADD));
     HWND prompt = driver.WaitForWindow(
         [&](HWND w) {
@@ -292,7 +314,6 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
         5s);
     REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
     REQUIRE(driver.PressKey(VK_RETURN));
-    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
     REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCOUNT, 0, 0) == 7; }));
     SaveScreen("presets");
     REQUIRE(driver.Command(main, IDCANCEL));
