@@ -90,8 +90,12 @@ void LightTableSession::SaveLayout(FourCC type, std::int32_t id, const std::stri
 }
 
 void LightTableSession::ApplyLayoutRecord(const LayoutRecord& r) {
-  SetWindowPos(window, nullptr, 0, 0, r.width, r.height,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // A stored size the screen cannot take leaves the window as it is.
+  constexpr std::int32_t kLargestSide = 0x7fff;
+  if (r.width > 0 && r.height > 0 && r.width <= kLargestSide && r.height <= kLargestSide) {
+    SetWindowPos(window, nullptr, 0, 0, r.width, r.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   overview->SetSizeClass(r.overviewSize >= 1 && r.overviewSize <= 4 ? r.overviewSize : 2);
   album->SetSizeClass(r.albumSize >= 1 && r.albumSize <= 4 ? r.albumSize : 3);
   previewMode = PreviewModeOf(r.previewMode);

@@ -278,6 +278,12 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     REQUIRE(driver.WaitUntilIdle(5s));
     std::this_thread::sleep_for(700ms);
     SaveScreen("overview_and_album");
+    // The album's button hides the album and shows it again.
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SHOW_ALBUM));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(album); }));
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SHOW_ALBUM));
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(album); }));
+    REQUIRE(driver.WaitUntilIdle(5s));
     // At 128 pixels "c" reaches below where its 64-pixel box ended.
     const POINT below{kFirstCellX + 5 + 64, kThumbTop + 64 + 20};
     const COLORREF before = PixelOf(overview, below);
