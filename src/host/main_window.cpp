@@ -20,6 +20,7 @@
 #include "host/densitometer_panel.h"
 #include "host/frame_page_fields.h"
 #include "host/guided_workflow_palette.h"
+#include "host/light_table_host.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
@@ -750,6 +751,7 @@ void OpenStartWindows(HWND window, MainWindowSession& g) {
   }
   ShowPictureSettingsForSource(window);
   ShowVexafilPalette(window);
+  OpenLightTable(window);
   // Windows the user placed stay where they were left.
   if (!g.placesStored) KeepPaletteUncovered(window);
   // The picture is read once the window has its place and size beside the others.
@@ -830,6 +832,7 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
+    CloseLightTable();
     ClosePictureSettings();
     DestroyVexafilPalette();
     DisconnectToolDialogs();

@@ -26,6 +26,7 @@
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "lighttable/light_table_window.h"
 #include "pipeline/current_source.h"
 #include "pipeline/settings_sets.h"
 #include "pipeline/preview_store.h"
@@ -154,6 +155,8 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   ResetToolsOfOldImage();
   if (resetStore) DeleteSelectedDeviceStore();
   (void)OpenDeviceStore();
+  // The new source's store learns whether its image was opened from an album.
+  SetAlbmFlag(TakePendingAlbumMark());
   // Frame sets that older versions kept in this source's store belong to the preferences.
   (void)MoveOldFrameSetRecords(state.deviceStore, state.preferencesStore);
   // Frames made new for the image stand as its own description says; stored ones as the

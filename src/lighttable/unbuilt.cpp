@@ -1,16 +1,47 @@
 // Operations of the light table that are not built yet, each off: nothing is taken, the
-// window never shows.
+// commands' buttons are disabled.
 #include "lighttable/light_table_drop.h"
-#include "lighttable/light_table_window.h"
+#include "lighttable/light_table_features.h"
+#include "lighttable/resource_ids.h"
 
 namespace vq {
 
 bool LightTableDropHit(IDataObject*, POINTL, DWORD*, RECT*, int*) { return false; }
 bool LightTableDrop(IDataObject*, POINTL) { return false; }
 
-bool LightTableVisible() { return false; }
-bool ShowLightTable() { return false; }
-bool HideLightTable(bool, bool) { return false; }
+// The album and its list, media import, printing, search, file tools, the preview pane, the
+// job manager and the help movie.
+bool LightTableCommandBuilt(int command) {
+  switch (command) {
+    case IDC_LIGHT_TABLE_ALBUM_MENU:
+    case IDC_LIGHT_TABLE_PRINT:
+    case IDC_LIGHT_TABLE_SEARCH:
+    case IDC_LIGHT_TABLE_ROTATE:
+    case IDC_LIGHT_TABLE_FLIP:
+    case IDC_LIGHT_TABLE_EXIF:
+    case IDC_LIGHT_TABLE_IPTC:
+    case IDC_LIGHT_TABLE_JOB_MANAGER:
+    case IDC_LIGHT_TABLE_DELETE:
+    case IDC_LIGHT_TABLE_MOVIE:
+    case IDC_LIGHT_TABLE_LOAD:
+    case IDC_LIGHT_TABLE_ALBUM_ADD:
+    case IDC_LIGHT_TABLE_ALBUM_REMOVE:
+    case IDC_LIGHT_TABLE_FOLDERS:
+    case IDC_LIGHT_TABLE_CANCEL_IMPORT:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_TYPE:
+    case IDM_LIGHT_TABLE_SNAP_ALBUM:
+    case IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW:
+    case IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool MagnifierBuilt() { return false; }
 
 }  // namespace vq
 

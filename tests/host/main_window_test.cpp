@@ -773,16 +773,20 @@ TEST_CASE("the frames as the window leaves them are stored for the next window")
   CHECK(stored.quarterTurns == 1);
 }
 
-TEST_CASE("under the family host 'MXAp' the main window shows, since no light table opens") {
+TEST_CASE("under the family host 'MXAp' the light table opens in the main window's place") {
   vq::testhost::DriverOptions options;
   options.signature = vq::SignatureOf("MXAp");
   Driver driver(options);
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND window = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
-  // The host's own window is what hides in the family's hosts.
+  HWND table = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  // The host's own window is what hides in the family's hosts, and the main window stays
+  // behind the light table.
   CHECK(driver.WaitUntil([&] { return !IsWindowVisible(driver.HostWindow()); }));
-  REQUIRE(driver.Command(window, IDCANCEL));
+  for (HWND w : driver.HostThreadWindows()) CHECK_FALSE(IsMainWindow(w));
+  // Leaving the light table there ends the run.
+  REQUIRE(driver.Command(table, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 

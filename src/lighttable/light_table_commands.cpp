@@ -1,0 +1,444 @@
+// Every command of the light-table window, its popup menus, its two timers, the toolbar
+// and tab notifications, the notices of its workers, and the way an image leaves the light
+// table for the main window.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "lighttable/light_table_notices.h"
+#include "lighttable/light_table_session.h"
+#include "lighttable/light_table_shell.h"
+#include "lighttable/light_table_features.h"
+#include "lighttable/light_table_window.h"
+#include "lighttable/overview_pane.h"
+#include "lighttable/resource_ids.h"
+#include "lighttable/splitter_pane.h"
+#include "lighttable/thumbnail_grid_pane.h"
+#include "lighttable/thumbnail_item.h"
+#include "ui/help_line.h"
+#include "ui/module_resources.h"
+#include "ui/tooltips.h"
+
+namespace vq {
+
+namespace {
+
+constexpr UINT kTickMilliseconds = 500;
+constexpr UINT kHelpMilliseconds = 250;
+constexpr int kSizeCodes = 4;
+
+// A popup menu built from (id, text, checked, enabled) rows; id 0 is a separator.
+struct MenuRow {
+  int id;
+  int text;
+  bool checked;
+  bool enabled;
+};
+
+int RunMenu(HWND owner, const std::vector<MenuRow>& rows, const RECT& below) {
+  UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return 0;
+  for (const MenuRow& row : rows) {
+    if (row.id == 0) {
+      AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    const std::string text = LoadModuleString(row.text);
+    UINT flags = MF_STRING;
+    if (row.checked) flags |= MF_CHECKED;
+    if (!row.enabled) flags |= MF_GRAYED;
+    AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(row.id), text.c_str());
+  }
+  return static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                         below.left, below.bottom, 0, owner, nullptr));
+}
+
+void ClearProgress(HWND window) {
+  SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, "");
+  SendDlgItemMessageA(window, IDC_LIGHT_TABLE_PROGRESS, PBM_SETPOS, 0, 0);
+}
+
+}  // namespace
+
+bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
+  if (command >= IDC_LIGHT_TABLE_ZOOM_BUILT && command <= IDC_LIGHT_TABLE_READER_ENDED &&
+      command != IDC_LIGHT_TABLE_LEFT_TOOLBAR && command != IDC_LIGHT_TABLE_RIGHT_TOOLBAR) {
+    OnNotice(command, lParam);
+    return true;
+  }
+  if (!LightTableCommandBuilt(command)) return false;
+  const LightTableShell& shell = LightTableShellOf();
+  switch (command) {
+    case IDCANCEL:
+    case IDC_LIGHT_TABLE_QUIT:
+    case IDC_LIGHT_TABLE_ALT_F4:
+      ClearProgress(window);
+      if (shell.mainWindow) PostMessageA(shell.mainWindow(), WM_COMMAND, IDCANCEL, 0);
+      return false;
+    case IDC_LIGHT_TABLE_OPEN_FILE:
+      OpenFileInMainWindow();
+      return true;
+    case IDC_LIGHT_TABLE_HIDE:
+    case IDC_LIGHT_TABLE_CLOSE_KEY:
+    case IDC_LIGHT_TABLE_CLOSE:
+      if (HideLightTable(true, false) && shell.reopenJobManager) shell.reopenJobManager();
+      return true;
+    case IDC_LIGHT_TABLE_SHOW_OVERVIEW:
+    case IDC_LIGHT_TABLE_SHOW_ALBUM:
+      ToggleGrid(command == IDC_LIGHT_TABLE_SHOW_OVERVIEW);
+      return false;
+    case IDC_LIGHT_TABLE_SORT:
+      return RunSortMenu();
+    case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
+      return RunSizeMenu();
+    case IDC_LIGHT_TABLE_PREVIEW_MENU:
+      return RunPreviewMenu();
+    case IDC_LIGHT_TABLE_MARK:
+      if (toolbar.albumHasItems) markingMode = markingMode == 2 ? 1 : 2;
+      UpdateToolbarStates();
+      return false;
+    case IDC_LIGHT_TABLE_ROTATE:
+    case IDC_LIGHT_TABLE_FLIP:
+      TurnSelection(command == IDC_LIGHT_TABLE_ROTATE);
+      return false;
+    case IDC_LIGHT_TABLE_PRESET_ADD:
+      SavePresetAs();
+      return false;
+    case IDC_LIGHT_TABLE_PRESET_REMOVE:
+      DeleteSelectedPreset();
+      return false;
+    case IDC_LIGHT_TABLE_PRESETS:
+      if (code == LBN_SELCHANGE) ApplySelectedPreset();
+      return false;
+    case IDC_LIGHT_TABLE_UNDO:
+      RestoreUndoState();
+      return false;
+    case IDC_LIGHT_TABLE_SELECT_ALL: {
+      ThumbnailGridPane* grid = OverviewGrid() != nullptr && OverviewGrid()->CountSelected() > 0
+                                    ? OverviewGrid()
+                                    : AlbumGrid();
+      if (grid != nullptr) grid->SelectAll();
+      UpdateToolbarStates();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void LightTableSession::ToggleGrid(bool overviewButton) {
+  LightTablePane* const pane = overviewButton ? static_cast<LightTablePane*>(overview.get())
+                                              : static_cast<LightTablePane*>(album.get());
+  LightTablePane* const other = overviewButton ? static_cast<LightTablePane*>(album.get())
+                                               : static_cast<LightTablePane*>(overview.get());
+  pane->ToggleVisible();
+  if (!pane->IsVisible() && !other->IsVisible()) other->Show();
+  ArrangeGrids(true);
+  for (LightTablePane* p : {pane, other}) p->Paint();
+  UpdateToolbarStates();
+}
+
+void LightTableSession::TurnSelection(bool quarterTurn) {
+  ThumbnailGridPane* grid = OverviewGrid() != nullptr && OverviewGrid()->CountSelected() > 0
+                                ? OverviewGrid()
+                                : AlbumGrid();
+  if (grid == nullptr || !toolbar.rotating) return;
+  if (quarterTurn) {
+    const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    (void)grid->TransformSelection(back ? -1 : 1, false, false);
+    return;
+  }
+  // The flip follows the half of the button that was clicked: above the diagonal it is
+  // horizontal, below it vertical.
+  const RECT button = ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_FLIP);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const bool horizontal = cursor.y - button.top < cursor.x - button.left;
+  (void)grid->TransformSelection(0, horizontal, !horizontal);
+}
+
+bool LightTableSession::RunSortMenu() {
+  const bool overviewOff = previewMode == PreviewMode::InOverview;
+  const int order = static_cast<int>(overview->GetSortKey());
+  std::vector<MenuRow> rows;
+  const int overviewTexts[] = {
+      IDS_LIGHT_TABLE_SORT_OVERVIEW_NAME, IDS_LIGHT_TABLE_SORT_OVERVIEW_SIZE,
+      IDS_LIGHT_TABLE_SORT_OVERVIEW_DATE, IDS_LIGHT_TABLE_SORT_OVERVIEW_TYPE};
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_SORT_OVERVIEW_NAME + i, overviewTexts[i],
+                    !overviewOff && order == i, !overviewOff});
+  }
+  rows.push_back({0, 0, false, false});
+  const int albumTexts[] = {IDS_LIGHT_TABLE_SORT_ALBUM_NAME, IDS_LIGHT_TABLE_SORT_ALBUM_SIZE,
+                            IDS_LIGHT_TABLE_SORT_ALBUM_DATE, IDS_LIGHT_TABLE_SORT_ALBUM_TYPE,
+                            IDS_LIGHT_TABLE_SNAP_ALBUM};
+  for (int i = 0; i < 5; ++i) {
+    const int id = IDM_LIGHT_TABLE_SORT_ALBUM_NAME + i;
+    rows.push_back({id, albumTexts[i], false,
+                    previewMode != PreviewMode::InAlbum && LightTableCommandBuilt(id)});
+  }
+  const int choice =
+      RunMenu(window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_SORT));
+  if (choice >= IDM_LIGHT_TABLE_SORT_OVERVIEW_NAME &&
+      choice <= IDM_LIGHT_TABLE_SORT_OVERVIEW_TYPE) {
+    const auto key = static_cast<SortKey>(choice - IDM_LIGHT_TABLE_SORT_OVERVIEW_NAME);
+    if (key != overview->GetSortKey()) {
+      StopThumbnailReader(true);
+      overview->SetSortKey(key, true);
+      overview->Paint();
+    }
+  }
+  UpdateToolbarStates();
+  return false;
+}
+
+void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
+  if (grid == nullptr || grid->GetSizeClass() == code) return;
+  StopThumbnailReader(true);
+  grid->SetSizeClass(code);
+  grid->RecomputeMetrics();
+  if (grid == overview.get()) {
+    // The items are made again at the new size, keeping the selection.
+    std::vector<std::string> selected;
+    for (int n = 1; ThumbnailItem* item = grid->SelectedItemAt(n); ++n)
+      selected.push_back(item->Path());
+    overview->LoadFolder(true);
+    for (const std::string& path : selected) {
+      if (ThumbnailItem* item = grid->FindItemByPath(path)) {
+        item->SetSelectable(true);
+        item->SetSelected(true);
+      }
+    }
+  } else {
+    grid->ArrangeItems();
+    grid->UpdateScrollRanges(true);
+  }
+  grid->Paint();
+}
+
+bool LightTableSession::RunSizeMenu() {
+  const bool overviewOff = previewMode == PreviewMode::InOverview;
+  const bool albumOff = previewMode == PreviewMode::InAlbum;
+  const int overviewCode = overview->GetSizeClass();
+  const int albumCode = album->GetSizeClass();
+  std::vector<MenuRow> rows;
+  for (int i = 0; i < kSizeCodes; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_OVERVIEW_32 + i, IDS_LIGHT_TABLE_SIZE_OVERVIEW_32 + i,
+                    !overviewOff && overviewCode == i + 1, !overviewOff});
+  }
+  rows.push_back({0, 0, false, false});
+  for (int i = 0; i < kSizeCodes; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_ALBUM_32 + i, IDS_LIGHT_TABLE_SIZE_ALBUM_32 + i,
+                    !albumOff && albumCode == i + 1, !albumOff});
+  }
+  rows.push_back({0, 0, false, false});
+  const int magnifierTexts[] = {IDS_LIGHT_TABLE_MAGNIFIER_256, IDS_LIGHT_TABLE_MAGNIFIER_512,
+                                IDS_LIGHT_TABLE_MAGNIFIER_FIT, IDS_LIGHT_TABLE_MAGNIFIER_EXIF};
+  for (int i = 0; i < 4; ++i) {
+    const int id = IDM_LIGHT_TABLE_MAGNIFIER_256 + i;
+    rows.push_back({id, magnifierTexts[i], infoKind == i + 5, MagnifierBuilt()});
+  }
+  const int choice =
+      RunMenu(window, rows,
+              ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_THUMBNAIL_SIZE));
+  if (choice >= IDM_LIGHT_TABLE_OVERVIEW_32 && choice <= IDM_LIGHT_TABLE_OVERVIEW_128) {
+    SetGridSize(OverviewGrid(), choice - IDM_LIGHT_TABLE_OVERVIEW_32 + 1);
+  } else if (choice >= IDM_LIGHT_TABLE_ALBUM_32 && choice <= IDM_LIGHT_TABLE_ALBUM_128) {
+    SetGridSize(AlbumGrid(), choice - IDM_LIGHT_TABLE_ALBUM_32 + 1);
+  }
+  UpdateToolbarStates();
+  return false;
+}
+
+bool LightTableSession::RunPreviewMenu() {
+  // The preview places need the preview pane, which is not built: only "off" is offered.
+  std::vector<MenuRow> rows = {
+      {IDM_LIGHT_TABLE_PREVIEW_OFF, IDS_LIGHT_TABLE_PREVIEW_OFF, previewMode == PreviewMode::Off,
+       true},
+      {IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW, IDS_LIGHT_TABLE_PREVIEW_IN_OVERVIEW,
+       previewMode == PreviewMode::InOverview,
+       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)},
+      {IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM, IDS_LIGHT_TABLE_PREVIEW_IN_ALBUM,
+       previewMode == PreviewMode::InAlbum,
+       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM)},
+      {0, 0, false, false},
+  };
+  const int backgrounds[] = {IDS_LIGHT_TABLE_BACKGROUND_WHITE, IDS_LIGHT_TABLE_BACKGROUND_BLACK,
+                             IDS_LIGHT_TABLE_BACKGROUND_GREY};
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_BACKGROUND_WHITE + i, backgrounds[i],
+                    static_cast<int>(background) == i + 1, true});
+  }
+  const int choice = RunMenu(
+      window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_PREVIEW_MENU));
+  if (choice >= IDM_LIGHT_TABLE_PREVIEW_OFF && choice <= IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM) {
+    SetPreviewMode(static_cast<PreviewMode>(choice - IDM_LIGHT_TABLE_PREVIEW_OFF + 1));
+  } else if (choice >= IDM_LIGHT_TABLE_BACKGROUND_WHITE &&
+             choice <= IDM_LIGHT_TABLE_BACKGROUND_GREY) {
+    background = static_cast<PreviewBackground>(choice - IDM_LIGHT_TABLE_BACKGROUND_WHITE + 1);
+  }
+  UpdateToolbarStates();
+  return false;
+}
+
+void LightTableSession::SetPreviewMode(PreviewMode mode) {
+  // Without the preview pane the grids stay in their places: only "off" can be had.
+  if (mode != PreviewMode::Off && !LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)) {
+    mode = PreviewMode::Off;
+  }
+  previewMode = mode;
+  UpdateToolbarStates();
+}
+
+// The image chosen in a grid becomes the main window's source, turned as the light table
+// shows it, and its prescan starts there; the light table steps aside.
+void LightTableSession::OpenFileInMainWindow() {
+  const LightTableShell& shell = LightTableShellOf();
+  ClearProgress(window);
+  StopThumbnailReader(true);
+  if (fileToOpen.empty() || !shell.sourceFilePath || !shell.openSourceImage) return;
+  const std::string former = shell.sourceFilePath();
+  const auto leave = [&] {
+    if (HideLightTable(true, true) && shell.reopenJobManager) shell.reopenJobManager();
+    if (shell.updateOwnWindows) shell.updateOwnWindows();
+  };
+  if (lstrcmpiA(fileToOpen.c_str(), former.c_str()) == 0 && shell.sourcePreviewCached &&
+      shell.sourcePreviewCached()) {
+    leave();
+    return;
+  }
+  if (!shell.openSourceImage(fileToOpen)) {
+    if (!former.empty()) (void)shell.openSourceImage(former);
+    return;
+  }
+  bool previewHandled = false;
+  if (!shell.activateSelectedSource ||
+      !shell.activateSelectedSource(openQuarterTurn, openFlipHorizontal, openFlipVertical,
+                                    &previewHandled)) {
+    return;
+  }
+  leave();
+  const bool cached = shell.sourcePreviewCached && shell.sourcePreviewCached();
+  if (!cached && !previewHandled && shell.postPrescan) shell.postPrescan();
+}
+
+void LightTableSession::OpenImage(const char* path, bool quarterTurn, bool flipHorizontal,
+                                  bool flipVertical) {
+  fileToOpen = path != nullptr ? path : "";
+  openQuarterTurn = quarterTurn;
+  openFlipHorizontal = flipHorizontal;
+  openFlipVertical = flipVertical;
+}
+
+bool LightTableSession::OnTimer(UINT_PTR id) {
+  if (id == IDT_LIGHT_TABLE_HELP) {
+    KillTimer(window, id);
+    if (GetActiveWindow() == window) ShowHelpUnderCursor(window, IDD_LIGHT_TABLE, nullptr);
+    SetTimer(window, id, kHelpMilliseconds, nullptr);
+    return true;
+  }
+  if (id != IDT_LIGHT_TABLE_TICK) return false;
+  KillTimer(window, id);
+  if (PanesMade() && IsWindowVisible(window)) {
+    ThumbnailGridPane* const grid = OverviewGrid();
+    if (grid != nullptr && grid->IsVisible() && grid->CountPending(false) > 0 &&
+        !ThumbnailReaderRunning()) {
+      grid->StartThumbnailReading();
+    }
+    if (activeTab == LightTableTab::Presets) SelectMatchingPreset();
+  }
+  SetTimer(window, id, kTickMilliseconds, nullptr);
+  return true;
+}
+
+LRESULT LightTableSession::OnNotify(NMHDR* header) {
+  if (header == nullptr) return 0;
+  if (header->code == TTN_GETDISPINFOA) {
+    const HWND left = GetDlgItem(window, IDC_LIGHT_TABLE_LEFT_TOOLBAR);
+    const HWND right = GetDlgItem(window, IDC_LIGHT_TABLE_RIGHT_TOOLBAR);
+    const auto from = header->hwndFrom;
+    const bool toolbarTip =
+        (left != nullptr &&
+         from == reinterpret_cast<HWND>(SendMessageA(left, TB_GETTOOLTIPS, 0, 0))) ||
+        (right != nullptr &&
+         from == reinterpret_cast<HWND>(SendMessageA(right, TB_GETTOOLTIPS, 0, 0)));
+    if (toolbarTip) {
+      SupplyTooltipTextById(IDD_LIGHT_TABLE, window, static_cast<int>(header->idFrom), header);
+    }
+    return 0;
+  }
+  if (header->code == TBN_DROPDOWN) {
+    const auto* drop = reinterpret_cast<const NMTOOLBARA*>(header);
+    if (drop->iItem != IDC_LIGHT_TABLE_DELETE) {
+      SendMessageA(window, WM_COMMAND, static_cast<WPARAM>(drop->iItem), 0);
+    }
+    return TBDDRET_DEFAULT;
+  }
+  if (header->code == TBN_GETOBJECT && dropTarget) {
+    // Files dropped on a toolbar button go to the window's target.
+    auto* request = reinterpret_cast<NMOBJECTNOTIFY*>(header);
+    dropTarget->AddRef();
+    request->pObject = dropTarget.Get();
+    request->hResult = S_OK;
+    return 0;
+  }
+  if (header->code == TCN_SELCHANGE && header->idFrom == IDC_LIGHT_TABLE_TABS) {
+    const int selection = TabCtrl_GetCurSel(header->hwndFrom);
+    SelectTab(TabOf(selection + 1), false);
+  }
+  return 0;
+}
+
+void LightTableSession::OnNotice(int code, LPARAM lParam) {
+  const auto notice = static_cast<LightTableNotice>(code);
+  switch (notice) {
+    case LightTableNotice::ThumbnailReady:
+      OnThumbnailReady(lParam);
+      return;
+    case LightTableNotice::Message:
+      if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {
+        SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, record->status.c_str());
+        const HWND bar = GetDlgItem(window, IDC_LIGHT_TABLE_PROGRESS);
+        SendMessageA(bar, PBM_SETRANGE32, 0, record->total & 0xffff);
+        SendMessageA(bar, PBM_SETPOS, record->current, 0);
+      }
+      return;
+    case LightTableNotice::ReaderEnded:
+      if (auto record = TakeLightTableRecord<ReaderEndedRecord>(notice, lParam)) {
+        if (record->run == readerRun_) {
+          readerPane_ = nullptr;
+          ClearProgress(window);
+        }
+      }
+      return;
+    case LightTableNotice::Progress:
+      if (auto record = TakeLightTableRecord<LightTableProgressRecord>(notice, lParam)) {
+        ThumbnailGridPane* grid =
+            record->kind == ProgressPane::Overview ? OverviewGrid() : AlbumGrid();
+        ThumbnailItem* item = grid != nullptr ? grid->FindItemByPath(record->path) : nullptr;
+        if (item != nullptr) {
+          item->SetProgressValue(record->current);
+          item->SetProgressTotal(record->total);
+          grid->DrawItem(item, nullptr);
+        }
+      }
+      return;
+    // Notices of workers that are not built here: a record this process posted is freed.
+    case LightTableNotice::RawCacheStatus:
+      (void)TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam);
+      return;
+    case LightTableNotice::RawFileCached:
+      (void)TakeLightTableRecord<RawFileCachedRecord>(notice, lParam);
+      return;
+    case LightTableNotice::CopyThreadEnded:
+      (void)TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace vq

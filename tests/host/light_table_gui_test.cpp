@@ -1,0 +1,366 @@
+// The light table under the stand-in host, with real input: the browser button shows the
+// thumbnails of the current image's folder, a double click opens a thumbnail's image in the
+// main window turned as its EXIF data says, the menus sort and resize, the layout and a
+// preset come back after the host is started again, and closing while the reader works
+// ends the run at once.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+constexpr const char* kCacheFile = "QZthumbs(Quibo).thdb";
+// The first cells of the overview at the 64-pixel size: ten pixels inside the frame, one
+// pitch apart; the thumbnail box lies below the type band.
+constexpr int kFirstCellX = 12;
+constexpr int kPitch = 84;
+constexpr int kThumbTop = 12 + 11 + 5;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsLightTable(HWND w) {
+  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
+}
+
+// An APP1 segment whose main directory holds only the orientation.
+vq::test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
+  return {0xE1, {'E', 'x',  'i',  'f', 0,
+                 0,   'I',  'I',  42,  0,
+                 8,   0,    0,    0,   1,
+                 0,   0x12, 0x01, 3,   0,
+                 1,   0,    0,    0,   static_cast<std::uint8_t>(orientation),
+                 0,   0,    0,    0,   0,
+                 0,   0}};
+}
+
+// Three pictures of different shapes and sizes (their pixels are twice as high as wide);
+// "b" stands on its side in its EXIF data.
+std::filesystem::path WritePictures(const std::filesystem::path& root, int extra = 0) {
+  const std::filesystem::path folder = root / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 240, 60, 3, false);
+  const vq::test::JpegMarkerBlock turned[] = {OrientationSegment(6)};
+  vq::test::WriteJpeg8(folder / "b.jpg", 300, 60, 3, false, turned);
+  vq::test::WriteJpeg8(folder / "c.jpg", 400, 400, 3, false);
+  for (int i = 0; i < extra; ++i) {
+    vq::test::WriteJpeg8(folder / ("many" + std::to_string(1000 + i) + ".jpg"), 1600, 1200, 3,
+                         false);
+  }
+  return folder;
+}
+
+void SaveScreen(const char* name) {
+  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
+    // The screen as the X server shows it, for a person to look at.
+    const std::string command =
+        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
+    (void)std::system(command.c_str());
+  }
+}
+
+COLORREF PixelOf(HWND control, POINT client) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  return GetPixel(dc.Get(), client.x, client.y);
+}
+
+// Whether the thumbnail box of the n-th cell (from 0) shows a picture at its top: a square
+// picture fills the box, a wide one leaves its top empty.
+COLORREF CellTop(HWND overview, int n) {
+  return PixelOf(overview, {kFirstCellX + n * kPitch + 32, kThumbTop + 4});
+}
+
+// The background of the n-th cell (from 0) at the 128-pixel size, beside its thumbnail.
+constexpr int kLargePitch = 128 + 10 + 10;
+COLORREF CellBackground(HWND overview, int n) {
+  return PixelOf(overview, {kFirstCellX + n * kLargePitch + 2, kThumbTop + 60});
+}
+
+HWND StartWithPicture(Driver& driver, const std::filesystem::path& picture) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(main, picture));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Driver::Text(main).find(picture.filename().string()) != std::string::npos; },
+      20s));
+  REQUIRE(driver.WaitUntilIdle(20s));
+  return main;
+}
+
+HWND OpenLightTable(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
+  HWND table = driver.WaitForWindow(IsLightTable, 10s);
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  return table;
+}
+
+// Chooses the n-th entry (from 1) of a toolbar button's menu with the keys.
+void ChooseFromMenu(Driver& driver, HWND table, int command, int entry) {
+  REQUIRE(driver.Command(table, command));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < entry; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  // The place the menu covered is drawn again.
+  std::this_thread::sleep_for(700ms);
+}
+
+std::size_t ThreadCount() {
+  const vq::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  std::size_t count = 0;
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  return count;
+}
+
+// Every visible control lies inside the window, and the two toolbars do not meet.
+void CheckNothingClipped(HWND table) {
+  RECT client{};
+  GetClientRect(table, &client);
+  for (HWND child = GetWindow(table, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&r), 2);
+    CAPTURE(GetDlgCtrlID(child));
+    CHECK(r.left >= 0);
+    CHECK(r.top >= 0);
+    CHECK(r.right <= client.right);
+    CHECK(r.bottom <= client.bottom);
+  }
+  RECT left{}, right{};
+  GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_LEFT_TOOLBAR), &left);
+  GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_RIGHT_TOOLBAR), &right);
+  CHECK(left.right < right.left);
+  CHECK(left.right - left.left > 13 * 26);
+}
+
+}  // namespace
+
+TEST_CASE("the browser shows the folder's thumbnails and a double click opens one, turned") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  const bool cached =
+      driver.WaitUntil([&] { return std::filesystem::exists(folder / kCacheFile); }, 15s);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    MESSAGE(entry.path().filename().string());
+  }
+  REQUIRE(cached);
+  CHECK((GetFileAttributesA((folder / kCacheFile).string().c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0);
+  // "c", square, fills its box to the top; "a", wide, does not.
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 10s));
+  SaveScreen("light_table");
+  CHECK_FALSE(IsWindowVisible(main));
+  CheckNothingClipped(table);
+  // At 1024 x 768 everything still has its place.
+  SetWindowPos(table, nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("light_table_1024");
+  CheckNothingClipped(table);
+  // Dragged smaller than its minimum, the frame keeps the edge that is not dragged.
+  RECT small{500, 400, 560, 440};
+  SendMessageA(table, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&small));
+  CHECK(small.right == 560);
+  CHECK(small.top == 400);  // the top is not dragged: the height grows downwards
+  CHECK(560 - small.left > 13 * 26 + 4 * 26);
+  CHECK(small.bottom - small.top > 300);
+  RECT corner{500, 400, 560, 440};
+  SendMessageA(table, WM_SIZING, WMSZ_TOPLEFT, reinterpret_cast<LPARAM>(&corner));
+  CHECK(corner.right == 560);
+  CHECK(corner.bottom == 440);
+  CHECK(corner.top < 400);
+
+  // A click selects "a"; the right arrow moves the selection on to "b".
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return background(0) != background(1); }));
+  const COLORREF selected = background(0);
+  REQUIRE(driver.PressKey(VK_RIGHT));
+  // Esc leaves the light table where it is.
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return background(1) == selected && background(0) != selected; }),
+      driver.Failure());
+
+  CHECK(IsWindowVisible(table));
+
+  // The second thumbnail, "b", is opened: the light table steps aside and the main window
+  // reads it, standing upright as its EXIF data says.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + kPitch + 32, kThumbTop + 32}, false, 2));
+  REQUIRE_MESSAGE(driver.WaitUntil(
+                      [&] {
+                        return !IsWindowVisible(table) && IsWindowVisible(main) &&
+                               Driver::Text(main).find("b.jpg") != std::string::npos;
+                      },
+                      20s),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(20s));
+  std::this_thread::sleep_for(1s);
+  SaveScreen("opened_in_main_window");
+  // The main window takes the picture's shape: upright, it is higher than wide.
+  RECT client{};
+  GetClientRect(Driver::Control(main, IDC_MAIN_PREVIEW), &client);
+  CHECK(client.bottom > client.right);
+
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come back") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  int draggedTop = 0;
+  {
+    HWND main = StartWithPicture(driver, folder / "a.jpg");
+    HWND table = OpenLightTable(driver, main);
+    HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+    REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+    std::this_thread::sleep_for(500ms);
+    const COLORREF tallTop = CellTop(overview, 2);
+    // By size the largest file, "c", comes first: its box is filled to the top.
+    ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_SORT, 2);
+    const bool sorted = driver.WaitUntil([&] { return CellTop(overview, 0) == tallTop; }, 10s);
+    SaveScreen("sorted_by_size");
+    REQUIRE_MESSAGE(sorted, driver.Failure());
+
+    // The Presets tab: "Overview only" hides the album and the bar, "Overview & Album" brings
+    // both back.
+    HWND tabs = Driver::Control(table, IDC_LIGHT_TABLE_TABS);
+    RECT tab{};
+    REQUIRE(TabCtrl_GetItemRect(tabs, 2, &tab));
+    REQUIRE(driver.ClickAt(tabs, {(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(presets); }));
+    HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+    const auto choosePreset = [&](int index) {
+      RECT item{};
+      REQUIRE(SendMessageA(presets, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) !=
+              LB_ERR);
+      REQUIRE(driver.ClickAt(presets, {item.left + 20, (item.top + item.bottom) / 2}));
+    };
+    choosePreset(0);
+    REQUIRE(driver.WaitUntil([&] {
+      return !IsWindowVisible(album) &&
+             !IsWindowVisible(Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR));
+    }));
+    std::this_thread::sleep_for(700ms);
+    SaveScreen("overview_only");
+    choosePreset(2);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(album); }));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    std::this_thread::sleep_for(700ms);
+    SaveScreen("overview_and_album");
+    // The album's button hides the album and shows it again.
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SHOW_ALBUM));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(album); }));
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SHOW_ALBUM));
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(album); }));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    // At 128 pixels "c" reaches below where its 64-pixel box ended.
+    const POINT below{kFirstCellX + 5 + 64, kThumbTop + 64 + 20};
+    const COLORREF before = PixelOf(overview, below);
+    ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE, 4);
+    REQUIRE(driver.WaitUntil([&] { return PixelOf(overview, below) != before; }, 10s));
+    SaveScreen("size_128");
+    // The second thumbnail, "b", is selected with a click.
+    REQUIRE(driver.ClickAt(overview, {kFirstCellX + kLargePitch + 64, kThumbTop + 64}));
+    REQUIRE(driver.WaitUntil(
+        [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }));
+
+    // The bar between the grids follows the mouse down by 120 pixels.
+    HWND bar = Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR);
+    RECT barRect{};
+    GetWindowRect(bar, &barRect);
+    const POINT grip{(barRect.left + barRect.right) / 2, (barRect.top + barRect.bottom) / 2};
+    REQUIRE(driver.DragThroughScreen({grip, {grip.x, grip.y + 60}, {grip.x, grip.y + 120}}, 150ms));
+    REQUIRE(driver.WaitUntil([&] {
+      RECT moved{};
+      GetWindowRect(bar, &moved);
+      return moved.top >= barRect.top + 100;
+    }));
+    RECT draggedBar{};
+    GetWindowRect(bar, &draggedBar);
+    draggedTop = draggedBar.top;
+
+    // A preset of this layout, under the name proposed.
+    REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PRESET_ADD));
+    HWND prompt = driver.WaitForWindow(
+        [&](HWND w) {
+          return w != table && Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
+                 Driver::Text(w).find("Vornaquill") == std::string::npos;
+        },
+        5s);
+    REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCOUNT, 0, 0) == 7; }));
+    SaveScreen("presets");
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  {
+    HWND main = StartWithPicture(driver, folder / "b.jpg");
+    HWND table = OpenLightTable(driver, main);
+    HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+    HWND presets = Driver::Control(table, IDC_LIGHT_TABLE_PRESETS);
+    // The Presets tab, the preset and the stored layout's size are back, and the stored
+    // preset is the one marked.
+    REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(presets); }, 10s));
+    CHECK(SendMessageA(presets, LB_GETCOUNT, 0, 0) == 7);
+    REQUIRE(driver.WaitUntil([&] { return SendMessageA(presets, LB_GETCURSEL, 0, 0) == 6; }, 5s));
+    const COLORREF inFirstCell = PixelOf(overview, {kFirstCellX + 100, kThumbTop + 100});
+    CHECK(inFirstCell != PixelOf(overview, {kFirstCellX + 100, 3}));
+    // The bar stands where it was left.
+    RECT barRect{};
+    GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_SEPARATOR), &barRect);
+    CHECK(std::abs(barRect.top - draggedTop) <= 2);
+    // "b" is selected again: its cell stands out from the others.
+    REQUIRE(driver.WaitUntil(
+        [&] { return CellBackground(overview, 1) != CellBackground(overview, 0); }, 5s));
+    CHECK(CellBackground(overview, 0) == CellBackground(overview, 2));
+    SaveScreen("restarted");
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+}
+
+TEST_CASE("closing the main window while the reader works ends the run and leaves no thread") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot(), 40);
+  const std::size_t threadsBefore = ThreadCount();
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  REQUIRE(table != nullptr);
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(table, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(10s), driver.Failure());
+  // The host thread and every worker have gone.
+  REQUIRE(driver.WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5s));
+}
