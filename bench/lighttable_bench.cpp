@@ -8,8 +8,9 @@
 //       FOLDER gets COUNT copies of the photo (hard links with "link"), p0000.jpg ...
 //   lighttable_bench first|second FOLDER [VISIBLE]
 //
-// Prints: seconds until the VISIBLE (default 48) first items were delivered, seconds until
-// the run ended, and the number of images decoded.
+// Prints: seconds until the VISIBLE (default 48) first items were shown (by their embedded
+// previews or their thumbnails), until they had their thumbnails, until the run ended, and
+// the number of images decoded.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +24,7 @@
 
 #include "lighttable/folder_file_list.h"
 #include "lighttable/thumbnail_reader.h"
+#include "lighttable/thumbnail_scaling.h"
 
 namespace vq {
 namespace {
@@ -39,6 +41,36 @@ double Grain(int x, int y, int channel) {
   h *= 0x5bd1e995u;
   h ^= h >> 15;
   return static_cast<double>(h % 41) - 20.0;
+}
+
+void Append32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The APP1 marker with a main directory of no entries and a next one that names the preview.
+std::vector<std::uint8_t> ExifSegmentWithPreview(const std::vector<std::uint8_t>& preview) {
+  constexpr std::uint32_t kPreviewOffset = 8 + 6 + 30;                // after both directories
+  std::vector<std::uint8_t> tiff{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};  // no main entries
+  Append32(tiff, 14);                                                 // the next directory
+  tiff.insert(tiff.end(), {2, 0, 0x01, 0x02, 4, 0, 1, 0, 0, 0});
+  Append32(tiff, kPreviewOffset);
+  tiff.insert(tiff.end(), {0x02, 0x02, 4, 0, 1, 0, 0, 0});
+  Append32(tiff, static_cast<std::uint32_t>(preview.size()));
+  Append32(tiff, 0);
+  tiff.insert(tiff.end(), preview.begin(), preview.end());
+  const std::size_t length = 2 + 6 + tiff.size();
+  std::vector<std::uint8_t> segment{0xFF,
+                                    0xE1,
+                                    static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length),
+                                    'E',
+                                    'x',
+                                    'i',
+                                    'f',
+                                    0,
+                                    0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  return segment;
 }
 
 int MakePhoto(const std::string& path, int width, int height) {
@@ -59,6 +91,11 @@ int MakePhoto(const std::string& path, int width, int height) {
   }
   std::vector<std::uint8_t> data;
   if (!EncodeThumbnailJpeg(picture, data)) return 1;
+  // As cameras do, an EXIF segment with a preview of 160 x 120 follows the start of the image.
+  std::vector<std::uint8_t> preview;
+  if (!EncodeThumbnailJpeg(ResizeThumbnail(picture, {160, 120}), preview)) return 1;
+  const std::vector<std::uint8_t> segment = ExifSegmentWithPreview(preview);
+  data.insert(data.begin() + 2, segment.begin(), segment.end());
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 1;
   const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
@@ -93,12 +130,18 @@ int Visit(const std::string& folder, bool first, std::size_t visible) {
   std::atomic<bool> finished{false};
   std::atomic<int> decoded{0};
   std::set<std::size_t> shownVisible;
+  std::set<std::size_t> finalVisible;
   Clock::time_point visibleDone{};
+  Clock::time_point visibleFinal{};
   const Clock::time_point start = Clock::now();
   ThumbnailReader reader([&](ThumbnailReaderEvent&& e) {
     if (e.kind == ThumbnailReaderEvent::Kind::Thumbnail) {
       if (e.thumbnail.decoded) ++decoded;
       if (e.item < visible) shownVisible.insert(e.item);
+      if (e.item < visible && !e.quick) finalVisible.insert(e.item);
+      if (finalVisible.size() == std::min(visible, total) && visibleFinal == Clock::time_point{}) {
+        visibleFinal = Clock::now();
+      }
       if (shownVisible.size() == std::min(visible, total) && visibleDone == Clock::time_point{}) {
         visibleDone = Clock::now();
       }
@@ -113,9 +156,9 @@ int Visit(const std::string& folder, bool first, std::size_t visible) {
   const auto seconds = [&](Clock::time_point t) {
     return std::chrono::duration<double>(t - start).count();
   };
-  std::printf("%.3f %.3f %d\n",
-              visibleDone == Clock::time_point{} ? seconds(end) : seconds(visibleDone),
-              seconds(end), decoded.load());
+  const auto at = [&](Clock::time_point t) { return seconds(t == Clock::time_point{} ? end : t); };
+  std::printf("%.3f %.3f %.3f %d\n", at(visibleDone), at(visibleFinal), seconds(end),
+              decoded.load());
   return 0;
 }
 

@@ -150,6 +150,34 @@ Bytes IptcResourceBlock() {
   return block;
 }
 
+// An EXIF segment whose next directory names a preview, as cameras write one.
+Bytes ExifSegmentWithPreview(const Bytes& preview) {
+  ExifMetadata exif;
+  const std::uint16_t orientation = 8;
+  (void)exif.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&orientation), 2});
+  const SerializedTagDirectory main = exif.SerializeTagDirectory(false);
+  Bytes tiff = main.bytes;
+  const auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) tiff[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  const auto add32 = [&](std::uint32_t value) {
+    tiff.resize(tiff.size() + 4);
+    put32(tiff.size() - 4, value);
+  };
+  const auto next = static_cast<std::uint32_t>(tiff.size());
+  put32(main.nextDirectoryLink, next);
+  tiff.insert(tiff.end(), {2, 0, 0x01, 0x02, 4, 0, 1, 0, 0, 0});
+  add32(next + 30);
+  tiff.insert(tiff.end(), {0x02, 0x02, 4, 0, 1, 0, 0, 0});
+  add32(static_cast<std::uint32_t>(preview.size()));
+  add32(0);
+  tiff.insert(tiff.end(), preview.begin(), preview.end());
+  Bytes segment = {'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  return segment;
+}
+
 void JpegSeeds(const SeedFolder& seeds, const Bytes& profile) {
   std::vector<test::JpegMarkerBlock> markers = {{0xE1, ExifSegment()}};
   Bytes icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
@@ -160,6 +188,10 @@ void JpegSeeds(const SeedFolder& seeds, const Bytes& profile) {
   app13.insert(app13.end(), resources.begin(), resources.end());
   markers.push_back({0xED, app13});
   test::WriteJpeg8(seeds.File("metadata.jpg"), 24, 16, 3, false, markers);
+  test::WriteJpeg8(seeds.File("preview.tmp"), 16, 12, 3, false);
+  const std::vector<test::JpegMarkerBlock> camera = {
+      {0xE1, ExifSegmentWithPreview(ReadAndRemove(seeds.File("preview.tmp")))}};
+  test::WriteJpeg8(seeds.File("camera-preview.jpg"), 40, 30, 3, false, camera);
   test::WriteJpeg8(seeds.File("progressive.jpg"), 24, 16, 3, true);
   test::WriteJpeg8(seeds.File("grey.jpg"), 17, 9, 1, false);
   test::WriteJpeg12(seeds.File("twelve-bit.jpg"), 16, 16, 3);

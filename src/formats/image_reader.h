@@ -92,6 +92,10 @@ class ImageReader {
   [[nodiscard]] std::span<const std::uint8_t> IccProfile() const { return icc_; }
   [[nodiscard]] std::string IccDescription() const;
   [[nodiscard]] const ExifMetadata& Exif() const { return exif_; }
+  // The small JPEG picture the file embeds for a quick look; empty when it has none.
+  [[nodiscard]] std::span<const std::uint8_t> EmbeddedThumbnail() const {
+    return embeddedThumbnail_;
+  }
   [[nodiscard]] std::span<const std::uint8_t> IptcBlock() const;
   // The image resource with the id (0: the whole resource block) as a copy, with its name.
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> ImageResourceData(
@@ -129,6 +133,7 @@ class ImageReader {
   ExifMetadata exif_;
   std::vector<std::uint8_t> iptc_;       // used when no resource block holds it
   std::vector<std::uint8_t> resources_;  // Photoshop image-resource block
+  std::vector<std::uint8_t> embeddedThumbnail_;
   std::vector<std::uint16_t> transferCurve_;
 
  private:

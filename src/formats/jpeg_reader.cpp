@@ -1,5 +1,6 @@
 #include "formats/jpeg_reader.h"
 
+#include "formats/exif_thumbnail.h"
 #include "formats/icc_profile.h"
 #include "formats/image_resources.h"
 
@@ -106,6 +107,8 @@ Status JpegReader::ParseHeader(ImageInfo& info) {
   for (const JpegMarker& marker : markers) {
     if (marker.code == kApp1 && exif_.Empty()) {
       (void)exif_.ReadExifSegment(marker.data);
+      const std::span<const std::uint8_t> thumbnail = ExifThumbnailOfSegment(marker.data);
+      embeddedThumbnail_.assign(thumbnail.begin(), thumbnail.end());
     } else if (marker.code == kApp2) {
       icc.Add(marker.data);
     } else if (marker.code == kApp13 && resources_.empty()) {

@@ -65,7 +65,8 @@ struct RawFileCachedRecord final : NoticeRecord {
 struct ThumbnailReadyRecord final : NoticeRecord {
   std::uint64_t run = 0;  // the reader run; an older run's thumbnail is dropped
   std::size_t item = 0;
-  std::string path;  // checked against the item before use
+  std::string path;    // checked against the item before use
+  bool quick = false;  // the file's embedded preview: the final thumbnail follows
   bool failed = false;
   RenderedThumbnail thumbnail;
 };

@@ -35,6 +35,7 @@ void LightTableWorkers::OnReaderEvent(ThumbnailReaderEvent&& event) {
     ready->run = event.run;
     ready->item = event.item;
     ready->path = std::move(event.path);
+    ready->quick = event.quick;
     ready->failed = event.failed;
     ready->thumbnail = std::move(event.thumbnail);
     (void)PostLightTableNotice(LightTableNotice::ThumbnailReady, std::move(ready));

@@ -23,7 +23,8 @@ struct ThumbnailPixels {
 };
 
 // Creates and deletes the process-wide lock together with the cache's state; every other
-// operation does nothing (and fails) outside this lifetime.
+// operation does nothing (and fails) outside this lifetime. The deletion comes after every
+// thread that uses the cache has ended; a storage still held is committed then.
 void InitThumbnailCacheLock();
 void DeleteThumbnailCacheLock();
 

@@ -28,11 +28,12 @@ constexpr std::array<Column, 9> kColumns{{{"version", "INTEGER"},
 constexpr int kMaxValueBytes = 16 * 1024 * 1024;
 
 // Failures that say nothing about the file's content: it is not to be thrown away for them.
+// (A file that opened for writing and still reads as read-only says so in its own header.)
 bool IsUnavailable(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
          primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-         primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
+         primary == SQLITE_FULL || primary == SQLITE_INTERRUPT;
 }
 
 bool IsDamage(int code) {

@@ -32,7 +32,10 @@ std::uint64_t ThumbnailReader::Start(std::vector<ThumbnailJob> jobs,
     pending_ = std::move(jobs);
     misses_.clear();
     lookups_ = 0;
+    visibleLookups_ = 0;
     nextSequence_ = 0;
+    visible_.clear();
+    visibleGiven_ = false;
     paused_ = false;
   }
   {
@@ -56,6 +59,7 @@ void ThumbnailReader::SetVisible(std::span<const std::size_t> visibleItems) {
   const std::lock_guard lock(mutex_);
   visible_.assign(visibleItems.begin(), visibleItems.end());
   std::sort(visible_.begin(), visible_.end());
+  visibleGiven_ = true;
 }
 
 void ThumbnailReader::Stop() {
@@ -86,44 +90,72 @@ bool ThumbnailReader::WaitWhilePaused() {
   return !cancel_;
 }
 
-// Every item is looked up in the cache before any is decoded; visible items go first in both.
+// Visible items first, each looked up before it is decoded; then the others the same way.
 bool ThumbnailReader::Take(Taken& taken) {
   std::unique_lock lock(mutex_);
-  // Decoding starts once every look-up has ended, so that it takes the visible files first.
-  resumed_.wait(lock, [&] { return cancel_.load() || !pending_.empty() || lookups_ == 0; });
-  std::vector<ThumbnailJob>& from = !pending_.empty() ? pending_ : misses_;
-  if (from.empty() || cancel_) return false;
-  auto chosen = std::find_if(from.begin(), from.end(), [&](const ThumbnailJob& job) {
-    return std::binary_search(visible_.begin(), visible_.end(), job.item);
-  });
-  if (chosen == from.end()) {
-    chosen =
-        std::find_if(from.begin(), from.end(), [](const ThumbnailJob& job) { return job.visible; });
+  const auto visible = [&](const ThumbnailJob& job) {
+    return visibleGiven_ ? std::binary_search(visible_.begin(), visible_.end(), job.item)
+                         : job.visible;
+  };
+  for (;;) {
+    // With nothing left to take, a look-up still under way may yet give a file to decode.
+    resumed_.wait(lock, [&] {
+      return cancel_.load() || !pending_.empty() || !misses_.empty() || lookups_ == 0;
+    });
+    if (cancel_) return false;
+    std::vector<ThumbnailJob>* from = &pending_;
+    auto chosen = std::find_if(pending_.begin(), pending_.end(), visible);
+    if (chosen == pending_.end()) {
+      from = &misses_;
+      chosen = std::find_if(misses_.begin(), misses_.end(), visible);
+    }
+    if (chosen == misses_.end()) {
+      from = !pending_.empty() ? &pending_ : &misses_;
+      chosen = from->begin();
+    }
+    if (chosen == from->end()) return false;
+    taken.fromCache = from == &pending_;
+    taken.visible = visible(*chosen);
+    // A visible file still being looked up is decoded before any other.
+    if (!taken.fromCache && !taken.visible && visibleLookups_ > 0) {
+      resumed_.wait(lock, [&] { return cancel_.load() || visibleLookups_ == 0; });
+      continue;
+    }
+    if (taken.fromCache) {
+      ++lookups_;
+      if (taken.visible) ++visibleLookups_;
+    }
+    taken.job = std::move(*chosen);
+    from->erase(chosen);
+    taken.sequence = nextSequence_++;
+    return true;
   }
-  if (chosen == from.end()) chosen = from.begin();
-  taken.fromCache = &from == &pending_;
-  if (taken.fromCache) ++lookups_;
-  taken.job = std::move(*chosen);
-  from.erase(chosen);
-  taken.sequence = nextSequence_++;
-  return true;
 }
 
 void ThumbnailReader::Work(std::uint64_t run, const ThumbnailReaderSettings& settings) {
   Taken taken;
   while (WaitWhilePaused() && Take(taken)) {
     ThumbnailRequest request{taken.job.path,
-                             taken.fromCache         ? ThumbnailMode::CacheOnly
+                             taken.fromCache         ? ThumbnailMode::Preview
                              : settings.storeInCache ? ThumbnailMode::Store
                                                      : ThumbnailMode::Display,
                              settings.box, settings.minimum};
     RenderedThumbnail rendered;
     const bool drawn = renderer_(request, rendered);
+    // A first look that found no cache row still has the image to decode.
+    const bool final = !taken.fromCache || (drawn && rendered.cached);
+    ThumbnailReaderEvent event;
+    event.kind = ThumbnailReaderEvent::Kind::Thumbnail;
+    event.run = run;
+    event.item = taken.job.item;
+    event.path = taken.job.path;
+    event.quick = !final;
     if (taken.fromCache) {
       {
         const std::lock_guard lock(mutex_);
         --lookups_;
-        if (!drawn) misses_.push_back(std::move(taken.job));
+        if (taken.visible) --visibleLookups_;
+        if (!final) misses_.push_back(std::move(taken.job));
       }
       resumed_.notify_all();
       if (!drawn) {
@@ -131,11 +163,6 @@ void ThumbnailReader::Work(std::uint64_t run, const ThumbnailReaderSettings& set
         continue;
       }
     }
-    ThumbnailReaderEvent event;
-    event.kind = ThumbnailReaderEvent::Kind::Thumbnail;
-    event.run = run;
-    event.item = taken.job.item;
-    event.path = taken.job.path;
     event.failed = !drawn;
     event.thumbnail = std::move(rendered);
     Deliver(taken.sequence, std::move(event));
@@ -149,7 +176,7 @@ void ThumbnailReader::Deliver(std::uint64_t sequence, std::optional<ThumbnailRea
        next = waiting_.find(nextDelivered_)) {
     if (next->second) {
       ThumbnailReaderEvent& ready = *next->second;
-      ready.done = ++done_;
+      ready.done = ready.quick ? done_ : ++done_;
       ready.total = total_;
       if (!cancel_ && sink_) sink_(std::move(ready));
     }

@@ -2,8 +2,9 @@
 // The thumbnail reader of the light table: fills the thumbnails of a pane's items on worker
 // threads. It never touches a pane or an item: every result goes to the sink (which posts it
 // to the window) in the order the items were taken up. Items visible in the pane come first,
-// and may be changed while it runs; rows already in the folder's cache are shown before any
-// image is decoded; several images decode in parallel; the cache is committed once per run.
+// and may be changed while it runs; each item is first looked up in the folder's cache (and
+// else shown by the preview its file embeds) before its image is decoded; several images
+// decode in parallel; the cache is committed once per run.
 // Cancel and pause take effect between items.
 #include <atomic>
 #include <condition_variable>
@@ -41,6 +42,7 @@ struct ThumbnailReaderEvent {
   std::uint64_t run = 0;  // the run it belongs to: results of an older run are stale
   std::size_t item = 0;
   std::string path;     // Thumbnail: the job's file
+  bool quick = false;   // Thumbnail: the file's embedded preview; the final one follows
   bool failed = false;  // Thumbnail: the file could not be drawn
   RenderedThumbnail thumbnail;
   std::size_t done = 0;  // Progress and Thumbnail: items finished so far, of `total`
@@ -74,7 +76,8 @@ class ThumbnailReader {
   struct Taken {
     ThumbnailJob job;
     std::uint64_t sequence = 0;
-    bool fromCache = false;  // the first look, in the cache only
+    bool fromCache = false;  // the first look: the cache or the file's embedded preview
+    bool visible = false;
   };
   void Coordinate(std::uint64_t run, ThumbnailReaderSettings settings);
   void Work(std::uint64_t run, const ThumbnailReaderSettings& settings);
@@ -95,8 +98,10 @@ class ThumbnailReader {
   bool paused_ = false;
   std::vector<ThumbnailJob> pending_;  // not looked up in the cache yet, in item order
   std::vector<ThumbnailJob> misses_;   // no cache row: to be decoded
-  std::vector<std::size_t> visible_;   // sorted
-  std::size_t lookups_ = 0;            // cache look-ups under way
+  std::vector<std::size_t> visible_;   // sorted; once given, it replaces the jobs' own flags
+  bool visibleGiven_ = false;
+  std::size_t lookups_ = 0;         // cache look-ups under way
+  std::size_t visibleLookups_ = 0;  // of visible items
   std::uint64_t nextSequence_ = 0;
 
   std::mutex sinkMutex_;  // guards the delivery below and the calls of the sink

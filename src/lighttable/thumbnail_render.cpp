@@ -38,6 +38,25 @@ void FitIntoBox(ThumbnailPixels& pixels, PixelSize box) {
   }
 }
 
+// The small picture the file embeds, when its larger side fills the box (or the minimum, when
+// that is smaller); it lies as the image's pixels do, so the image's orientation applies.
+bool FromEmbeddedPreview(ImageReader& reader, const ThumbnailRequest& request,
+                         RenderedThumbnail& result) {
+  constexpr int kWholeSize = 1 << 13;  // decoded unscaled: it is small
+  const int wanted =
+      std::max(1, std::min(std::max(request.box.width, request.box.height), request.minimum.width));
+  ThumbnailPixels preview;
+  if (!DecodeThumbnailJpeg(reader.EmbeddedThumbnail(), kWholeSize, kWholeSize, preview) ||
+      std::max(preview.width, preview.height) < wanted) {
+    return false;
+  }
+  result.pixels = std::move(preview);
+  result.orientation = OrientationOf(reader);
+  result.flags = OrientationToFlags(result.orientation);
+  FitIntoBox(result.pixels, request.box);
+  return true;
+}
+
 }  // namespace
 
 bool RenderThumbnailPixels(const ThumbnailRequest& request, RenderedThumbnail& result) {
@@ -53,13 +72,16 @@ bool RenderThumbnailPixels(const ThumbnailRequest& request, RenderedThumbnail& r
     FitIntoBox(result.pixels, request.box);
     return true;
   }
-  if (request.mode == ThumbnailMode::CacheOnly) return false;
   ImageInfo info;
   const std::unique_ptr<ImageReader> reader = OpenReader(request.path, info);
   if (!reader) {
     result.readable = false;
     return false;
   }
+  if (request.mode != ThumbnailMode::Store && FromEmbeddedPreview(*reader, request, result)) {
+    return true;
+  }
+  if (request.mode == ThumbnailMode::Preview) return false;
   const PixelSize minimum{std::max(request.minimum.width, 1), std::max(request.minimum.height, 1)};
   const PixelSize render = FitSizeInRect(ImageSizeOf(info), minimum);
   ThumbnailPixels drawn;

@@ -11,9 +11,9 @@
 namespace vq {
 
 enum class ThumbnailMode : std::uint8_t {
-  Display = 1,    // for showing only
-  Store = 2,      // at least the minimum size, and written into the cache
-  CacheOnly = 3,  // only a valid cache row; false without one (the file is not opened)
+  Display = 1,  // for showing only
+  Store = 2,    // at least the minimum size, and written into the cache
+  Preview = 3,  // a valid cache row, else the file's embedded preview; the image is never decoded
 };
 
 struct ThumbnailRequest {
@@ -32,7 +32,8 @@ struct RenderedThumbnail {
   bool decoded = false;  // the image itself was decoded
 };
 
-// False (with no pixels) when the file cannot be drawn.
+// False (with no pixels) when the file cannot be drawn. Outside the Store mode a preview the
+// file embeds serves when it fills the box (or the minimum, when that is smaller).
 [[nodiscard]] bool RenderThumbnailPixels(const ThumbnailRequest& request,
                                          RenderedThumbnail& result);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 
 #include "formats/sample_images.h"
@@ -43,16 +44,18 @@ struct Collected {
   }
 };
 
-// A renderer without files: paths starting with "c" are in the cache; "bad" cannot be drawn.
+// A renderer without files: paths starting with "c" are in the cache, those starting with
+// "q" embed a preview; "bad" cannot be drawn.
 struct FakeRenderer {
   std::atomic<int> decodes{0};
   std::atomic<int> cacheLooks{0};
   ThumbnailRenderer Renderer() {
     return [this](const ThumbnailRequest& request, RenderedThumbnail& result) {
       result = {};
-      if (request.mode == ThumbnailMode::CacheOnly) {
+      if (request.mode == ThumbnailMode::Preview) {
         ++cacheLooks;
-        return request.path.starts_with("c");
+        result.cached = request.path.starts_with("c");
+        return result.cached || request.path.starts_with("q");
       }
       ++decodes;
       std::this_thread::sleep_for(std::chrono::milliseconds(request.path.size() % 3));
@@ -70,7 +73,7 @@ std::vector<ThumbnailJob> Jobs(const std::vector<std::string>& paths,
   return jobs;
 }
 
-TEST_CASE("cached items come first, then visible ones, and every item once in taking order") {
+TEST_CASE("visible items first, each looked up before it is decoded, and delivered in order") {
   Collected collected;
   FakeRenderer fake;
   ThumbnailReaderSettings settings;
@@ -78,26 +81,33 @@ TEST_CASE("cached items come first, then visible ones, and every item once in ta
   settings.storeInCache = false;
   {
     ThumbnailReader reader(collected.Sink(), fake.Renderer());
-    reader.Start(Jobs({"d0", "d1", "c2", "bad", "d4", "c5", "d6", "d7"}, {6, 7}), settings);
+    reader.Start(Jobs({"d0", "d1", "c2", "bad", "q4", "c5", "d6", "d7"}, {6, 7}), settings);
     collected.WaitForEnd();
   }
-  const std::vector<std::size_t> items = collected.Items();
-  REQUIRE(items.size() == 8);
-  CHECK(items[0] + items[1] == 7);  // the cached pair: 2 and 5
-  CHECK(std::set<std::size_t>{items[2], items[3]} == std::set<std::size_t>{6, 7});
-  CHECK(std::set<std::size_t>(items.begin(), items.end()).size() == 8);
-  CHECK(fake.decodes == 6);
-  CHECK(fake.cacheLooks == 8);
-  bool badFailed = false;
+  std::vector<std::size_t> decoded;
+  std::vector<std::size_t> finished;
   std::size_t lastDone = 0;
+  bool badFailed = false;
+  bool previewFirst = false;
   for (const auto& e : collected.events) {
     if (e.kind != ThumbnailReaderEvent::Kind::Thumbnail) continue;
-    CHECK(e.done == lastDone + 1);  // delivered in order
+    CHECK(e.done == lastDone + (e.quick ? 0 : 1));  // delivered in order, each item once
     CHECK(e.total == 8);
     lastDone = e.done;
+    if (e.item == 4 && e.quick)
+      previewFirst = finished.end() == std::find(finished.begin(), finished.end(), 4u);
+    if (!e.quick) finished.push_back(e.item);
+    if (e.thumbnail.decoded) decoded.push_back(e.item);
     if (e.item == 3) badFailed = e.failed;
   }
+  CHECK(std::set<std::size_t>(finished.begin(), finished.end()).size() == 8);
+  CHECK(finished.size() == 8);
+  REQUIRE(decoded.size() == 6);  // all but the cached pair
+  CHECK(std::set<std::size_t>{decoded[0], decoded[1]} == std::set<std::size_t>{6, 7});
+  CHECK(previewFirst);
   CHECK(badFailed);
+  CHECK(fake.decodes == 6);
+  CHECK(fake.cacheLooks == 8);
   CHECK(collected.events.back().kind == ThumbnailReaderEvent::Kind::Finished);
   CHECK_FALSE(collected.events.back().cancelled);
 }

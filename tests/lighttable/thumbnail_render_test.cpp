@@ -25,6 +25,26 @@ test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
                  0,    0,    0,   0,   0, 0, 0}};
 }
 
+// An APP1 segment with the orientation in the main directory and, in the next one, the
+// embedded preview `jpeg`.
+test::JpegMarkerBlock PreviewSegment(std::uint16_t orientation,
+                                     const std::vector<std::uint8_t>& jpeg) {
+  const auto le32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> b{'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  b.insert(b.end(),
+           {1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0});
+  le32(b, 26);  // the next directory
+  b.insert(b.end(), {2, 0, 0x01, 0x02, 4, 0, 1, 0, 0, 0});
+  le32(b, 56);
+  b.insert(b.end(), {0x02, 0x02, 4, 0, 1, 0, 0, 0});
+  le32(b, static_cast<std::uint32_t>(jpeg.size()));
+  le32(b, 0);
+  b.insert(b.end(), jpeg.begin(), jpeg.end());
+  return {0xE1, b};
+}
+
 TEST_CASE("orientations give their drawing flags") {
   struct Case {
     int orientation;
@@ -113,11 +133,45 @@ TEST_CASE("a file no reader opens gives nothing, and only the cache is asked in 
 
   const fs::path image = folder.File("plain.jpg");
   test::WriteJpeg8(image, 300, 200, 3, false);
-  CHECK_FALSE(RenderThumbnailPixels({image.string(), ThumbnailMode::CacheOnly}, result));
+  CHECK_FALSE(RenderThumbnailPixels({image.string(), ThumbnailMode::Preview}, result));
   CHECK_FALSE(result.decoded);
   OrientationFlags flags{true, true, true};
   CHECK_FALSE(GetExifOrientationFlags(image.string(), flags));
   CHECK(flags == OrientationFlags{});
+}
+
+TEST_CASE("a preview the file embeds serves a quick look when it is large enough") {
+  const CacheLifetime cache;
+  const test::ScratchFolder folder;
+  ThumbnailPixels red;
+  red.width = 160;
+  red.height = 120;
+  red.pixels.assign(160 * 120, 0x00ff0000u);
+  std::vector<std::uint8_t> jpeg;
+  REQUIRE(EncodeThumbnailJpeg(red, jpeg));
+  const fs::path image = folder.File("camera.jpg");
+  const test::JpegMarkerBlock exif[] = {PreviewSegment(6, jpeg)};
+  test::WriteJpeg8(image, 1600, 1200, 3, false, exif);
+
+  RenderedThumbnail result;
+  REQUIRE(RenderThumbnailPixels({image.string(), ThumbnailMode::Preview, {128, 128}, {512, 512}},
+                                result));
+  CHECK_FALSE(result.decoded);
+  CHECK_FALSE(result.cached);
+  CHECK(result.pixels.width == 128);
+  CHECK(result.pixels.height == 96);
+  CHECK((result.pixels.pixels[0] >> 16 & 0xff) > 200);  // the preview's red, not the image
+  CHECK(result.flags == OrientationFlags{true, false, false});
+  // Too small for the box: the image itself is drawn, or nothing in preview mode.
+  CHECK_FALSE(RenderThumbnailPixels(
+      {image.string(), ThumbnailMode::Preview, {256, 256}, {256, 256}}, result));
+  REQUIRE(RenderThumbnailPixels({image.string(), ThumbnailMode::Display, {256, 256}, {256, 256}},
+                                result));
+  CHECK(result.decoded);
+  // A stored thumbnail is always made from the image.
+  REQUIRE(RenderThumbnailPixels({image.string(), ThumbnailMode::Store, {128, 128}, {128, 128}},
+                                result));
+  CHECK(result.decoded);
 }
 
 }  // namespace
