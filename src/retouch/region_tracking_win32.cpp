@@ -1,7 +1,6 @@
 #include "retouch/region_tracking.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "core/win32_handles.h"
+#include "retouch/brush_region.h"
 #include "retouch/region_tool_host.h"
 #include "retouch/resource_ids.h"
 #include "retouch/stored_regions.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr int kClickSlop = 5;  // a rectangle this small is a click
 constexpr int kLassoStep = 5;  // pixels the cursor moves before the lasso takes a point
 constexpr int kCloseSlop = 2;  // a polygon vertex this near the first one closes it
-constexpr int kBrushDisc = 8;  // the brush stamp's side
 constexpr DWORD kPollMilliseconds = 10;
 
 bool& TrackingFlag() {
@@ -210,48 +209,14 @@ std::optional<Region> TrackPolygon(HWND owner, HWND item, const RegionRect& refe
   return RegionOfOutline(points);
 }
 
-// The brush's disc stamped into a byte mask of the item's size.
-class BrushMask {
- public:
-  BrushMask(std::int32_t width, std::int32_t height)
-      : width_(width), height_(height), bytes_(static_cast<std::size_t>(width) * height, 0) {}
-  void Stamp(std::int32_t x, std::int32_t y) {
-    constexpr int kHalf = kBrushDisc / 2;
-    for (int i = 0; i < kBrushDisc; ++i) {
-      for (int j = 0; j < kBrushDisc; ++j) {
-        if (std::hypot(j - kHalf, i - kHalf) > kHalf) continue;
-        const std::int32_t row = y - kHalf + i, column = x - kHalf + j;
-        if (row < 0 || column < 0 || row >= height_ || column >= width_) continue;
-        bytes_[static_cast<std::size_t>(row) * width_ + column] = 0xFF;
-      }
-    }
-  }
-  // Every step along the longer axis of the move.
-  void StampLine(POINT from, POINT to) {
-    const int dx = to.x - from.x, dy = to.y - from.y;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    for (int k = 1; k <= steps; ++k) {
-      Stamp(from.x + dx * k / steps, from.y + dy * k / steps);
-    }
-  }
-  [[nodiscard]] Region ToRegion() const {
-    return Region::FromByteMask(bytes_, width_, height_, width_);
-  }
-
- private:
-  std::int32_t width_;
-  std::int32_t height_;
-  std::vector<std::uint8_t> bytes_;
-};
-
 std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& reference,
                                  bool replaceAllowed, HDC dc) {
   RECT client{};
   GetClientRect(item, &client);
-  BrushMask mask(client.right, client.bottom);
+  BrushRegion brush(client.right, client.bottom);
   POINT last = CursorIn(item, reference);
-  mask.Stamp(last.x, last.y);
-  Region shown = mask.ToRegion();
+  brush.Stamp(last.x, last.y);
+  Region shown = brush.Painted();
   DrawMarchingFrame(dc, shown, true);
   while (ButtonDown()) {
     SetCursorId(AltDown()                        ? IDCUR_MASK_BRUSH_SUBTRACT
@@ -259,10 +224,10 @@ std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& refere
                                                  : IDCUR_MASK_BRUSH);
     const POINT p = CursorIn(item, reference);
     if (p.x != last.x || p.y != last.y) {
-      mask.StampLine(last, p);
+      brush.StampLine({last.x, last.y}, {p.x, p.y});
       last = p;
       DrawMarchingFrame(dc, shown, true);
-      shown = mask.ToRegion();
+      shown = brush.Painted();
       DrawMarchingFrame(dc, shown, true);
     }
     DrainToPaint(owner);
