@@ -22,6 +22,9 @@ else()
   # Debug information is most of a sanitized build's size: it is kept, compressed.
   target_compile_options(vq_options INTERFACE -gz)
   target_link_options(vq_options INTERFACE -gz)
+  # The sanitizers' check sites are mostly pointers to be relocated: packed, they take a
+  # quarter less room.
+  target_link_options(vq_options INTERFACE -Wl,-z,pack-relative-relocs)
 endif()
 
 if(VQ_SANITIZE)
