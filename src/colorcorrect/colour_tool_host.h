@@ -14,9 +14,9 @@
 
 namespace vq {
 
-// The "Red Eye:" row of the selective colour dialog (colorcorrect/red_eye_mask_row.h).
-class RedEyeMaskRow;
-struct RedEyeMaskRowContext;
+// The "Red Eye:" row of the selective colour dialog (colorcorrect/mask_row.h).
+class MaskRow;
+struct MaskRowContext;
 
 struct ColourToolHost {
   // Global colour correction: the tone edit follows the frame's curves after a change, and
@@ -51,8 +51,8 @@ struct ColourToolHost {
   // store, which is never imported from; empty when unknown.
   std::function<std::string()> preferencesFolder;
   std::function<std::string()> deviceStorePath;
-  // The red-eye row; without it the row stays disabled.
-  std::function<std::unique_ptr<RedEyeMaskRow>(const RedEyeMaskRowContext& context)> redEyeMaskRow;
+  // The red-eye and the mask rows; without it the rows stay disabled.
+  std::function<std::unique_ptr<MaskRow>(const MaskRowContext& context)> maskRow;
 };
 
 void SetColourToolHost(ColourToolHost host);

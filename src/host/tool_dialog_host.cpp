@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/colour_tool_host.h"
+#include "colorcorrect/mask_row.h"
 #include "colorcorrect/resource_ids.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/resource_ids.h"
@@ -37,6 +39,8 @@
 #include "host/whole_image_scan.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
 #include "retouch/saved_mask_tools.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -255,6 +259,23 @@ void ConnectSharpenDialog() {
   SetSharpenToolHost(std::move(sharpen));
 }
 
+// The stored masks that the layers of the run's other frames name: the frame being edited
+// may give its mask up, they may not lose theirs.
+std::vector<std::int32_t> MaskIdsOfOtherFrames() {
+  std::vector<std::int32_t> ids;
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return ids;
+  for (auto frame = std::next(g->frames.begin()); frame != g->frames.end(); ++frame) {
+    const CorrectionLayerList layers = StoredLayers(*frame);
+    for (int n = 0; n < LayerCount(layers); ++n) {
+      const std::int32_t id =
+          FindRegionRecordId(kMaskRecordType, RegionNameOf(layers.layers[n].maskName));
+      if (id != 0) ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 void ConnectToolDialogs(HWND) {
@@ -369,8 +390,12 @@ void ConnectToolDialogs(HWND) {
   };
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
-  colour.redEyeMaskRow = [](const RedEyeMaskRowContext& context) {
-    return MakeSavedMaskTools(context, &PluginState().settings.options.Internal_RedEye_Mask_Mode);
+  colour.maskRow = [](MaskRowContext context) {
+    OptionsRecord& options = PluginState().settings.options;
+    if (context.kind == MaskRowKind::LayerMask) context.usedIds = MaskIdsOfOtherFrames;
+    return MakeSavedMaskTools(context, context.kind == MaskRowKind::RedEye
+                                           ? &options.Internal_RedEye_Mask_Mode
+                                           : &options.Internal_Mask_Mode);
   };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();

@@ -141,11 +141,12 @@ class RedEyeMask final : public FeatheredSelectionMask {
     }
   }
 
-  void ComputeCorrectionRow() {
+  // The correction of columns [from, to) of the row.
+  void ComputeCorrectionRow(std::int32_t from, std::int32_t to) {
     const std::int32_t f = parameters_.radius;
     const std::int32_t w = layout_.width;
     const double weight = 1.0 / (WindowRows() * WindowRows());
-    for (std::int32_t c = 0; c < w; ++c) {
+    for (std::int32_t c = std::max(from, 0); c < std::min(to, w); ++c) {
       double sum = 0.0;
       for (std::int32_t r = 0; r < WindowRows(); ++r) {
         const std::vector<double>& detected = ThresholdRow(r);
@@ -176,14 +177,20 @@ class RedEyeMask final : public FeatheredSelectionMask {
     constexpr std::int32_t kMaximum = sizeof(T) == 1 ? 255 : 65535;
     if (destination == nullptr || correction_.empty()) return false;
     if (!(sizeof(T) == 1 ? ThresholdRows8() : ThresholdRows16())) return false;
-    ComputeCorrectionRow();
     const std::size_t samples = ringSamples_;
     std::vector<T> centre(samples);
     std::memcpy(centre.data(), RingRow(parameters_.radius), samples * sizeof(T));
     const std::int32_t reference = layout_.redSecond ? 0 : 1;
     const std::int32_t y = outputRow_ - origin_.y;
     std::vector<RegionSpan> spans;
-    if (mask_.region) mask_.region->RowSpans(y, &spans);
+    // Only the pixels inside the region take a correction: the others need none worked out.
+    if (mask_.region) {
+      mask_.region->RowSpans(y, &spans);
+      const std::int32_t shift = origin_.x - placement_.bounds.left;
+      for (const RegionSpan& s : spans) ComputeCorrectionRow(s.left + shift, s.right + shift);
+    } else {
+      ComputeCorrectionRow(0, layout_.width);
+    }
     std::size_t span = 0;
     for (std::int32_t i = 0; i < layout_.width; ++i) {
       const std::size_t base = static_cast<std::size_t>(i) * layout_.pixelStride;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "colorcorrect/red_eye_mask_row.h"
+#include "colorcorrect/mask_row.h"
 
 namespace vq {
 
 // The row for the dialog; `rememberedTool` is the options byte that keeps the tool (values
 // other than 1 to 3 mean the lasso).
-[[nodiscard]] std::unique_ptr<RedEyeMaskRow> MakeSavedMaskTools(const RedEyeMaskRowContext& context,
-                                                                std::uint8_t* rememberedTool);
+[[nodiscard]] std::unique_ptr<MaskRow> MakeSavedMaskTools(const MaskRowContext& context,
+                                                          std::uint8_t* rememberedTool);
 
 }  // namespace vq
