@@ -290,14 +290,16 @@ class WholeImageDescreen final : public BandSource {
     return worked && read;
   }
 
-  // A red-eye region of eight eyes and a wide band, 3 pixels of soft edge.
+  // A red-eye region as of a group photo: four pairs of eyes a fiftieth of the picture wide
+  // at different heights, 3 pixels of soft edge.
   bool CorrectRedEye(const std::filesystem::path& file) {
     std::vector<RegionRect> eyes;
-    for (int i = 0; i < 8; ++i) {
-      const std::int32_t x = width_ * (1 + i) / 10, y = height_ * (1 + i % 4) / 6;
-      eyes.push_back({x, y, x + width_ / 50, y + width_ / 50});
+    const std::int32_t eye = width_ / 50;
+    for (int pair = 0; pair < 4; ++pair) {
+      const std::int32_t x = width_ * (1 + 2 * pair) / 9, y = height_ * (2 + pair % 3) / 6;
+      eyes.push_back({x, y, x + eye, y + eye});
+      eyes.push_back({x + 3 * eye, y, x + 4 * eye, y + eye});
     }
-    eyes.push_back({width_ / 3, 0, width_ / 3 + width_ / 20, height_});
     UniqueFileHandle handle(OpenExistingFile(file.string().c_str()));
     const PlanarImageFile image{handle.Get(), width_, height_,
                                 static_cast<std::uint32_t>(width_) * 3 * 2, 16};
