@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/selective_colour_presets.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
 
-// The "Red Eye:" row of the selective colour dialog (colorcorrect/mask_row.h).
+// The mask rows of the selective colour dialog (colorcorrect/mask_row.h).
 class MaskRow;
 struct MaskRowContext;
 
@@ -53,6 +54,9 @@ struct ColourToolHost {
   std::function<std::string()> deviceStorePath;
   // The red-eye and the mask rows; without it the rows stay disabled.
   std::function<std::unique_ptr<MaskRow>(const MaskRowContext& context)> maskRow;
+  // The box of a stored mask on the preview, for telling whether two layers' masks overlap;
+  // without it layers with masks count as overlapping.
+  MaskBounds maskBounds;
 };
 
 void SetColourToolHost(ColourToolHost host);

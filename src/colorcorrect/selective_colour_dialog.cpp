@@ -491,8 +491,9 @@ void SelectiveColourDialog::LayerCommand(int item) {
       break;
     case IDC_SELECTIVE_LAYER_BACK:
     case IDC_SELECTIVE_LAYER_FORWARD: {
-      const LayerMove move =
-          item == IDC_SELECTIVE_LAYER_BACK ? layers_->MoveLayerBack() : layers_->MoveLayerForward();
+      const MaskBounds& bounds = ColourToolHostOf().maskBounds;
+      const LayerMove move = item == IDC_SELECTIVE_LAYER_BACK ? layers_->MoveLayerBack(bounds)
+                                                              : layers_->MoveLayerForward(bounds);
       done = move != LayerMove::Refused;
       rerender = move == LayerMove::MovedOverlapping;
       break;

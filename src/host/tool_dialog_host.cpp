@@ -42,6 +42,7 @@
 #include "retouch/region_record.h"
 #include "retouch/region_tool_host.h"
 #include "retouch/saved_mask_tools.h"
+#include "retouch/stored_regions.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
@@ -396,6 +397,15 @@ void ConnectToolDialogs(HWND) {
     return MakeSavedMaskTools(context, context.kind == MaskRowKind::RedEye
                                            ? &options.Internal_RedEye_Mask_Mode
                                            : &options.Internal_Mask_Mode);
+  };
+  colour.maskBounds = [](const char* name) -> std::optional<ShortRect> {
+    const RECT box = GetStoredRegionBounds(PluginState().mainWindow, name != nullptr ? name : "",
+                                           kMaskRecordType);
+    if (IsRectEmpty(&box)) return std::nullopt;
+    const auto clamp = [](LONG v) {
+      return static_cast<std::int16_t>(std::clamp<LONG>(v, -32768, 32767));
+    };
+    return ShortRect{clamp(box.top), clamp(box.left), clamp(box.bottom), clamp(box.right)};
   };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();
