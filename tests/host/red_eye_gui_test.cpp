@@ -137,12 +137,18 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   HWND preview = ShowPicture(driver, main, WritePicture(driver.SettingsRoot()));
   const auto marked = [&] { return Greyish(Shown(preview, kMarkedX, kPatchY)); };
 
+  // The tool's picture tells whether the frame has a region.
+  const auto toolPicture = [main] {
+    return GetWindowLongPtrA(GetDlgItem(main, IDC_MAIN_RED_EYE), GWLP_USERDATA);
+  };
+  CHECK(toolPicture() == IDB_PAL_RED_EYE);
   HWND dialog = OpenRedEye(driver, main);
   CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)) == FALSE);
   MarkLeftPatch(driver, preview);
   REQUIRE_MESSAGE(driver.WaitUntil(marked, std::chrono::seconds(5)), driver.Failure());
   CHECK(Reddish(Shown(preview, kOtherX, kPatchY)));
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)); }));
+  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE_REGION; }));
 
   Close(driver, dialog, IDOK);
   CHECK(marked());
@@ -155,6 +161,7 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kMarkedX, kPatchY)); }),
                   driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)); }));
+  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE; }));
   Close(driver, dialog, IDCANCEL);
   REQUIRE_MESSAGE(driver.WaitUntil(marked, std::chrono::seconds(5)), driver.Failure());
   CHECK(Reddish(Shown(preview, kOtherX, kPatchY)));
