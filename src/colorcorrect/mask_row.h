@@ -44,7 +44,7 @@ struct MaskRowContext {
   std::function<void()> refreshPreview;
   // The names the frame used at the opening besides its current one (other layers' masks).
   std::vector<std::string> openingNames;
-  // Ids of the stored masks that frames use, which the delete dialog does not offer.
+  // Ids of the stored masks that other settings use, which the delete dialog does not offer.
   std::function<std::vector<std::int32_t>()> usedIds;
 };
 

@@ -12,6 +12,7 @@
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/mask_row.h"
 #include "colorcorrect/resource_ids.h"
+#include "dust/descratch_params.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/resource_ids.h"
 #include "filters/filter_tool_host.h"
@@ -260,19 +261,24 @@ void ConnectSharpenDialog() {
   SetSharpenToolHost(std::move(sharpen));
 }
 
-// The stored masks that the layers of the run's other frames name: the frame being edited
-// may give its mask up, they may not lose theirs.
-std::vector<std::int32_t> MaskIdsOfOtherFrames() {
+// The stored masks that other settings of the run name: the layers of the frames other than
+// the one being edited (which may give its mask up) and every frame's dust sets.
+std::vector<std::int32_t> MaskIdsInUse() {
   std::vector<std::int32_t> ids;
   const MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr || g->frames.Empty()) return ids;
-  for (auto frame = std::next(g->frames.begin()); frame != g->frames.end(); ++frame) {
-    const CorrectionLayerList layers = StoredLayers(*frame);
-    for (int n = 0; n < LayerCount(layers); ++n) {
-      const std::int32_t id =
-          FindRegionRecordId(kMaskRecordType, RegionNameOf(layers.layers[n].maskName));
-      if (id != 0) ids.push_back(id);
+  const auto take = [&ids](std::string_view name) {
+    if (const std::int32_t id = FindRegionRecordId(kMaskRecordType, name); id != 0)
+      ids.push_back(id);
+  };
+  for (auto frame = g->frames.begin(); frame != g->frames.end(); ++frame) {
+    for (const DescratchParamsBytes& bytes : frame->descratch) {
+      const DescratchParams set = DescratchFromBytes(bytes);
+      take(RegionNameOf(set.maskName));
     }
+    if (frame == g->frames.begin()) continue;
+    const CorrectionLayerList layers = StoredLayers(*frame);
+    for (int n = 0; n < LayerCount(layers); ++n) take(RegionNameOf(layers.layers[n].maskName));
   }
   return ids;
 }
@@ -393,7 +399,7 @@ void ConnectToolDialogs(HWND) {
   colour.applySectorLevels = ApplyAutoSectorLevels;
   colour.maskRow = [](MaskRowContext context) {
     OptionsRecord& options = PluginState().settings.options;
-    if (context.kind == MaskRowKind::LayerMask) context.usedIds = MaskIdsOfOtherFrames;
+    if (context.kind == MaskRowKind::LayerMask) context.usedIds = MaskIdsInUse;
     return MakeSavedMaskTools(context, context.kind == MaskRowKind::RedEye
                                            ? &options.Internal_RedEye_Mask_Mode
                                            : &options.Internal_Mask_Mode);

@@ -317,7 +317,7 @@ class SavedMaskTools final : public MaskRow {
     request.store = RegionStoreFor(type_);
     request.type = type_;
     request.sorted = c_.kind == MaskRowKind::RedEye;
-    // Masks other frames use are not offered.
+    // Masks that other settings use are not offered.
     const std::vector<std::int32_t> used = c_.usedIds ? c_.usedIds() : std::vector<std::int32_t>{};
     request.protectedIds = used.data();
     request.protectedCount = static_cast<int>(used.size());

@@ -961,6 +961,19 @@ TEST_CASE("a layer limited to a mask drawn with the mask tool corrects only insi
   REQUIRE(driver.Command(dialog, IDOK));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
 
+  // Deleted, the mask takes its limit away; Cancel brings the mask back with the layer.
+  dialog = OpenDialog(driver, run);
+  masks = Descendant(dialog, IDC_SELECTIVE_CHOICE_MASK);
+  CHECK(ComboText(masks, static_cast<int>(SendMessageA(masks, CB_GETCURSEL, 0, 0))) == "Mask_1");
+  REQUIRE(Driver::ChooseEntry(masks, 4));
+  CHECK(DeleteOffered(driver, "Mask_1") == std::vector<std::string>{"Mask_1"});
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.1) && raised(0.375); }), driver.Failure());
+  CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == 0);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.375) && !raised(0.1); }),
+                  driver.Failure());
+
   const auto pixel = ScanAndReadMiddleRow(driver, run);
   CHECK(pixel(0.1) == kRed);
   CHECK(pixel(0.375)[1] > kRed[1] + 20);
