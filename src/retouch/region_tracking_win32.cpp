@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -209,15 +210,65 @@ std::optional<Region> TrackPolygon(HWND owner, HWND item, const RegionRect& refe
   return RegionOfOutline(points);
 }
 
+// The item's picture at the gesture's start, on which the brush's region is shown.
+class Backdrop {
+ public:
+  Backdrop(HDC itemDc, std::int32_t width, std::int32_t height)
+      : width_(width),
+        height_(height),
+        memory_(CreateCompatibleDC(itemDc)),
+        picture_(CreateCompatibleBitmap(itemDc, width, height)),
+        shown_(CreateCompatibleBitmap(itemDc, width, height)) {
+    if (!*this) return;
+    const UniqueSelection into = SelectInto(memory_.Get(), picture_.Get());
+    BitBlt(memory_.Get(), 0, 0, width_, height_, itemDc, 0, 0, SRCCOPY);
+  }
+  [[nodiscard]] explicit operator bool() const { return memory_ && picture_ && shown_; }
+
+  // The picture with the region's frame, onto the item in one copy.
+  void Show(HDC itemDc, const Region& region) const {
+    const UniqueCreatedDc source(CreateCompatibleDC(itemDc));
+    if (!source) return;
+    const UniqueSelection from = SelectInto(source.Get(), picture_.Get());
+    const UniqueSelection into = SelectInto(memory_.Get(), shown_.Get());
+    BitBlt(memory_.Get(), 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+    DrawMarchingFrame(memory_.Get(), region, false);
+    BitBlt(itemDc, 0, 0, width_, height_, memory_.Get(), 0, 0, SRCCOPY);
+  }
+  void Restore(HDC itemDc) const {
+    const UniqueSelection from = SelectInto(memory_.Get(), picture_.Get());
+    BitBlt(itemDc, 0, 0, width_, height_, memory_.Get(), 0, 0, SRCCOPY);
+  }
+
+ private:
+  std::int32_t width_;
+  std::int32_t height_;
+  UniqueCreatedDc memory_;
+  GdiObject<HBITMAP> picture_;
+  GdiObject<HBITMAP> shown_;
+};
+
 std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& reference,
-                                 bool replaceAllowed, HDC dc) {
+                                 bool replaceAllowed, bool backdrop, HDC dc) {
   RECT client{};
   GetClientRect(item, &client);
   BrushRegion brush(client.right, client.bottom);
+  std::unique_ptr<Backdrop> picture;
+  if (backdrop) picture = std::make_unique<Backdrop>(dc, client.right, client.bottom);
+  if (picture && !*picture) picture.reset();
+  // Without a picture the frame is inverted on the screen: drawn again, it goes.
+  const auto show = [&](const Region& before, const Region& now) {
+    if (picture) {
+      picture->Show(dc, now);
+      return;
+    }
+    DrawMarchingFrame(dc, before, true);
+    DrawMarchingFrame(dc, now, true);
+  };
   POINT last = CursorIn(item, reference);
   brush.Stamp(last.x, last.y);
   Region shown = brush.Painted();
-  DrawMarchingFrame(dc, shown, true);
+  show(Region(), shown);
   while (ButtonDown()) {
     SetCursorId(AltDown()                        ? IDCUR_MASK_BRUSH_SUBTRACT
                 : ShiftDown() || !replaceAllowed ? IDCUR_MASK_BRUSH_ADD
@@ -226,13 +277,17 @@ std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& refere
     if (p.x != last.x || p.y != last.y) {
       brush.StampLine({last.x, last.y}, {p.x, p.y});
       last = p;
-      DrawMarchingFrame(dc, shown, true);
-      shown = brush.Painted();
-      DrawMarchingFrame(dc, shown, true);
+      Region now = brush.Painted();
+      show(shown, now);
+      shown = std::move(now);
     }
     DrainToPaint(owner);
   }
-  DrawMarchingFrame(dc, shown, true);
+  if (picture) {
+    picture->Restore(dc);
+  } else {
+    DrawMarchingFrame(dc, shown, true);
+  }
   if (shown.IsEmpty()) return std::nullopt;
   return shown;
 }
@@ -245,7 +300,7 @@ std::optional<Region> RunGesture(const MaskTracking& t, HWND item, const RegionR
     case MaskTool::Polygon:
       return TrackPolygon(t.owner, item, reference, t.replaceAllowed, dc);
     case MaskTool::Brush:
-      return TrackBrush(t.owner, item, reference, t.replaceAllowed, dc);
+      return TrackBrush(t.owner, item, reference, t.replaceAllowed, t.backdrop, dc);
     case MaskTool::Rectangle:
       return TrackRectangle(t.owner, item, reference, t.replaceAllowed, dc);
   }

@@ -48,15 +48,20 @@ int TextOf(Entry entry) {
   }
   return 0;
 }
+
 constexpr DWORD kMenuHoldMs = 1000;
 constexpr DWORD kPollMs = 50;
 constexpr int kToolCommandBase = IDM_MASK_TOOL_LASSO - 1;
 
-void DrainToPaint(HWND window) {
+// The main window's queue gives up only its paint messages; the dialog, which the press
+// brought to the front, paints what it owes, so that it shows whole while the press is
+// awaited.
+void DrainToPaint(HWND window, HWND dialog) {
   MSG msg;
   while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_PAINT) DispatchMessageA(&msg);
   }
+  RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(10);
 }
 
@@ -221,7 +226,7 @@ class SavedMaskTools final : public MaskRow {
       } else {
         (void)SetMaskToolCursor(true, tool, false);
       }
-      DrainToPaint(c_.mainWindow);
+      DrainToPaint(c_.mainWindow, c_.dialog);
     }
     return true;
   }
@@ -293,6 +298,7 @@ class SavedMaskTools final : public MaskRow {
       tracking.replaceAllowed = startNew;
       tracking.tool = tool_;
       tracking.type = type_;
+      tracking.backdrop = true;
       TrackMaskSelection(tracking, &name);
       SetName(name);
     }
