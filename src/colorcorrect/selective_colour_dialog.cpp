@@ -1,7 +1,7 @@
 // The selective colour correction dialog: the frame's correction layers as tabs, the selector
-// page with the presets, and the twelve- or six-colour page below it. Every edit is written into
-// the current layer of the frame at once, so that the preview, the delivered and the written image
-// show it; Cancel gives the frame back as it was when the dialog opened.
+// page with the presets and the layer's mask, and the twelve- or six-colour page below it. Every
+// edit is written into the current layer of the frame at once, so that the preview, the delivered
+// and the written image show it; Cancel gives the frame back as it was when the dialog opened.
 #include <windows.h>
 #include <commctrl.h>
 
