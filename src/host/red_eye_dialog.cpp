@@ -11,7 +11,6 @@
 #include "core/win32_handles.h"
 #include "host/main_window_frames.h"
 #include "host/plugin_state_block.h"
-#include "host/tool_palette.h"
 #include "pipeline/frame_preview.h"
 #include "retouch/region_record.h"
 #include "retouch/region_tool_host.h"
@@ -206,7 +205,6 @@ void RedEyeDialog::BeginSelection() {
   RefreshPreview();
   DrawRegion();
   ShowOffButton();
-  RefreshToolPaletteIcons(main_);
 }
 
 void RedEyeDialog::TurnOff() {
@@ -216,7 +214,6 @@ void RedEyeDialog::TurnOff() {
   Frame().regionName[0] = '\0';
   ShowSettings();
   RefreshPreview();
-  RefreshToolPaletteIcons(main_);
 }
 
 void RedEyeDialog::Reset() {

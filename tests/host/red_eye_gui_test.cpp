@@ -137,7 +137,7 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   HWND preview = ShowPicture(driver, main, WritePicture(driver.SettingsRoot()));
   const auto marked = [&] { return Greyish(Shown(preview, kMarkedX, kPatchY)); };
 
-  // The tool's picture tells whether the frame has a region.
+  // The tool's picture tells, once the dialog is closed, whether the frame has a region.
   const auto toolPicture = [main] {
     return GetWindowLongPtrA(GetDlgItem(main, IDC_MAIN_RED_EYE), GWLP_USERDATA);
   };
@@ -148,10 +148,10 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   REQUIRE_MESSAGE(driver.WaitUntil(marked, std::chrono::seconds(5)), driver.Failure());
   CHECK(Reddish(Shown(preview, kOtherX, kPatchY)));
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)); }));
-  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE_REGION; }));
 
   Close(driver, dialog, IDOK);
   CHECK(marked());
+  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE_REGION; }));
 
   // Opened again, the kept region enables "Off", which deletes it; Cancel brings back the
   // region and its correction.
@@ -161,7 +161,6 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Reddish(Shown(preview, kMarkedX, kPatchY)); }),
                   driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)); }));
-  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE; }));
   Close(driver, dialog, IDCANCEL);
   REQUIRE_MESSAGE(driver.WaitUntil(marked, std::chrono::seconds(5)), driver.Failure());
   CHECK(Reddish(Shown(preview, kOtherX, kPatchY)));
