@@ -50,6 +50,7 @@
 #include "raw/camera_raw_reader.h"
 #include "raw/synthetic_dng.h"
 #include "retouch/polygon_frame_finder.h"
+#include "retouch/red_eye_file_pass.h"
 
 namespace vq {
 namespace {
@@ -155,7 +156,8 @@ enum class Work {
   AutoDescreen,
   Sharpen,
   Grain,
-  Cloning
+  Cloning,
+  RedEye
 };
 
 // How the gathered image is descreened: the classic filter in memory with a box of
@@ -168,6 +170,9 @@ struct DescreenRoad {
   // In place of descreening: the strokes replayed on the gathered image, as the whole-image
   // scan replays a frame's pixel cloning.
   const CloneStrokeList* strokes = nullptr;
+  // In place of descreening: the red-eye correction of the whole-image scan's temporary
+  // file, over a region whose rows span the picture.
+  bool redEye = false;
 };
 
 // 200 strokes of 20 dabs of a soft brush a sixtieth of the frame wide, spread over the frame
@@ -231,7 +236,12 @@ class WholeImageDescreen final : public BandSource {
       line += got.produced;
     }
     if (road_.strokes != nullptr) return Clone();
-    return road_.automatic ? DescreenTempFile() : DescreenBox();
+    if (road_.redEye)
+      return InTempFile("road_bench_red_eye.raw",
+                        [this](const auto& path) { return CorrectRedEye(path); });
+    return road_.automatic ? InTempFile("road_bench_descreen.raw",
+                                        [this](const auto& path) { return DescreenTempFile(path); })
+                           : DescreenBox();
   }
 
   bool DescreenBox() {
@@ -261,16 +271,43 @@ class WholeImageDescreen final : public BandSource {
     return ReplayCloneStrokes(*road_.strokes, target, view);
   }
 
-  // The image written as the temporary file, descreened there and read back.
-  bool DescreenTempFile() {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "road_bench_descreen.raw";
+  // The image written as the temporary file, worked on there and read back.
+  template <class Work>
+  bool InTempFile(const char* name, Work work) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
     const auto byteCount = static_cast<std::streamsize>(image_.size() * 2);
     {
       std::ofstream out(file, std::ios::binary);
       out.write(reinterpret_cast<const char*>(image_.data()), byteCount);
       if (!out) return false;
     }
+    const bool worked = work(file);
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(image_.data()), byteCount);
+    const bool read = static_cast<bool>(in);
+    in.close();
+    std::filesystem::remove(file);
+    return worked && read;
+  }
+
+  // A red-eye region as of a group photo: four pairs of eyes a fiftieth of the picture wide
+  // at different heights, 3 pixels of soft edge.
+  bool CorrectRedEye(const std::filesystem::path& file) {
+    std::vector<RegionRect> eyes;
+    const std::int32_t eye = width_ / 50;
+    for (int pair = 0; pair < 4; ++pair) {
+      const std::int32_t x = width_ * (1 + 2 * pair) / 9, y = height_ * (2 + pair % 3) / 6;
+      eyes.push_back({x, y, x + eye, y + eye});
+      eyes.push_back({x + 3 * eye, y, x + 4 * eye, y + eye});
+    }
+    UniqueFileHandle handle(OpenExistingFile(file.string().c_str()));
+    const PlanarImageFile image{handle.Get(), width_, height_,
+                                static_cast<std::uint32_t>(width_) * 3 * 2, 16};
+    return handle && planes_ == 3 &&
+           ApplyRedEyeToPlanarFile(image, Region::FromRects(eyes), 3, RedEyeParameters(25, 30));
+  }
+
+  bool DescreenTempFile(const std::filesystem::path& file) {
     constexpr std::int32_t kResolution = 600;
     constexpr double kRuling = 150.0;
     TempImageDescreenSettings settings;
@@ -295,14 +332,8 @@ class WholeImageDescreen final : public BandSource {
     services.path = ChooseSimdPath(CurrentCpuFeatureFlags().sse != 0);
     services.workers = inner_.Workers();
     TempImageSize size{width_, height_, width_ * planes_ * 2};
-    const TempImageDescreenStatus status =
-        DescreenTempImage(file.string(), size, 16, settings, services);
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(image_.data()), byteCount);
-    const bool read = static_cast<bool>(in);
-    in.close();
-    std::filesystem::remove(file);
-    return status == TempImageDescreenStatus::Done && read;
+    return DescreenTempImage(file.string(), size, 16, settings, services) ==
+           TempImageDescreenStatus::Done;
   }
 
   BandSource& inner_;
@@ -420,10 +451,11 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   runBands.SetSharpening(FrameBandSharpening(frame, run.OutputBits(), run.OutputWidth()));
   const CloneStrokeList strokes = BenchStrokes(frame.areaWidth, frame.areaHeight);
   if (work == Work::Cloning) descreenRoad.strokes = &strokes;
+  descreenRoad.redEye = work == Work::RedEye;
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
                               descreenRoad);
-  const bool descreened =
-      work == Work::Descreen || work == Work::AutoDescreen || work == Work::Cloning;
+  const bool descreened = work == Work::Descreen || work == Work::AutoDescreen ||
+                          work == Work::Cloning || work == Work::RedEye;
   BandSource& delivered = descreened ? static_cast<BandSource&>(descreen) : runBands;
   BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
@@ -551,6 +583,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "sharpen") return Work::Sharpen;
   if (name == "grain") return Work::Grain;
   if (name == "cloning") return Work::Cloning;
+  if (name == "redeye") return Work::RedEye;
   return std::nullopt;
 }
 
@@ -613,7 +646,8 @@ int Main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: road_bench inputs FOLDER [W H] | frames | copy|tone|scale|jpeg|layers|sharpen|"
-        "grain|cloning IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN OUT "
+        "grain|cloning|redeye IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN "
+        "OUT "
         "adaptive|classic\n");
     return 2;
   }

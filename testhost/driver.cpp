@@ -551,7 +551,8 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pa
   return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
 }
 
-bool Driver::DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace) {
+bool Driver::DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace,
+                               std::initializer_list<WORD> keys) {
   if (path.empty()) return false;
   const auto pause = [pace] { Sleep(static_cast<DWORD>(pace.count())); };
   SendInputs({MouseMoveTo(path.front())});
@@ -565,7 +566,30 @@ bool Driver::DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace
     SendInputs({MouseMoveTo(at)});
   }
   pause();
-  return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+  // The keys go down after the last move: each move makes the display's modifier state the
+  // system's again, which knows nothing of keys sent before.
+  std::vector<INPUT> down, up;
+  for (WORD key : keys) {
+    down.push_back(Key(key, false));
+    up.push_back(Key(key, true));
+  }
+  const auto held = [keys] {
+    return std::all_of(keys.begin(), keys.end(),
+                       [](WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+  };
+  bool pressed = true;
+  if (!down.empty()) {
+    pressed = SendInputs(down) && WaitUntil(held, kFrontLimit);
+    if (!pressed) Fail("the keys to hold did not go down");
+    pause();
+  }
+  bool released = SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+  if (up.empty()) return released;
+  // The gesture reads the keys as it ends: they stay down a while after the release.
+  pause();
+  pause();
+  released = SendInputs(up) && released;
+  return pressed && released;
 }
 
 bool Driver::PressKey(WORD key, std::initializer_list<WORD> modifiers) {

@@ -108,8 +108,10 @@ class Driver final {
   bool Drag(HWND window, POINT fromClient, POINT toClient,
             Milliseconds pace = Milliseconds::zero());
   // A drag through screen points as they lie, without bringing a window to the front (for a
-  // window disabled under a modal dialog), pausing `pace` at each point.
-  bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace);
+  // window disabled under a modal dialog), pausing `pace` at each point. The keys (Shift,
+  // Alt...) are held from before the press until after the release.
+  bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace,
+                         std::initializer_list<WORD> keys = {});
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
   bool TypeText(const std::string& text);
   // Replaces a field's text as a hand would: clicks it until it holds the run's focus (a

@@ -9,14 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/selective_colour_presets.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
 
-// The "Red Eye:" row of the selective colour dialog (colorcorrect/red_eye_mask_row.h).
-class RedEyeMaskRow;
-struct RedEyeMaskRowContext;
+// The mask rows of the selective colour dialog (colorcorrect/mask_row.h).
+class MaskRow;
+struct MaskRowContext;
 
 struct ColourToolHost {
   // Global colour correction: the tone edit follows the frame's curves after a change, and
@@ -51,8 +52,11 @@ struct ColourToolHost {
   // store, which is never imported from; empty when unknown.
   std::function<std::string()> preferencesFolder;
   std::function<std::string()> deviceStorePath;
-  // The red-eye row; without it the row stays disabled.
-  std::function<std::unique_ptr<RedEyeMaskRow>(const RedEyeMaskRowContext& context)> redEyeMaskRow;
+  // The red-eye and the mask rows; without it the rows stay disabled.
+  std::function<std::unique_ptr<MaskRow>(const MaskRowContext& context)> maskRow;
+  // The box of a stored mask on the preview, for telling whether two layers' masks overlap;
+  // without it layers with masks count as overlapping.
+  MaskBounds maskBounds;
 };
 
 void SetColourToolHost(ColourToolHost host);

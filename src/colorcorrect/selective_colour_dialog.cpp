@@ -1,21 +1,23 @@
 // The selective colour correction dialog: the frame's correction layers as tabs, the selector
-// page with the presets, and the twelve- or six-colour page below it. Every edit is written into
-// the current layer of the frame at once, so that the preview, the delivered and the written image
-// show it; Cancel gives the frame back as it was when the dialog opened.
+// page with the presets and the layer's mask, and the twelve- or six-colour page below it. Every
+// edit is written into the current layer of the frame at once, so that the preview, the delivered
+// and the written image show it; Cancel gives the frame back as it was when the dialog opened.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/colour_tool_host.h"
-#include "colorcorrect/red_eye_mask_row.h"
+#include "colorcorrect/mask_row.h"
 #include "colorcorrect/resource_ids.h"
 #include "colorcorrect/twelve_colour_page.h"
 #include "colorcorrect/sector_page_window.h"
@@ -43,8 +45,9 @@ constexpr int kSelectAllSectors = 40008;
 constexpr UINT_PTR kResetCaptionTimer = 5012;
 constexpr UINT kResetCaptionMs = 250;
 constexpr int kPositionSlot = static_cast<int>(PositionSlotId::SelectiveColour);
-constexpr UINT kRedEyeToolPress = WM_APP + 0x582;
-constexpr UINT_PTR kRedEyeToolSubclass = 1;
+// A press on a mask-tool button, its id in wParam.
+constexpr UINT kMaskToolPress = WM_APP + 0x582;
+constexpr UINT_PTR kMaskToolSubclass = 1;
 
 HWND MainWindow() { return Shell().mainWindow != nullptr ? Shell().mainWindow() : nullptr; }
 
@@ -64,23 +67,44 @@ LRESULT WatchMainWindow(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The red-eye tool button tells the dialog of a press and leaves it to the dialog, which
-// watches how long the button is held.
-LRESULT RedEyeToolMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                          DWORD_PTR) {
+// A mask-tool button tells the dialog of a press and leaves it to the dialog, which watches
+// how long the button is held.
+LRESULT MaskToolMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                        DWORD_PTR) {
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-    PostMessageA(GetParent(button), kRedEyeToolPress, 0, 0);
+    PostMessageA(GetParent(button), kMaskToolPress, static_cast<WPARAM>(GetDlgCtrlID(button)), 0);
     return 0;
   }
   return DefSubclassProc(button, message, wParam, lParam);
 }
-constexpr auto kRedEyeToolProc = Guarded<"RedEyeToolProc", RedEyeToolMessage, 0>::Proc;
+constexpr auto kMaskToolProc = Guarded<"MaskToolProc", MaskToolMessage, 0>::Proc;
 
-// The selector page hands its commands to the dialog.
+// The owner-drawn lists of mask combos.
+bool MeasureOrDrawMaskCombo(HWND window, UINT message, LPARAM lParam, int comboId) {
+  if (message == WM_MEASUREITEM) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (measure == nullptr || static_cast<int>(measure->CtlID) != comboId) return false;
+    MeasureListComboItem(window, measure);
+    return true;
+  }
+  if (message == WM_DRAWITEM) {
+    const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (draw == nullptr || static_cast<int>(draw->CtlID) != comboId) return false;
+    DrawListComboItem(draw);
+    return true;
+  }
+  return false;
+}
+
+// The selector page hands its commands to the dialog and draws its mask list.
 INT_PTR SelectorPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return FALSE;
   if (message == WM_COMMAND) {
     SendMessageA(GetParent(page), WM_COMMAND, wParam, lParam);
+    return TRUE;
+  }
+  if (MeasureOrDrawMaskCombo(page, message, lParam, IDC_SELECTIVE_CHOICE_MASK)) {
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, TRUE);
     return TRUE;
   }
   return FALSE;
@@ -121,12 +145,14 @@ class SelectiveColourDialog final : public ToolDialog {
   void ShowAutoSwitch();
   void AutoColour();
   void StrengthMoved(int code);
-  void AttachRedEyeRow();
-  // The red-eye combo's choice or the tool button's press.
-  void RunRedEyeCommand(bool toolButton);
+  void AttachMaskRows();
+  [[nodiscard]] std::unique_ptr<MaskRow> MakeMaskRow(MaskRowKind kind);
+  // A row's combo choice or its tool button's press.
+  void RunMaskCommand(MaskRow* row, bool toolButton);
 
   std::unique_ptr<ColourPage> layers_;
-  std::unique_ptr<RedEyeMaskRow> redEye_;
+  std::unique_ptr<MaskRow> redEye_;
+  std::unique_ptr<MaskRow> layerMask_;
   bool accepted_ = false;
   [[nodiscard]] bool SixColours() const {
     return Frame().selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix;
@@ -170,9 +196,6 @@ bool SelectiveColourDialog::OnInit() {
     Changed();
   };
   if (selector_ != nullptr) {
-    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_MASK, CB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(LoadModuleString(IDS_SELECTIVE_NO_MASK).c_str()));
-    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_MASK, CB_SETCURSEL, 0, 0);
     FrameToPresets();
     FillPresetCombo(presets_);
     SelectMatchingPreset(presets_);
@@ -187,7 +210,7 @@ bool SelectiveColourDialog::OnInit() {
                         std::clamp(host.autoStrength() + 50, 0, 100));
   }
   SetTimer(w, kResetCaptionTimer, kResetCaptionMs, nullptr);
-  AttachRedEyeRow();
+  AttachMaskRows();
   // Ctrl+Z first goes back to the frame as the dialog found it.
   TakeUndoCopy();
   if (const HWND main = MainWindow()) {
@@ -198,34 +221,58 @@ bool SelectiveColourDialog::OnInit() {
   return true;
 }
 
-void SelectiveColourDialog::AttachRedEyeRow() {
-  const HWND w = Window();
+std::unique_ptr<MaskRow> SelectiveColourDialog::MakeMaskRow(MaskRowKind kind) {
   const ColourToolHost& host = ColourToolHostOf();
-  if (host.redEyeMaskRow) {
-    RedEyeMaskRowContext context;
-    context.dialog = w;
-    context.comboId = IDC_SELECTIVE_RED_EYE;
-    context.buttonId = IDC_SELECTIVE_RED_EYE_TOOL;
-    context.mainWindow = MainWindow();
-    context.frame = [this]() -> FrameSettings& { return Frame(); };
+  const bool redEye = kind == MaskRowKind::RedEye;
+  if (!host.maskRow || (!redEye && selector_ == nullptr)) return nullptr;
+  MaskRowContext context;
+  context.kind = kind;
+  context.dialog = Window();
+  context.comboOwner = redEye ? Window() : selector_;
+  context.comboId = redEye ? IDC_SELECTIVE_RED_EYE : IDC_SELECTIVE_CHOICE_MASK;
+  context.buttonId = redEye ? IDC_SELECTIVE_RED_EYE_TOOL : IDC_SELECTIVE_MASK_TOOL;
+  context.mainWindow = MainWindow();
+  context.frame = [this]() -> FrameSettings& { return Frame(); };
+  if (redEye) {
     context.refreshPreview = [this] { RefreshPreview(); };
-    redEye_ = host.redEyeMaskRow(context);
+  } else {
+    // The mask belongs to the current layer, whose record the picture is made from.
+    context.refreshPreview = [this] {
+      layers_->Commit();
+      RefreshPreview();
+    };
+    const CorrectionLayerList list = StoredLayers(Frame());
+    for (int n = 0; n < LayerCount(list); ++n)
+      context.openingNames.emplace_back(list.layers[n].maskName,
+                                        strnlen(list.layers[n].maskName, kLayerMaskNameBytes));
   }
-  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE), redEye_ != nullptr);
-  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE_TOOL), redEye_ != nullptr);
-  if (!redEye_) return;
-  redEye_->FillCombo();
-  SetWindowSubclass(GetDlgItem(w, IDC_SELECTIVE_RED_EYE_TOOL), kRedEyeToolProc, kRedEyeToolSubclass,
-                    0);
+  return host.maskRow(context);
 }
 
-void SelectiveColourDialog::RunRedEyeCommand(bool toolButton) {
-  if (!redEye_) return;
+void SelectiveColourDialog::AttachMaskRows() {
+  const HWND w = Window();
+  redEye_ = MakeMaskRow(MaskRowKind::RedEye);
+  layerMask_ = MakeMaskRow(MaskRowKind::LayerMask);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE), redEye_ != nullptr);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_RED_EYE_TOOL), redEye_ != nullptr);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_MASK_TOOL), layerMask_ != nullptr);
+  if (selector_ != nullptr)
+    EnableWindow(GetDlgItem(selector_, IDC_SELECTIVE_CHOICE_MASK), layerMask_ != nullptr);
+  for (const auto& [row, button] : {std::pair{redEye_.get(), IDC_SELECTIVE_RED_EYE_TOOL},
+                                    std::pair{layerMask_.get(), IDC_SELECTIVE_MASK_TOOL}}) {
+    if (row == nullptr) continue;
+    row->FillCombo();
+    SetWindowSubclass(GetDlgItem(w, button), kMaskToolProc, kMaskToolSubclass, 0);
+  }
+}
+
+void SelectiveColourDialog::RunMaskCommand(MaskRow* row, bool toolButton) {
+  if (row == nullptr) return;
   TakeUndoCopy();
   if (toolButton) {
-    redEye_->OnToolButton();
+    row->OnToolButton();
   } else {
-    redEye_->OnComboChange();
+    row->OnComboChange();
   }
   // A press on the main window during the gesture is no colour pick.
   MSG msg;
@@ -261,6 +308,7 @@ void SelectiveColourDialog::RebuildTabs() {
 void SelectiveColourDialog::SelectTab(int n) {
   TabCtrl_SetCurSel(GetDlgItem(Window(), IDC_SELECTIVE_LAYERS), n - 1);
   layers_->ActivateLayer(n);
+  if (layerMask_) layerMask_->FillCombo();
   ShowCorrectionPage();
   UpdateLayerButtons();
 }
@@ -443,8 +491,9 @@ void SelectiveColourDialog::LayerCommand(int item) {
       break;
     case IDC_SELECTIVE_LAYER_BACK:
     case IDC_SELECTIVE_LAYER_FORWARD: {
-      const LayerMove move =
-          item == IDC_SELECTIVE_LAYER_BACK ? layers_->MoveLayerBack() : layers_->MoveLayerForward();
+      const MaskBounds& bounds = ColourToolHostOf().maskBounds;
+      const LayerMove move = item == IDC_SELECTIVE_LAYER_BACK ? layers_->MoveLayerBack(bounds)
+                                                              : layers_->MoveLayerForward(bounds);
       done = move != LayerMove::Refused;
       rerender = move == LayerMove::MovedOverlapping;
       break;
@@ -533,11 +582,15 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
       if (notifyCode == BN_CLICKED) AutoColour();
       break;
     case IDC_SELECTIVE_RED_EYE:
-      if (notifyCode == CBN_SELCHANGE) RunRedEyeCommand(false);
+    case IDC_SELECTIVE_CHOICE_MASK:
+      if (notifyCode == CBN_SELCHANGE)
+        RunMaskCommand(item == IDC_SELECTIVE_RED_EYE ? redEye_.get() : layerMask_.get(), false);
       break;
     case IDC_SELECTIVE_RED_EYE_TOOL:
+    case IDC_SELECTIVE_MASK_TOOL:
       // The keyboard's press; the mouse's comes through the button's own procedure.
-      if (notifyCode == BN_CLICKED) RunRedEyeCommand(true);
+      if (notifyCode == BN_CLICKED)
+        RunMaskCommand(item == IDC_SELECTIVE_RED_EYE_TOOL ? redEye_.get() : layerMask_.get(), true);
       break;
     case IDC_SELECTIVE_MOVIE:
       break;
@@ -554,24 +607,15 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       }
       *result = TRUE;
       return true;
-    case kRedEyeToolPress:
-      RunRedEyeCommand(true);
+    case kMaskToolPress:
+      RunMaskCommand(wParam == IDC_SELECTIVE_RED_EYE_TOOL ? redEye_.get() : layerMask_.get(), true);
       *result = TRUE;
       return true;
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (measure == nullptr || measure->CtlID != IDC_SELECTIVE_RED_EYE) return false;
-      MeasureListComboItem(Window(), measure);
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (!MeasureOrDrawMaskCombo(Window(), message, lParam, IDC_SELECTIVE_RED_EYE)) return false;
       *result = TRUE;
       return true;
-    }
-    case WM_DRAWITEM: {
-      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (draw == nullptr || draw->CtlID != IDC_SELECTIVE_RED_EYE) return false;
-      DrawListComboItem(draw);
-      *result = TRUE;
-      return true;
-    }
     case kPreviewPickMessage:
       PickAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       *result = TRUE;
@@ -584,6 +628,7 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
         layers_->DeactivateLayer(n);
       } else if (notify->code == TCN_SELCHANGE) {
         layers_->ActivateLayer(n);
+        if (layerMask_) layerMask_->FillCombo();
         ShowCorrectionPage();
         UpdateLayerButtons();
         layers_->StoreLayers();
@@ -612,10 +657,14 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       return true;
     case WM_DESTROY:
       KillTimer(Window(), kResetCaptionTimer);
-      RemoveWindowSubclass(GetDlgItem(Window(), IDC_SELECTIVE_RED_EYE_TOOL), kRedEyeToolProc,
-                           kRedEyeToolSubclass);
-      if (redEye_ && !accepted_) redEye_->Cancelled();
+      for (const int button : {IDC_SELECTIVE_RED_EYE_TOOL, IDC_SELECTIVE_MASK_TOOL})
+        RemoveWindowSubclass(GetDlgItem(Window(), button), kMaskToolProc, kMaskToolSubclass);
+      if (!accepted_) {
+        if (redEye_) redEye_->Cancelled();
+        if (layerMask_) layerMask_->Cancelled();
+      }
       redEye_.reset();
+      layerMask_.reset();
       hook_.Reset();
       if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);
       page_.reset();

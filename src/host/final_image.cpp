@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/resource_ids.h"
@@ -226,6 +227,19 @@ std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame,
   return ProfileFileBytes(ref);
 }
 
+namespace {
+
+// The gamma of the working space the options choose for the source.
+double WorkingGammaOf(const OptionsRecord& options, bool transparency,
+                      const SourceImageState& source) {
+  WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                             options.General_Gamma_DC};
+  const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
+  return working > 0.0 ? working : WorkingGammaOptions{}.reflective;
+}
+
+}  // namespace
+
 FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsRecord& options,
                                    const SourceImageState& source, bool transparency) {
   FinalImageSteps steps;
@@ -233,12 +247,9 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
   constexpr std::uint8_t kDeep = 16;
   if (frame.bitsPerSample == kDeep && frame.highDynamicRange != 0 &&
       options.General_GammaForHDR != 0) {
-    WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
-                               options.General_Gamma_DC};
-    const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
     const int sourceBits = source.Info().bitsPerSample > 0 ? source.Info().bitsPerSample : kDeep;
-    steps.unprocessedGamma = CreateGammaLut(
-        sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
+    steps.unprocessedGamma =
+        CreateGammaLut(sourceBits, kDeep, WorkingGammaOf(options, transparency, source));
   }
   if (frame.colorMode == FrameColorMode::Color && options.Internal_Negative == 0) {
     steps.inputTransform = CurrentImageInputTransform(options, transparency);
@@ -275,25 +286,40 @@ void DescribeDescreenedImage(const FrameSettings& descreened, std::int32_t width
 // An image file holds one reading of the picture: no exposures, no repeated samples.
 constexpr MultiscanOffer kImageFileOffer{};
 
-// The passes of a multi-sampling frame, each read through the frame's final-image run, which
-// finishes its bands before they are averaged.
+// The passes of a multi-pass frame, each read through the frame's final-image run, which
+// finishes its bands before they are merged. The exposures of an exposure merge are read as
+// linear 16-bit light without colour management, each divided by its factor in the chain.
 class FinalImagePasses final : public MultiscanPasses {
  public:
-  FinalImagePasses(FinalImageRun& run, const FrameSettings& frame, int passCount)
-      : run_(run), frame_(frame), passCount_(passCount) {}
+  FinalImagePasses(FinalImageRun& run, const FrameSettings& frame, int passCount,
+                   bool exposureMerge)
+      : run_(run), frame_(frame), passCount_(passCount), merge_(exposureMerge) {}
   BandSource* OpenPass(int pass) override {
     pass_ = pass;
     rowsRead_ = 0;
     PluginStateBlock& state = PluginState();
     const SourceImageState& source = CurrentSourceImage();
     const bool transparency = state.transparencyMode != 0;
-    opened_ = run_.Open(source, frame_, state.settings.options, transparency,
-                        FinalImageStepsFor(frame_, state.settings.options, source, transparency));
+    std::optional<FinalImageExposure> exposure;
+    if (merge_) exposure = FinalImageExposure{pass, &parameters_};
+    opened_ =
+        run_.Open(source, frame_, state.settings.options, transparency,
+                  merge_ ? FinalImageSteps{}
+                         : FinalImageStepsFor(frame_, state.settings.options, source, transparency),
+                  exposure);
     if (!opened_) return nullptr;
     format_ = run_.Format();
+    if (merge_) {
+      const MultiscanFormat lines{.width = format_.columns, .channels = format_.colourChannels};
+      marks_.assign(static_cast<std::size_t>(BandRowBytes(format_) / 2) * lines.BandLines(), 0);
+      parameters_.clipMask = marks_;
+    }
     return &run_.Bands();
   }
   void ClosePass() override { run_.Close(); }
+  std::span<const std::uint8_t> ClipMarks() const override {
+    return merge_ ? std::span<const std::uint8_t>(marks_) : std::span<const std::uint8_t>();
+  }
   // Asked after each band of a pass: the bar shows the pass's rows and "(pass / passes)".
   bool Cancelled() override {
     rowsRead_ += MultiscanFormat{.channels = format_.colourChannels}.BandLines();
@@ -307,11 +333,29 @@ class FinalImagePasses final : public MultiscanPasses {
   FinalImageRun& run_;
   const FrameSettings& frame_;
   int passCount_;
+  bool merge_;
   int pass_ = 0;
   std::int32_t rowsRead_ = 0;
   Status opened_ = Status::Ok();
   BandFormat format_;
+  ChainParameters parameters_;
+  std::vector<std::uint8_t> marks_;
 };
+
+// The merged exposures through the frame's tone settings to its own depth.
+bool ToneMergedExposures(MultiscanBands& bands, const FrameSettings& frame, BandFormat* format) {
+  const PluginStateBlock& state = PluginState();
+  const OptionsRecord& options = state.settings.options;
+  const SourceImageState& source = CurrentSourceImage();
+  const bool transparency = state.transparencyMode != 0;
+  const int depth = frame.bitsPerSample == 16 ? 16 : 8;
+  if (!bands.SetMergedTone(frame, ContextForSource(source, options, transparency, false).tone,
+                           options.Internal_Negative != 0,
+                           WorkingGammaOf(options, transparency, source), depth))
+    return false;
+  format->depth = static_cast<std::int16_t>(depth);
+  return true;
+}
 
 // Reads every pass of the frame into the acquisition's merged bands.
 Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandFormat* format) {
@@ -321,7 +365,13 @@ Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandForma
   } catch (const std::bad_alloc&) {
     return run_status::kOutOfMemory;
   }
-  FinalImagePasses passes(acquisition.finalImage, frame, passCount);
+  const bool merge = frame.hdrMultiExposure != HdrMultiExposure::Off;
+  FrameSettings passFrame = frame;
+  if (merge) {
+    passFrame.bitsPerSample = 16;
+    passFrame.highDynamicRange = 1;
+  }
+  FinalImagePasses passes(acquisition.finalImage, passFrame, passCount, merge);
   const PluginStateBlock& state = PluginState();
   (void)OpenProgress(true, IDS_PROGRESS_MULTISCAN, 0,
                      state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host),
@@ -334,11 +384,13 @@ Status ReadFinalImagePasses(const FrameSettings& frame, int passCount, BandForma
     *format = passes.Format();
     passes.ClosePass();
     read = acquisition.multiscan->Read(format->rows, BandRowBytes(*format), format->planes,
-                                       format->depth, false, passCount, passes);
+                                       format->depth, merge, passCount, passes);
     // A pass that could not be opened says why.
     if (!read && !passes.Opened()) read = passes.Opened();
   }
   CloseProgress();
+  if (read && merge && !ToneMergedExposures(*acquisition.multiscan, frame, format))
+    read = run_status::kOutOfMemory;
   if (!read) {
     acquisition.multiscan.reset();
     return read;

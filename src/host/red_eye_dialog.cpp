@@ -51,7 +51,9 @@ class RedEyeDialog final : public ToolDialog {
 
  private:
   static LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT KeyHook(int code, WPARAM wParam, LPARAM lParam);
   bool TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse);
+  bool TakeKey(const MSG& msg);
   [[nodiscard]] bool OverPreviewOnly(POINT screen) const;
   void OnSlider(HWND slider, int scrollCode);
   void BeginSelection();
@@ -67,6 +69,7 @@ class RedEyeDialog final : public ToolDialog {
 
   HWND main_ = nullptr;
   UniqueHook hook_;
+  UniqueHook keyHook_;
   // The region the frame named at the opening, given back by Cancel when it went meanwhile:
   // with the name restored and no record, the correction would have no bounds.
   std::optional<RegionRecordSnapshot> opening_;
@@ -90,6 +93,9 @@ bool RedEyeDialog::OnInit() {
   marking = this;
   hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"RedEyeMouseHook", &MouseHook>, nullptr,
                                 GetCurrentThreadId()));
+  // Shift and Alt over the preview show at once what a rectangle would do.
+  keyHook_.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"RedEyeKeyHook", &KeyHook>, nullptr,
+                                   GetCurrentThreadId()));
   return true;
 }
 
@@ -157,6 +163,7 @@ void RedEyeDialog::Undo() {
 // Cancel gives the frame back after the window went; the region it named comes back first.
 void RedEyeDialog::Close() {
   hook_.Reset();
+  keyHook_.Reset();
   if (marking == this) marking = nullptr;
   KillTimer(Window(), kOffButtonTimer);
   (void)InvalidateStoredRegion(main_, Name(), kRedEyeRecordType);
@@ -262,6 +269,25 @@ bool RedEyeDialog::TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse) {
     selecting_ = PostMessageA(Window(), kBeginSelection, 0, 0) != FALSE;
     return true;
   }
+  return SetMaskToolCursor(true, MaskTool::Rectangle, false);
+}
+
+LRESULT RedEyeDialog::KeyHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code >= 0 && msg != nullptr && marking != nullptr && marking->TakeKey(*msg)) return 1;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The modifier keys of the rectangle gesture, pressed or let go with the cursor over the
+// preview, set the cursor that says what a rectangle would do. Other keys go on, so that
+// the dialog's keys and the accelerators keep working.
+bool RedEyeDialog::TakeKey(const MSG& msg) {
+  const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                   msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+  if (!key || (msg.wParam != VK_SHIFT && msg.wParam != VK_MENU)) return false;
+  if (selecting_ || IsMaskTrackingActive()) return true;
+  POINT cursor{};
+  if (!GetCursorPos(&cursor) || !OverPreviewOnly(cursor)) return false;
   return SetMaskToolCursor(true, MaskTool::Rectangle, false);
 }
 

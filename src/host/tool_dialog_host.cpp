@@ -8,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "colorcorrect/colour_layer_tabs.h"
 #include "colorcorrect/colour_tool_host.h"
+#include "colorcorrect/mask_row.h"
 #include "colorcorrect/resource_ids.h"
+#include "dust/descratch_params.h"
 #include "dust/dust_dialog_host.h"
 #include "dust/resource_ids.h"
 #include "filters/filter_tool_host.h"
@@ -38,7 +41,10 @@
 #include "host/whole_image_scan.h"
 #include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
+#include "retouch/region_record.h"
+#include "retouch/region_tool_host.h"
 #include "retouch/saved_mask_tools.h"
+#include "retouch/stored_regions.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
@@ -256,6 +262,28 @@ void ConnectSharpenDialog() {
   SetSharpenToolHost(std::move(sharpen));
 }
 
+// The stored masks that other settings of the run name: the layers of the frames other than
+// the one being edited (which may give its mask up) and every frame's dust sets.
+std::vector<std::int32_t> MaskIdsInUse() {
+  std::vector<std::int32_t> ids;
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return ids;
+  const auto take = [&ids](std::string_view name) {
+    if (const std::int32_t id = FindRegionRecordId(kMaskRecordType, name); id != 0)
+      ids.push_back(id);
+  };
+  for (auto frame = g->frames.begin(); frame != g->frames.end(); ++frame) {
+    for (const DescratchParamsBytes& bytes : frame->descratch) {
+      const DescratchParams set = DescratchFromBytes(bytes);
+      take(RegionNameOf(set.maskName));
+    }
+    if (frame == g->frames.begin()) continue;
+    const CorrectionLayerList layers = StoredLayers(*frame);
+    for (int n = 0; n < LayerCount(layers); ++n) take(RegionNameOf(layers.layers[n].maskName));
+  }
+  return ids;
+}
+
 }  // namespace
 
 void ConnectToolDialogs(HWND) {
@@ -370,8 +398,21 @@ void ConnectToolDialogs(HWND) {
   };
   colour.measureSectorLevels = MeasureAutoSectorLevels;
   colour.applySectorLevels = ApplyAutoSectorLevels;
-  colour.redEyeMaskRow = [](const RedEyeMaskRowContext& context) {
-    return MakeSavedMaskTools(context, &PluginState().settings.options.Internal_RedEye_Mask_Mode);
+  colour.maskRow = [](MaskRowContext context) {
+    OptionsRecord& options = PluginState().settings.options;
+    if (context.kind == MaskRowKind::LayerMask) context.usedIds = MaskIdsInUse;
+    return MakeSavedMaskTools(context, context.kind == MaskRowKind::RedEye
+                                           ? &options.Internal_RedEye_Mask_Mode
+                                           : &options.Internal_Mask_Mode);
+  };
+  colour.maskBounds = [](const char* name) -> std::optional<ShortRect> {
+    const RECT box = GetStoredRegionBounds(PluginState().mainWindow, name != nullptr ? name : "",
+                                           kMaskRecordType);
+    if (IsRectEmpty(&box)) return std::nullopt;
+    const auto clamp = [](LONG v) {
+      return static_cast<std::int16_t>(std::clamp<LONG>(v, -32768, 32767));
+    };
+    return ShortRect{clamp(box.top), clamp(box.left), clamp(box.bottom), clamp(box.right)};
   };
   SetColourToolHost(std::move(colour));
   ConnectSharpenDialog();

@@ -220,6 +220,8 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       }
     case IDC_MAIN_DUST_DIALOG:
       return SourceHasInfraredPlane() ? IDB_PAL_DUST_DIALOG_INFRARED : IDB_PAL_DUST_DIALOG;
+    case IDC_MAIN_RED_EYE:
+      return f.regionName[0] != '\0' ? IDB_PAL_RED_EYE_REGION : IDB_PAL_RED_EYE;
     case IDC_MAIN_MULTI_SAMPLING: {
       static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4,
                                                 IDB_PAL_MULTI_8, IDB_PAL_MULTI_16};

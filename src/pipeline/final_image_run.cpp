@@ -46,7 +46,8 @@ bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
 }
 
 Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
-                           const OptionsRecord& options, bool transparency, FinalImageSteps steps) {
+                           const OptionsRecord& options, bool transparency, FinalImageSteps steps,
+                           std::optional<FinalImageExposure> exposure) {
   Close();
   outputError_ = OutputConversionError::None;
   const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
@@ -62,6 +63,10 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   // A deep source is matched into the working space by the run itself, on its 16-bit lines.
   context.inputTransform = FixedInputTransform(steps.inputTransform);
   context.defaultNegativeProfile = steps.defaultNegativeProfile;
+  if (exposure) {
+    context.multiExposureIndex = exposure->index;
+    context.chainParameters = exposure->parameters;
+  }
   reader_ = source.OpenLineReader(context.grey);
   if (!reader_) {
     Close();
@@ -102,8 +107,10 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
     bands_->SetSharpening(FrameBandSharpening(frame, depth_, run_->OutputWidth()));
-    readAhead_ =
-        std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
+    if (!exposure) {
+      readAhead_ =
+          std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
+    }
   } catch (const std::bad_alloc&) {
     Close();
     return run_status::kOutOfMemory;

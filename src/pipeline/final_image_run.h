@@ -11,6 +11,7 @@
 #include "pipeline/band_layout.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/band_source.h"
+#include "pipeline/chain_parameters.h"
 #include "pipeline/output_conversion.h"
 #include "pipeline/output_size.h"
 #include "pipeline/processing_run.h"
@@ -36,6 +37,14 @@ struct FinalImageSteps {
   std::optional<GammaLut> unprocessedGamma;
 };
 
+// One exposure of an exposure merge: the chain divides it by its factor and marks what it
+// clipped in the parameters' mask, for the rows it read last. Such a run reads no rows
+// ahead, so that the marks belong to the rows being handed on.
+struct FinalImageExposure {
+  int index = 0;
+  const ChainParameters* parameters = nullptr;
+};
+
 class FinalImageRun {
  public:
   FinalImageRun() = default;
@@ -49,12 +58,15 @@ class FinalImageRun {
   // missing.
   [[nodiscard]] Status Open(const SourceImageState& source, const FrameSettings& frame,
                             const OptionsRecord& options, bool transparency,
-                            FinalImageSteps steps = {});
+                            FinalImageSteps steps = {},
+                            std::optional<FinalImageExposure> exposure = std::nullopt);
   void Close();
   [[nodiscard]] bool IsOpen() const { return run_ != nullptr && run_->Prepared(); }
 
   // Valid while open.
-  [[nodiscard]] BandSource& Bands() { return *readAhead_; }
+  [[nodiscard]] BandSource& Bands() {
+    return readAhead_ ? static_cast<BandSource&>(*readAhead_) : *bands_;
+  }
   // The unoriented image the run produces.
   [[nodiscard]] BandFormat Format() const;
   [[nodiscard]] const BandOrientation& Orientation() const { return orientation_; }
@@ -70,8 +82,8 @@ class FinalImageRun {
   std::unique_ptr<ImageReaderLines> reader_;
   std::unique_ptr<ProcessingRun> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
-  std::unique_ptr<BandReadAhead>
-      readAhead_;  // over bands_: the run works while the caller delivers
+  // Over bands_: the run works while the caller delivers. None for an exposure.
+  std::unique_ptr<BandReadAhead> readAhead_;
   FinalImageSteps steps_;
   OutputConversion conversion_;
   OutputConversionError outputError_ = OutputConversionError::None;

@@ -1,6 +1,7 @@
 #include "pipeline/multiscan_bands.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vq {
 
@@ -70,6 +71,7 @@ class PassLines final : public MultiscanPassSource {
 Status MultiscanBands::Read(std::int32_t rows, std::int64_t rowBytes, int planes, int depth,
                             bool exposureMerge, int passCount, MultiscanPasses& passes) {
   run_.End();
+  tone_.reset();
   const int sampleBytes = depth == 16 ? 2 : 1;
   if (planes <= 0 || rowBytes <= 0 || rowBytes % (std::int64_t{planes} * sampleBytes) != 0)
     return Status(StatusCode::Unsupported);
@@ -85,13 +87,59 @@ Status MultiscanBands::Read(std::int32_t rows, std::int64_t rowBytes, int planes
   return run_.Execute(format, lines);
 }
 
+bool MultiscanBands::SetMergedTone(const FrameSettings& frame, const ToneContext& context,
+                                   bool negative, double workingGamma, int depth) {
+  tone_.reset();
+  const MultiscanFormat& format = run_.Format();
+  if (!format.exposureMerge || (depth != 8 && depth != 16)) return false;
+  try {
+    auto tone = std::make_unique<MergedTone>(context);
+    // Linear in, the working gamma out.
+    if (!tone->transfer.SetUp(FrameSettingsAccess(frame), negative, 1.0, workingGamma, nullptr))
+      return false;
+    tone->depth = depth;
+    tone_ = std::move(tone);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool MultiscanBands::ApplyTone(std::span<std::uint8_t> rows, std::int32_t count) {
+  const MultiscanFormat& format = run_.Format();
+  // Rows of planes one after the other, in samples of either depth.
+  const SampleStrides planar{std::ptrdiff_t{format.width} * format.channels, 1, format.width};
+  const std::span<const std::uint16_t> merged =
+      std::span(tone_->merged).first(static_cast<std::size_t>(rowBytes_ / 2) * count);
+  if (tone_->depth == 8)
+    return tone_->transfer.Apply8(merged, rows, count, format.width, format.channels, planar,
+                                  planar);
+  const std::span<std::uint16_t> out(reinterpret_cast<std::uint16_t*>(rows.data()),
+                                     rows.size() / 2);
+  return tone_->transfer.Apply16(merged, out, count, format.width, format.channels, planar, planar);
+}
+
 SourceRows MultiscanBands::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) {
   SourceRows result;
   std::int32_t delivered = 0;
   bool finished = false;
-  if (rowBytes != rowBytes_ ||
-      !run_.CombineScanLines(rows, firstRow, rowCount, &delivered, &finished)) {
+  const std::int64_t deliveredBytes = tone_ ? rowBytes_ / 2 * (tone_->depth / 8) : rowBytes_;
+  bool read = rowBytes == deliveredBytes && rowCount > 0;
+  if (read && tone_) {
+    try {
+      tone_->merged.resize(static_cast<std::size_t>(rowBytes_ / 2) * rowCount);
+    } catch (const std::bad_alloc&) {
+      read = false;
+    }
+  }
+  const std::span<std::uint8_t> into =
+      tone_ ? std::span(reinterpret_cast<std::uint8_t*>(tone_->merged.data()),
+                        tone_->merged.size() * 2)
+            : rows;
+  read = read && run_.CombineScanLines(into, firstRow, rowCount, &delivered, &finished) &&
+         (!tone_ || ApplyTone(rows, delivered));
+  if (!read) {
     result.failed = true;
     run_.End();
     return result;

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "pipeline/band_source.h"
+#include "pipeline/tone_transfer.h"
 #include "retouch/multiscan.h"
 #include "ui/frame_settings.h"
 
@@ -49,6 +51,13 @@ class MultiscanBands final : public BandSource {
   [[nodiscard]] Status Read(std::int32_t rows, std::int64_t rowBytes, int planes, int depth,
                             bool exposureMerge, int passCount, MultiscanPasses& passes);
 
+  // Merged exposures are linear light: the frame's tone settings take them to the rows
+  // delivered, at `depth` (8 or 16) bits, with `workingGamma` as the encoding. Given after
+  // Read; false (and the merged rows stay as they are) when the tables cannot be built.
+  [[nodiscard]] bool SetMergedTone(const FrameSettings& frame, const ToneContext& context,
+                                   bool negative, double workingGamma, int depth);
+
+  // Rows of the delivered depth: the passes' own, or that of the merged tone.
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
                       std::int64_t rowBytes) override;
   // The passes were finished when they were read; the band filter runs once, on the merge.
@@ -61,9 +70,20 @@ class MultiscanBands final : public BandSource {
   [[nodiscard]] const MultiscanRun& Run() const { return run_; }
 
  private:
+  // The merged lines through the tone step into `rows`.
+  [[nodiscard]] bool ApplyTone(std::span<std::uint8_t> rows, std::int32_t count);
+
   MultiscanRun run_;
   std::unique_ptr<BandSharpening> sharpening_;
-  std::int64_t rowBytes_ = 0;
+  std::int64_t rowBytes_ = 0;  // of the passes
+  struct MergedTone {
+    explicit MergedTone(const ToneContext& context) : provider(context), transfer(&provider) {}
+    ToneProvider provider;
+    ToneTransfer transfer;
+    int depth = 16;
+    std::vector<std::uint16_t> merged;
+  };
+  std::unique_ptr<MergedTone> tone_;
 };
 
 }  // namespace vq

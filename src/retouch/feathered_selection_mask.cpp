@@ -141,11 +141,12 @@ class RedEyeMask final : public FeatheredSelectionMask {
     }
   }
 
-  void ComputeCorrectionRow() {
+  // The correction of columns [from, to) of the row.
+  void ComputeCorrectionRow(std::int32_t from, std::int32_t to) {
     const std::int32_t f = parameters_.radius;
     const std::int32_t w = layout_.width;
     const double weight = 1.0 / (WindowRows() * WindowRows());
-    for (std::int32_t c = 0; c < w; ++c) {
+    for (std::int32_t c = std::max(from, 0); c < std::min(to, w); ++c) {
       double sum = 0.0;
       for (std::int32_t r = 0; r < WindowRows(); ++r) {
         const std::vector<double>& detected = ThresholdRow(r);
@@ -173,45 +174,59 @@ class RedEyeMask final : public FeatheredSelectionMask {
 
   template <typename T>
   bool OutputRow(T* destination) {
-    constexpr std::int32_t kMaximum = sizeof(T) == 1 ? 255 : 65535;
     if (destination == nullptr || correction_.empty()) return false;
-    if (!(sizeof(T) == 1 ? ThresholdRows8() : ThresholdRows16())) return false;
-    ComputeCorrectionRow();
-    const std::size_t samples = ringSamples_;
-    std::vector<T> centre(samples);
-    std::memcpy(centre.data(), RingRow(parameters_.radius), samples * sizeof(T));
-    const std::int32_t reference = layout_.redSecond ? 0 : 1;
     const std::int32_t y = outputRow_ - origin_.y;
     std::vector<RegionSpan> spans;
-    if (mask_.region) mask_.region->RowSpans(y, &spans);
-    std::size_t span = 0;
-    for (std::int32_t i = 0; i < layout_.width; ++i) {
-      const std::size_t base = static_cast<std::size_t>(i) * layout_.pixelStride;
-      double m = 1.0;
-      if (mask_.region) {
-        const std::int32_t x = placement_.bounds.left + i - origin_.x;
-        while (span < spans.size() && spans[span].right <= x) ++span;
-        if (span == spans.size() || spans[span].left > x) continue;
-        m = CoverageAt(x, y);
-        if (m <= 0.0) continue;
+    if (mask_.region) {
+      mask_.region->RowSpans(y, &spans);
+      // A row the region misses keeps its pixels: nothing of it needs working out.
+      if (spans.empty()) {
+        SkipThresholdRows();
+        ++outputRow_;
+        return true;
       }
-      const double e = correction_[static_cast<std::size_t>(i)];
-      const std::size_t refIndex =
-          base + static_cast<std::size_t>(reference) * layout_.channelStride;
-      if (refIndex >= samples) continue;
-      const double g = parameters_.darkness * centre[refIndex] * e;
-      for (std::int32_t c = 0; c < 3; ++c) {
-        const std::size_t index = base + static_cast<std::size_t>(c) * layout_.channelStride;
-        if (index >= samples) continue;
-        const double in = centre[index];
-        // The corrected sample, then its blend by the coverage; each truncated as it is stored.
-        double out = std::trunc(std::clamp(in * (1.0 - e) + g, 0.0, double{kMaximum}));
-        if (m < 1.0) out = in * (1.0 - m) + out * m;
-        destination[index] = static_cast<T>(std::clamp(out, 0.0, double{kMaximum}));
+    }
+    if (!(sizeof(T) == 1 ? ThresholdRows8() : ThresholdRows16())) return false;
+    std::vector<T> centre(ringSamples_);
+    std::memcpy(centre.data(), RingRow(parameters_.radius), ringSamples_ * sizeof(T));
+    if (!mask_.region) {
+      ComputeCorrectionRow(0, layout_.width);
+      for (std::int32_t i = 0; i < layout_.width; ++i) CorrectPixel(centre, destination, i, 1.0);
+    }
+    // Only the pixels inside the region take a correction.
+    const std::int32_t shift = origin_.x - placement_.bounds.left;
+    for (const RegionSpan& s : spans) {
+      const std::int32_t from = std::max(s.left + shift, 0);
+      const std::int32_t to = std::min(s.right + shift, layout_.width);
+      ComputeCorrectionRow(from, to);
+      for (std::int32_t i = from; i < to; ++i) {
+        const double m = CoverageAt(i - shift, y);
+        if (m > 0.0) CorrectPixel(centre, destination, i, m);
       }
     }
     ++outputRow_;
     return true;
+  }
+
+  // Pixel i of the centre row pulled towards the grey of its reference sample, blended by
+  // the coverage m; each result truncated as it is stored.
+  template <typename T>
+  void CorrectPixel(const std::vector<T>& centre, T* destination, std::int32_t i, double m) const {
+    constexpr std::int32_t kMaximum = sizeof(T) == 1 ? 255 : 65535;
+    const std::int32_t reference = layout_.redSecond ? 0 : 1;
+    const std::size_t base = static_cast<std::size_t>(i) * layout_.pixelStride;
+    const double e = correction_[static_cast<std::size_t>(i)];
+    const std::size_t refIndex = base + static_cast<std::size_t>(reference) * layout_.channelStride;
+    if (refIndex >= centre.size()) return;
+    const double g = parameters_.darkness * centre[refIndex] * e;
+    for (std::int32_t c = 0; c < 3; ++c) {
+      const std::size_t index = base + static_cast<std::size_t>(c) * layout_.channelStride;
+      if (index >= centre.size()) continue;
+      const double in = centre[index];
+      double out = std::trunc(std::clamp(in * (1.0 - e) + g, 0.0, double{kMaximum}));
+      if (m < 1.0) out = in * (1.0 - m) + out * m;
+      destination[index] = static_cast<T>(std::clamp(out, 0.0, double{kMaximum}));
+    }
   }
 
   MaskPlacement placement_;

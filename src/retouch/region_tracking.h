@@ -29,6 +29,9 @@ struct MaskTracking {
   int item = 0;                     // 0: the preview
   const RECT* reference = nullptr;  // null: the item's client rectangle (zoomed when zoomed)
   FourCC type = 0;
+  // The brush shows its region with a plain frame over a picture of the item taken as the
+  // gesture starts, rather than with an inverted frame over what the screen holds.
+  bool backdrop = false;
 };
 
 // Runs one gesture (the left button has just gone down on the item) and stores the result

@@ -1,8 +1,8 @@
 #include "retouch/region_tracking.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "core/win32_handles.h"
+#include "retouch/brush_region.h"
 #include "retouch/region_tool_host.h"
 #include "retouch/resource_ids.h"
 #include "retouch/stored_regions.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kClickSlop = 5;  // a rectangle this small is a click
 constexpr int kLassoStep = 5;  // pixels the cursor moves before the lasso takes a point
 constexpr int kCloseSlop = 2;  // a polygon vertex this near the first one closes it
-constexpr int kBrushDisc = 8;  // the brush stamp's side
 constexpr DWORD kPollMilliseconds = 10;
 
 bool& TrackingFlag() {
@@ -210,64 +210,84 @@ std::optional<Region> TrackPolygon(HWND owner, HWND item, const RegionRect& refe
   return RegionOfOutline(points);
 }
 
-// The brush's disc stamped into a byte mask of the item's size.
-class BrushMask {
+// The item's picture at the gesture's start, on which the brush's region is shown.
+class Backdrop {
  public:
-  BrushMask(std::int32_t width, std::int32_t height)
-      : width_(width), height_(height), bytes_(static_cast<std::size_t>(width) * height, 0) {}
-  void Stamp(std::int32_t x, std::int32_t y) {
-    constexpr int kHalf = kBrushDisc / 2;
-    for (int i = 0; i < kBrushDisc; ++i) {
-      for (int j = 0; j < kBrushDisc; ++j) {
-        if (std::hypot(j - kHalf, i - kHalf) > kHalf) continue;
-        const std::int32_t row = y - kHalf + i, column = x - kHalf + j;
-        if (row < 0 || column < 0 || row >= height_ || column >= width_) continue;
-        bytes_[static_cast<std::size_t>(row) * width_ + column] = 0xFF;
-      }
-    }
+  Backdrop(HDC itemDc, std::int32_t width, std::int32_t height)
+      : width_(width),
+        height_(height),
+        memory_(CreateCompatibleDC(itemDc)),
+        picture_(CreateCompatibleBitmap(itemDc, width, height)),
+        shown_(CreateCompatibleBitmap(itemDc, width, height)) {
+    if (!*this) return;
+    const UniqueSelection into = SelectInto(memory_.Get(), picture_.Get());
+    BitBlt(memory_.Get(), 0, 0, width_, height_, itemDc, 0, 0, SRCCOPY);
   }
-  // Every step along the longer axis of the move.
-  void StampLine(POINT from, POINT to) {
-    const int dx = to.x - from.x, dy = to.y - from.y;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    for (int k = 1; k <= steps; ++k) {
-      Stamp(from.x + dx * k / steps, from.y + dy * k / steps);
-    }
+  [[nodiscard]] explicit operator bool() const { return memory_ && picture_ && shown_; }
+
+  // The picture with the region's frame, onto the item in one copy.
+  void Show(HDC itemDc, const Region& region) const {
+    const UniqueCreatedDc source(CreateCompatibleDC(itemDc));
+    if (!source) return;
+    const UniqueSelection from = SelectInto(source.Get(), picture_.Get());
+    const UniqueSelection into = SelectInto(memory_.Get(), shown_.Get());
+    BitBlt(memory_.Get(), 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+    DrawMarchingFrame(memory_.Get(), region, false);
+    BitBlt(itemDc, 0, 0, width_, height_, memory_.Get(), 0, 0, SRCCOPY);
   }
-  [[nodiscard]] Region ToRegion() const {
-    return Region::FromByteMask(bytes_, width_, height_, width_);
+  void Restore(HDC itemDc) const {
+    const UniqueSelection from = SelectInto(memory_.Get(), picture_.Get());
+    BitBlt(itemDc, 0, 0, width_, height_, memory_.Get(), 0, 0, SRCCOPY);
   }
 
  private:
   std::int32_t width_;
   std::int32_t height_;
-  std::vector<std::uint8_t> bytes_;
+  UniqueCreatedDc memory_;
+  GdiObject<HBITMAP> picture_;
+  GdiObject<HBITMAP> shown_;
 };
 
 std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& reference,
-                                 bool replaceAllowed, HDC dc) {
+                                 bool replaceAllowed, bool backdrop, HDC dc) {
   RECT client{};
   GetClientRect(item, &client);
-  BrushMask mask(client.right, client.bottom);
+  BrushRegion brush(client.right, client.bottom);
+  std::unique_ptr<Backdrop> picture;
+  if (backdrop) picture = std::make_unique<Backdrop>(dc, client.right, client.bottom);
+  if (picture && !*picture) picture.reset();
+  // Without a picture the frame is inverted on the screen: drawn again, it goes.
+  const auto show = [&](const Region& before, const Region& now) {
+    if (picture) {
+      picture->Show(dc, now);
+      return;
+    }
+    DrawMarchingFrame(dc, before, true);
+    DrawMarchingFrame(dc, now, true);
+  };
   POINT last = CursorIn(item, reference);
-  mask.Stamp(last.x, last.y);
-  Region shown = mask.ToRegion();
-  DrawMarchingFrame(dc, shown, true);
+  brush.Stamp(last.x, last.y);
+  Region shown = brush.Painted();
+  show(Region(), shown);
   while (ButtonDown()) {
     SetCursorId(AltDown()                        ? IDCUR_MASK_BRUSH_SUBTRACT
                 : ShiftDown() || !replaceAllowed ? IDCUR_MASK_BRUSH_ADD
                                                  : IDCUR_MASK_BRUSH);
     const POINT p = CursorIn(item, reference);
     if (p.x != last.x || p.y != last.y) {
-      mask.StampLine(last, p);
+      brush.StampLine({last.x, last.y}, {p.x, p.y});
       last = p;
-      DrawMarchingFrame(dc, shown, true);
-      shown = mask.ToRegion();
-      DrawMarchingFrame(dc, shown, true);
+      Region now = brush.Painted();
+      show(shown, now);
+      shown = std::move(now);
     }
     DrainToPaint(owner);
   }
-  DrawMarchingFrame(dc, shown, true);
+  if (picture) {
+    picture->Restore(dc);
+  } else {
+    DrawMarchingFrame(dc, shown, true);
+  }
   if (shown.IsEmpty()) return std::nullopt;
   return shown;
 }
@@ -280,7 +300,7 @@ std::optional<Region> RunGesture(const MaskTracking& t, HWND item, const RegionR
     case MaskTool::Polygon:
       return TrackPolygon(t.owner, item, reference, t.replaceAllowed, dc);
     case MaskTool::Brush:
-      return TrackBrush(t.owner, item, reference, t.replaceAllowed, dc);
+      return TrackBrush(t.owner, item, reference, t.replaceAllowed, t.backdrop, dc);
     case MaskTool::Rectangle:
       return TrackRectangle(t.owner, item, reference, t.replaceAllowed, dc);
   }

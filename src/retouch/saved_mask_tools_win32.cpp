@@ -1,6 +1,10 @@
 #include "retouch/saved_mask_tools.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/key_state.h"
 #include "core/module_instance.h"
@@ -18,29 +22,64 @@
 namespace vq {
 namespace {
 
-// The fixed entries at the head of the combo; the region names follow.
-enum ComboEntry : int { kNoMask = 0, kNewMask = 1, kMove = 2, kDelete = 3, kSeparator = 4 };
-constexpr int kFirstName = 5;
+// The fixed entries at the head of the combo; the region names follow. A layer's mask can
+// also be inverted.
+enum class Entry { NoMask, NewMask, Invert, Move, Delete, Separator };
+constexpr Entry kRedEyeEntries[] = {Entry::NoMask, Entry::NewMask, Entry::Move, Entry::Delete,
+                                    Entry::Separator};
+constexpr Entry kLayerMaskEntries[] = {Entry::NoMask, Entry::NewMask, Entry::Invert,
+                                       Entry::Move,   Entry::Delete,  Entry::Separator};
 constexpr int kNoMaskText = 6050;  // "<No mask>"
+
+int TextOf(Entry entry) {
+  switch (entry) {
+    case Entry::NoMask:
+      return kNoMaskText;
+    case Entry::NewMask:
+      return IDS_MASK_NEW_OR_CHANGE;
+    case Entry::Invert:
+      return IDS_MASK_INVERT;
+    case Entry::Move:
+      return IDS_MASK_MOVE;
+    case Entry::Delete:
+      return IDS_MASK_DELETE;
+    case Entry::Separator:
+      break;
+  }
+  return 0;
+}
+
 constexpr DWORD kMenuHoldMs = 1000;
 constexpr DWORD kPollMs = 50;
 constexpr int kToolCommandBase = IDM_MASK_TOOL_LASSO - 1;
 
-void DrainToPaint(HWND window) {
+// The main window's queue gives up only its paint messages; the dialog, which the press
+// brought to the front, paints what it owes, so that it shows whole while the press is
+// awaited.
+void DrainToPaint(HWND window, HWND dialog) {
   MSG msg;
   while (PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_PAINT) DispatchMessageA(&msg);
   }
+  RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(10);
 }
 
-class SavedMaskTools final : public RedEyeMaskRow {
+class SavedMaskTools final : public MaskRow {
  public:
-  SavedMaskTools(const RedEyeMaskRowContext& context, std::uint8_t* rememberedTool)
+  SavedMaskTools(const MaskRowContext& context, std::uint8_t* rememberedTool)
       : c_(context),
         remembered_(rememberedTool),
-        opening_(RegionStoreFor(kRedEyeRecordType), kRedEyeRecordType,
-                 RegionNameOf(context.frame().regionName)) {
+        type_(context.kind == MaskRowKind::RedEye ? kRedEyeRecordType : kMaskRecordType) {
+    if (c_.comboOwner == nullptr) c_.comboOwner = c_.dialog;
+    if (c_.kind == MaskRowKind::RedEye) {
+      entries_ = kRedEyeEntries;
+    } else {
+      entries_ = kLayerMaskEntries;
+    }
+    c_.openingNames.emplace_back(Name());
+    for (const std::string& name : c_.openingNames)
+      opening_.emplace_back(RegionStoreFor(type_), type_, name);
     const int tool = remembered_ != nullptr ? *remembered_ : 1;
     tool_ = tool >= 1 && tool <= 3 ? static_cast<MaskTool>(tool) : MaskTool::Lasso;
     const int ids[] = {IDB_MASK_TOOL_LASSO, IDB_MASK_TOOL_POLYGON, IDB_MASK_TOOL_BRUSH};
@@ -54,23 +93,26 @@ class SavedMaskTools final : public RedEyeMaskRow {
   void FillCombo() override {
     const HWND combo = Combo();
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    const int texts[] = {kNoMaskText, IDS_MASK_NEW_OR_CHANGE, IDS_MASK_MOVE, IDS_MASK_DELETE};
-    for (const int id : texts) {
-      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(id).c_str()));
+    for (const Entry entry : entries_) {
+      const std::string text = entry == Entry::Separator ? "" : LoadModuleString(TextOf(entry));
+      const auto at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      if (entry == Entry::Separator)
+        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), kSeparatorItemData);
     }
-    const auto separator = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(""));
-    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(separator), kSeparatorItemData);
+    FitComboDropWidth(c_.comboOwner, c_.comboId);
     RecordComboFill fill;
-    fill.type = kRedEyeRecordType;
-    fill.sorted = true;
-    FillComboWithRecords(c_.dialog, c_.comboId, kFirstName, 0, RegionStoreFor(kRedEyeRecordType),
-                         fill);
+    fill.type = type_;
+    fill.sorted = c_.kind == MaskRowKind::RedEye;
+    FillComboWithRecords(c_.comboOwner, c_.comboId, FirstName(), 0, RegionStoreFor(type_), fill);
     SelectCurrentMask();
   }
 
   void OnComboChange() override { OnComboChange(true); }
 
-  void Cancelled() override { (void)opening_.RestoreIfGone(RegionStoreFor(kRedEyeRecordType)); }
+  void Cancelled() override {
+    for (const RegionRecordSnapshot& kept : opening_)
+      (void)kept.RestoreIfGone(RegionStoreFor(type_));
+  }
 
   void OnToolButton() override {
     if (reentered_) return;
@@ -80,22 +122,32 @@ class SavedMaskTools final : public RedEyeMaskRow {
     while (IsKeyDown(kPrimaryButtonKey) && GetTickCount() - start < kMenuHoldMs) Sleep(kPollMs);
     bool chosen = false;
     if (IsKeyDown(kPrimaryButtonKey)) chosen = ChooseTool();
-    SendMessageA(Combo(), CB_SETCURSEL, kNewMask, 0);
+    SendMessageA(Combo(), CB_SETCURSEL, static_cast<WPARAM>(IndexOf(Entry::NewMask)), 0);
     OnComboChange(!(chosen && !Name().empty()));
     ShowButton(false);
     reentered_ = false;
   }
 
  private:
-  HWND Combo() const { return GetDlgItem(c_.dialog, c_.comboId); }
+  HWND Combo() const { return GetDlgItem(c_.comboOwner, c_.comboId); }
   HWND Button() const { return GetDlgItem(c_.dialog, c_.buttonId); }
-  char* NameField() const { return c_.frame().regionName; }
+  [[nodiscard]] int FirstName() const { return static_cast<int>(entries_.size()); }
+  [[nodiscard]] int IndexOf(Entry entry) const {
+    return static_cast<int>(std::find(entries_.begin(), entries_.end(), entry) - entries_.begin());
+  }
+  // The frame's field that names the row's region: both hold 63 characters and a NUL.
+  char* NameField() const {
+    FrameSettings& frame = c_.frame();
+    static_assert(sizeof frame.regionName == sizeof frame.maskName);
+    return c_.kind == MaskRowKind::RedEye ? frame.regionName : frame.maskName;
+  }
   [[nodiscard]] std::string Name() const {
-    return std::string(RegionNameOf(c_.frame().regionName));
+    const char* field = NameField();
+    return std::string(field, strnlen(field, sizeof c_.frame().maskName));
   }
   void SetName(const std::string& name) const {
     char* field = NameField();
-    const std::size_t n = std::min(name.size(), sizeof c_.frame().regionName - 1);
+    const std::size_t n = std::min(name.size(), sizeof c_.frame().maskName - 1);
     name.copy(field, n);
     field[n] = '\0';
   }
@@ -136,8 +188,8 @@ class SavedMaskTools final : public RedEyeMaskRow {
     SendMessageA(combo, CB_SETTOPINDEX, 0, 0);
     const std::string name = Name();
     const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    int selected = kNoMask;
-    for (int i = kFirstName; i < count && !name.empty(); ++i) {
+    int selected = IndexOf(Entry::NoMask);
+    for (int i = FirstName(); i < count && !name.empty(); ++i) {
       char text[kItemTextCapacity] = {};
       if (SendMessageA(combo, CB_GETLBTEXTLEN, i, 0) >= kItemTextCapacity) continue;
       SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
@@ -146,16 +198,20 @@ class SavedMaskTools final : public RedEyeMaskRow {
         break;
       }
     }
-    if (selected == kNoMask) NameField()[0] = '\0';
+    const bool none = selected == IndexOf(Entry::NoMask);
+    if (none) NameField()[0] = '\0';
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    SendMessageA(combo, CB_SETITEMDATA, kMove, selected == kNoMask ? ListComboBits::kGrey : 0);
-    SendMessageA(combo, CB_SETITEMDATA, kDelete, count <= kFirstName ? ListComboBits::kGrey : 0);
+    for (const Entry entry : {Entry::Invert, Entry::Move, Entry::Delete}) {
+      const int at = IndexOf(entry);
+      if (at >= FirstName()) continue;
+      const bool grey = entry == Entry::Delete ? count <= FirstName() : none;
+      SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), grey ? ListComboBits::kGrey : 0);
+    }
     InvalidateRect(combo, nullptr, TRUE);
   }
 
-  void Invalidate() const {
-    (void)InvalidateStoredRegion(c_.mainWindow, Name(), kRedEyeRecordType);
-  }
+  void Invalidate() const { (void)InvalidateStoredRegion(c_.mainWindow, Name(), type_); }
+  void DrawOutline() const { (void)DrawStoredRegion(c_.mainWindow, Name(), nullptr, type_); }
 
   void Refresh() const {
     if (c_.refreshPreview) c_.refreshPreview();
@@ -170,7 +226,7 @@ class SavedMaskTools final : public RedEyeMaskRow {
       } else {
         (void)SetMaskToolCursor(true, tool, false);
       }
-      DrainToPaint(c_.mainWindow);
+      DrainToPaint(c_.mainWindow, c_.dialog);
     }
     return true;
   }
@@ -183,37 +239,49 @@ class SavedMaskTools final : public RedEyeMaskRow {
       SelectCurrentMask();
       return;
     }
-    if (index >= kFirstName) {
+    if (index >= FirstName()) {
       char text[kItemTextCapacity] = {};
       if (SendMessageA(combo, CB_GETLBTEXTLEN, index, 0) < kItemTextCapacity) {
         SendMessageA(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
       }
       Invalidate();
       SetName(text);
-      (void)DrawStoredRegion(c_.mainWindow, Name(), nullptr, kRedEyeRecordType);
+      DrawOutline();
       SelectCurrentMask();
       Refresh();
       return;
     }
-    switch (index) {
-      case kNoMask:
+    switch (entries_[static_cast<std::size_t>(index)]) {
+      case Entry::NoMask:
         Invalidate();
         NameField()[0] = '\0';
         SelectCurrentMask();
         Refresh();
         break;
-      case kNewMask:
+      case Entry::NewMask:
         DrawNew(startNew);
         break;
-      case kMove:
+      case Entry::Invert:
+        Invert();
+        break;
+      case Entry::Move:
         Move();
         break;
-      case kDelete:
+      case Entry::Delete:
         Delete();
         break;
-      default:
+      case Entry::Separator:
         break;
     }
+  }
+
+  // The stored mask becomes the rest of the picture.
+  void Invert() const {
+    Invalidate();
+    InvertStoredRegion(Name(), type_);
+    DrawOutline();
+    SelectCurrentMask();
+    Refresh();
   }
 
   void DrawNew(bool startNew) {
@@ -229,7 +297,8 @@ class SavedMaskTools final : public RedEyeMaskRow {
       tracking.promptParent = c_.dialog;
       tracking.replaceAllowed = startNew;
       tracking.tool = tool_;
-      tracking.type = kRedEyeRecordType;
+      tracking.type = type_;
+      tracking.backdrop = true;
       TrackMaskSelection(tracking, &name);
       SetName(name);
     }
@@ -241,7 +310,7 @@ class SavedMaskTools final : public RedEyeMaskRow {
   void Move() {
     if (WaitForPress(tool_, true)) {
       Invalidate();
-      DragStoredRegion(c_.mainWindow, Name(), 0, nullptr, kRedEyeRecordType);
+      DragStoredRegion(c_.mainWindow, Name(), 0, nullptr, type_);
     }
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     SelectCurrentMask();
@@ -249,11 +318,15 @@ class SavedMaskTools final : public RedEyeMaskRow {
   }
 
   void Delete() {
-    const RECT bounds = GetStoredRegionBounds(c_.mainWindow, Name(), kRedEyeRecordType);
+    const RECT bounds = GetStoredRegionBounds(c_.mainWindow, Name(), type_);
     DeleteRecordsRequest request;
-    request.store = RegionStoreFor(kRedEyeRecordType);
-    request.type = kRedEyeRecordType;
-    request.sorted = true;
+    request.store = RegionStoreFor(type_);
+    request.type = type_;
+    request.sorted = c_.kind == MaskRowKind::RedEye;
+    // Masks that other settings use are not offered.
+    const std::vector<std::int32_t> used = c_.usedIds ? c_.usedIds() : std::vector<std::int32_t>{};
+    request.protectedIds = used.data();
+    request.protectedCount = static_cast<int>(used.size());
     RunDeleteRecordsDialog(c_.dialog, request);
     FillCombo();
     if (Name().empty()) {
@@ -263,9 +336,11 @@ class SavedMaskTools final : public RedEyeMaskRow {
     Refresh();
   }
 
-  RedEyeMaskRowContext c_;
+  MaskRowContext c_;
   std::uint8_t* remembered_;
-  RegionRecordSnapshot opening_;
+  FourCC type_;
+  std::span<const Entry> entries_;
+  std::vector<RegionRecordSnapshot> opening_;
   MaskTool tool_ = MaskTool::Lasso;
   GdiObject<HBITMAP> bitmaps_[3];
   bool reentered_ = false;
@@ -273,8 +348,8 @@ class SavedMaskTools final : public RedEyeMaskRow {
 
 }  // namespace
 
-std::unique_ptr<RedEyeMaskRow> MakeSavedMaskTools(const RedEyeMaskRowContext& context,
-                                                  std::uint8_t* rememberedTool) {
+std::unique_ptr<MaskRow> MakeSavedMaskTools(const MaskRowContext& context,
+                                            std::uint8_t* rememberedTool) {
   return std::make_unique<SavedMaskTools>(context, rememberedTool);
 }
 

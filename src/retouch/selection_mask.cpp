@@ -20,6 +20,7 @@ void SelectionMask::SetUpRows(const SelectionMaskGeometry& geometry) {
   inputPending_ = true;
   firstRow_ = true;
   firstCall_ = true;
+  thresholdsStale_ = false;
 }
 
 void SelectionMask::DropOldestRow() {
@@ -113,10 +114,11 @@ bool SelectionMask::ThresholdRows(std::int32_t maximum) {
   if (thresholdRows_.empty() || maximum < 1) return false;
   const std::int32_t rows = WindowRows();
   std::int32_t first = 0;
-  if (!firstCall_) {
+  if (!firstCall_ && !thresholdsStale_) {
     std::rotate(thresholdRows_.begin(), thresholdRows_.begin() + 1, thresholdRows_.end());
     first = rows - 1;
   }
+  thresholdsStale_ = false;
   const std::int32_t pOffset = firstPlaneOrder_ ? 1 : secondPlaneOrder_ ? 2 : 0;
   const std::int32_t qOffset = firstPlaneOrder_ ? 0 : 1;
   const std::size_t samples = static_cast<std::size_t>(geometry_.rowBytes) / sizeof(T);

@@ -37,6 +37,8 @@ class SelectionMask {
   // (P + 1) / (Q + 1) reaches the ratio threshold; only the newest row after the first call.
   bool ThresholdRows8() { return ThresholdRows<std::uint8_t>(255); }
   bool ThresholdRows16() { return ThresholdRows<std::uint16_t>(65535); }
+  // An output row that needs no threshold rows: the next call builds the whole window.
+  void SkipThresholdRows() { thresholdsStale_ = true; }
 
   void DropOldestRow();
   void PadRingTop();
@@ -84,6 +86,7 @@ class SelectionMask {
   bool inputPending_ = false;
   bool firstRow_ = false;
   bool firstCall_ = false;
+  bool thresholdsStale_ = false;
   bool firstPlaneOrder_ = false;
   bool secondPlaneOrder_ = false;
   double levelThreshold_ = 0.0;

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
@@ -135,6 +137,11 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
   HWND preview = ShowPicture(driver, main, WritePicture(driver.SettingsRoot()));
   const auto marked = [&] { return Greyish(Shown(preview, kMarkedX, kPatchY)); };
 
+  // The tool's picture tells, once the dialog is closed, whether the frame has a region.
+  const auto toolPicture = [main] {
+    return GetWindowLongPtrA(GetDlgItem(main, IDC_MAIN_RED_EYE), GWLP_USERDATA);
+  };
+  CHECK(toolPicture() == IDB_PAL_RED_EYE);
   HWND dialog = OpenRedEye(driver, main);
   CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_RED_EYE_OFF)) == FALSE);
   MarkLeftPatch(driver, preview);
@@ -144,6 +151,7 @@ TEST_CASE("the red-eye dialog greys the marked patch only, on the preview and in
 
   Close(driver, dialog, IDOK);
   CHECK(marked());
+  CHECK(driver.WaitUntil([&] { return toolPicture() == IDB_PAL_RED_EYE_REGION; }));
 
   // Opened again, the kept region enables "Off", which deletes it; Cancel brings back the
   // region and its correction.
@@ -215,4 +223,85 @@ TEST_CASE("on a turned frame the marked patch is greyed in the picture too") {
     }
   CHECK(redAbove == 0);
   CHECK(redBelow > 0);
+}
+
+namespace {
+
+// The scan-control window's image-mode list, on its frame page.
+HWND ImageModeList(Driver& driver, HWND main) {
+  HWND list = nullptr;
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    const HWND scan = driver.FindHostThreadWindow([main](HWND w) {
+      return GetWindow(w, GW_OWNER) == main && IsWindowVisible(w) &&
+             Driver::VisibleDescendant(w, IDC_FRAME_SCAN_TYPE) != nullptr;
+    });
+    list = scan != nullptr ? Driver::VisibleDescendant(scan, IDC_FRAME_SCAN_TYPE) : nullptr;
+    return list != nullptr;
+  }),
+                  driver.Failure());
+  return list;
+}
+
+// The red sample less the green one of the delivered 16-bit picture, in 8-bit steps.
+int RedOverGreen16(const vq::testhost::AcquiredImage& image, double x, double y) {
+  const std::size_t at = ((static_cast<std::size_t>(y * image.rows) * image.columns +
+                           static_cast<std::size_t>(x * image.columns)) *
+                          3) *
+                         2;
+  std::uint16_t red = 0, green = 0;
+  std::memcpy(&red, image.samples.data() + at, 2);
+  std::memcpy(&green, image.samples.data() + at + 2, 2);
+  return (red - green) / 257;
+}
+
+}  // namespace
+
+TEST_CASE("Shift adds a patch to the region and Alt takes one away, through a 16-bit picture") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  HWND preview = ShowPicture(driver, main,
+                             vq::testing::WriteRedPatchPicture(driver.SettingsRoot() / "eyes16.psd",
+                                                               kWidth, kHeight, InRed, 16));
+  HWND modes = ImageModeList(driver, main);
+  REQUIRE(Driver::ChooseEntry(modes, Driver::ComboIndex(modes, "48 Bit Color")));
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  const auto grey = [&](double x) { return Greyish(Shown(preview, x, kPatchY)); };
+  const auto red = [&](double x) { return Reddish(Shown(preview, x, kPatchY)); };
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return red(kMarkedX) && red(kOtherX); }),
+                  driver.Failure());
+
+  HWND dialog = OpenRedEye(driver, main);
+  MarkLeftPatch(driver, preview);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return grey(kMarkedX); }, std::chrono::seconds(5)),
+                  driver.Failure());
+  CHECK(red(kOtherX));
+  // Shift and a rectangle around the right patch: both are in the region.
+  const auto around = [&](double x) {
+    return std::vector<POINT>{OnScreen(preview, x - 30.0 / kWidth, 50.0 / kHeight),
+                              OnScreen(preview, x, 80.0 / kHeight),
+                              OnScreen(preview, x + 30.0 / kWidth, 110.0 / kHeight)};
+  };
+  REQUIRE_MESSAGE(
+      driver.DragThroughScreen(around(kOtherX), std::chrono::milliseconds(80), {VK_SHIFT}),
+      driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return grey(kOtherX); }, std::chrono::seconds(5)),
+                  driver.Failure());
+  CHECK(grey(kMarkedX));
+  // Alt and a rectangle around the left patch: it leaves the region, the right one stays.
+  REQUIRE_MESSAGE(
+      driver.DragThroughScreen(around(kMarkedX), std::chrono::milliseconds(80), {VK_MENU}),
+      driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return red(kMarkedX); }, std::chrono::seconds(5)),
+                  driver.Failure());
+  CHECK(grey(kOtherX));
+  Close(driver, dialog, IDOK);
+
+  // Scan delivers 16 bits a sample: the left patch red, the right one grey.
+  const vq::testhost::AcquiredImage& image = ScanPicture(driver, main);
+  REQUIRE(image.depth == 16);
+  CHECK(RedOverGreen16(image, kMarkedX, kPatchY) > 150);
+  CHECK(RedOverGreen16(image, kOtherX, kPatchY) < 20);
+  CHECK(RedOverGreen16(image, 0.5, 0.2) == 0);
 }

@@ -14,15 +14,20 @@
 
 namespace vq::testing {
 
-// `inRed(x, y)` picks the red pixels (220, 30, 30); the rest are grey 128.
+// `inRed(x, y)` picks the red pixels (220, 30, 30); the rest are grey 128. At 16 bits the
+// levels are the same, times 257.
 template <class InRed>
 std::filesystem::path WriteRedPatchPicture(const std::filesystem::path& path, int width, int height,
-                                           InRed inRed) {
+                                           InRed inRed, int bits = 8) {
   std::vector<std::uint8_t> data;
-  WritePsdHeader(&data, 3, height, width, 8);
+  WritePsdHeader(&data, 3, height, width, static_cast<std::int16_t>(bits));
   for (int plane = 0; plane < 3; ++plane)
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) data.push_back(inRed(x, y) ? (plane == 0 ? 220 : 30) : 128);
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t level = inRed(x, y) ? (plane == 0 ? 220 : 30) : 128;
+        data.push_back(level);
+        if (bits == 16) data.push_back(level);  // most significant first: level x 257
+      }
   FILE* file = _wfopen(path.c_str(), L"wb");
   REQUIRE(file != nullptr);
   fwrite(data.data(), 1, data.size(), file);

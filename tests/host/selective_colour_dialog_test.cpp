@@ -913,3 +913,70 @@ TEST_CASE("the six-colour page's compact toggle hides the values and shrinks the
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("a layer limited to a mask drawn with the mask tool corrects only inside it") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  const COLORREF red = ShownAt(run.preview, 0.1);
+  HWND dialog = OpenDialog(driver, run);
+  HWND masks = Descendant(dialog, IDC_SELECTIVE_CHOICE_MASK);
+  REQUIRE(masks != nullptr);
+  REQUIRE(IsWindowEnabled(masks));
+  CHECK(ComboTexts(masks) == std::vector<std::string>{"<No mask>", "<New mask / change mask>",
+                                                      "<Invert>", "<Move>", "<Delete...>", ""});
+  // A short press on the mask tool, then a lasso around the left quarter of the picture on
+  // the main window that the dialog disables; the new mask is named in the prompt.
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_SELECTIVE_MASK_TOOL)));
+  Sleep(300);
+  std::vector<POINT> lasso;
+  for (const auto& [x, y] : {std::pair{0.03, 0.2},
+                             {0.12, 0.2},
+                             {0.21, 0.2},
+                             {0.21, 0.5},
+                             {0.21, 0.8},
+                             {0.12, 0.8},
+                             {0.03, 0.8},
+                             {0.03, 0.5},
+                             {0.03, 0.25}})
+    lasso.push_back(ScreenAt(run.preview, x, y));
+  REQUIRE(driver.DragThroughScreen(lasso, std::chrono::milliseconds(60)));
+  HWND prompt = WaitForCaption(driver, "Name");
+  CHECK(Driver::Text(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD)) == "Mask_1");
+  REQUIRE(driver.Command(prompt, IDOK));
+  REQUIRE(driver.WaitUntil([&] {
+    return ComboText(masks, static_cast<int>(SendMessageA(masks, CB_GETCURSEL, 0, 0))) == "Mask_1";
+  }));
+
+  // Less red ink in the reds: inside the mask their green rises, beside it it stays.
+  Type(Descendant(dialog, IDC_SECTORS_VALUE_FIRST), "-80");
+  const auto raised = [&](double across) {
+    return GetGValue(ShownAt(run.preview, across)) > GetGValue(red) + 20;
+  };
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.1); }), driver.Failure());
+  CHECK(ShownAt(run.preview, 0.375) == red);
+  // "<Invert>" makes the mask the rest of the picture.
+  REQUIRE(Driver::ChooseEntry(masks, 2));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.375) && !raised(0.1); }),
+                  driver.Failure());
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+
+  // Deleted, the mask takes its limit away; Cancel brings the mask back with the layer.
+  dialog = OpenDialog(driver, run);
+  masks = Descendant(dialog, IDC_SELECTIVE_CHOICE_MASK);
+  CHECK(ComboText(masks, static_cast<int>(SendMessageA(masks, CB_GETCURSEL, 0, 0))) == "Mask_1");
+  REQUIRE(Driver::ChooseEntry(masks, 4));
+  CHECK(DeleteOffered(driver, "Mask_1") == std::vector<std::string>{"Mask_1"});
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.1) && raised(0.375); }), driver.Failure());
+  CHECK(SendMessageA(masks, CB_GETCURSEL, 0, 0) == 0);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return raised(0.375) && !raised(0.1); }),
+                  driver.Failure());
+
+  const auto pixel = ScanAndReadMiddleRow(driver, run);
+  CHECK(pixel(0.1) == kRed);
+  CHECK(pixel(0.375)[1] > kRed[1] + 20);
+  const std::array<int, 3> neutral = pixel(0.625);
+  CHECK(std::abs(neutral[0] - neutral[1]) <= 2);
+}

@@ -171,6 +171,53 @@ TEST_CASE("an exposure merge takes the shadows from the long pass, the highlight
   CHECK(wrong == 0);
 }
 
+TEST_CASE("merged exposures reach the delivery through the frame's tone, at its depth") {
+  // A frame whose middle tones are lifted: the merge's linear samples go through its curves.
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  for (ToneBlock& block : frame.tone) block.outputPoints[3] = 160;
+  constexpr double kWorkingGamma = 2.2;
+  ToneProvider provider{ToneContext{}};
+  ToneTransfer expected(&provider);
+  REQUIRE(expected.SetUp(FrameSettingsAccess(frame), false, 1.0, kWorkingGamma, nullptr));
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Folder folder;
+    MultiscanBands bands(folder.path);
+    ExposedPasses passes;
+    REQUIRE(ReadPasses(bands, passes, 2) == Status::Ok());
+    REQUIRE(bands.SetMergedTone(frame, ToneContext{}, false, kWorkingGamma, depth));
+    BandStep last = BandStep::Failed;
+    const std::vector<std::uint8_t> image = Deliver(bands, depth, &last);
+    CHECK(last == BandStep::Finished);
+    CHECK(folder.Files() == 0);
+    REQUIRE(image.size() == static_cast<std::size_t>(kWidth) * kHeight * 3 * (depth / 8));
+    int checked = 0;
+    int wrong = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        const std::int32_t light = Light(x, y);
+        if (light >= 31000) continue;  // the shadows merge to exactly their light
+        for (int plane = 0; plane < 3; ++plane) {
+          const std::size_t at = (static_cast<std::size_t>(y) * 3 + plane) * kWidth + x;
+          std::uint32_t got = image[at];
+          std::uint32_t want = expected.Lut8(plane)[light];
+          if (depth == 16) {
+            std::uint16_t sample = 0;
+            std::memcpy(&sample, image.data() + 2 * at, 2);
+            got = sample;
+            want = expected.Curve16(plane)[light];
+          }
+          ++checked;
+          wrong += got != want ? 1 : 0;
+        }
+      }
+    CHECK(checked > 1500);
+    CHECK(wrong == 0);
+  }
+  // The lift shows: a linear quarter comes out well above a quarter of full scale.
+  CHECK(expected.Lut8(1)[16384] > 140);
+}
+
 TEST_CASE("multi-sampling delivers the mean of its passes") {
   for (const int bits : {8, 16}) {
     CAPTURE(bits);

@@ -106,6 +106,11 @@ TEST_CASE_TEMPLATE("red pixels of the region go dark grey as the plain definitio
   // Drawn at twice the size: columns 0 to 3 of the picture.
   REQUIRE(StoreRegionRecord(s.store, Region::FromRect({0, 0, 8, 2 * kHeight}), 1, "Red_Eye.1",
                             {0, 0, 2 * kWidth, 2 * kHeight}, kRedEyeRecordType));
+  // Rows 0 and 4 to 6 only: the rows between, the patch's, are skipped, yet their
+  // neighbours below see them.
+  const RegionRect parts[] = {{0, 0, 8, 2}, {0, 8, 8, 2 * kHeight}};
+  REQUIRE(StoreRegionRecord(s.store, Region::FromRects(parts), 2, "Red_Eye.2",
+                            {0, 0, 2 * kWidth, 2 * kHeight}, kRedEyeRecordType));
   const FeatherParameters p = RedEyeParameters(25, 30);
   CHECK(p.ratioThreshold == doctest::Approx(2.0));
   CHECK(p.darkness == doctest::Approx(0.7));
@@ -115,6 +120,7 @@ TEST_CASE_TEMPLATE("red pixels of the region go dark grey as the plain definitio
     bool (*inside)(int x, int y);
   } cases[] = {
       {"Red_Eye.1", [](int x, int) { return x < 4; }},
+      {"Red_Eye.2", [](int x, int y) { return x < 4 && (y == 0 || y >= 4); }},
       {"Missing", [](int, int) { return true; }},  // no region: the whole bounds
   };
   for (const auto& c : cases) {
