@@ -184,7 +184,8 @@ bool FitSampleModels(const It8TargetData& target, int minDegree, int maxDegree,
   return true;
 }
 
-double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models) {
+double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models,
+                     bool useSecondSampling) {
   if (!Complete(models)) return -1;
   double sum = 0;
   int count = 0;
@@ -192,7 +193,7 @@ double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models) {
     const auto patch = static_cast<std::size_t>(p);
     const It8PatchRef& reference = target.references[patch];
     if (!reference.inUse) continue;
-    const Triple fitted = Evaluate(models, FitInput(target, patch, false));
+    const Triple fitted = Evaluate(models, FitInput(target, patch, useSecondSampling));
     sum += Distance(LabOfXyz(fitted),
                     LabOfXyz({reference.X / 100, reference.Y / 100, reference.Z / 100}));
     ++count;
@@ -310,7 +311,8 @@ bool FitCalibration(It8CalibrationData& data, double* meanDeltaE) {
   if (t.cameraTarget) {
     if (!ComputeFittedTable(t, cubic, &quadratic, false, false, &table)) return false;
   } else {
-    const double deltaE = MeanFitDeltaE(t, cubic);
+    // The refitted models read the second sampling, so they are judged on it.
+    const double deltaE = MeanFitDeltaE(t, cubic, !t.cameraMeasured);
     if (meanDeltaE != nullptr) *meanDeltaE = deltaE;
     if (deltaE < 0 || deltaE >= kMaximumFitDeltaE ||
         !ComputeFittedTable(t, cubic, &quadratic, false, false, &table)) {

@@ -33,9 +33,10 @@ using It8ModelSet = std::array<std::unique_ptr<PolyModel>, 3>;
 // sampling, the second, or (camera-measured) the sampled device values raised to 1 / g1.
 [[nodiscard]] bool FitSampleModels(const It8TargetData& target, int minDegree, int maxDegree,
                                    bool useSecondSampling, It8ModelSet* models);
-// The mean CIE 1976 distance of the cubic models' Lab to the references' Lab; -1 without
-// models.
-[[nodiscard]] double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models);
+// The mean CIE 1976 distance of the cubic models' Lab, read from the first or the second
+// sampling, to the references' Lab; -1 without models.
+[[nodiscard]] double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models,
+                                   bool useSecondSampling = false);
 // The models on the grid: cubic, blended towards the quadratic (when given) where the two
 // differ much at high chroma; X, Y, Z clamped to 0..1 (`clamp`) or 0..2.
 [[nodiscard]] bool ComputeFittedTable(const It8TargetData& target, const It8ModelSet& cubic,
