@@ -260,8 +260,18 @@ bool It8CalibrationDialog::OnInitDialog() {
   savedCorners_ = StoredCorners(Frame());
   Preview().calibrationTargetMode = true;
   Preview().smallTarget = CameraTarget();
-  // The camera-target layout needs the preview held at 16 bits.
-  ShowWindow(GetDlgItem(Window(), IDC_IT8_CAMERA_TARGET), UseHighBitPreview() ? SW_SHOW : SW_HIDE);
+  // The camera-target layout needs the preview held at 16 bits; without it the buttons take
+  // the check box's row.
+  if (!UseHighBitPreview()) {
+    ShowWindow(GetDlgItem(Window(), IDC_IT8_CAMERA_TARGET), SW_HIDE);
+    const RECT box = ItemRectInParent(Window(), IDC_IT8_CAMERA_TARGET);
+    const RECT start = ItemRectInParent(Window(), IDC_IT8_MEASURE);
+    const int rise = start.top - box.top;
+    for (int item : {IDC_IT8_MEASURE, IDOK, IDCANCEL, IDC_IT8_DELETE, IDC_IT8_EXPORT}) {
+      MoveItemBy(Window(), item, 0, -rise);
+    }
+    GrowWindowBy(Window(), 0, -rise);
+  }
   SetDlgItemTextA(Window(), IDC_IT8_CAMERA_TARGET, LoadModuleString(IDS_IT8_CAMERA_TARGET).c_str());
   SetWindowTextA(Window(), LoadModuleString(IDS_IT8_CALIBRATION).c_str());
   ShowPicture();
@@ -443,6 +453,7 @@ std::int16_t It8CalibrationDialog::LocateTarget() {
     const PreviewSpace space = ImageSpace(g_, image.View());
     StoreQuadAsFrameOutline(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
     StoreFramePolygon(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
+    ShowCurrentFrameCorrected();  // the shade outside the frame follows it
   }
   RedrawGrid();
   return 0;
@@ -633,11 +644,10 @@ void It8CalibrationDialog::ExportProfile() {
     o.CMS_Input_to_Internal = savedInputMode_;
     SetOptionName(o.CMS_Profile_Scan_R, savedReflective_);
     SetOptionName(o.CMS_Profile_Scan_T, savedTransparent_);
-    const std::string name = std::filesystem::path(written).filename().string();
     if (PluginState().transparencyMode != 0) {
-      SetOptionName(o.CMS_Profile_Scan_T, name);
+      SetOptionName(o.CMS_Profile_Scan_T, written);
     } else {
-      SetOptionName(o.CMS_Profile_Scan_R, name);
+      SetOptionName(o.CMS_Profile_Scan_R, written);
     }
     if (o.CMS_Profile_Internal[0] != '\0') {
       o.CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
@@ -746,6 +756,7 @@ bool It8CalibrationDialog::Mouse(WPARAM message, POINT screen) {
       bounds = {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
       SetArea(&Frame(), bounds);
       preview.whiteTargetPen = false;
+      ShowCurrentFrameCorrected();
       RedrawGrid();
       return true;
     }

@@ -1,5 +1,7 @@
 #include "host/tool_palette.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -133,6 +135,8 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_SOFTWARE_DUST,  IDC_MAIN_INFRARED_DUST,  IDC_MAIN_DUST_DIALOG,
     IDC_MAIN_FIND_FRAMES,    IDC_MAIN_PIXEL_CLONING,  IDC_MAIN_RED_EYE,
 };
+// The calibration of the input, with the colour management.
+constexpr std::int32_t kCalibrationTools[] = {IDC_MAIN_IT8};
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
 
@@ -374,7 +378,8 @@ bool IsPaletteToolAvailable(std::int32_t itemId) {
       return true;
     }
   }
-  return false;
+  return std::find(std::begin(kCalibrationTools), std::end(kCalibrationTools), itemId) !=
+         std::end(kCalibrationTools);
 }
 
 void LayoutToolPalette(HWND window) {

@@ -106,16 +106,18 @@ inline SyntheticTarget MakeSyntheticTarget(int width, int height, const std::str
     }
   }
   if (withBarcode) {
-    // Narrow bars 2 pixels, wide 6, spaces 3, across the right part just below the target.
+    // Wide bars three narrow ones, spaces one and a half, across the right part of the
+    // target just below it.
+    const int narrow = std::max(2, width / 400);
     int x = static_cast<int>(t.left + 0.6 * (t.right - t.left));
-    const int y0 = static_cast<int>(t.bottom) + 1;
+    const int y0 = static_cast<int>(t.bottom + 0.02 * (t.bottom - t.top));  // a gap of paper
     for (const auto& symbol : BarcodeSymbols(barcode)) {
       for (int bar : symbol) {
-        const int w = bar ? 6 : 2;
+        const int w = bar ? 3 * narrow : narrow;
         for (int dx = 0; dx < w; ++dx) {
           for (int y = y0; y < height; ++y) put(x + dx, y, {10, 10, 10});
         }
-        x += w + 3;
+        x += w + narrow * 3 / 2;
       }
     }
   }
