@@ -141,6 +141,7 @@ HWND ScanWindowOf(Driver& driver, HWND main) {
   });
 }
 
+// Pages of the options may use an id again: the shown control of the id.
 struct DescendantSearch {
   int id;
   HWND found;
@@ -151,7 +152,7 @@ HWND Descendant(HWND root, int id) {
       root,
       [](HWND child, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<DescendantSearch*>(data);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
         s->found = child;
         return FALSE;
       },
@@ -166,35 +167,61 @@ std::string SelectedText(HWND combo) {
   return text;
 }
 
-// What the colour page of the options shows for the input: its mode's place in the list and
-// the reflective scanner's profile.
-std::pair<LRESULT, std::string> ShownInput(Driver& driver, HWND main) {
+// The options dialog opened with the scan-control window's button, on the page of the tab.
+HWND OpenOptionsPage(Driver& driver, HWND main, int tabIndex) {
   HWND scan = ScanWindowOf(driver, main);
   REQUIRE(scan != nullptr);
+  // The window drops clicks while it reads the picture.
   HWND options = nullptr;
-  REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
-  REQUIRE(driver.WaitUntil([&] {
+  const auto open = [&] {
     options = driver.FindHostThreadWindow(
         [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
     return options != nullptr;
-  }));
-  // The colour page shown as a user opens it, with its tab.
+  };
+  for (int attempt = 0; attempt < 5 && options == nullptr; ++attempt) {
+    REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
+    (void)driver.WaitUntil(open, 3s);
+  }
+  REQUIRE(options != nullptr);
   HWND tab = Driver::Control(options, IDC_OPTIONS_TAB);
-  RECT cmsTab{};
-  REQUIRE(SendMessageA(tab, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&cmsTab)) != 0);
-  REQUIRE(
-      driver.ClickAt(tab, {(cmsTab.left + cmsTab.right) / 2, (cmsTab.top + cmsTab.bottom) / 2}));
+  RECT page{};
+  REQUIRE(SendMessageA(tab, TCM_GETITEMRECT, tabIndex, reinterpret_cast<LPARAM>(&page)) != 0);
+  REQUIRE(driver.ClickAt(tab, {(page.left + page.right) / 2, (page.top + page.bottom) / 2}));
+  return options;
+}
+
+// What the colour page of the options shows for the input: its mode's place in the list and
+// the reflective scanner's profile.
+std::pair<LRESULT, std::string> ShownInput(Driver& driver, HWND main) {
+  HWND options = OpenOptionsPage(driver, main, 2);
   HWND input = nullptr, scanner = nullptr;
   REQUIRE(driver.WaitUntil([&] {
     input = Descendant(options, IDC_CMS_INPUT);
     scanner = Descendant(options, IDC_CMS_SCAN_R);
-    return input != nullptr && scanner != nullptr && IsWindowVisible(input);
+    return input != nullptr && scanner != nullptr;
   }));
   const std::pair<LRESULT, std::string> shown{SendMessageA(input, CB_GETCURSEL, 0, 0),
                                               SelectedText(scanner)};
   REQUIRE(driver.Click(Driver::Control(options, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(options) == FALSE; }));
   return shown;
+}
+
+// Switches the automatic calibration off on the options' automation page.
+void SwitchAutomaticCalibrationOff(Driver& driver, HWND main) {
+  HWND options = OpenOptionsPage(driver, main, 1);
+  HWND automatic = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    automatic = Driver::ChildWithText(options, "Auto IT8 Calibration");
+    return automatic != nullptr && GetDlgCtrlID(automatic) == IDC_AUTO_IT8;
+  }));
+  REQUIRE(
+      driver.WaitUntil([&] { return SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(driver.Click(automatic));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(automatic, BM_GETCHECK, 0, 0) == 0; }));
+  REQUIRE(driver.Click(Driver::Control(options, IDOK)));
+  (void)driver.WaitForMessageBox(3s, IDYES);  // "apply the changes now?", when asked
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(options) == FALSE; }));
 }
 
 // The driver with the target dropped on the main window, its preview shown.
@@ -221,40 +248,62 @@ struct TargetRun {
   }
 };
 
-}  // namespace
+// The reference without the line of one patch.
+std::string WithoutPatch(const std::string& cgats, const std::string& name) {
+  const std::size_t at = cgats.find("\n" + name + "\t");
+  REQUIRE(at != std::string::npos);
+  const std::size_t end = cgats.find('\n', at + 1);
+  return cgats.substr(0, at) + cgats.substr(end);
+}
 
-TEST_CASE("the automatic IT8 run ends in a profile, neutral greys and a lasting input profile") {
-  const vq::test::SyntheticTarget target = vq::test::MakeSyntheticTarget(kWidth, kHeight, kBarcode);
-  const std::filesystem::path profile = ClearedProfile();
-  TargetRun run(target, &target.cgats);
-  // The frame is the whole picture, the target 5 % inside it: its greys show green.
-  std::optional<RECT> box;
-  const auto greysTinted = [&] {
-    box = FrameOnPreview(run.preview);
-    if (!box) return false;
-    const LONG dx = (box->right - box->left) / 20, dy = (box->bottom - box->top) / 20;
-    const RECT inside{box->left + dx, box->top + dy, box->right - dx, box->bottom - dy};
-    return Cast(ShownGrey(run.preview, inside, 8)) > 20;
-  };
-  REQUIRE(run.driver.WaitUntil(greysTinted));
+// The greys 5 % inside the frame show the device's green: the colour management is as it
+// was before the calibration.
+bool GreysShowDevice(HWND preview) {
+  const std::optional<RECT> box = FrameOnPreview(preview);
+  if (!box) return false;
+  const LONG dx = (box->right - box->left) / 20, dy = (box->bottom - box->top) / 20;
+  const RECT inside{box->left + dx, box->top + dy, box->right - dx, box->bottom - dy};
+  return Cast(ShownGrey(preview, inside, 8)) > 20;
+}
 
-  HWND dialog = run.OpenDialog();
+void CancelAndCheckRestored(TargetRun& run, HWND dialog, LRESULT mode) {
+  REQUIRE(IsWindowEnabled(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(run.driver.Click(GetDlgItem(dialog, IDCANCEL)));
+  REQUIRE(run.driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  CHECK(run.driver.WaitUntil([&] { return GreysShowDevice(run.preview); }));
+  CHECK(ShownInput(run.driver, run.main).first == mode);
+}
+
+// Saves the exported profile under the proposed name; the delta E of the message that
+// follows, which closes the dialog.
+double SaveProfileAndReadDeltaE(TargetRun& run, HWND dialog) {
   HWND save = WaitForTitled(run.driver, "Save Calibration as:");
   REQUIRE_MESSAGE(save != nullptr, "no export: ", StatusOf(dialog));
   REQUIRE(run.driver.Click(GetDlgItem(save, IDOK)));
   const auto done = run.driver.WaitForMessageBox(20s, IDOK);
   REQUIRE_MESSAGE(done.has_value(), run.driver.Failure());
   CHECK(done->rfind("The Calibration succeeded with an average delta E of ", 0) == 0);
-  const double deltaE = std::atof(done->substr(done->rfind(' ')).c_str());
+  REQUIRE(run.driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  return std::atof(done->substr(done->rfind(' ')).c_str());
+}
+}  // namespace
+
+TEST_CASE("the automatic IT8 run ends in a profile, neutral greys and a lasting input profile") {
+  const vq::test::SyntheticTarget target = vq::test::MakeSyntheticTarget(kWidth, kHeight, kBarcode);
+  const std::filesystem::path profile = ClearedProfile();
+  TargetRun run(target, &target.cgats);
+  REQUIRE(run.driver.WaitUntil([&] { return GreysShowDevice(run.preview); }));
+  HWND dialog = run.OpenDialog();
+  const double deltaE = SaveProfileAndReadDeltaE(run, dialog);
   CHECK(deltaE >= 0.0);
   CHECK(deltaE < 6.0);
-  REQUIRE(run.driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   CHECK(std::filesystem::exists(profile));
   const auto [mode, scanner] = ShownInput(run.driver, run.main);
   CHECK(mode == 1);  // "Image Colour Matching (ICM)"
   CHECK(scanner.find("Vornaquill Reflective IT8") != std::string::npos);
 
   // The frame is the target now; its greys show neutral where the device saw them green.
+  std::optional<RECT> box;
   REQUIRE(run.driver.WaitUntil([&] { return (box = FrameOnPreview(run.preview)).has_value(); }));
   for (int n : {4, 8, 12}) {
     CAPTURE(n);
@@ -289,4 +338,78 @@ TEST_CASE("the automatic IT8 run ends in a profile, neutral greys and a lasting 
     CAPTURE(n);
     CHECK(Cast(DeliveredGrey(outcome.images[0], n)) <= 8);
   }
+}
+
+TEST_CASE("a target without its barcode or with an incomplete reference calibrates nothing") {
+  SUBCASE("no barcode: the reference file is asked for") {
+    const vq::test::SyntheticTarget target =
+        vq::test::MakeSyntheticTarget(kWidth, kHeight, kBarcode, false);
+    TargetRun run(target, &target.cgats);
+    REQUIRE(run.driver.WaitUntil([&] { return GreysShowDevice(run.preview); }));
+    const LRESULT mode = ShownInput(run.driver, run.main).first;
+    HWND dialog = run.OpenDialog();
+    HWND chooser = WaitForTitled(run.driver, "Select Reference File");
+    REQUIRE_MESSAGE(chooser != nullptr, "no file dialog: ", StatusOf(dialog));
+    REQUIRE(run.driver.Click(GetDlgItem(chooser, IDCANCEL)));
+    REQUIRE(run.driver.WaitUntil(
+        [&] { return StatusOf(dialog) == "Impossible to locate the reference file"; }));
+    // The run stops and leaves the target to the user.
+    CHECK(IsWindowEnabled(GetDlgItem(dialog, IDC_IT8_MEASURE)));
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+    CancelAndCheckRestored(run, dialog, mode);
+  }
+  SUBCASE("a reference without a patch it needs") {
+    const vq::test::SyntheticTarget target =
+        vq::test::MakeSyntheticTarget(kWidth, kHeight, kBarcode);
+    const std::string incomplete = WithoutPatch(target.cgats, "I20");
+    TargetRun run(target, &incomplete);
+    REQUIRE(run.driver.WaitUntil([&] { return GreysShowDevice(run.preview); }));
+    const LRESULT mode = ShownInput(run.driver, run.main).first;
+    HWND dialog = run.OpenDialog();
+    REQUIRE(run.driver.WaitUntil(
+        [&] { return StatusOf(dialog) == "Error: No reference data available!"; }));
+    CancelAndCheckRestored(run, dialog, mode);
+  }
+}
+
+TEST_CASE("manual IT8 run: a misplaced grid is refused, the target dragged back measures") {
+  const vq::test::SyntheticTarget target = vq::test::MakeSyntheticTarget(kWidth, kHeight, kBarcode);
+  const std::filesystem::path profile = ClearedProfile();
+  TargetRun run(target, &target.cgats);
+  REQUIRE(run.driver.WaitUntil([&] { return GreysShowDevice(run.preview); }));
+  SwitchAutomaticCalibrationOff(run.driver, run.main);
+  const std::optional<RECT> frame = FrameOnPreview(run.preview);
+  REQUIRE(frame.has_value());
+  HWND dialog = run.OpenDialog();
+  // Manual: the grid lies on the frame less 5 %, which is where the target is, and waits.
+  CHECK(StatusOf(dialog).rfind("Please check the mask of IT8 color patches", 0) == 0);
+  HWND start = GetDlgItem(dialog, IDC_IT8_MEASURE);
+  REQUIRE(run.driver.WaitUntil([&] { return IsWindowEnabled(start) != FALSE; }));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+
+  // Half a patch to the right and down, with the mouse on the disabled main window.
+  const POINT centre{(frame->left + frame->right) / 2, (frame->top + frame->bottom) / 2};
+  const LONG step = (frame->right - frame->left) * 9 / 10 / 48;
+  const auto screen = [&](POINT client) {
+    ClientToScreen(run.preview, &client);
+    return client;
+  };
+  const auto drag = [&](LONG dx, LONG dy) {
+    std::vector<POINT> path;
+    for (int k = 0; k <= 4; ++k)
+      path.push_back(screen({centre.x + dx * k / 4, centre.y + dy * k / 4}));
+    REQUIRE(run.driver.DragThroughScreen(path, 60ms));
+  };
+  drag(step, step);
+  REQUIRE(run.driver.Click(start));
+  REQUIRE(run.driver.WaitUntil([&] {
+    return StatusOf(dialog).rfind("Error: Colour patch sampling unacceptable!", 0) == 0;
+  }));
+  CHECK(IsWindowEnabled(start));
+
+  // Dragged back, the measurement succeeds and the export follows.
+  drag(-step, -step);
+  REQUIRE(run.driver.Click(start));
+  CHECK(SaveProfileAndReadDeltaE(run, dialog) < 6.0);
+  CHECK(std::filesystem::exists(profile));
 }
