@@ -76,14 +76,14 @@ def camera(x, y, cell=6, margin=3):
 
 def proof(x, y):
     """A sheet with a picture and, at its foot, a media wedge of CMYK steps."""
-    if x < 4 or x >= 44 or y < 2 or y >= 46:
+    if x < 4 or x >= 44 or y < 1 or y >= 35:
         return FACE
-    if x == 4 or x == 43 or y == 2 or y == 45:
+    if x == 4 or x == 43 or y == 1 or y == 34:
         return grey(90)
-    if 8 <= x < 40 and 6 <= y < 30:
-        r, g, b = colorsys.hls_to_rgb((x - 8) / 32, 0.3 + (y - 6) / 60, 0.6)
+    if 8 <= x < 40 and 4 <= y < 22:
+        r, g, b = colorsys.hls_to_rgb((x - 8) / 32, 0.3 + (y - 4) / 45, 0.6)
         return (int(r * 255), int(g * 255), int(b * 255))
-    if 34 <= y < 41 and 8 <= x < 40:
+    if 25 <= y < 31 and 8 <= x < 40:
         inks = [(0, 160, 220), (220, 0, 130), (250, 220, 0), (30, 30, 30)]
         step = (x - 8) // 2
         ink = inks[step // 4]
@@ -99,7 +99,7 @@ def main():
     elif kind == "camera":
         write_bmp(out, 90, 66, camera)
     elif kind == "proof":
-        write_bmp(out, 48, 48, proof)
+        write_bmp(out, 48, 36, proof)
     else:
         raise SystemExit(f"unknown picture {kind}")
 
