@@ -41,6 +41,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_polygon.h"
+#include "pipeline/frame_recompute.h"
 #include "retouch/polygon_frame_finder.h"
 #include "tone/tone_context.h"
 #include "ui/alerts.h"
@@ -227,6 +228,13 @@ class It8CalibrationDialog final : public ModelessDialog {
   void AfterStep(std::int16_t result, bool advance);
 
   void DrawOutline() { ToggleFrameOutline(Preview()); }
+  // The frame's old area is shaded like the rest outside it, its new one shown corrected.
+  void FrameMoved(const FrameSettings& before) {
+    RecomputeFlags restore;
+    restore.restore = true;
+    (void)RecomputePreview(Preview(), before, restore);
+    ShowCurrentFrameCorrected();
+  }
 
   HWND main_;
   MainWindowSession& g_;
@@ -450,10 +458,11 @@ std::int16_t It8CalibrationDialog::LocateTarget() {
                      &found);
   CloseWaitWindow();
   if (!found.empty() && found.front().points.size() == 4) {
+    const FrameSettings before = Frame();
     const PreviewSpace space = ImageSpace(g_, image.View());
     StoreQuadAsFrameOutline(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
     StoreFramePolygon(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
-    ShowCurrentFrameCorrected();  // the shade outside the frame follows it
+    FrameMoved(before);
   }
   RedrawGrid();
   return 0;
@@ -754,9 +763,10 @@ bool It8CalibrationDialog::Mouse(WPARAM message, POINT screen) {
       const double right = std::min(bounds.x + bounds.width, shown.x + shown.width);
       const double bottom = std::min(bounds.y + bounds.height, shown.y + shown.height);
       bounds = {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+      const FrameSettings before = Frame();
       SetArea(&Frame(), bounds);
       preview.whiteTargetPen = false;
-      ShowCurrentFrameCorrected();
+      FrameMoved(before);
       RedrawGrid();
       return true;
     }
