@@ -219,7 +219,7 @@ class It8CalibrationDialog final : public ModelessDialog {
   void SwitchInputMatchingOff();
   void RestoreInputMatching();
 
-  std::int16_t LocateTarget();
+  void FindTarget();
   std::int16_t RunMeasurement();
   std::optional<std::string> FindReferenceFile();
   bool MeasureOnPreview();
@@ -245,7 +245,6 @@ class It8CalibrationDialog final : public ModelessDialog {
   bool error_ = false;
   bool success_ = false;
   bool closing_ = false;
-  bool measurementRan_ = false;
   double meanDeltaE_ = 0;
   GdiObject<HBITMAP> it8Picture_, cameraPicture_;
   TargetDrag drag_;
@@ -405,12 +404,11 @@ void It8CalibrationDialog::AfterStep(std::int16_t result, bool advance) {
 
 bool It8CalibrationDialog::OnCommand(WPARAM idParam, WPARAM) {
   switch (LOWORD(idParam)) {
-    case IDC_IT8_SEARCH: {
-      const std::int16_t result = LocateTarget();
-      success_ = result == 0;
-      AfterStep(result, true);
+    case IDC_IT8_SEARCH:
+      FindTarget();
+      success_ = true;
+      AfterStep(0, true);
       return true;
-    }
     case IDC_IT8_MEASURE: {
       busy_ = true;
       UpdateControls();
@@ -442,37 +440,39 @@ bool It8CalibrationDialog::OnCommand(WPARAM idParam, WPARAM) {
   }
 }
 
-// The frame finder on the preview; the first quadrilateral found becomes the target.
-std::int16_t It8CalibrationDialog::LocateTarget() {
-  if (Preview().renderImage == nullptr || !*Preview().renderImage) return -1;
+// The frame finder on the preview; the first quadrilateral found becomes the target. The
+// finder's answer of the whole picture, which it gives when it finds nothing, leaves the
+// corners as they are.
+void It8CalibrationDialog::FindTarget() {
+  if (Preview().renderImage == nullptr || !*Preview().renderImage) return;
   const DibLock image(*Preview().renderImage);
-  if (!image) return -1;
+  if (!image) return;
+  const DibView& view = image.View();
+  const PreviewSpace space = ImageSpace(g_, view);
   OpenWaitWindow(IDS_FINDING_IT8_TARGET, Window());
   const RectD area = ShownSourceArea();
   const bool transparency = PluginState().transparencyMode != 0;
-  const auto kind =
+  const OriginalKind kind =
       transparency ? OriginalKind::TransparentTargetWhole : OriginalKind::ReflectiveTargetWhole;
   std::vector<Polygon> found;
-  (void)DetectFrames(image.View(), static_cast<float>(area.width * kCmPerInch),
+  (void)DetectFrames(view, static_cast<float>(area.width * kCmPerInch),
                      static_cast<float>(area.height * kCmPerInch), static_cast<std::int32_t>(kind),
                      &found);
   CloseWaitWindow();
-  if (!found.empty() && found.front().points.size() == 4) {
+  const Polygon whole = PolygonFromRect({0, 0, view.width - 1, view.height - 1});
+  if (!found.empty() && found.front().points.size() == 4 && found.front() != whole) {
     const FrameSettings before = Frame();
-    const PreviewSpace space = ImageSpace(g_, image.View());
     StoreQuadAsFrameOutline(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
     StoreFramePolygon(&Frame(), found.front(), space, {0, 0, 0, 0}, false);
     FrameMoved(before);
   }
   RedrawGrid();
-  return 0;
 }
 
 std::int16_t It8CalibrationDialog::RunMeasurement() {
   It8CalibrationData& data = ApplicationCalibration().data;
   ResetIt8TargetData(CameraTarget(), &data.target);
   success_ = false;
-  measurementRan_ = true;
   const std::optional<std::string> reference = FindReferenceFile();
   if (reference) {
     It8Reference parsed;
