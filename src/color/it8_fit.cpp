@@ -323,4 +323,22 @@ bool FitCalibration(It8CalibrationData& data, double* meanDeltaE) {
   return true;
 }
 
+void FillCalibrationBreakpoints(const It8CalibrationData& data, std::span<std::uint16_t> table,
+                                int channel, std::int32_t maximum) {
+  constexpr int kMaxGreyPoints = 24;
+  const auto entries = static_cast<int>(table.size());
+  const std::vector<GreyCurvePoint> points =
+      GreyCurvePoints(data, kMaxGreyPoints, entries, maximum, channel, false);
+  std::size_t k = 1;
+  for (int i = 0; i < entries; ++i) {
+    while (k + 1 < points.size() && points[k].x < i) ++k;
+    const GreyCurvePoint& a = points[k - 1];
+    const GreyCurvePoint& b = points[k];
+    const double t = b.x > a.x ? (i - a.x) / (b.x - a.x) : 0.0;
+    const double value = a.y + t * (b.y - a.y);
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, long{maximum}));
+  }
+}
+
 }  // namespace vq

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "color/it8_calibration.h"
@@ -55,6 +56,11 @@ void ApplyToneTablesToSampling(It8TargetData& target,
 [[nodiscard]] bool BuildExportToneCurves(const It8TargetData& target, std::uint32_t maximum,
                                          int length, double workingGamma,
                                          std::array<std::vector<std::uint16_t>, 3>* curves);
+
+// The input curve of an exported profile for a channel (0..2): the grey balance the
+// measurement found, piecewise linear over the table's entries, 0..maximum.
+void FillCalibrationBreakpoints(const It8CalibrationData& data, std::span<std::uint16_t> table,
+                                int channel, std::int32_t maximum);
 
 inline constexpr double kMaximumFitDeltaE = 6.0;
 // The whole fit into the target's fitted table; false (the table unchanged) without XYZ

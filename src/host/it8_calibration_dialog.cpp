@@ -64,7 +64,6 @@ namespace {
 constexpr char kEditorProperty[] = "VqIt8TargetEditor";
 constexpr double kCmPerInch = 2.54;
 constexpr double kDefaultInset = 0.05;  // of the image on each side
-constexpr std::int32_t kMaxGreyPoints = 24;
 
 enum class Step { Search = 0, Measure = 1, Export = 2, Done = 3 };
 
@@ -111,24 +110,13 @@ CornerQuad CornersOnImage(MainWindowSession& g, const DibView& image, const Fram
   return q;
 }
 
-// The breakpoints of an exported profile: the grey balance that the measurement found, as a
-// piecewise-linear table per channel (1..3).
+// The breakpoints of an exported profile: the grey balance that the measurement found, per
+// channel (1..3).
 void CalibrationBreakpoints(std::uint16_t* table, std::int32_t entries, int channel,
                             std::int32_t maximum) {
-  const std::vector<GreyCurvePoint> points = GreyCurvePoints(
-      ApplicationCalibration().data, kMaxGreyPoints, entries - 1, maximum, channel - 1, false);
-  for (std::int32_t i = 0; i < entries; ++i) {
-    double value = i * double(maximum) / std::max(1, entries - 1);
-    for (std::size_t k = 1; k < points.size(); ++k) {
-      if (points[k].x < i && k + 1 < points.size()) continue;
-      const GreyCurvePoint& a = points[k - 1];
-      const GreyCurvePoint& b = points[k];
-      const double t = b.x > a.x ? (i - a.x) / (b.x - a.x) : 0.0;
-      value = a.y + t * (b.y - a.y);
-      break;
-    }
-    table[i] = static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, long{maximum}));
-  }
+  FillCalibrationBreakpoints(ApplicationCalibration().data,
+                             {table, static_cast<std::size_t>(std::max(0, entries))}, channel - 1,
+                             maximum);
 }
 
 double WorkingGamma() {

@@ -2,11 +2,16 @@
 
 #include <doctest/doctest.h>
 
+#include <lcms2.h>
+
 #include <fstream>
+#include <memory>
 
 #include "color/camera_target_measurement.h"
 #include "color/colour_space_math.h"
 #include "color/it8_reference.h"
+#include "color/memory_profiles.h"
+#include "color/profile_refs.h"
 #include "colour_fixture.h"
 #include "it8_target_fixture.h"
 
@@ -95,12 +100,59 @@ TEST_CASE("a synthetic target measured and fitted takes its greys to neutral") {
       false);
   ReleaseLabTables();
   REQUIRE(sampled);
+  data.target.fitData = true;  // as a measurement leaves it
   double meanDeltaE = -1;
   const bool fitted = FitCalibration(data, &meanDeltaE);
   MESSAGE("mean delta E ", meanDeltaE);
   REQUIRE(fitted);
   CHECK(meanDeltaE >= 0);
   CHECK(meanDeltaE < 3);
+
+  // Exported, the profile takes the patches' device colours to their references within
+  // about the fit's delta E, as a colour engine of its own reads it.
+  static const It8CalibrationData* exported = nullptr;
+  exported = &data;
+  std::unique_ptr<ColourMatrix3x3> working(
+      MatrixFromProfileFile(space.folder.File("srgb.icc").c_str(), 1.0f, 1.0f, nullptr));
+  REQUIRE(working);
+  CalibrationProfileContent content;
+  content.cube = data.target.fittedTable;
+  content.gridPoints = kFittedGrid;
+  content.gamma = 2.2;
+  content.description = "synthetic device";
+  content.workingSpace = working.get();
+  content.curves.breakpoints = true;
+  content.piecewise = [](std::uint16_t* table, std::int32_t entries, int channel,
+                         std::int32_t maximum) {
+    FillCalibrationBreakpoints(*exported, {table, std::size_t(entries)}, channel - 1, maximum);
+  };
+  const std::string path = space.folder.File("device.icm");
+  REQUIRE(WriteCalibrationProfile(content, path));
+  cmsHPROFILE device = cmsOpenProfileFromFile(path.c_str(), "r");
+  REQUIRE(device != nullptr);
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(device, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+  REQUIRE(toLab != nullptr);
+  double sum = 0;
+  int count = 0;
+  const auto compare = [&](const std::array<double, 3>& levels) {
+    const std::uint8_t rgb[3] = {std::uint8_t(std::lround(levels[0])),
+                                 std::uint8_t(std::lround(levels[1])),
+                                 std::uint8_t(std::lround(levels[2]))};
+    cmsCIELab shown{};
+    cmsDoTransform(toLab, rgb, &shown, 1);
+    const auto expected = test::XyzToLab(test::DeviceToXyz(levels));
+    sum += std::hypot(shown.L - expected[0], shown.a - expected[1], shown.b - expected[2]);
+    ++count;
+  };
+  for (int row = 0; row < 12; ++row)
+    for (int column = 0; column < 22; ++column) compare(test::ColourLevels(row, column));
+  for (int n = 1; n <= 22; ++n) compare(test::GreyLevels(n));
+  cmsDeleteTransform(toLab);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(device);
+  CHECK(sum / count <= meanDeltaE + 1.0);
   // A grey patch's device levels through the table come out neutral: X/Y and Z/Y of D50.
   const auto grey = test::GreyLevels(8);
   const auto at = [&](int r, int g, int b, int c) {
