@@ -127,15 +127,17 @@ double WorkingGamma() {
   return gamma > 0 ? gamma : WorkingGammaOptions{}.reflective;
 }
 
-// The folder that holds the reference files of the maker's targets, and its sub-folder for a
-// barcode; each level is made when missing.
+// The folder that holds the reference files of the maker's targets (in the product data
+// folder, else the current folder, else the system drive), and its sub-folder for a barcode;
+// each level is made when missing.
 std::filesystem::path ReferenceRoot() {
   std::string data;
+  std::error_code ignored;
   std::filesystem::path root = GetProductDataFolder(data) && !data.empty()
                                    ? std::filesystem::path(data)
-                                   : std::filesystem::current_path();
+                                   : std::filesystem::current_path(ignored);
+  if (root.empty()) root = "C:\\";
   root /= "IT8 Reference Files";
-  std::error_code ignored;
   std::filesystem::create_directories(root, ignored);
   return root;
 }
