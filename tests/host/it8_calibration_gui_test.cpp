@@ -387,28 +387,39 @@ TEST_CASE("manual IT8 run: a misplaced grid is refused, the target dragged back 
   REQUIRE(run.driver.WaitUntil([&] { return IsWindowEnabled(start) != FALSE; }));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
 
-  // Half a patch to the right and down, with the mouse on the disabled main window.
-  const POINT centre{(frame->left + frame->right) / 2, (frame->top + frame->bottom) / 2};
-  const LONG step = (frame->right - frame->left) * 9 / 10 / 48;
-  const auto screen = [&](POINT client) {
-    ClientToScreen(run.preview, &client);
-    return client;
-  };
-  const auto drag = [&](LONG dx, LONG dy) {
+  // The mouse on the disabled main window: a press inside the grid moves it, one on a corner
+  // drags that corner.
+  const LONG width = frame->right - frame->left, height = frame->bottom - frame->top;
+  const POINT centre{frame->left + width / 2, frame->top + height / 2};
+  const POINT corner{frame->left + width / 20, frame->top + height / 20};
+  const LONG step = width * 9 / 10 / 48;  // half a patch
+  const auto drag = [&](POINT from, LONG dx, LONG dy) {
     std::vector<POINT> path;
-    for (int k = 0; k <= 4; ++k)
-      path.push_back(screen({centre.x + dx * k / 4, centre.y + dy * k / 4}));
+    for (int k = 0; k <= 4; ++k) {
+      POINT at{from.x + dx * k / 4, from.y + dy * k / 4};
+      ClientToScreen(run.preview, &at);
+      path.push_back(at);
+    }
     REQUIRE(run.driver.DragThroughScreen(path, 60ms));
   };
-  drag(step, step);
-  REQUIRE(run.driver.Click(start));
-  REQUIRE(run.driver.WaitUntil([&] {
-    return StatusOf(dialog).rfind("Error: Colour patch sampling unacceptable!", 0) == 0;
-  }));
-  CHECK(IsWindowEnabled(start));
+  const auto refused = [&] {
+    REQUIRE(run.driver.Click(start));
+    REQUIRE(run.driver.WaitUntil([&] {
+      return StatusOf(dialog).rfind("Error: Colour patch sampling unacceptable!", 0) == 0;
+    }));
+    CHECK(IsWindowEnabled(start));
+    SetDlgItemTextA(dialog, IDC_IT8_STATE, "");
+  };
+  // A corner pulled in by four patches bends the grid off the patches, and so does the whole
+  // grid moved by half a patch.
+  drag(corner, 8 * step, 8 * step);
+  refused();
+  drag({corner.x + 8 * step, corner.y + 8 * step}, -8 * step, -8 * step);
+  drag(centre, step, step);
+  refused();
 
   // Dragged back, the measurement succeeds and the export follows.
-  drag(-step, -step);
+  drag({centre.x + step, centre.y + step}, -step, -step);
   REQUIRE(run.driver.Click(start));
   CHECK(SaveProfileAndReadDeltaE(run, dialog) < 6.0);
   CHECK(std::filesystem::exists(profile));
