@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/key_state.h"
@@ -332,21 +333,27 @@ void RunDustDialogRoad(HWND window, const FrameSettings& f) {
 
 constexpr std::int16_t kMaxHiddenToolWindows = 20;
 
-// The calibration measures a positive: the tool windows step aside while it runs.
+// The calibration measures a positive: the tool windows step aside while it runs. A printer
+// wizard that asked for it hears that it is over.
 void RunIt8Road(HWND window) {
   const FrameSettings& f = CurrentFrame();
   if (PluginState().settings.options.Internal_Negative != 0 && f.filmProfile == 0 &&
       CurrentSourceImage().HasSource() && CurrentSourceImage().DeviceInfo().negativesSupported) {
     (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_IT8_POSITIVE_ONLY, false, window);
-    return;
+  } else {
+    HWND tools[kMaxHiddenToolWindows] = {};
+    std::uint8_t flags[kMaxHiddenToolWindows] = {};
+    const int hidden = GetToolWindows(kMaxHiddenToolWindows, tools, flags);
+    HideToolWindows(hidden, tools, flags);
+    RunIt8Calibration(window);
+    ShowToolWindows(hidden, tools, flags);
+    RefreshToolPaletteIcons(window);
   }
-  HWND tools[kMaxHiddenToolWindows] = {};
-  std::uint8_t flags[kMaxHiddenToolWindows] = {};
-  const int hidden = GetToolWindows(kMaxHiddenToolWindows, tools, flags);
-  HideToolWindows(hidden, tools, flags);
-  RunIt8Calibration(window);
-  ShowToolWindows(hidden, tools, flags);
-  RefreshToolPaletteIcons(window);
+  CompanionEntryPoints& companion = PluginState().companion;
+  if (std::exchange(companion.calibrationRequested, std::uint8_t{0}) != 0 &&
+      companion.signalIT8CalibIsFinishedToPrinterWizard != nullptr) {
+    companion.signalIT8CalibIsFinishedToPrinterWizard(0);
+  }
 }
 
 void ToggleByte(std::uint8_t& value) { value = value != 0 ? 0 : 1; }
