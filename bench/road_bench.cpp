@@ -27,6 +27,11 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/colour_space_math.h"
+#include "color/it8_reference.h"
+#include "color/it8_target_view.h"
+#include "color/profile_refs.h"
+#include "color/it8_target_fixture.h"  // the synthetic target of the tests
 #include "color/colour_state.h"
 #include "colorcorrect/colour_layer_tabs.h"
 #include "core/cpu_feature_flags.h"
@@ -622,9 +627,59 @@ int FindFlatbedFrames() {
   return done && frames.size() == std::size(photos) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// The automatic IT8 run's own work on a 4000 x 3000 scan of a synthetic target: the target
+// found, its barcode read, its reference parsed, its patches sampled and the fit. Prints the
+// seconds and the fit's mean delta E.
+int CalibrateIt8Target(const char* workingProfile) {
+  constexpr int kWidth = 4000, kHeight = 3000;
+  LoadColorSystem();
+  ProfileWorkingSpace profile;
+  ReadProfileWorkingSpace(workingProfile, profile);
+  WorkingSpaceDescription space{};
+  if (!SetupColourSpaces(space, nullptr, profile)) return EXIT_FAILURE;
+  SetConversionWorkingSpace(space);
+  const test::SyntheticTarget target = test::MakeSyntheticTarget(kWidth, kHeight, "R050123");
+  std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight * 4);
+  for (std::size_t p = 0; p < std::size_t(kWidth) * kHeight; ++p)
+    std::memcpy(&bytes[p * 4], &target.bgr[p * 3], 3);
+  const DibView image{bytes.data(), kWidth, kHeight, std::uint32_t(kWidth * 4), 32};
+  constexpr double kPxPerCm = 600 / 2.54;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<Polygon> found;
+  (void)DetectFrames(image, float(kWidth / kPxPerCm), float(kHeight / kPxPerCm),
+                     static_cast<std::int32_t>(OriginalKind::ReflectiveTargetWhole), &found);
+  if (found.empty() || found.front().points.size() != 4) return EXIT_FAILURE;
+  CornerQuad corners{};
+  for (int i = 0; i < 4; ++i)
+    corners.corners[i] = {double(found.front().points[i].x), double(found.front().points[i].y)};
+  std::string code;
+  It8Reference reference;
+  if (ReadBarcodeOnPicture(image, corners, false, &code) != BarcodeResult::Read ||
+      !ParseIt8Reference(target.cgats, false, &reference)) {
+    return EXIT_FAILURE;
+  }
+  It8CalibrationData data;
+  ResetCalibration(&data);
+  ImportIt8Reference(reference, &data.target);
+  AcquireLabTables(2.2);
+  const bool sampled = SampleTargetOnPrescan(
+      data,
+      [&](const UnitRect& rect, PatchSums* sums) {
+        return SumQuadPixels(image, MapUnitRect(corners, rect), sums);
+      },
+      false);
+  ReleaseLabTables();
+  double deltaE = -1;
+  const bool fitted = sampled && FitCalibration(data, &deltaE);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  std::printf("%.3f %.2f\n", seconds.count(), deltaE);
+  return fitted ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int Main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "frames") return FindFlatbedFrames();
+  if (command == "it8" && argc >= 3) return CalibrateIt8Target(argv[2]);
   InstallCameraRawReader();
   // The SIMD twins run where the processor has them, as in the application.
   CpuFeatureFlags flags{};
@@ -645,9 +700,9 @@ int Main(int argc, char** argv) {
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
     std::fprintf(
         stderr,
-        "usage: road_bench inputs FOLDER [W H] | frames | copy|tone|scale|jpeg|layers|sharpen|"
-        "grain|cloning|redeye IN OUT | icc IN OUT FROM TO | descreen IN OUT TAPS | autodescreen IN "
-        "OUT "
+        "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
+        "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | icc IN OUT FROM TO | "
+        "descreen IN OUT TAPS | autodescreen IN OUT "
         "adaptive|classic\n");
     return 2;
   }

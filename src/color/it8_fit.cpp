@@ -184,7 +184,8 @@ bool FitSampleModels(const It8TargetData& target, int minDegree, int maxDegree,
   return true;
 }
 
-double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models) {
+double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models,
+                     bool useSecondSampling) {
   if (!Complete(models)) return -1;
   double sum = 0;
   int count = 0;
@@ -192,7 +193,7 @@ double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models) {
     const auto patch = static_cast<std::size_t>(p);
     const It8PatchRef& reference = target.references[patch];
     if (!reference.inUse) continue;
-    const Triple fitted = Evaluate(models, FitInput(target, patch, false));
+    const Triple fitted = Evaluate(models, FitInput(target, patch, useSecondSampling));
     sum += Distance(LabOfXyz(fitted),
                     LabOfXyz({reference.X / 100, reference.Y / 100, reference.Z / 100}));
     ++count;
@@ -310,7 +311,8 @@ bool FitCalibration(It8CalibrationData& data, double* meanDeltaE) {
   if (t.cameraTarget) {
     if (!ComputeFittedTable(t, cubic, &quadratic, false, false, &table)) return false;
   } else {
-    const double deltaE = MeanFitDeltaE(t, cubic);
+    // The refitted models read the second sampling, so they are judged on it.
+    const double deltaE = MeanFitDeltaE(t, cubic, !t.cameraMeasured);
     if (meanDeltaE != nullptr) *meanDeltaE = deltaE;
     if (deltaE < 0 || deltaE >= kMaximumFitDeltaE ||
         !ComputeFittedTable(t, cubic, &quadratic, false, false, &table)) {
@@ -319,6 +321,24 @@ bool FitCalibration(It8CalibrationData& data, double* meanDeltaE) {
   }
   t.fittedTable = std::move(table);
   return true;
+}
+
+void FillCalibrationBreakpoints(const It8CalibrationData& data, std::span<std::uint16_t> table,
+                                int channel, std::int32_t maximum) {
+  constexpr int kMaxGreyPoints = 24;
+  const auto entries = static_cast<int>(table.size());
+  const std::vector<GreyCurvePoint> points =
+      GreyCurvePoints(data, kMaxGreyPoints, entries, maximum, channel, false);
+  std::size_t k = 1;
+  for (int i = 0; i < entries; ++i) {
+    while (k + 1 < points.size() && points[k].x < i) ++k;
+    const GreyCurvePoint& a = points[k - 1];
+    const GreyCurvePoint& b = points[k];
+    const double t = b.x > a.x ? (i - a.x) / (b.x - a.x) : 0.0;
+    const double value = a.y + t * (b.y - a.y);
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(std::clamp(std::lround(value), 0L, long{maximum}));
+  }
 }
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "color/it8_calibration.h"
@@ -33,9 +34,10 @@ using It8ModelSet = std::array<std::unique_ptr<PolyModel>, 3>;
 // sampling, the second, or (camera-measured) the sampled device values raised to 1 / g1.
 [[nodiscard]] bool FitSampleModels(const It8TargetData& target, int minDegree, int maxDegree,
                                    bool useSecondSampling, It8ModelSet* models);
-// The mean CIE 1976 distance of the cubic models' Lab to the references' Lab; -1 without
-// models.
-[[nodiscard]] double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models);
+// The mean CIE 1976 distance of the cubic models' Lab, read from the first or the second
+// sampling, to the references' Lab; -1 without models.
+[[nodiscard]] double MeanFitDeltaE(const It8TargetData& target, const It8ModelSet& models,
+                                   bool useSecondSampling = false);
 // The models on the grid: cubic, blended towards the quadratic (when given) where the two
 // differ much at high chroma; X, Y, Z clamped to 0..1 (`clamp`) or 0..2.
 [[nodiscard]] bool ComputeFittedTable(const It8TargetData& target, const It8ModelSet& cubic,
@@ -54,6 +56,11 @@ void ApplyToneTablesToSampling(It8TargetData& target,
 [[nodiscard]] bool BuildExportToneCurves(const It8TargetData& target, std::uint32_t maximum,
                                          int length, double workingGamma,
                                          std::array<std::vector<std::uint16_t>, 3>* curves);
+
+// The input curve of an exported profile for a channel (0..2): the grey balance the
+// measurement found, piecewise linear over the table's entries, 0..maximum.
+void FillCalibrationBreakpoints(const It8CalibrationData& data, std::span<std::uint16_t> table,
+                                int channel, std::int32_t maximum);
 
 inline constexpr double kMaximumFitDeltaE = 6.0;
 // The whole fit into the target's fitted table; false (the table unchanged) without XYZ

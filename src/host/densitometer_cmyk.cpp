@@ -1,5 +1,7 @@
 #include "host/densitometer_cmyk.h"
 
+#include <cstdlib>
+
 #include "color/colour_space_math.h"
 #include "color/colour_state.h"
 #include "color/output_luts.h"
@@ -57,9 +59,28 @@ void ReadThroughHost(const std::uint8_t rgb[3], bool gamutTest, const HostCmykSe
   reading.printable = {printed[0], printed[1], printed[2]};
 }
 
+// The press's inks; when the colour does not come back from the press as it went, the press
+// cannot print it and shows what comes back instead.
+void ReadThroughProof(const std::uint8_t rgb[3], bool gamutTest, const CmykReadoutSettings& s,
+                      CmykReading& reading) {
+  (void)TransformRowInternalOutput(rgb, reading.inks.data(), 1, true, true, false, false, false,
+                                   s.proofToPress);
+  if (!gamutTest) return;
+  std::uint8_t back[3] = {rgb[0], rgb[1], rgb[2]};
+  if (!TransformRowInternalOutput(reading.inks.data(), back, 1, true, false, true, false, true,
+                                  s.proofFromPress)) {
+    return;
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (std::abs(int(back[c]) - int(rgb[c])) > kProofGamutTolerance) reading.outOfGamut = true;
+  }
+  if (reading.outOfGamut) reading.printable = {back[0], back[1], back[2]};
+}
+
 }  // namespace
 
 CmykInkSource CmykInkSourceFor(const CmykReadoutSettings& s) {
+  if (s.proofToPress != nullptr && s.proofFromPress != nullptr) return CmykInkSource::Proof;
   if (s.outputMode == OutputColourMode::Separation && s.separationOn && SeparationTablesReady()) {
     return CmykInkSource::SeparationTables;
   }
@@ -77,6 +98,9 @@ CmykReading ReadCmykInks(RgbSample sample, bool gamutTest, const CmykReadoutSett
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
   CmykReading reading;
   switch (CmykInkSourceFor(settings)) {
+    case CmykInkSource::Proof:
+      ReadThroughProof(rgb, gamutTest, settings, reading);
+      break;
     case CmykInkSource::SeparationTables:
       SeparatePixelsInterleaved(rgb, reading.inks.data(), 1);
       break;

@@ -1,12 +1,14 @@
 #pragma once
-// The densitometer's inks for one colour, made the way the output makes them: by its
-// separation tables, its printer profile or its output tables, and otherwise by the host's
-// conversion. For the corrected colour the output tables and the host also tell whether
-// the colour can be printed; when not, the colour printed in its place.
+// The densitometer's inks for one colour, made the way the output makes them: by the press
+// that a proof simulates, its separation tables, its printer profile or its output tables,
+// and otherwise by the host's conversion. For the corrected colour the proof, the output
+// tables and the host also tell whether the colour can be printed; when not, the colour
+// printed in its place.
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "color/colour_service.h"
 #include "host/densitometer_readout.h"
 #include "ui/output_colour_mode.h"
 
@@ -18,9 +20,16 @@ struct CmykReadoutSettings {
   bool separationOn = false;  // the separation tables are switched on
   bool rgbOutput = true;      // the output profile is an RGB one
   double workingGamma = 2.2;  // of the Lab conversion in front of the output tables
+  // While a proof is on: the working space to the press it simulates, and back.
+  TransformHandle proofToPress = nullptr;
+  TransformHandle proofFromPress = nullptr;
 };
 
-enum class CmykInkSource { SeparationTables, PrinterProfile, OutputTables, Host };
+// A colour whose trip to the press and back moves a channel by more than this many levels
+// is one the press cannot print.
+inline constexpr int kProofGamutTolerance = 6;
+
+enum class CmykInkSource { Proof, SeparationTables, PrinterProfile, OutputTables, Host };
 // The source that applies now, given what is set up.
 [[nodiscard]] CmykInkSource CmykInkSourceFor(const CmykReadoutSettings& settings);
 

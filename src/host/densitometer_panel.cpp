@@ -296,6 +296,11 @@ CmykReadoutSettings CmykSettings() {
   settings.separationOn = Options().CMS_Separation_On != 0;
   settings.rgbOutput = RgbOutput();
   settings.workingGamma = WorkingSpaceGammaOr18(Options().WorkingSpaceGamma);
+  // A proof shows the press it simulates, and so do the inks.
+  if (IsProofActive() && HasProofTransforms()) {
+    settings.proofToPress = GetToReferenceTransform();
+    settings.proofFromPress = GetFromReferenceTransform();
+  }
   return settings;
 }
 

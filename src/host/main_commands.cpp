@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/key_state.h"
@@ -33,6 +34,7 @@
 #include "host/own_windows.h"
 #include "host/pixel_cloning_dialog.h"
 #include "host/red_eye_dialog.h"
+#include "host/it8_calibration_dialog.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -47,6 +49,8 @@
 #include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
 #include "ui/alerts.h"
+#include "ui/tool_windows.h"
+#include "core/module_instance.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/menu_button.h"
 #include "ui/mode_records.h"
@@ -328,6 +332,31 @@ void RunDustDialogRoad(HWND window, const FrameSettings& f) {
   if (const auto& recompute = ToolDialogHostOf().recomputePreview) recompute(false);
 }
 
+constexpr std::int16_t kMaxHiddenToolWindows = 20;
+
+// The calibration measures a positive: the tool windows step aside while it runs. A printer
+// wizard that asked for it hears that it is over.
+void RunIt8Road(HWND window) {
+  const FrameSettings& f = CurrentFrame();
+  if (PluginState().settings.options.Internal_Negative != 0 && f.filmProfile == 0 &&
+      CurrentSourceImage().HasSource() && CurrentSourceImage().DeviceInfo().negativesSupported) {
+    (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_IT8_POSITIVE_ONLY, false, window);
+  } else {
+    HWND tools[kMaxHiddenToolWindows] = {};
+    std::uint8_t flags[kMaxHiddenToolWindows] = {};
+    const int hidden = GetToolWindows(kMaxHiddenToolWindows, tools, flags);
+    HideToolWindows(hidden, tools, flags);
+    RunIt8Calibration(window);
+    ShowToolWindows(hidden, tools, flags);
+    RefreshToolPaletteIcons(window);
+  }
+  CompanionEntryPoints& companion = PluginState().companion;
+  if (std::exchange(companion.calibrationRequested, std::uint8_t{0}) != 0 &&
+      companion.signalIT8CalibIsFinishedToPrinterWizard != nullptr) {
+    companion.signalIT8CalibIsFinishedToPrinterWizard(0);
+  }
+}
+
 void ToggleByte(std::uint8_t& value) { value = value != 0 ? 0 : 1; }
 
 INT_PTR RunCommand(HWND window, int id) {
@@ -437,6 +466,9 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDC_MAIN_PIXEL_CLONING:
       RunPixelCloningDialog(window);
       RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_IT8:
+      RunIt8Road(window);
       return TRUE;
     case IDC_MAIN_RED_EYE:
       RunRedEyeDialog(window);

@@ -73,6 +73,7 @@
 #define IDC_MAIN_SLIDE_PREVIOUS 1405
 #define IDC_MAIN_SLIDE_NUMBER 1404
 #define IDC_MAIN_IT8 1213
+#define IDS_IT8_POSITIVE_ONLY 159  // "IT8-Calibration is usable in positive mode only !"
 #define IDC_MAIN_PRINTER_WIZARD 1348
 #define IDC_MAIN_INFRARED_DUST 1218
 #define IDC_MAIN_SOFTWARE_DUST 1229

@@ -473,4 +473,6 @@ void ApplyAutoSectorLevels(const std::array<std::int32_t, 6>& levels, std::int8_
     ApplyAutoSectorCorrection(&g->frames.Head(), &levels, strength);
 }
 
+void RunOptionsFromMainWindow(HWND mainWindow) { RunOptionsFromScanWindow(mainWindow); }
+
 }  // namespace vq

@@ -34,6 +34,9 @@ void AutoAdjustAfterPrescan(HWND mainWindow);
 // beside it.
 void ShowCurrentFrameCorrected();
 
+// The options dialog as the scan-control window runs it, with its follow-ups.
+void RunOptionsFromMainWindow(HWND mainWindow);
+
 // The current frame shown afresh, its display image's pixels handed to `edit` with the
 // frame's place on them and the preview redrawn; false (nothing edited) without a 32-bit
 // display image.

@@ -1,5 +1,7 @@
 #include "host/tool_palette.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -135,6 +137,8 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_FIND_FRAMES,    IDC_MAIN_PIXEL_CLONING,  IDC_MAIN_RED_EYE,
     IDC_MAIN_BROWSER,
 };
+// The calibration of the input, with the colour management.
+constexpr std::int32_t kCalibrationTools[] = {IDC_MAIN_IT8};
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
 
@@ -382,7 +386,8 @@ bool IsPaletteToolAvailable(std::int32_t itemId) {
       return true;
     }
   }
-  return false;
+  return std::find(std::begin(kCalibrationTools), std::end(kCalibrationTools), itemId) !=
+         std::end(kCalibrationTools);
 }
 
 void LayoutToolPalette(HWND window) {

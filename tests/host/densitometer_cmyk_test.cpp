@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "../color/colour_fixture.h"
+#include "../color/proof_fixture.h"
 #include "color/colour_space_math.h"
 #include "color/colour_state.h"
 #include "color/output_luts.h"
+#include "color/profile_refs.h"
 #include "host/densitometer_cmyk.h"
 
 namespace vq {
@@ -117,6 +119,40 @@ TEST_CASE("the host's gamut answer warns, and its conversion back gives the prin
   CHECK(plain.inks == std::array<std::uint8_t, 4>{0, 255, 255, 0});
   CHECK(CmykInkReadout(plain.inks) == DensitometerValues{0, 100, 100, 0, 200});
   CHECK_FALSE(plain.outOfGamut);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("a proof reads the press's inks and warns of colours the press cannot print") {
+  LoadColorSystem();
+  const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
+  const std::vector<std::uint8_t> press = test::PressProfileBytes();
+  const ProfileRecord source = MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size()));
+  const ProfileRecord reference = MemoryProfileRecord(press.data(), std::uint32_t(press.size()));
+  Result<UniqueTransform> toPress = CreateTransformFromRecords(source, &reference, 0);
+  Result<UniqueTransform> fromPress = CreateTransformFromRecords(reference, &source, 1);
+  REQUIRE(toPress);
+  REQUIRE(fromPress);
+  CmykReadoutSettings settings = Output(OutputColourMode::Rgb, true);
+  settings.proofToPress = toPress.Value().get();
+  settings.proofFromPress = fromPress.Value().get();
+  REQUIRE(CmykInkSourceFor(settings) == CmykInkSource::Proof);
+
+  // The press prints a mid grey and adds ink for it; saturated red lies beyond it.
+  const CmykReading grey = ReadCmykInks({128, 128, 128}, true, settings, {});
+  CHECK_FALSE(grey.outOfGamut);
+  CHECK(grey.inks[0] + grey.inks[1] + grey.inks[2] + grey.inks[3] > 100);
+  const CmykReading red = ReadCmykInks({230, 0, 0}, true, settings, {});
+  CHECK(red.outOfGamut);
+  CHECK(red.printable.green > 20);  // duller, as the proof shows it
+  // Without the question the inks come alone.
+  CHECK_FALSE(ReadCmykInks({230, 0, 0}, false, settings, {}).outOfGamut);
+  settings.proofFromPress = nullptr;
+  CHECK(CmykInkSourceFor(settings) != CmykInkSource::Proof);
 }
 
 }  // namespace
