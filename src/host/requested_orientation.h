@@ -4,6 +4,8 @@
 // quarter turn, which a mirrored view makes three.
 #include <cstdint>
 
+#include "lighttable/thumbnail_orientation.h"
+
 namespace vq {
 
 struct RequestedOrientation {
@@ -35,26 +37,9 @@ struct ViewOrientation {
 
 // The orientation an image's EXIF orientation value (1 to 8) asks for, so that it is shown
 // upright; other values ask for none.
-[[nodiscard]] constexpr RequestedOrientation OrientationOfExif(int value) {
-  switch (value) {
-    case 2:
-      return {false, false, true};
-    case 3:
-      return {false, true, true};
-    case 4:
-      return {false, true, false};
-    case 5:
-      return {true, true, false};
-    case 6:
-      return {true, false, false};
-    case 7:
-      return {true, false, true};
-    case 8:
-      return {true, true, true};
-    default:
-      break;
-  }
-  return {};
+[[nodiscard]] inline RequestedOrientation OrientationOfExif(int value) {
+  const OrientationFlags flags = OrientationToFlags(value);
+  return {flags.turn, flags.mirrorVertical, flags.mirrorHorizontal};
 }
 
 }  // namespace vq

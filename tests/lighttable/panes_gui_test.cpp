@@ -299,9 +299,13 @@ void Click(POINT p, bool doubleClick = false) {
   Pump(300);
 }
 
+// The cursor goes first: under Wine a pointer move drops the modifier keys sent before it.
 void ClickWith(WORD key, POINT p) {
+  SetCursorPos(p.x, p.y);
+  Pump(60);
   REQUIRE(test::HoldKey(key));
-  Click(p);
+  test::ClickHere();
+  Pump(300);
   test::Key(key, false);
   Pump(100);
 }

@@ -14,14 +14,19 @@
 
 namespace vq::test {
 
-inline void ClickAt(POINT point) {
-  SetCursorPos(point.x, point.y);
+// A left click where the cursor is.
+inline void ClickHere() {
   INPUT inputs[2] = {};
   inputs[0].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   inputs[1].type = INPUT_MOUSE;
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
+}
+
+inline void ClickAt(POINT point) {
+  SetCursorPos(point.x, point.y);
+  ClickHere();
 }
 
 inline void ClickItem(HWND dialog, int itemId) {
