@@ -194,14 +194,14 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   // handle and an event) stays behind too (it goes when the module takes no such lock).
   // The runtime's emulated thread-local storage, first used here by the store files' fault
   // seam, keeps two more (a module that does nothing but touch one thread-local keeps up
-  // to four). A load that starts threads (the delivery's row workers) keeps one more at its
-  // unload, however many threads and runs it had (a module that starts and joins threads in
-  // a loop shows it once). Anything of ours left behind comes on top.
+  // to four). A load that starts threads keeps one more at its unload, however many threads
+  // and runs it had (a module that starts and joins threads in a loop shows it once): every
+  // load does, as the light table's window, made with the main window, reads the source's
+  // folder on its thumbnail reader. Anything of ours left behind comes on top.
   constexpr std::uintptr_t kPlatformHandlesPerLoad = 3 + 2;
   constexpr std::uintptr_t kPlatformHandlesPerThreadedLoad = 1;
-  constexpr std::uintptr_t kDeliveringCycles = kCycles / 2;
-  CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles +
-                                 kPlatformHandlesPerThreadedLoad * kDeliveringCycles);
+  CHECK(after.kernelSlots <=
+        before.kernelSlots + (kPlatformHandlesPerLoad + kPlatformHandlesPerThreadedLoad) * kCycles);
   // Repainting the controls of a dialog raises Wine's highest GDI slot a little even for a
   // dialog of plain standard controls and nothing of ours (measured: a few slots for each ten
   // repaints of one edit field); the scan-control window's pages repaint a few dozen items
