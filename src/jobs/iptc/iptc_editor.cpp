@@ -210,6 +210,8 @@ class IptcEditor {
 bool IptcEditor::Run() {
   if (openEditor != nullptr || entries_.empty()) return false;
   openEditor = this;
+  const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&classes);
   INT_PTR result = 0;
   {
     const UniqueHook hook(SetWindowsHookExA(
