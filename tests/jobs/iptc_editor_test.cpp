@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,8 @@ TEST_CASE("Add to all joins the current caption to each other image's and adds i
   REQUIRE(run.Dialog() != nullptr);
   CHECK(Text(GetDlgItem(run.Dialog(), IDC_IPTC_IMAGE_COUNTER)) == "#1/#2");
   CHECK(Text(run.Caption()) == "First");
+  // Held on screen for a look when asked.
+  if (const char* pause = std::getenv("VQ_IPTC_PAGE_PAUSE_MS")) Sleep(std::atoi(pause));
   SetWindowTextA(run.Caption(), "Current");
   run.Click(IDC_IPTC_ADD_TO_ALL);
   // A full caption takes no further character.
