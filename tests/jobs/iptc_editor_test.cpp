@@ -7,11 +7,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/scratch_folder.h"
 #include "host/answered_alerts.h"
+#include "jobs/iptc/iptc_image_editing.h"
+#include "jobs/iptc/iptc_storage.h"
+#include "jobs/iptc/iptc_store_host.h"
 #include "jobs/iptc/iptc_editor.h"
 #include "jobs/iptc/iptc_stream.h"
 #include "jobs/resource_ids.h"
@@ -45,9 +51,14 @@ class EditorRun {
     entries_[0].displayName = "first.tif";
     entries_[1].given = Stream("Second", "b");
     entries_[1].displayName = "second.tif";
-    thread_ = std::thread([this] {
+    Start([this] { return RunIptcEditor(entries_, true); });
+  }
+  // Any run of the editor.
+  explicit EditorRun(std::function<bool()> body) { Start(std::move(body)); }
+  void Start(std::function<bool()> body) {
+    thread_ = std::thread([this, body = std::move(body)] {
       threadId_ = GetCurrentThreadId();
-      confirmed_ = RunIptcEditor(entries_, true);
+      confirmed_ = body();
     });
     for (int tries = 0; tries < 500 && dialog_ == nullptr; ++tries) {
       const DWORD thread = threadId_;
@@ -146,6 +157,31 @@ TEST_CASE("Replace in all gives every image the current data; Cancel keeps none 
   CHECK_FALSE(run.End(IDC_IPTC_CANCEL));
   CHECK_FALSE(run.Entry(0).edited.has_value());
   CHECK_FALSE(run.Entry(1).edited.has_value());
+}
+
+TEST_CASE("edited image files keep their data in the preset file") {
+  test::ScratchFolder folder;
+  const std::string presets = folder.File("presets.prf");
+  const std::vector<std::string> files = {folder.File("one.jpg"), folder.File("two.jpg")};
+  for (const std::string& file : files) std::ofstream(file) << "picture";
+  IptcStoreHost host;
+  host.presetFilePath = [presets] { return presets; };
+  SetIptcStoreHost(host);
+  REQUIRE(WriteIptcToPresetFile(presets, files[1], Stream("Kept", "k")) == Status::Ok());
+
+  EditorRun run([&files] { return EditIptcOfFiles(nullptr, files); });
+  REQUIRE(run.Dialog() != nullptr);
+  CHECK(Text(GetDlgItem(run.Dialog(), IDC_IPTC_IMAGE_NAME)) == "one.jpg");
+  SetWindowTextA(run.Caption(), "Typed");
+  run.Click(IDC_IPTC_ADD_TO_ALL);
+  REQUIRE(run.End(IDC_IPTC_OK));
+  SetIptcStoreHost({});
+
+  const std::optional<IptcStream> one = ReadIptcFromPresetFile(presets, files[0]);
+  const std::optional<IptcStream> two = ReadIptcFromPresetFile(presets, files[1]);
+  CHECK(Dataset(one, 120) == "Typed");
+  CHECK(Dataset(two, 120) == "Kept; Typed");
+  CHECK(Dataset(two, 25, 1) == "k");
 }
 
 }  // namespace vq
