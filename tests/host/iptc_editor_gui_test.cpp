@@ -156,13 +156,18 @@ TEST_CASE(
   CHECK_FALSE(IsWindowVisible(GetDlgItem(editor, IDC_IPTC_IMAGE_SPIN)));
 
   bool confirmed = false;
-  SUBCASE("every page fits the frame; Next wraps after the last") {
+  SUBCASE("every page fits the frame; Next and Prev wrap between the last and the first") {
     for (const char* section :
          {"Caption", "Keywords", "Categories", "Credits", "Origin", "Copyright", "Caption"}) {
       CAPTURE(section);
       REQUIRE(driver.WaitUntil([&] { return SectionText(editor) == section; }));
       CheckPage(editor);
       REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_NEXT)));
+    }
+    // The last Next went on to the second section.
+    for (const char* section : {"Caption", "Copyright"}) {
+      REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_PREV)));
+      CHECK(driver.WaitUntil([&] { return SectionText(editor) == section; }));
     }
     REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_CANCEL)));
   }
