@@ -193,7 +193,13 @@ TEST_CASE(
     REQUIRE(alert.has_value());
     CHECK(alert->find("The date is incorrect") != std::string::npos);
     CHECK(SectionText(editor) == "Origin");
-    REQUIRE(driver.Click(Driver::VisibleDescendant(editor, IDC_IPTC_TODAY)));
+    // Once the alert has gone, Today puts a real date in the field's place.
+    HWND date = Driver::VisibleDescendant(editor, IDC_IPTC_DATE_CREATED);
+    REQUIRE(driver.WaitUntil([&] {
+      if (Driver::Text(date).size() == 10) return true;
+      (void)driver.Click(Driver::VisibleDescendant(editor, IDC_IPTC_TODAY));
+      return false;
+    }));
 
     // The template holds what the pages hold.
     REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_SAVE)));
