@@ -3,6 +3,8 @@
 #include "core/app_folders.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "lighttable/iptc_file_editing_host.h"
+#include "jobs/iptc/iptc_image_editing.h"
 #include "jobs/iptc/iptc_storage.h"
 #include "jobs/iptc/iptc_store_host.h"
 #include "pipeline/current_source.h"
@@ -32,6 +34,8 @@ void ConnectIptcStores() {
     return folder + kIptcPresetFileName;
   };
   SetIptcStoreHost(std::move(host));
+  // The light table edits its selected files' data with the editor.
+  SetIptcFileEditing(&EditIptcOfFiles);
 }
 
 }  // namespace vq

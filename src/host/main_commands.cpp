@@ -44,6 +44,7 @@
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "jobs/iptc/iptc_image_editing.h"
 #include "host/main_window_zoom.h"
 #include "lighttable/light_table_window.h"
 #include "pipeline/current_source.h"
@@ -473,6 +474,9 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDC_MAIN_RED_EYE:
       RunRedEyeDialog(window);
       RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_IPTC:
+      (void)EditFrameIptc(window);
       return TRUE;
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       // The dialog shows its effect on the preview: without one there is nothing to show.

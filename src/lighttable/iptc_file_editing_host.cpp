@@ -1,0 +1,24 @@
+#include "lighttable/iptc_file_editing_host.h"
+
+#include <utility>
+
+namespace vq {
+
+namespace {
+
+IptcFileEditing& Installed() {
+  static IptcFileEditing edit;
+  return edit;
+}
+
+}  // namespace
+
+void SetIptcFileEditing(IptcFileEditing edit) { Installed() = std::move(edit); }
+
+bool IptcFileEditingInstalled() { return static_cast<bool>(Installed()); }
+
+bool RunIptcFileEditing(HWND owner, std::span<const std::string> paths) {
+  return Installed() && !paths.empty() && Installed()(owner, paths);
+}
+
+}  // namespace vq
