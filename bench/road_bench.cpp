@@ -41,6 +41,7 @@
 #include "filters/classic_descreen.h"
 #include "filters/temp_image_descreen.h"
 #include "formats/image_writer.h"
+#include "formats/raw_image_writer.h"
 #include "host/cpu_probe.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/final_image_rows.h"
@@ -216,8 +217,9 @@ class WholeImageDescreen final : public BandSource {
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
                       std::int64_t rowBytes) override {
     const auto lineBytes = std::int64_t{width_} * planes_ * 2;
-    if (image_.empty() && !Gather(lineBytes)) return {0, false, true};
+    if (!gathered_ && !(gathered_ = Gather(lineBytes))) return {0, false, true};
     const std::int32_t count = std::min(rowCount, height_ - firstRow);
+    if (temp_) return ReadTempRows(rows, firstRow, count, rowBytes, lineBytes);
     for (std::int32_t r = 0; r < count; ++r) {
       std::memcpy(rows.data() + r * rowBytes,
                   reinterpret_cast<const std::uint8_t*>(image_.data()) + (firstRow + r) * lineBytes,
@@ -228,26 +230,69 @@ class WholeImageDescreen final : public BandSource {
   bool FinishBand(const BandView& band) override { return inner_.FinishBand(band); }
   void Abandon() override { inner_.Abandon(); }
   RowWorkers* Workers() override { return inner_.Workers(); }
+  ~WholeImageDescreen() override {
+    temp_.Reset();
+    if (!tempPath_.empty()) std::filesystem::remove(tempPath_);
+  }
+  WholeImageDescreen(const WholeImageDescreen&) = delete;
+  WholeImageDescreen& operator=(const WholeImageDescreen&) = delete;
 
  private:
-  bool Gather(std::int64_t lineBytes) {
-    image_.resize(static_cast<std::size_t>(width_) * height_ * planes_);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(image_.data());
-    for (std::int32_t line = 0; line < height_;) {
-      const SourceRows got =
-          inner_.ReadRows({bytes + line * lineBytes, static_cast<std::size_t>(lineBytes) * 100},
-                          line, std::min(100, height_ - line), lineBytes);
-      if (got.failed || got.produced < 1) return false;
-      line += got.produced;
+  // The corrected temporary file's rows read straight into the band, as the scan reads its
+  // temporary image back.
+  SourceRows ReadTempRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t count,
+                          std::int64_t rowBytes, std::int64_t lineBytes) {
+    const auto offset = static_cast<std::uint64_t>(firstRow * lineBytes);
+    bool read = true;
+    if (rowBytes == lineBytes) {
+      read =
+          ReadFileAt(temp_.Get(), offset, rows.data(), static_cast<std::size_t>(count * lineBytes));
+    } else {
+      for (std::int32_t r = 0; r < count && read; ++r)
+        read = ReadFileAt(temp_.Get(), offset + r * lineBytes, rows.data() + r * rowBytes,
+                          static_cast<std::size_t>(lineBytes));
     }
-    if (road_.strokes != nullptr) return Clone();
+    if (!read) return {0, false, true};
+    return {count, firstRow + count >= height_, false};
+  }
+
+  bool Gather(std::int64_t lineBytes) {
     if (road_.redEye)
       return InTempFile("road_bench_red_eye.raw",
                         [this](const auto& path) { return CorrectRedEye(path); });
-    return road_.automatic ? InTempFile("road_bench_descreen.raw",
-                                        [this](const auto& path) { return DescreenTempFile(path); })
-                           : DescreenBox();
+    if (road_.automatic)
+      return InTempFile("road_bench_descreen.raw",
+                        [this](const auto& path) { return DescreenTempFile(path); });
+    image_.resize(static_cast<std::size_t>(width_) * height_ * planes_);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image_.data());
+    BandReadAhead ahead(inner_, kBandsPerSharedRead);
+    for (std::int32_t line = 0; line < height_;) {
+      const SourceRows got =
+          ahead.ReadRows({bytes + line * lineBytes, static_cast<std::size_t>(lineBytes) * 100},
+                         line, std::min(100, height_ - line), lineBytes);
+      if (got.failed || got.produced < 1) return false;
+      line += got.produced;
+    }
+    return road_.strokes != nullptr ? Clone() : DescreenBox();
   }
+
+  // The run's rows as the scan's writer pulls them into the temporary image, read ahead as
+  // the scan's run reads them.
+  class RunRows final : public ImageRowSource {
+   public:
+    RunRows(BandSource& inner, std::int64_t lineBytes) : inner_(inner), lineBytes_(lineBytes) {}
+    Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+                    std::uint32_t& delivered) override {
+      const SourceRows got = inner_.ReadRows(rows, static_cast<std::int32_t>(firstRow),
+                                             static_cast<std::int32_t>(rowCount), lineBytes_);
+      delivered = static_cast<std::uint32_t>(std::max(got.produced, 0));
+      return got.failed ? Status(StatusCode::ReadFailed) : Status::Ok();
+    }
+
+   private:
+    BandSource& inner_;
+    std::int64_t lineBytes_;
+  };
 
   bool DescreenBox() {
     const std::int32_t size = road_.boxSize;
@@ -276,23 +321,21 @@ class WholeImageDescreen final : public BandSource {
     return ReplayCloneStrokes(*road_.strokes, target, view);
   }
 
-  // The image written as the temporary file, worked on there and read back.
+  // The run's rows written as the temporary file by the scan's writer while they are made,
+  // worked on there and then delivered from it.
   template <class Work>
   bool InTempFile(const char* name, Work work) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-    const auto byteCount = static_cast<std::streamsize>(image_.size() * 2);
-    {
-      std::ofstream out(file, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(image_.data()), byteCount);
-      if (!out) return false;
-    }
-    const bool worked = work(file);
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(image_.data()), byteCount);
-    const bool read = static_cast<bool>(in);
-    in.close();
-    std::filesystem::remove(file);
-    return worked && read;
+    tempPath_ = std::filesystem::temp_directory_path() / name;
+    OutputImage temp;
+    temp.width = static_cast<std::uint32_t>(width_);
+    temp.height = static_cast<std::uint32_t>(height_);
+    temp.colour = planes_ == 1 ? OutputColour::Grey : OutputColour::Rgb;
+    temp.bitsPerSample = 16;
+    BandReadAhead ahead(inner_, kBandsPerSharedRead);
+    RunRows rows(ahead, std::int64_t{width_} * planes_ * 2);
+    if (!WritePlainRowsFile(tempPath_, temp, rows).IsOk() || !work(tempPath_)) return false;
+    temp_.Reset(OpenExistingFile(tempPath_.string().c_str()));
+    return static_cast<bool>(temp_);
   }
 
   // A red-eye region as of a group photo: four pairs of eyes a fiftieth of the picture wide
@@ -346,7 +389,10 @@ class WholeImageDescreen final : public BandSource {
   std::int32_t height_;
   int planes_;
   DescreenRoad road_;
+  bool gathered_ = false;
   std::vector<std::uint16_t> image_;
+  std::filesystem::path tempPath_;
+  UniqueFileHandle temp_;
 };
 
 // The same lift of the middle tones as the other tools get as a table.

@@ -41,7 +41,8 @@ bool ReplaceFile(const std::filesystem::path& aside, const std::filesystem::path
   return !error;
 }
 
-OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)) {
+OutputFile::OutputFile(std::filesystem::path target, OutputDurability durability)
+    : target_(std::move(target)), durability_(durability) {
   if (target_.empty()) return;
   aside_ = AsideName(target_);
   file_ = OpenBinaryFile(aside_, true);
@@ -77,7 +78,7 @@ void OutputFile::Discard() {
 void OutputFile::WritePending() {
   if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) failed_ = true;
   unstarted_ += pending_.size();
-  if (!failed_ && unstarted_ >= kWriteBehindBytes) {
+  if (!failed_ && durability_ == OutputDurability::Kept && unstarted_ >= kWriteBehindBytes) {
     StartWritingToDisk(file_);
     unstarted_ = 0;
   }
@@ -185,8 +186,10 @@ bool OutputFile::Commit() {
   Drain();
   StopWriter();
   if (!Ok()) return false;  // a write behind failed
-  // On the disk before the rename: the target may be the user's original.
-  const bool flushed = !WriteFaultStrikesNow() && std::ferror(file_) == 0 && FlushFileToDisk(file_);
+  // A kept file is on the disk before the rename: the target may be the user's original.
+  const bool flushed =
+      !WriteFaultStrikesNow() && std::ferror(file_) == 0 &&
+      (durability_ == OutputDurability::Scratch ? std::fflush(file_) == 0 : FlushFileToDisk(file_));
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!flushed || !closed || !ReplaceFile(aside_, target_)) {

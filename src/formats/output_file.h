@@ -13,10 +13,16 @@
 
 namespace vq {
 
+// Whether a written file must survive a crash: a kept file goes to the disk before it is
+// renamed; a scratch file (a temporary image that is deleted once read) is left to the
+// system's cache, which saves the disk writing it and waiting for it.
+enum class OutputDurability { Kept, Scratch };
+
 class OutputFile {
  public:
   // Opens a new aside file next to `target`; Ok() tells whether that worked.
-  explicit OutputFile(std::filesystem::path target);
+  explicit OutputFile(std::filesystem::path target,
+                      OutputDurability durability = OutputDurability::Kept);
   ~OutputFile();  // removes the aside file unless Commit() succeeded
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -51,6 +57,7 @@ class OutputFile {
   std::filesystem::path target_;
   std::filesystem::path aside_;
   std::FILE* file_ = nullptr;
+  OutputDurability durability_;
   std::atomic<bool> failed_{false};
   bool committed_ = false;
   std::uint64_t position_ = 0;      // where the next byte goes, as the encoder sees it

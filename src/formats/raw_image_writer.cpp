@@ -76,7 +76,8 @@ std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFile
 Status WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
                           ImageRowSource& source) {
   if (image.width == 0 || image.height == 0) return kLayoutUnwritable;
-  OutputFile file(target);
+  // Only the whole-image scan writes plain rows, as its temporary image.
+  OutputFile file(target, OutputDurability::Scratch);
   if (!file.Ok()) return kWriteFailed;
   Status code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
     return file.Write(row) ? Status::Ok() : kWriteFailed;

@@ -35,7 +35,8 @@ struct RawFileHeader {
 // Bytes of one stored row of 24-bit pixels: three a pixel, padded to 4.
 [[nodiscard]] std::size_t PaddedBgrRowBytes(std::uint32_t width);
 
-// Rows exactly as delivered, no header, top row first.
+// Rows exactly as delivered, no header, top row first: a scratch file, which the system may
+// keep in its cache until it is deleted.
 [[nodiscard]] Status WritePlainRowsFile(const std::filesystem::path& target,
                                         const OutputImage& image, ImageRowSource& source);
 

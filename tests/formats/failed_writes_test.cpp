@@ -268,6 +268,7 @@ std::vector<Save> Saves() {
                 [](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
                   return WriteRawCacheFile(file, image, source, {}, {});
                 }),
+      ImageSave("temporary image", WritePlainRowsFile),
       {"JPEG turned in place",
        [](const fs::path& folder) {
          REQUIRE(WriteImage(WriterOf([] { return MakeJpegWriter({}); }), folder / "turned.jpg", 64,
