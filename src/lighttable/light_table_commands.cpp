@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/light_table_shell.h"
@@ -127,6 +128,17 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     default:
       return false;
   }
+}
+
+bool LightTableSession::EditIptcOfSelection() {
+  std::vector<std::string> paths;
+  for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+    if (grid == nullptr) continue;
+    for (int n = 1; ThumbnailItem* item = grid->SelectedItemAt(n); ++n)
+      paths.push_back(item->Path());
+  }
+  if (paths.empty()) return false;
+  return RunIptcFileEditing(window, paths);
 }
 
 void LightTableSession::ToggleGrid(bool overviewButton) {
@@ -397,6 +409,9 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
   switch (notice) {
     case LightTableNotice::ThumbnailReady:
       OnThumbnailReady(lParam);
+      return;
+    case LightTableNotice::EditIptc:
+      (void)EditIptcOfSelection();
       return;
     case LightTableNotice::Message:
       if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {

@@ -173,6 +173,8 @@ class LightTableSession final : public LightTablePaneHost {
   bool RunPreviewMenu();
   void ToggleGrid(bool overviewButton);
   void TurnSelection(bool quarterTurn);
+  // The IPTC editor over the selected files of the overview, then the album.
+  bool EditIptcOfSelection();
   void OnNotice(int code, LPARAM lParam);
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;

@@ -19,7 +19,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_ROTATE:
     case IDC_LIGHT_TABLE_FLIP:
     case IDC_LIGHT_TABLE_EXIF:
-    case IDC_LIGHT_TABLE_IPTC:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_DELETE:
     case IDC_LIGHT_TABLE_MOVIE:

@@ -19,6 +19,7 @@
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
+#include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
 
@@ -211,6 +212,14 @@ TEST_CASE("the browser shows the folder's thumbnails and a double click opens on
       driver.Failure());
 
   CHECK(IsWindowVisible(table));
+
+  // The IPTC button edits the selected picture's data.
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_IPTC));
+  HWND editor = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "IPTC parameters" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor); }, 10s));
 
   // The second thumbnail, "b", is opened: the light table steps aside and the main window
   // reads it, standing upright as its EXIF data says.
