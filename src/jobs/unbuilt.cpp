@@ -1,5 +1,4 @@
 // Operations of the job manager that are not built yet, each off: nothing is taken.
-#include "jobs/job_editing.h"
 #include "jobs/job_drop.h"
 #include "jobs/job_window_actions.h"
 
@@ -7,8 +6,6 @@ namespace vq {
 
 bool JobDropAccepts(IDataObject*, POINTL) { return false; }
 bool JobDrop(IDataObject*, POINTL) { return false; }
-
-bool IsEditingJob() { return false; }
 
 // The job manager's entry work: nothing is added, edited, run or deleted.
 void AddCurrentFrameToJob(JobManagerSession&) {}
@@ -22,5 +19,9 @@ void DeleteSelectedJobEntries(JobManagerSession&) {}
 void RunMultiJob(JobManagerSession&) {}
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
+// Without the question, reading a job whose source is missing is cancelled.
+MissingFileAnswer AskForMissingJobSource(JobManagerSession&, const std::string&, std::string&) {
+  return MissingFileAnswer::Cancel;
+}
 
 }  // namespace vq
