@@ -1,6 +1,7 @@
 #include <windowsx.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "formats/output_naming.h"
 #include "jobs/job_clipboard.h"
 #include "jobs/job_commands.h"
 #include "jobs/job_editing.h"
@@ -134,6 +136,44 @@ void DrawEntryRow(const JobManagerSession& session, const DRAWITEMSTRUCT& draw) 
   const std::string name = entry->GetFrameName();
   DrawTextA(dc, name.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   SelectObject(dc, font);
+}
+
+std::string LoadedText(int id) {
+  char text[kItemTextCapacity] = {};
+  LoadStringA(ModuleInstance(), static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+// The drive and folder of the output location (the location itself when it is a folder),
+// without a trailing separator.
+std::string OutputFolderText(const std::string& location) {
+  std::error_code error;
+  const std::filesystem::path path(location);
+  std::string folder =
+      std::filesystem::is_directory(path, error) ? location : path.parent_path().string();
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+// The job's format, with the quality of a JPEG.
+std::string JobFormatText(const JobDescription& description) {
+  switch (description.outputFormat) {
+    case OutputFormat::Tiff:
+      return "TIFF";
+    case OutputFormat::Dcs:
+      return "DCS";
+    case OutputFormat::Eps:
+      return "EPSF";
+    case OutputFormat::Jpeg: {
+      std::int16_t quality = 0;
+      std::memcpy(&quality, description.outputOptions.formatOptions + 2, sizeof quality);
+      return "JPEG, " + LoadedText(IDS_JOBS_QUALITY) + ":" + std::to_string(quality);
+    }
+    case OutputFormat::Jpeg2000:
+      return "JPEG2000";
+    default:
+      return {};  // no description for PDF
+  }
 }
 
 void SetAvailability(const JobManagerSession& session, int id, bool enabled) {
@@ -604,13 +644,22 @@ void ShowJobOutputLabels(const JobManagerSession& session) {
     }
     return;
   }
-  std::filesystem::path location(session.job->Description().outputLocation);
-  std::error_code error;
-  std::string folder = std::filesystem::is_directory(location, error)
-                           ? location.string()
-                           : location.parent_path().string();
-  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  SetDlgItemTextA(session.window, IDC_JOBS_OUTPUT_FOLDER, folder.c_str());
+  const JobDescription& description = session.job->Description();
+  SetDlgItemTextA(session.window, IDC_JOBS_OUTPUT_FOLDER,
+                  OutputFolderText(description.outputLocation).c_str());
+  // The name of the first file the job writes.
+  const JobOutputOptions& options = description.outputOptions;
+  OutputNamingOptions naming;
+  naming.startIndex = options.startIndex;
+  naming.zeroPadding = options.padIndexWithZeros != 0;
+  naming.appendImageNumber = options.useImageNumber != 0;
+  naming.ignoreFrameNames = true;
+  std::string first = description.outputLocation;
+  BuildOutputFileName(description.outputFormat, first, kCompositePlate, {}, 1, 1, naming);
+  const std::string preview =
+      LoadedText(IDS_JOBS_NAME_PREVIEW) + " " + std::filesystem::path(first).filename().string();
+  SetDlgItemTextA(session.window, IDC_JOBS_NAME_PREVIEW, preview.c_str());
+  SetDlgItemTextA(session.window, IDC_JOBS_FORMAT, JobFormatText(description).c_str());
 }
 
 }  // namespace vq
