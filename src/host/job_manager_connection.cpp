@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host/device_entry.h"
+#include "host/drop_targets.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -75,6 +76,7 @@ void ConnectJobManager() {
                                    : OutputFormat::Tiff;
     return description;
   };
+  host.createDropTarget = CreateJobDropTarget;
   host.mainAccelerators = [] { return PluginState().mainAccelerators; };
   host.toolAccelerators = [] { return PluginState().toolAccelerators; };
   SetJobManagerHost(std::move(host));

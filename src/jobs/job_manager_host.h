@@ -3,6 +3,7 @@
 // loaded, its owner, the source device, the defaults of a new job and the reading context.
 // Installed by the shell at start; unset members count as absent.
 #include <windows.h>
+#include <ole2.h>
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,8 @@ struct JobManagerHost {
   // The application's two accelerator tables, offered to the window's keys in turn.
   std::function<HACCEL()> mainAccelerators;
   std::function<HACCEL()> toolAccelerators;
+  // The drop target of the job manager's window (frames, files and folders dragged onto it).
+  std::function<IDropTarget*(HWND window)> createDropTarget;
   // What reading a job's entries takes from the running application.
   std::function<EntryReadContext()> readContext;
 };

@@ -31,6 +31,8 @@ namespace vq {
 struct JobManagerWindowParts {
   std::array<std::array<GdiObject<HBITMAP>, 2>, 7> bitmaps;
   UniqueHook hook;
+  ComPtr<IDropTarget> dropTarget;
+  HWND dropWindow = nullptr;
 };
 
 JobManagerSession::JobManagerSession() = default;
@@ -399,13 +401,42 @@ void LayOutOutputArea(const JobManagerSession& session) {
   label.resize(static_cast<std::size_t>(
       LoadStringA(ModuleInstance(), IDS_JOBS_OUTPUT_SETTINGS, label.data(), kItemTextCapacity)));
   SetWindowTextA(output, (label + "...").c_str());
-  RECT folder{};
-  const HWND folderText = Item(session, IDC_JOBS_OUTPUT_FOLDER);
-  GetWindowRect(folderText, &folder);
-  MapWindowPoints(nullptr, session.window, reinterpret_cast<POINT*>(&folder), 2);
+  const RECT folder = ItemRectInParent(session.window, IDC_JOBS_OUTPUT_FOLDER);
   const int line = folder.bottom - folder.top + 2;
   (void)CloneItem(session.window, IDC_JOBS_OUTPUT_FOLDER, IDC_JOBS_NAME_PREVIEW, 0, line);
   (void)CloneItem(session.window, IDC_JOBS_OUTPUT_FOLDER, IDC_JOBS_FORMAT, 0, 2 * line);
+  // The boxes grow by the two lines, what lies below them moves down, and the window
+  // follows.
+  const int grown = 2 * line;
+  for (int id : {IDC_JOBS_CAPTION, IDC_JOBS_FOLDER}) {
+    GrowWindowBy(GetDlgItem(session.window, id), 0, grown);
+  }
+  for (int id : {IDC_JOBS_START, IDC_JOBS_STOP, IDC_JOBS_MOVIE}) {
+    (void)MoveItemBy(session.window, id, 0, grown);
+  }
+  GrowWindowBy(session.window, 0, grown);
+}
+
+// Dragged frames and files are taken by the whole window.
+void RegisterDropTarget(JobManagerSession& session) {
+  const JobManagerHost& host = JobManagerHostOf();
+  JobManagerWindowParts& parts = *session.windowParts;
+  if (!host.createDropTarget) return;
+  parts.dropTarget = ComPtr<IDropTarget>(host.createDropTarget(session.window));
+  if (!parts.dropTarget) return;
+  CoLockObjectExternal(parts.dropTarget.Get(), TRUE, FALSE);
+  if (RegisterDragDrop(session.window, parts.dropTarget.Get()) == S_OK) {
+    parts.dropWindow = session.window;
+  }
+}
+
+void RevokeDropTarget(JobManagerWindowParts& parts) {
+  if (parts.dropWindow != nullptr) RevokeDragDrop(parts.dropWindow);
+  parts.dropWindow = nullptr;
+  if (parts.dropTarget) {
+    CoLockObjectExternal(parts.dropTarget.Get(), FALSE, TRUE);
+    parts.dropTarget.Reset();
+  }
 }
 
 void InitWindow(JobManagerSession& session) {
@@ -415,6 +446,7 @@ void InitWindow(JobManagerSession& session) {
   RebuildJobFileMenus(session);
   SyncJobEntryList(session);
   EnableWorkrosterControls(session, session.job != nullptr, session.job == nullptr);
+  RegisterDropTarget(session);
   SetTimer(session.window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   MoveToSavedPosition(session.window, static_cast<int>(PositionSlotId::JobManager));
 }
@@ -458,6 +490,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY:
       KillTimer(window, kHelpLineTimer);
+      RevokeDropTarget(*session->windowParts);
       SendDlgItemMessageA(window, IDC_JOBS_ENTRIES, LB_RESETCONTENT, 0, 0);
       return FALSE;
     default:

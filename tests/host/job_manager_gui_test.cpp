@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +48,11 @@ bool JobFileExists(const std::filesystem::path& root, const std::string& name) {
   return false;
 }
 
+// Keeps the window up for a look from outside when the run asks for it.
+void HoldForLook() {
+  if (const char* hold = std::getenv("VQ_GUI_HOLD_MS")) Sleep(static_cast<DWORD>(std::atoi(hold)));
+}
+
 }  // namespace
 
 TEST_CASE("job manager: a new job is saved, closed and opened again; new names pass it") {
@@ -60,6 +66,7 @@ TEST_CASE("job manager: a new job is saved, closed and opened again; new names p
   CHECK(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_STOP)));
   CHECK(Driver::Text(GetDlgItem(jobs, IDC_JOBS_NAME_PREVIEW)).starts_with("Name preview: "));
+  HoldForLook();
 
   // Ctrl+S in the window asks for the name of a job that has no file yet.
   REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
