@@ -1,15 +1,22 @@
 // The job manager opened from the main window under the stand-in host: a new job is named
-// "Untitled-1", saved, closed and opened again from its menu, and after the plug-in is
+// "Untitled-1", takes a pasted entry, is saved, closed and opened again from its menu; a
+// reading stopped at a missing source leaves the job on disk, and after the plug-in is
 // loaded anew a new job does not take the name of the saved one.
 #include <doctest/doctest.h>
 #include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "host/resource_ids.h"
+#include "jobs/job_clipboard.h"
+#include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
 #include "ui/resource_ids.h"
@@ -40,12 +47,38 @@ HWND OpenJobManager(Driver& driver, HWND main) {
   return found;
 }
 
-bool JobFileExists(const std::filesystem::path& root, const std::string& name) {
+std::filesystem::path FindJobFile(const std::filesystem::path& root, const std::string& name) {
   std::error_code error;
   for (const auto& item : std::filesystem::recursive_directory_iterator(root, error)) {
-    if (item.path().filename() == name + ".qzj") return true;
+    if (item.path().filename() == name + ".qzj") return item.path();
   }
-  return false;
+  return {};
+}
+
+bool JobFileExists(const std::filesystem::path& root, const std::string& name) {
+  return !FindJobFile(root, name).empty();
+}
+
+LRESULT EntryCount(HWND jobs) {
+  return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0);
+}
+
+// Puts on the job clipboard an entry of the image file, made for the device of the job file.
+void CopyEntryOfJob(const std::filesystem::path& jobFile, const std::filesystem::path& image) {
+  std::ifstream in(jobFile, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  const vq::Result<vq::JobDescription> description = vq::ReadJobDescription(bytes);
+  REQUIRE(description.IsOk());
+  vq::ImageFileJobItem entry;
+  entry.imagePath = image.string();
+  entry.settings.hasName = 1;
+  std::snprintf(entry.settings.name, sizeof entry.settings.name, "%s", "Sky");
+  const std::vector<const vq::JobItem*> entries = {&entry};
+  const vq::Result<std::vector<std::uint8_t>> block =
+      vq::BuildJobClipboard(*description, 1, entries);
+  REQUIRE(block.IsOk());
+  REQUIRE(vq::PutJobClipboard(nullptr, *block));
 }
 
 // Keeps the window up for a look from outside when the run asks for it.
@@ -55,14 +88,14 @@ void HoldForLook() {
 
 }  // namespace
 
-TEST_CASE("job manager: a new job is saved, closed and opened again; new names pass it") {
+TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are never lost") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND main = driver.WaitForWindow(IsMainWindow);
   REQUIRE_MESSAGE(main != nullptr, driver.Failure());
   HWND jobs = OpenJobManager(driver, main);
   CHECK(Caption(jobs) == "Untitled-1");
-  CHECK(SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0) == 0);
+  CHECK(EntryCount(jobs) == 0);
   CHECK(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_STOP)));
   CHECK(Driver::Text(GetDlgItem(jobs, IDC_JOBS_NAME_PREVIEW)).starts_with("Name preview: "));
@@ -88,14 +121,51 @@ TEST_CASE("job manager: a new job is saved, closed and opened again; new names p
       driver.WaitUntil([&] { return JobFileExists(driver.SettingsRoot(), "Untitled-1"); }),
       driver.Failure());
 
-  // Close empties the window; the Open menu brings the job back.
+  // Ctrl+V takes a copied entry into the job, which is then modified.
+  const std::filesystem::path jobFile = FindJobFile(driver.SettingsRoot(), "Untitled-1");
+  const std::filesystem::path source = driver.SettingsRoot() / "source.tif";
+  { std::ofstream(source) << "picture"; }
+  CopyEntryOfJob(jobFile, source);
+  REQUIRE_MESSAGE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)), driver.Failure());
+  REQUIRE(driver.PressKey('V', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntryCount(jobs) == 1; }), driver.Failure());
+  CHECK(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1 *"; }));
+  HoldForLook();
+
+  // Save, then Save as under the same name: a plain save both times, the folder kept.
+  REQUIRE(driver.PressKey('S', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1"; }));
+  REQUIRE(driver.Command(jobs, IDM_JOBS_SAVE_AS));
+  prompt = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+  CHECK(std::filesystem::exists(jobFile));
+
+  // Close empties the window; the Open menu brings the job back with its entry.
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  CHECK(EntryCount(jobs) == 0);
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)));
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1"; }),
                   driver.Failure());
+  CHECK(EntryCount(jobs) == 1);
   CHECK(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)));
+
+  // With its source gone, a reading that is not carried on opens nothing and leaves the
+  // saved job on disk.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  std::filesystem::remove(source);
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(Caption(jobs).empty());
+  CHECK(std::filesystem::exists(jobFile));
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(std::filesystem::exists(jobFile));
 
   // Closing the window with a saved job asks nothing.
   REQUIRE(driver.Command(jobs, IDCANCEL));
