@@ -14,11 +14,10 @@
 #include "host/settings_stores.h"
 #include "jobs/job_manager.h"
 #include "jobs/job_manager_host.h"
+#include "jobs/job_output_choice.h"
 
 namespace vq {
 namespace {
-
-constexpr const char* kDefaultBaseName = "Batch Pict";
 
 // The job manager's state lives as long as the module, so that the job and the numbering
 // of new jobs carry over from one run to the next.
@@ -31,18 +30,6 @@ std::array<std::uint8_t, 64> Counted(const std::uint8_t (&field)[kDeviceNameFiel
   std::array<std::uint8_t, 64> name{};
   std::copy_n(field, std::min<std::size_t>(name.size(), kDeviceNameFieldBytes), name.begin());
   return name;
-}
-
-// The save-to-file location, else the current folder; a folder gets the default base name.
-std::string DefaultJobOutputLocation() {
-  std::string location = ReadOutputLocation(PluginState().preferencesStore).value_or("");
-  std::error_code error;
-  if (location.empty()) location = std::filesystem::current_path(error).string();
-  if (std::filesystem::is_directory(location, error)) {
-    if (location.back() != '\\' && location.back() != '/') location += '\\';
-    location += kDefaultBaseName;
-  }
-  return location;
 }
 
 }  // namespace
@@ -67,14 +54,15 @@ void ConnectJobManager() {
     return device != nullptr ? Counted(device->modelName) : std::array<std::uint8_t, 64>{};
   };
   host.newJobOutput = [] {
-    JobDescription description;
-    description.outputLocation = DefaultJobOutputLocation();
+    // The save-to-file location, else the current folder.
+    std::string location = ReadOutputLocation(PluginState().preferencesStore).value_or("");
+    std::error_code error;
+    if (location.empty()) location = std::filesystem::current_path(error).string();
     const std::int32_t format = PluginState().settings.options.SaveFile_FileFormat;
-    description.outputFormat = format >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
-                                       format <= static_cast<std::int32_t>(OutputFormat::Pdf)
-                                   ? static_cast<OutputFormat>(format)
-                                   : OutputFormat::Tiff;
-    return description;
+    const bool known = format >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
+                       format <= static_cast<std::int32_t>(OutputFormat::Pdf);
+    return DefaultJobOutput(known ? static_cast<OutputFormat>(format) : OutputFormat::Tiff,
+                            location);
   };
   host.createDropTarget = CreateJobDropTarget;
   host.mainAccelerators = [] { return PluginState().mainAccelerators; };

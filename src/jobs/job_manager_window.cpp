@@ -17,6 +17,7 @@
 #include "jobs/job_editing.h"
 #include "jobs/job_manager.h"
 #include "jobs/job_manager_host.h"
+#include "jobs/job_output_choice.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -342,6 +343,11 @@ bool HandleCommand(JobManagerSession& session, int id, int notification) {
       return true;
     case IDC_JOBS_COPY_PARAMETERS:
       if (ButtonAllowed(session, id)) CopyScanParametersToSelection(session);
+      return true;
+    case IDC_JOBS_OUTPUT:
+      if (session.job && !session.executing && ChooseJobOutput(session)) {
+        ShowJobOutputLabels(session);
+      }
       return true;
     case IDC_JOBS_SELECT_ALL:
       if (ButtonAllowed(session, id)) SelectAllJobEntries(session);

@@ -26,6 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using vq::testhost::Driver;
 
+constexpr int kFileNameBox = 1148;  // the file name of the system's save dialog
+
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
 bool IsJobManager(HWND w) {
@@ -81,6 +83,16 @@ void CopyEntryOfJob(const std::filesystem::path& jobFile, const std::filesystem:
   REQUIRE(vq::PutJobClipboard(nullptr, *block));
 }
 
+// A click into the list gives the window the keys; a window just closed may still hold the
+// front for a moment.
+bool ClickList(Driver& driver, HWND jobs) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES))) return true;
+    Sleep(300);
+  }
+  return false;
+}
+
 // Keeps the window up for a look from outside when the run asks for it.
 void HoldForLook() {
   if (const char* hold = std::getenv("VQ_GUI_HOLD_MS")) Sleep(static_cast<DWORD>(std::atoi(hold)));
@@ -102,13 +114,13 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   HoldForLook();
 
   // Ctrl+S in the window asks for the name of a job that has no file yet.
-  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
+  REQUIRE_MESSAGE(ClickList(driver, jobs), driver.Failure());
   // The first Ctrl of a run tells that the keys changed.
   REQUIRE(driver.PressKey(VK_CONTROL));
   if (HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note"; }, 3s)) {
     REQUIRE(driver.PressKey(VK_RETURN));
     REQUIRE(driver.WaitUntil([&] { return !IsWindow(note); }));
-    REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
+    REQUIRE_MESSAGE(ClickList(driver, jobs), driver.Failure());
   }
   REQUIRE(driver.PressKey('S', {VK_CONTROL}));
   HWND prompt = driver.WaitForWindow(
@@ -126,11 +138,32 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   const std::filesystem::path source = driver.SettingsRoot() / "source.tif";
   { std::ofstream(source) << "picture"; }
   CopyEntryOfJob(jobFile, source);
-  REQUIRE_MESSAGE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)), driver.Failure());
+  REQUIRE_MESSAGE(ClickList(driver, jobs), driver.Failure());
   REQUIRE(driver.PressKey('V', {VK_CONTROL}));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntryCount(jobs) == 1; }), driver.Failure());
   CHECK(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1 *"; }));
   HoldForLook();
+
+  // The output settings: the save dialog with the job's base name; the chosen folder is the
+  // job's, which is then modified.
+  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_OUTPUT)));
+  HWND save = driver.WaitForWindow([jobs](HWND w) {
+    return w != jobs && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           Driver::Control(w, kFileNameBox) != nullptr;
+  });
+  REQUIRE_MESSAGE(save != nullptr, driver.Failure());
+  CHECK(Driver::Text(Driver::Control(save, kFileNameBox)).find("Batch Pict") != std::string::npos);
+  const std::string night = (driver.SettingsRoot() / "Night").string();
+  SendMessageA(Driver::Control(save, kFileNameBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(night.c_str()));
+  REQUIRE(driver.Command(save, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(save); }));
+  // The naming rows give the name; the folder is the one chosen.
+  std::string root = driver.SettingsRoot().string();
+  while (!root.empty() && (root.back() == '\\' || root.back() == '/')) root.pop_back();
+  CHECK(driver.WaitUntil(
+      [&] { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_OUTPUT_FOLDER)) == root; }));
+  CHECK(Caption(jobs) == "Untitled-1 *");
 
   // Save, then Save as under the same name: a plain save both times, the folder kept.
   REQUIRE(driver.PressKey('S', {VK_CONTROL}));
