@@ -30,6 +30,8 @@ struct JobManagerHost {
   // The application's two accelerator tables, offered to the window's keys in turn.
   std::function<HACCEL()> mainAccelerators;
   std::function<HACCEL()> toolAccelerators;
+  // Whether the light table can be shown from the job manager; unset: it cannot.
+  std::function<bool()> lightTableAvailable;
   // The drop target of the job manager's window (frames, files and folders dragged onto it).
   std::function<IDropTarget*(HWND window)> createDropTarget;
   // What reading a job's entries takes from the running application.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -445,9 +446,29 @@ void RevokeDropTarget(JobManagerWindowParts& parts) {
   }
 }
 
+// Without the light table its button goes, and the other six bitmap buttons are spread
+// evenly between the first and the last. The help picture has no help to show here.
+void ArrangeBitmapButtons(const JobManagerSession& session) {
+  ShowWindow(Item(session, IDC_JOBS_MOVIE), SW_HIDE);
+  const JobManagerHost& host = JobManagerHostOf();
+  if (host.lightTableAvailable && host.lightTableAvailable()) return;
+  ShowWindow(Item(session, IDC_JOBS_LIGHT_TABLE), SW_HIDE);
+  const RECT first = ItemRectInParent(session.window, IDC_JOBS_ADD_FRAME);
+  const RECT last = ItemRectInParent(session.window, IDC_JOBS_SELECT_ALL);
+  constexpr int kShown[] = {IDC_JOBS_ADD_FRAME, IDC_JOBS_ADD_ALL,         IDC_JOBS_DELETE,
+                            IDC_JOBS_EDIT,      IDC_JOBS_COPY_PARAMETERS, IDC_JOBS_SELECT_ALL};
+  constexpr int kGaps = static_cast<int>(std::size(kShown)) - 1;
+  const int span = last.left - first.left;
+  for (int i = 1; i < kGaps; ++i) {
+    const RECT now = ItemRectInParent(session.window, kShown[i]);
+    (void)MoveItemBy(session.window, kShown[i], first.left + span * i / kGaps - now.left, 0);
+  }
+}
+
 void InitWindow(JobManagerSession& session) {
   if (!session.job) NewJob(session);
   LayOutOutputArea(session);
+  ArrangeBitmapButtons(session);
   LoadButtonBitmaps(*session.windowParts);
   RebuildJobFileMenus(session);
   SyncJobEntryList(session);
