@@ -89,6 +89,50 @@ std::vector<int> SelectedItems(const JobManagerSession& session) {
   return items;
 }
 
+std::string LoadedText(int id) {
+  char text[kItemTextCapacity] = {};
+  LoadStringA(ModuleInstance(), static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+// The text of the entry's filter.
+int FilterTextId(FilterType filter) {
+  switch (filter) {
+    case FilterType::None:
+      return IDS_JOBS_FILTER_NONE;
+    case FilterType::UnsharpMask:
+      return IDS_JOBS_FILTER_UNSHARP_MASK;
+    case FilterType::Descreen:
+      return IDS_JOBS_FILTER_DESCREEN;
+    case FilterType::DescreenAndSharpen:
+      return IDS_JOBS_FILTER_DESCREEN_SHARPEN;
+    case FilterType::AutoSharpenMinus1:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS;
+    case FilterType::AutoSharpen:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN;
+    case FilterType::AutoSharpenPlus1:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE;
+    case FilterType::AdaptiveFilter:
+    case FilterType::AdaptiveFilterVariant:
+      return IDS_JOBS_FILTER_ADAPTIVE;
+    case FilterType::AutoSharpenMinus2:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS_1;
+    case FilterType::AutoSharpenMinus3:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS_2;
+    case FilterType::AutoSharpenPlus2:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE_1;
+    case FilterType::AutoSharpenPlus3:
+      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE_2;
+    case FilterType::AutoDescreen:
+      return IDS_JOBS_FILTER_AUTO_DESCREEN;
+    case FilterType::AutoDescreenSharpen:
+      return IDS_JOBS_FILTER_AUTO_DESCREEN_SHARPEN;
+    case FilterType::AutoDescreenStrong:
+      return IDS_JOBS_FILTER_AUTO_DESCREEN_TEXT;
+  }
+  return 0;
+}
+
 // Draws an entry's row: its thumbnail, its name and state.
 void DrawEntryRow(const JobManagerSession& session, const DRAWITEMSTRUCT& draw) {
   const RECT& row = draw.rcItem;
@@ -137,15 +181,18 @@ void DrawEntryRow(const JobManagerSession& session, const DRAWITEMSTRUCT& draw) 
                                             Item(session, IDC_JOBS_ENTRIES), WM_GETFONT, 0, 0)));
   RECT text{row.left + kTextLeft, row.top + kThumbnailOrigin, row.right - kThumbnailOrigin,
             row.bottom - kThumbnailOrigin};
-  const std::string name = entry->GetFrameName();
-  DrawTextA(dc, name.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const int line = metrics.tmHeight;
+  const std::string lines[] = {entry->GetFrameName(),
+                               LoadedText(FilterTextId(entry->settings.filterType))};
+  text.top += (row.bottom - row.top - 4 * line - 14) / 3;
+  for (const std::string& shown : lines) {
+    text.bottom = text.top + line;
+    DrawTextA(dc, shown.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    text.top += line + 1;
+  }
   SelectObject(dc, font);
-}
-
-std::string LoadedText(int id) {
-  char text[kItemTextCapacity] = {};
-  LoadStringA(ModuleInstance(), static_cast<UINT>(id), text, sizeof text);
-  return text;
 }
 
 // The drive and folder of the output location (the location itself when it is a folder),
