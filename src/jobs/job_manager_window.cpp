@@ -1,4 +1,6 @@
-#include <windowsx.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <array>
 #include <cstring>
@@ -24,6 +26,8 @@
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/help_line.h"
+#include "ui/shell_services.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_records.h"
 #include "ui/window_state_store.h"
 
@@ -521,6 +525,7 @@ void InitWindow(JobManagerSession& session) {
   SyncJobEntryList(session);
   EnableWorkrosterControls(session, session.job != nullptr, session.job == nullptr);
   RegisterDropTarget(session);
+  AddDialogTooltips(IDD_JOB_MANAGER, session.window);
   SetTimer(session.window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   MoveToSavedPosition(session.window, static_cast<int>(PositionSlotId::JobManager));
 }
@@ -552,6 +557,23 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DELETEITEM:
       return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code != TTN_NEEDTEXTA) return FALSE;
+      SupplyTooltipText(IDD_JOB_MANAGER, window, header);
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      // The job manager stays above the main window and the host's window.
+      auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+      const HWND main = Shell().mainWindow ? Shell().mainWindow() : nullptr;
+      const HWND host = Shell().hostWindow ? Shell().hostWindow() : nullptr;
+      if ((place->flags & SWP_NOZORDER) == 0 && place->hwndInsertAfter != nullptr &&
+          (place->hwndInsertAfter == main || place->hwndInsertAfter == host)) {
+        place->flags |= SWP_NOZORDER;
+      }
+      return FALSE;
+    }
     case WM_WINDOWPOSCHANGED:
       if (IsWindowVisible(window)) {
         SavePositionIfMoved(static_cast<int>(PositionSlotId::JobManager), lParam);
@@ -565,6 +587,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       KillTimer(window, kHelpLineTimer);
       RevokeDropTarget(*session->windowParts);
+      RemoveDialogTooltips(IDD_JOB_MANAGER, window);
       SendDlgItemMessageA(window, IDC_JOBS_ENTRIES, LB_RESETCONTENT, 0, 0);
       return FALSE;
     default:
