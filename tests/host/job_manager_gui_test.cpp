@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -143,6 +144,15 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntryCount(jobs) == 1; }), driver.Failure());
   CHECK(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1 *"; }));
   HoldForLook();
+
+  // A scan first offers the modified job for saving; Cancel keeps the run and the job.
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  const std::optional<std::string> question = driver.WaitForMessageBox(10s, IDCANCEL);
+  REQUIRE_MESSAGE(question.has_value(), driver.Failure());
+  CHECK(question->find("has been changed") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(IsWindowVisible(main));
+  CHECK(Caption(jobs) == "Untitled-1 *");
 
   // The output settings: the save dialog with the job's base name; the chosen folder is the
   // job's, which is then modified.
