@@ -84,6 +84,24 @@ void CopyEntryOfJob(const std::filesystem::path& jobFile, const std::filesystem:
   REQUIRE(vq::PutJobClipboard(nullptr, *block));
 }
 
+constexpr int kOpenMenu = 1;
+constexpr int kDeleteMenu = 7;
+
+HMENU JobSubmenu(HWND jobs, int position) {
+  return GetSubMenu(GetSubMenu(GetMenu(jobs), 0), position);
+}
+
+std::vector<std::string> MenuTexts(HWND jobs, int position) {
+  const HMENU menu = JobSubmenu(jobs, position);
+  std::vector<std::string> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[256] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
 // A click into the list gives the window the keys; a window just closed may still hold the
 // front for a moment.
 bool ClickList(Driver& driver, HWND jobs) {
@@ -113,6 +131,12 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_STOP)));
   CHECK(Driver::Text(GetDlgItem(jobs, IDC_JOBS_NAME_PREVIEW)).starts_with("Name preview: "));
   HoldForLook();
+  // No job file of the device yet: Open and Delete offer a single disabled "No Job".
+  for (int position : {kOpenMenu, kDeleteMenu}) {
+    const std::vector<std::string> items = MenuTexts(jobs, position);
+    CHECK(items == std::vector<std::string>{"No Job"});
+    CHECK((GetMenuState(JobSubmenu(jobs, position), 0, MF_BYPOSITION) & MF_GRAYED) != 0);
+  }
 
   // Ctrl+S in the window asks for the name of a job that has no file yet.
   REQUIRE_MESSAGE(ClickList(driver, jobs), driver.Failure());
@@ -133,6 +157,9 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return JobFileExists(driver.SettingsRoot(), "Untitled-1"); }),
       driver.Failure());
+
+  CHECK(MenuTexts(jobs, kOpenMenu) == std::vector<std::string>{"Untitled-1"});
+  CHECK(MenuTexts(jobs, kDeleteMenu) == std::vector<std::string>{"All Jobs", "Untitled-1"});
 
   // Ctrl+V takes a copied entry into the job, which is then modified.
   const std::filesystem::path jobFile = FindJobFile(driver.SettingsRoot(), "Untitled-1");
@@ -208,6 +235,13 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   CHECK(std::filesystem::exists(jobFile));
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
   REQUIRE(driver.WaitUntilIdle());
+  CHECK(std::filesystem::exists(jobFile));
+
+  // Deleting a job asks first (here none is open, so the job is named); No keeps it.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_DELETE_FIRST + 1));
+  const std::optional<std::string> deleting = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE_MESSAGE(deleting.has_value(), driver.Failure());
+  CHECK(*deleting == "Are you sure to delete the Job \"Untitled-1\" ?");
   CHECK(std::filesystem::exists(jobFile));
 
   // Closing the window with a saved job asks nothing.
