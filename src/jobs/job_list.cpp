@@ -140,6 +140,14 @@ void JobList::MarkSaved(std::string name) {
   ownsFolder_ = false;
 }
 
+bool JobList::MakeFolder(const std::string& jobsFolder) {
+  std::error_code error;
+  const bool existed = fs::is_directory(JobFolderPath(jobsFolder, name_), error);
+  if (!CreateJobFolder(jobsFolder, name_)) return false;
+  if (!existed && !hasJobFile_) ownsFolder_ = true;
+  return true;
+}
+
 std::unique_ptr<JobList> JobFromFile(JobFileContents contents,
                                      std::array<std::uint8_t, 64> secondDeviceName,
                                      std::string name) {

@@ -70,6 +70,9 @@ class JobList {
   // discarding the job takes it away. A job read from its file never owns its folder.
   [[nodiscard]] bool OwnsFolder() const { return ownsFolder_ && !hasJobFile_; }
   void SetOwnsFolder(bool owns) { ownsFolder_ = owns; }
+  // The job's folder, made when missing (a job that makes it owns it); false when it cannot
+  // be had.
+  [[nodiscard]] bool MakeFolder(const std::string& jobsFolder);
 
   // Set by Stop, tested by the run between entries.
   bool stopRequested = false;

@@ -89,10 +89,16 @@ TEST_CASE("a discarded job takes only the folder it made with it") {
   makeFolder("Saved");
   makeFolder("Read");
 
-  auto mine = std::make_unique<JobList>(EmptyJob("Mine"));
-  mine->SetOwnsFolder(true);
+  auto mine = std::make_unique<JobList>(EmptyJob("Made"));
+  REQUIRE(mine->MakeFolder(jobs.Text()));
+  std::ofstream(jobs.root / "Made" / "copy.prv") << "cache";
   DiscardJob(std::move(mine), jobs.Text());
-  CHECK_FALSE(fs::exists(jobs.root / "Mine"));
+  CHECK_FALSE(fs::exists(jobs.root / "Made"));
+  // A folder that was there already is not the job's to take.
+  auto found = std::make_unique<JobList>(EmptyJob("Mine"));
+  REQUIRE(found->MakeFolder(jobs.Text()));
+  DiscardJob(std::move(found), jobs.Text());
+  CHECK(fs::exists(jobs.root / "Mine" / "Mine.qzj"));
 
   // A job that never made its folder, one read from its file (a load that failed half way
   // or was cancelled) and one saved keep theirs.
