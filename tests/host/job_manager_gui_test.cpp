@@ -224,6 +224,25 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   CHECK(EntryCount(jobs) == 1);
   CHECK(IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)));
 
+  // Select all, Ctrl+C and Ctrl+V: the copy goes in after the selection, renamed as a copy.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_SELECT_ALL));
+  REQUIRE_MESSAGE(ClickList(driver, jobs), driver.Failure());
+  REQUIRE(driver.PressKey('C', {VK_CONTROL}));
+  REQUIRE(driver.PressKey('V', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntryCount(jobs) == 2; }), driver.Failure());
+  CHECK(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1 *"; }));
+
+  // Closing the modified job asks; No drops the change and keeps the saved job as it was.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  const std::optional<std::string> closing = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE_MESSAGE(closing.has_value(), driver.Failure());
+  CHECK(closing->find("has been changed") != std::string::npos);
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1"; }),
+                  driver.Failure());
+  CHECK(EntryCount(jobs) == 1);
+
   // With its source gone, a reading that is not carried on opens nothing and leaves the
   // saved job on disk.
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
