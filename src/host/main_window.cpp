@@ -50,6 +50,7 @@
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
 #include "jobs/iptc/iptc_data.h"
+#include "jobs/job_manager.h"
 #include "lighttable/light_table_window.h"
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
@@ -832,6 +833,7 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
+    ShutdownWorkroster();
     CloseLightTable();
     ClosePictureSettings();
     DestroyVexafilPalette();
