@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scratch_folder.h"
 #include "dust_images.h"
 
 namespace vq {
@@ -20,8 +21,7 @@ using test::PlanarImage;
 template <class Sample>
 class ImageFile {
  public:
-  ImageFile(const PlanarImage<Sample>& image, const char* name)
-      : path_(fs::temp_directory_path() / name) {
+  ImageFile(const PlanarImage<Sample>& image, const char* name) : path_(folder_.File(name)) {
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.samples.data()),
                static_cast<std::streamsize>(image.samples.size() * sizeof(Sample)));
@@ -34,10 +34,7 @@ class ImageFile {
     info_.bits = sizeof(Sample) * 8;
     info_.colourMode = image.Mode();
   }
-  ~ImageFile() {
-    file_.Reset();
-    fs::remove(path_);
-  }
+  ~ImageFile() { file_.Reset(); }
   [[nodiscard]] const SoftwarePassImage& Info() const { return info_; }
   [[nodiscard]] PlanarImage<Sample> Read(const PlanarImage<Sample>& like) const {
     PlanarImage<Sample> out = like;
@@ -46,6 +43,7 @@ class ImageFile {
   }
 
  private:
+  test::ScratchFolder folder_;  // of its own: other runs of the tests may be at work beside it
   fs::path path_;
   UniqueFileHandle file_;
   SoftwarePassImage info_;
