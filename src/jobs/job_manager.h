@@ -1,0 +1,55 @@
+#pragma once
+// The job manager: one modeless window beside the main window that holds at most one open
+// job and lists its entries. Everything here runs on the user-interface thread.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jobs/job_list.h"
+
+namespace vq {
+
+// The state of the job manager while the plug-in is loaded. The job outlives the window:
+// closing the window leaves the job open.
+struct JobManagerSession {
+  HWND window = nullptr;
+  std::unique_ptr<JobList> job;
+  bool editing = false;
+  std::int32_t editedPosition = 0;   // 1-based; 0 when not editing
+  std::int32_t clickedPosition = 0;  // the entry clicked last while editing
+  bool executing = false;
+  std::vector<std::string> jobFiles;  // the job files of the current device, in order found
+  int nextUntitled = 1;               // the number of the next "Untitled-" job
+  bool passOnKey = false;             // one translated key goes on to ordinary processing
+};
+
+// The session, or null before the plug-in made it.
+[[nodiscard]] JobManagerSession* JobManager();
+
+// Opens the window (true at once when it is open); false when it cannot be made.
+[[nodiscard]] bool OpenWorkroster();
+// Stops a running job and the thumbnails and destroys the window; the job stays open.
+void CloseWorkroster();
+[[nodiscard]] bool IsWorkrosterOpen();
+// At the end of the main window: the window closed, the job discarded.
+void ShutdownWorkroster();
+[[nodiscard]] bool IsExecutingJobs();
+// Redraws the buttons after a change elsewhere.
+void RefreshWorkroster();
+// Before a scan: a modified job is offered for saving; false when the user cancelled.
+[[nodiscard]] bool ConfirmJobSaved();
+
+// The selected entries of the window's list, as 1-based positions in order.
+[[nodiscard]] std::vector<std::int32_t> SelectedJobPositions(const JobManagerSession& session);
+// After entries were added, removed or changed: the list gets one item per entry, redrawn,
+// and the buttons, caption and output texts follow.
+void SyncJobEntryList(JobManagerSession& session);
+// The window's buttons in the state of the session.
+void UpdateWorkrosterButtons(const JobManagerSession& session);
+// Enables or disables the window's controls for a run (menu included) or for editing.
+void EnableWorkrosterControls(const JobManagerSession& session, bool enable, bool withMenu);
+
+}  // namespace vq
