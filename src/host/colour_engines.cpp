@@ -26,6 +26,7 @@
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
 #include "host/job_entry_connection.h"
+#include "host/job_run_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -241,6 +242,7 @@ void StartChainServices() {
   ConnectRegionTools();
   ConnectIptcStores();
   ConnectJobEntries();
+  ConnectJobRuns();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

@@ -81,3 +81,10 @@
 #define IDI_JOBS_FOLDER 6
 #define IDS_JOBS_FOLDER_TIP 527
 #define IDS_JOBS_FOLDER_NAME 1600
+
+// The job run: its check, its questions and its progress.
+#define IDS_JOB_OVERWRITES_SOURCE 148
+#define IDS_JOB_OUTPUTS_EXIST 502
+#define IDS_JOB_FORMAT_NOT_FOR_ALL 1629
+#define IDS_JOB_SAVE_AS_TIFF 1630
+#define IDS_JOB_BATCH_PROGRESS 16057

@@ -16,9 +16,6 @@ void AddAllFramesToJob(JobManagerSession&) {}
 void ToggleJobEntryEditing(JobManagerSession&) {}
 void FollowJobSelectionWhileEditing(JobManagerSession&) {}
 void CopyScanParametersToSelection(JobManagerSession&) {}
-void StartJobRun(JobManagerSession&) {}
-void StopJobRun(JobManagerSession&) {}
-void DeleteSelectedJobEntries(JobManagerSession&) {}
 void RunMultiJob(JobManagerSession&) {}
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
