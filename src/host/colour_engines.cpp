@@ -27,6 +27,8 @@
 #include "host/iptc_store_connection.h"
 #include "host/job_entry_connection.h"
 #include "host/job_run_connection.h"
+#include "host/job_add_connection.h"
+#include "host/job_manager_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -243,6 +245,8 @@ void StartChainServices() {
   ConnectIptcStores();
   ConnectJobEntries();
   ConnectJobRuns();
+  ConnectJobAdding();
+  ConnectJobManager();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

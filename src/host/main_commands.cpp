@@ -10,6 +10,7 @@
 #include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "jobs/job_manager.h"
 #include "host/basic_mode_commands.h"
 #include "host/frame_format_menu.h"
 #include "host/guided_workflow_palette.h"
@@ -340,7 +341,16 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDM_ACCEL_EXIT:
       EndRun(window, true);
       return TRUE;
+    case IDC_MAIN_WORKROSTER:
+      if (IsWorkrosterOpen()) {
+        SetForegroundWindow(PluginState().workrosterWindow);
+      } else {
+        (void)OpenWorkroster();
+      }
+      return TRUE;
     case IDC_MAIN_SCAN:
+      // A modified job is offered for saving first; Cancel keeps the run.
+      if (!ConfirmJobSaved()) return TRUE;
       if (PluginState().settings.options.SaveFile_To_File != 0) {
         SaveFramesToFiles(window);
       } else {

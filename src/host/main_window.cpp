@@ -49,6 +49,7 @@
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
 #include "jobs/iptc/iptc_data.h"
+#include "jobs/job_manager.h"
 #include "lighttable/light_table_window.h"
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
@@ -830,6 +831,7 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
+    ShutdownWorkroster();
     ClosePictureSettings();
     DestroyVexafilPalette();
     DisconnectToolDialogs();

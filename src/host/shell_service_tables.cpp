@@ -72,6 +72,7 @@ void InstallShellServiceTables() {
   shell.enableOwnWindows = EnableOwnWindows;
   shell.updateOwnWindows = UpdateOwnWindows;
   shell.toolWindow = ToolWindow;
+  shell.jobManagerWindow = [] { return PluginState().workrosterWindow; };
   shell.guideExists = [] { return CurrentOwnWindows().guide != nullptr; };
   shell.refreshScanControl = RefreshScanWindow;
   shell.outputProfileIsRgb = [] { return OutputIsRgb(PluginState().settings.options); };

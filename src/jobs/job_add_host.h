@@ -2,6 +2,9 @@
 // What adding entries to a job needs of the shell: the settings a new entry may start from,
 // the main window's frames and whether it may give them now, and the windows to hold still
 // around the batch options. Installed by the shell at start; unset members count as absent.
+#include <windows.h>
+#include <objidl.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +26,7 @@ struct JobAddHost {
   // picture, a zoomed preview, the light table in front).
   std::function<std::vector<FrameSettings>()> currentFrames;
   std::function<void(bool enable)> enableOwnWindows;
+  std::function<std::vector<std::string>(IDataObject* data)> droppedPaths;
 };
 
 void SetJobAddHost(JobAddHost host);

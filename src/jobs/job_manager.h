@@ -12,10 +12,19 @@
 
 namespace vq {
 
+// The window's own pictures and hook, made with the window and gone with it.
+struct JobManagerWindowParts;
+
 // The state of the job manager while the plug-in is loaded. The job outlives the window:
 // closing the window leaves the job open.
 struct JobManagerSession {
+  JobManagerSession();
+  ~JobManagerSession();
+  JobManagerSession(const JobManagerSession&) = delete;
+  JobManagerSession& operator=(const JobManagerSession&) = delete;
+
   HWND window = nullptr;
+  std::unique_ptr<JobManagerWindowParts> windowParts;
   std::unique_ptr<JobList> job;
   bool editing = false;
   std::int32_t editedPosition = 0;   // 1-based; 0 when not editing

@@ -2,6 +2,8 @@
 // What the job manager's buttons do beyond the window itself: adding and editing entries,
 // copying parameters, running, deleting, the thumbnails, several jobs in a row. Each takes
 // the session, changes the job and then calls SyncJobEntryList.
+#include <string>
+
 #include "jobs/job_manager.h"
 
 namespace vq {
@@ -20,5 +22,9 @@ void RunMultiJob(JobManagerSession& session);
 // The thread that builds the entries' thumbnails: stopped before every change of the job.
 void StopThumbnailThread(JobManagerSession& session);
 void StartThumbnailThread(JobManagerSession& session);
+// Asks where the missing source file of an entry went, while a job is read.
+[[nodiscard]] MissingFileAnswer AskForMissingJobSource(JobManagerSession& session,
+                                                       const std::string& path,
+                                                       std::string& chosen);
 
 }  // namespace vq

@@ -1,0 +1,39 @@
+#pragma once
+// What the job manager needs of the shell: the session it keeps while the plug-in is
+// loaded, its owner, the source device, the defaults of a new job and the reading context.
+// Installed by the shell at start; unset members count as absent.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "jobs/job_entry.h"
+#include "jobs/job_file.h"
+
+namespace vq {
+
+struct JobManagerSession;
+
+struct JobManagerHost {
+  JobManagerSession* session = nullptr;
+  // The light-table window when it is visible, else the main window.
+  std::function<HWND()> owner;
+  // Told of every new window handle (null when the window went).
+  std::function<void(HWND window)> windowChanged;
+  // The current source device's two names, as counted strings.
+  std::function<std::array<std::uint8_t, 64>()> deviceName;
+  std::function<std::array<std::uint8_t, 64>()> secondDeviceName;
+  // The output location, format and options of a new job.
+  std::function<JobDescription()> newJobOutput;
+  // The application's two accelerator tables, offered to the window's keys in turn.
+  std::function<HACCEL()> mainAccelerators;
+  std::function<HACCEL()> toolAccelerators;
+  // What reading a job's entries takes from the running application.
+  std::function<EntryReadContext()> readContext;
+};
+
+void SetJobManagerHost(JobManagerHost host);
+[[nodiscard]] const JobManagerHost& JobManagerHostOf();
+
+}  // namespace vq
