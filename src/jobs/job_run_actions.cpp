@@ -11,6 +11,7 @@
 #include "jobs/job_run_actions.h"
 #include "jobs/job_run_host.h"
 #include "jobs/job_window_actions.h"
+#include "formats/resource_ids.h"
 #include "jobs/resource_ids.h"
 #include "ui/alerts.h"
 #include "core/resource_ids.h"
@@ -151,6 +152,12 @@ void StartJobRun(JobManagerSession& session) {
   const std::vector<std::int32_t> selected = SelectedJobPositions(session);
   const std::vector<bool> selection =
       JobRunSelection(static_cast<std::size_t>(session.job->Count()), selected);
+  // Without a location the files would land wherever the process happens to stand.
+  if (session.job->Description().outputLocation.empty()) {
+    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_SAVE_NO_LOCATION, false,
+                    session.window);
+    return;
+  }
   if (!CheckCurrentJobOutput(session, selection)) return;
   Execute(session, selection);
 }

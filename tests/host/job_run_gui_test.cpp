@@ -1,0 +1,196 @@
+// A job run under the stand-in host: three pictures opened in the main window are added to
+// a job after the batch options, the job's output is set in its file, and Start writes one
+// file per entry; a second Start writes nothing, and an output that would replace an
+// entry's own picture is refused before anything is written.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/image_writer.h"
+#include "host/resource_ids.h"
+#include "jobs/job_file.h"
+#include "jobs/resource_ids.h"
+#include "testhost/driver.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vq::testhost::Driver;
+namespace fs = std::filesystem;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsJobManager(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES); }
+bool IsBatchOptions(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_BATCH_SETTING); }
+
+std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
+LRESULT Rows(HWND jobs) { return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0); }
+
+fs::path WritePicture(const fs::path& path, std::uint8_t grey) {
+  constexpr std::uint32_t kWidth = 48, kHeight = 32;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, grey);
+  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72, nullptr) ==
+          vq::Status::Ok());
+  return path;
+}
+
+HWND OpenJobManager(Driver& driver, HWND main) {
+  HWND button = Driver::Control(main, IDC_MAIN_WORKROSTER);
+  REQUIRE(button != nullptr);
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
+    REQUIRE(driver.Click(button));
+    found = driver.WaitForWindow(IsJobManager, 3s);
+  }
+  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
+  return found;
+}
+
+fs::path FindJobFile(const fs::path& root) {
+  std::error_code error;
+  for (const auto& item : fs::recursive_directory_iterator(root, error)) {
+    if (item.path().extension() == ".qzj") return item.path();
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The saved job with another output: its location, its format and, for the first entry, a
+// frame name.
+void RewriteJob(const fs::path& file, const std::string& location, vq::OutputFormat format,
+                const char* firstName) {
+  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
+  REQUIRE(read);
+  vq::JobFileContents& job = *read;
+  job.description.outputLocation = location;
+  job.description.outputFormat = format;
+  if (firstName != nullptr) {
+    vq::FrameSettings& s = job.entries.front()->settings;
+    std::memset(s.name, 0, sizeof s.name);
+    std::strcpy(s.name, firstName);
+    s.hasName = 1;
+  }
+  std::vector<const vq::JobItem*> entries;
+  for (const auto& entry : job.entries) entries.push_back(entry.get());
+  vq::Result<std::vector<std::uint8_t>> bytes = vq::SerializeJobFile(job.description, entries);
+  REQUIRE(bytes);
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes->data()),
+             static_cast<std::streamsize>(bytes->size()));
+}
+
+std::size_t FilesIn(const fs::path& folder) {
+  std::error_code error;
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), {}));
+}
+
+void SaveJob(Driver& driver, HWND jobs) {
+  REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
+  HWND prompt = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+}
+
+void Reopen(Driver& driver, HWND jobs) {
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1" && Rows(jobs) == 3; }),
+      driver.Failure());
+}
+
+void Start(Driver& driver, HWND jobs) { REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_START))); }
+
+}  // namespace
+
+TEST_CASE("job run: three pictures become three files, once; a source is never replaced") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const fs::path in = driver.SettingsRoot() / "in";
+  const fs::path out = driver.SettingsRoot() / "out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  HWND jobs = OpenJobManager(driver, main);
+
+  const char* names[] = {"a.tif", "b.tif", "c.tif"};
+  for (int i = 0; i < 3; ++i) {
+    REQUIRE(
+        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
+    REQUIRE(driver.WaitUntilIdle());
+    // A press may be taken for activation.
+    HWND options = nullptr;
+    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
+      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
+      options = driver.WaitForWindow(IsBatchOptions, 3s);
+    }
+    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
+    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
+  }
+
+  SaveJob(driver, jobs);
+  const fs::path file = FindJobFile(driver.SettingsRoot());
+  REQUIRE(!file.empty());
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  RewriteJob(file, (out / "").string(), vq::OutputFormat::Jpeg, nullptr);
+  Reopen(driver, jobs);
+
+  Start(driver, jobs);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return FilesIn(out) == 3; }, 60s), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
+  REQUIRE(driver.WaitUntilIdle());
+  for (const auto& item : fs::directory_iterator(out)) CHECK(item.path().extension() == ".jpg");
+
+  // Every entry is done: a second Start writes nothing and asks nothing.
+  const auto written = fs::last_write_time(*fs::directory_iterator(out));
+  Start(driver, jobs);
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(FilesIn(out) == 3);
+  CHECK(fs::last_write_time(*fs::directory_iterator(out)) == written);
+
+  // Reset, the files are there: the question; No writes nothing.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_SELECT_ALL));
+  REQUIRE(driver.Command(jobs, IDM_JOBS_RESET_STATUS));
+  REQUIRE(driver.WaitUntilIdle());
+  Start(driver, jobs);
+  const std::optional<std::string> replace = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE_MESSAGE(replace.has_value(), driver.Failure());
+  CHECK(replace->find("already exist") != std::string::npos);
+  CHECK(fs::last_write_time(*fs::directory_iterator(out)) == written);
+
+  // An output onto the first entry's own picture: refused, nothing written anywhere. The
+  // run changed the entries' states: closing asks to save them.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(10s, IDNO).has_value(), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  RewriteJob(file, (in / "").string(), vq::OutputFormat::Tiff, "a");
+  Reopen(driver, jobs);
+  const auto source = fs::last_write_time(in / "a.tif");
+  Start(driver, jobs);
+  const std::optional<std::string> refused = driver.WaitForMessageBox(10s, IDOK);
+  REQUIRE_MESSAGE(refused.has_value(), driver.Failure());
+  CHECK(refused->find("overwrite your source") != std::string::npos);
+  CHECK(FilesIn(in) == 3);
+  CHECK(fs::last_write_time(in / "a.tif") == source);
+
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
