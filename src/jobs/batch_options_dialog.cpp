@@ -55,7 +55,7 @@ void FillSettings(HWND dialog, BatchOptionsCaller caller) {
                        ComboAddString(dialog, IDC_BATCH_SETTING, set.name), set.id);
     }
   }
-  ComboSetSelection(dialog, IDC_BATCH_SETTING, 0);
+  ComboSetSelection(dialog, IDC_BATCH_SETTING, 1);  // positions are 1-based
 }
 
 void FillImageTypes(HWND dialog, std::int16_t selected) {
@@ -65,7 +65,7 @@ void FillImageTypes(HWND dialog, std::int16_t selected) {
       (void)ComboAddString(dialog, IDC_BATCH_IMAGE_TYPE, name.c_str());
     }
   }
-  ComboSetSelection(dialog, IDC_BATCH_IMAGE_TYPE, selected);
+  ComboSetSelection(dialog, IDC_BATCH_IMAGE_TYPE, selected + 1);
 }
 
 void Initialise(HWND dialog, BatchOptionsSession& session) {
@@ -90,7 +90,7 @@ void Initialise(HWND dialog, BatchOptionsSession& session) {
 // Another Setting item: a named set is loaded; the first item gives the defaults back.
 void ChooseSetting(HWND dialog, BatchOptions& options) {
   const std::int32_t id =
-      ComboGetItemData(dialog, IDC_BATCH_SETTING, ComboGetSelection(dialog, IDC_BATCH_SETTING));
+      ComboGetItemData(dialog, IDC_BATCH_SETTING, ComboGetSelection(dialog, IDC_BATCH_SETTING) - 1);
   const JobAddHost& host = JobAddHostOf();
   if (id != 0) {
     if (host.loadNamedSetting) (void)host.loadNamedSetting(id, options.settings);
@@ -114,8 +114,8 @@ bool OnCommand(HWND dialog, int id, int notification) {
       return true;
     case IDC_BATCH_IMAGE_TYPE:
       if (notification == CBN_SELCHANGE) {
-        options.imageType =
-            static_cast<std::int16_t>(std::max(ComboGetSelection(dialog, IDC_BATCH_IMAGE_TYPE), 0));
+        options.imageType = static_cast<std::int16_t>(
+            std::max(ComboGetSelection(dialog, IDC_BATCH_IMAGE_TYPE) - 1, 0));
       }
       return true;
     case IDC_BATCH_SETTING:

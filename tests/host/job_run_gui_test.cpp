@@ -140,6 +140,9 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
     REQUIRE_MESSAGE(options != nullptr, driver.Failure());
     CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
     CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
+    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
     REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
     REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
   }
