@@ -61,7 +61,7 @@ bool ConfirmJobOutput(const JobOutputCheck& check, HWND owner) {
   if (check.unsupported && !AgreeToTiff(check.reason)) return false;
   const HMODULE module = ModuleInstance();
   if (check.overwritesSource) {
-    (void)ShowAlert(module, IDS_WARNING_CAPTION, IDS_JOB_OVERWRITES_SOURCE, false, owner);
+    (void)ShowAlert(module, IDS_WARNING_CAPTION, IDS_OUTPUT_REPLACES_SOURCE, false, owner);
     return false;
   }
   if (check.exists) {

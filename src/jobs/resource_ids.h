@@ -83,7 +83,7 @@
 #define IDS_JOBS_FOLDER_NAME 1600
 
 // The job run: its check, its questions and its progress.
-#define IDS_JOB_OVERWRITES_SOURCE 148
+#define IDS_OUTPUT_REPLACES_SOURCE 148
 #define IDS_JOB_OUTPUTS_EXIST 502
 #define IDS_JOB_FORMAT_NOT_FOR_ALL 1629
 #define IDS_JOB_SAVE_AS_TIFF 1630
