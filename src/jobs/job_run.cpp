@@ -1,6 +1,8 @@
 #include "jobs/job_run.h"
 
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "core/plain_text.h"
@@ -185,6 +187,19 @@ JobRunOutcome RunJobEntries(JobOutputSetup& setup, std::span<JobItem* const> ent
     }
   }
   return outcome;
+}
+
+bool SharesOutputNames(std::span<const std::vector<std::string>> jobs) {
+  std::map<std::string, std::size_t> owner;  // a name, folded to upper case, and its job
+  for (std::size_t job = 0; job < jobs.size(); ++job) {
+    for (const std::string& name : jobs[job]) {
+      std::string key = name;
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const auto [at, added] = owner.emplace(std::move(key), job);
+      if (!added && at->second != job) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace vq

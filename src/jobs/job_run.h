@@ -91,4 +91,8 @@ struct JobRunOutcome {
                                           const std::vector<bool>& selection,
                                           const JobRunServices& services);
 
+// Whether two of the jobs' name lists share a file name (letter case aside): the later job
+// would replace what the earlier one wrote.
+[[nodiscard]] bool SharesOutputNames(std::span<const std::vector<std::string>> jobs);
+
 }  // namespace vq

@@ -56,20 +56,6 @@ bool AgreeToTiff(std::int32_t reason) {
                      MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
-// Whether the run may start, after the user's answers.
-bool ConfirmJobOutput(const JobOutputCheck& check, HWND owner) {
-  if (check.unsupported && !AgreeToTiff(check.reason)) return false;
-  const HMODULE module = ModuleInstance();
-  if (check.overwritesSource) {
-    (void)ShowAlert(module, IDS_WARNING_CAPTION, IDS_OUTPUT_REPLACES_SOURCE, false, owner);
-    return false;
-  }
-  if (check.exists) {
-    return ShowAlert(module, IDS_WARNING_CAPTION, IDS_JOB_OUTPUTS_EXIST, true, owner) == IDYES;
-  }
-  return true;
-}
-
 bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -113,9 +99,11 @@ void RunSelection(JobManagerSession& session, const std::vector<bool>& selection
   if (outcome.refreshMain && host.refreshPreview) host.refreshPreview();
 }
 
-// The run with the window held still: the list and the job's commands wait until it ends,
+}  // namespace
+
+// The window is held still for the run: the list and the job's commands wait until it ends,
 // whatever ended it.
-void Execute(JobManagerSession& session, const std::vector<bool>& selection) {
+void ExecuteCurrentJob(JobManagerSession& session, const std::vector<bool>& selection) {
   StopThumbnailThread(session);
   session.executing = true;
   EnableWorkrosterControls(session, false, true);
@@ -130,19 +118,34 @@ void Execute(JobManagerSession& session, const std::vector<bool>& selection) {
   StartThumbnailThread(session);
 }
 
-}  // namespace
-
 void SetJobRunHost(JobRunHost host) { InstalledHost() = std::move(host); }
 const JobRunHost& JobRunHostOf() { return InstalledHost(); }
 
-bool CheckCurrentJobOutput(JobManagerSession& session, const std::vector<bool>& selection) {
-  if (!session.job || session.job->Count() == 0) return true;
+bool ConfirmJobOutput(const JobOutputCheck& check, HWND owner) {
+  if (check.unsupported && !AgreeToTiff(check.reason)) return false;
+  const HMODULE module = ModuleInstance();
+  if (check.overwritesSource) {
+    (void)ShowAlert(module, IDS_WARNING_CAPTION, IDS_OUTPUT_REPLACES_SOURCE, false, owner);
+    return false;
+  }
+  if (check.exists) {
+    return ShowAlert(module, IDS_WARNING_CAPTION, IDS_JOB_OUTPUTS_EXIST, true, owner) == IDYES;
+  }
+  return true;
+}
+
+JobOutputCheck CheckCurrentJobFiles(const JobManagerSession& session,
+                                    const std::vector<bool>& selection) {
+  if (!session.job) return {};
   const JobRunHost& host = JobRunHostOf();
   const std::vector<JobItem*> entries = EntriesOf(*session.job);
   const std::string source = host.currentSource ? host.currentSource() : std::string();
-  const JobOutputCheck check =
-      CheckJobOutput(SetupOf(*session.job), entries, selection, source, FileExists);
-  const bool agreed = ConfirmJobOutput(check, session.window);
+  return CheckJobOutput(SetupOf(*session.job), entries, selection, source, FileExists);
+}
+
+bool CheckCurrentJobOutput(JobManagerSession& session, const std::vector<bool>& selection) {
+  if (!session.job || session.job->Count() == 0) return true;
+  const bool agreed = ConfirmJobOutput(CheckCurrentJobFiles(session, selection), session.window);
   UpdateWorkrosterButtons(session);
   return agreed;
 }
@@ -159,7 +162,7 @@ void StartJobRun(JobManagerSession& session) {
     return;
   }
   if (!CheckCurrentJobOutput(session, selection)) return;
-  Execute(session, selection);
+  ExecuteCurrentJob(session, selection);
 }
 
 void StopJobRun(JobManagerSession& session) {

@@ -7,7 +7,6 @@ namespace vq {
 void ToggleJobEntryEditing(JobManagerSession&) {}
 void FollowJobSelectionWhileEditing(JobManagerSession&) {}
 void CopyScanParametersToSelection(JobManagerSession&) {}
-void RunMultiJob(JobManagerSession&) {}
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
 // Without the question, reading a job whose source is missing is cancelled.

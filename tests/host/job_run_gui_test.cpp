@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,31 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
   CHECK(refused->find("overwrite your source") != std::string::npos);
   CHECK(FilesIn(in) == 3);
   CHECK(fs::last_write_time(in / "a.tif") == source);
+
+  // The same job through Multi Job: refused as well, before anything runs.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_MULTI_JOB));
+  HWND multi = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_MULTI_JOB_JOBS) != nullptr; });
+  REQUIRE_MESSAGE(multi != nullptr, driver.Failure());
+  HWND list = GetDlgItem(multi, IDC_MULTI_JOB_JOBS);
+  REQUIRE(SendMessageA(list, LB_GETCOUNT, 0, 0) == 1);
+  CHECK(IsDlgButtonChecked(multi, IDC_MULTI_JOB_RESET_STATUS) == BST_CHECKED);
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)));
+  RECT row{};
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  REQUIRE(driver.ClickAt(list, POINT{row.left + 10, (row.top + row.bottom) / 2}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
+  REQUIRE(driver.Click(GetDlgItem(multi, IDC_MULTI_JOB_START)));
+  const std::optional<std::string> again = driver.WaitForMessageBox(20s, IDOK);
+  REQUIRE_MESSAGE(again.has_value(), driver.Failure());
+  CHECK(again->find("overwrite your source") != std::string::npos);
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
+  CHECK(FilesIn(in) == 3);
+  CHECK(fs::last_write_time(in / "a.tif") == source);
+  REQUIRE(driver.Click(GetDlgItem(multi, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(multi); }));
 
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.Command(main, IDCANCEL));

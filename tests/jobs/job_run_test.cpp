@@ -266,5 +266,16 @@ TEST_CASE("a failed entry leaves its number to the next one") {
   CHECK(job.setup.options.startIndex == 2);
 }
 
+TEST_CASE("jobs that would write the same file are found, whatever the letter case") {
+  using Names = std::vector<std::string>;
+  const std::vector<Names> apart = {{"C:\\out\\a.jpg", "C:\\out\\b.jpg"}, {"C:\\out\\c.jpg"}};
+  CHECK_FALSE(SharesOutputNames(apart));
+  const std::vector<Names> shared = {{"C:\\out\\a.jpg"}, {"c:\\OUT\\A.JPG"}};
+  CHECK(SharesOutputNames(shared));
+  // A name twice within one job is that job's own affair.
+  const std::vector<Names> within = {{"C:\\out\\a.jpg", "C:\\out\\a.jpg"}, {}};
+  CHECK_FALSE(SharesOutputNames(within));
+}
+
 }  // namespace
 }  // namespace vq
