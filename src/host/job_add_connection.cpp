@@ -39,6 +39,13 @@ void ConnectJobAdding() {
     for (const FrameSettings& frame : g->frames) frames.push_back(frame);
     return frames;
   };
+  host.restoreFrames = [](const std::vector<FrameSettings>& frames) {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr || frames.empty()) return;
+    g->frames.FreeFrameList();
+    for (const FrameSettings& frame : frames) g->frames.AppendFrameCopy(frame);
+    PluginState().settings.currentSettings = frames.front();
+  };
   host.enableOwnWindows = [](bool enable) { EnableOwnWindows(enable); };
   host.droppedPaths = [](IDataObject* data) { return DroppedFilePaths(data); };
   SetJobAddHost(std::move(host));

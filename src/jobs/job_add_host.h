@@ -25,6 +25,14 @@ struct JobAddHost {
   // The main window's frames, the current one first; empty while it cannot give them (no
   // picture, a zoomed preview, the light table in front).
   std::function<std::vector<FrameSettings>()> currentFrames;
+  // The main window's current frame as its tools left it (the frame the tools edit).
+  [[nodiscard]] FrameSettings CurrentFrame(const FrameSettings& otherwise) const {
+    if (!currentFrames) return otherwise;
+    const std::vector<FrameSettings> frames = currentFrames();
+    return frames.empty() ? otherwise : frames.front();
+  }
+  // Gives the main window these frames again, the first one current.
+  std::function<void(const std::vector<FrameSettings>& frames)> restoreFrames;
   std::function<void(bool enable)> enableOwnWindows;
   std::function<std::vector<std::string>(IDataObject* data)> droppedPaths;
 };

@@ -4,9 +4,6 @@
 namespace vq {
 
 // The job manager's entry work: nothing is added, edited, run or deleted.
-void ToggleJobEntryEditing(JobManagerSession&) {}
-void FollowJobSelectionWhileEditing(JobManagerSession&) {}
-void CopyScanParametersToSelection(JobManagerSession&) {}
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
 // Without the question, reading a job whose source is missing is cancelled.

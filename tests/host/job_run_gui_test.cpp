@@ -96,13 +96,50 @@ std::size_t FilesIn(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), {}));
 }
 
+// Saves the job; the first save asks for its name, which is taken as offered.
 void SaveJob(Driver& driver, HWND jobs) {
   REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
   HWND prompt = driver.WaitForWindow(
-      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; });
-  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
-  REQUIRE(driver.PressKey(VK_RETURN));
-  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
+      3s);
+  if (prompt != nullptr) {
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+  }
+  REQUIRE(driver.WaitUntilIdle());
+}
+
+vq::JobFileContents ReadJob(const fs::path& root) {
+  const fs::path file = FindJobFile(root);
+  REQUIRE(!file.empty());
+  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
+  REQUIRE(read);
+  return std::move(*read);
+}
+
+// Opens `count` pictures "a.tif", "b.tif"... in the main window, each added to the job with
+// the batch options as they open.
+void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int count) {
+  const char* names[] = {"a.tif", "b.tif", "c.tif"};
+  for (int i = 0; i < count; ++i) {
+    REQUIRE(
+        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
+    REQUIRE(driver.WaitUntilIdle());
+    // A press may be taken for activation.
+    HWND options = nullptr;
+    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
+      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
+      options = driver.WaitForWindow(IsBatchOptions, 3s);
+    }
+    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
+    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
+    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
+  }
 }
 
 void Reopen(Driver& driver, HWND jobs) {
@@ -127,26 +164,7 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
   fs::create_directories(out);
   HWND jobs = OpenJobManager(driver, main);
 
-  const char* names[] = {"a.tif", "b.tif", "c.tif"};
-  for (int i = 0; i < 3; ++i) {
-    REQUIRE(
-        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
-    REQUIRE(driver.WaitUntilIdle());
-    // A press may be taken for activation.
-    HWND options = nullptr;
-    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
-      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
-      options = driver.WaitForWindow(IsBatchOptions, 3s);
-    }
-    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
-    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
-    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
-    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
-  }
+  AddPictures(driver, main, jobs, in, 3);
 
   SaveJob(driver, jobs);
   const fs::path file = FindJobFile(driver.SettingsRoot());
@@ -220,6 +238,61 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(multi); }));
 
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("job run: copied scale changes the size of the other entries' outputs") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const fs::path in = driver.SettingsRoot() / "in";
+  fs::create_directories(in);
+  HWND jobs = OpenJobManager(driver, main);
+  AddPictures(driver, main, jobs, in, 2);
+
+  // The second entry is opened for editing and scaled to 50 % in the main window, with the
+  // job manager moved off the scan window's fields.
+  SetWindowPos(jobs, nullptr, 900, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, 1);
+  REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
+  REQUIRE(driver.WaitUntilIdle());
+  HWND scan = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
+  REQUIRE(scale != nullptr);
+  const std::string before = Driver::Text(scale);
+  REQUIRE_MESSAGE(driver.ReplaceText(scale, "50"), driver.Failure());
+  REQUIRE(driver.PressKey(VK_TAB));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(scale) != before; }, 5s));
+
+  SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, -1);
+  REQUIRE(driver.Command(jobs, IDC_JOBS_COPY_PARAMETERS));
+  HWND copy = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_COPY_ALL_SIZES) != nullptr; });
+  REQUIRE_MESSAGE(copy != nullptr, driver.Failure());
+  CHECK(IsDlgButtonChecked(copy, IDC_COPY_PICTURE_SETTINGS) == BST_UNCHECKED);
+  REQUIRE(driver.Click(GetDlgItem(copy, IDC_COPY_SCALE)));
+  REQUIRE(
+      driver.WaitUntil([&] { return IsDlgButtonChecked(copy, IDC_COPY_SCALE) == BST_CHECKED; }));
+  REQUIRE(driver.Click(GetDlgItem(copy, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(copy); }));
+
+  // Ending the editing keeps the edited entry's change; then the job is saved.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(10s, IDYES).has_value(), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
+  SaveJob(driver, jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 2);
+  const vq::FrameSettings& first = read.entries[0]->settings;
+  CHECK(first.scaleX == doctest::Approx(50.0));
+  // The copy sized the entry's output anew for the new scale.
+  CHECK(first.outputWidth > 0);
+  CHECK(read.entries[1]->settings.scaleX == doctest::Approx(50.0));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
