@@ -3,7 +3,7 @@
 
 namespace vq {
 
-// The job manager's entry work: nothing is added, edited, run or deleted.
+// The entries' thumbnails: none are made.
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
 // Without the question, reading a job whose source is missing is cancelled.
