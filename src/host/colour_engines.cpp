@@ -26,6 +26,8 @@
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
 #include "host/job_entry_connection.h"
+#include "host/job_run_connection.h"
+#include "host/job_add_connection.h"
 #include "host/job_manager_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
@@ -242,6 +244,8 @@ void StartChainServices() {
   ConnectRegionTools();
   ConnectIptcStores();
   ConnectJobEntries();
+  ConnectJobRuns();
+  ConnectJobAdding();
   ConnectJobManager();
   services.masks = &StoredMasks();
   SetChainServices(services);

@@ -316,31 +316,31 @@ bool FindDataObjectFormat(IDataObject* data, CLIPFORMAT format) {
   return false;
 }
 
-bool QueryDroppedFiles(IDataObject* data, bool* singleFolder) {
-  if (singleFolder) *singleFolder = false;
-  if (!data) return false;
+std::vector<std::string> DroppedFilePaths(IDataObject* data) {
+  if (!data) return {};
   FORMATETC format = GlobalFormat(CF_HDROP);
   STGMEDIUM medium{};
-  if (FAILED(data->GetData(&format, &medium))) return false;
-  bool found = false;
+  if (FAILED(data->GetData(&format, &medium))) return {};
   std::vector<std::string> paths;
   if (const UniqueGlobalLock lock = LockGlobal(medium.hGlobal)) {
     paths = DroppedPaths(static_cast<HDROP>(lock.Get().bytes));
   }
+  ReleaseStgMedium(&medium);
+  return paths;
+}
+
+bool QueryDroppedFiles(IDataObject* data, bool* singleFolder) {
+  if (singleFolder) *singleFolder = false;
+  const std::vector<std::string> paths = DroppedFilePaths(data);
   for (const std::string& path : paths) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       if (singleFolder) *singleFolder = paths.size() == 1;
-      found = true;
-      break;
+      return true;
     }
-    if (attributes != INVALID_FILE_ATTRIBUTES && IsSupportedImageFile(path)) {
-      found = true;
-      break;
-    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && IsSupportedImageFile(path)) return true;
   }
-  ReleaseStgMedium(&medium);
-  return found;
+  return false;
 }
 
 }  // namespace vq

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "ui/frame_settings.h"
 
@@ -20,6 +22,9 @@ namespace vq {
 
 // True when the object lists a format of that id that also passes QueryGetData.
 [[nodiscard]] bool FindDataObjectFormat(IDataObject* data, CLIPFORMAT format);
+
+// The paths of dropped files, in order; empty when the object carries none.
+[[nodiscard]] std::vector<std::string> DroppedFilePaths(IDataObject* data);
 
 // True when the dropped paths hold a folder or a readable image file, taken in order;
 // `singleFolder` is set when the one path dropped is a folder.

@@ -23,6 +23,7 @@
 #include "host/extreme_point_search.h"
 #include "host/frame_page_fields.h"
 #include "host/basic_mode_commands.h"
+#include "host/image_type_names.h"
 #include "host/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_type.h"
@@ -50,13 +51,6 @@ constexpr int kSizeFields[] = {
     IDC_FRAME_SCREEN,          IDC_FRAME_RESOLUTION,   IDC_FRAME_QFACTOR};
 constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
 constexpr int kLengthUnitCount = 5;
-// The names of the built-in image types, in type order.
-constexpr int kImageTypeNames[] = {
-    IDS_IMAGE_TYPE_STANDARD,       IDS_IMAGE_TYPE_LANDSCAPE,   IDS_IMAGE_TYPE_SKIN_TONES,
-    IDS_IMAGE_TYPE_GOLD_TONES,     IDS_IMAGE_TYPE_TECHNIC,     IDS_IMAGE_TYPE_EVENING,
-    IDS_IMAGE_TYPE_SNOW,           IDS_IMAGE_TYPE_NIGHT,       IDS_IMAGE_TYPE_HS_CAST,
-    IDS_IMAGE_TYPE_HIGHLIGHT_CAST, IDS_IMAGE_TYPE_SHADOW_CAST, IDS_IMAGE_TYPE_USER_DEFINED};
-static_assert(std::size(kImageTypeNames) == static_cast<std::size_t>(kFirstImageTypePreset));
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
 
 bool SwapAxes(const ScanWindowSession& session) {
@@ -327,12 +321,6 @@ void ChooseScanType(HWND page) {
   }
   AfterSettingsChange(page);
   if (session.previewSettingsChanged) session.previewSettingsChanged();
-}
-
-std::vector<std::string> BuiltInImageTypeNames() {
-  std::vector<std::string> names;
-  for (int id : kImageTypeNames) names.push_back(LoadModuleString(id));
-  return names;
 }
 
 // The built-in image types, "user defined..." (which opens the image-type dialog), then the

@@ -500,7 +500,6 @@
 #define IDS_IMAGE_TYPE_SHADOW_CAST 35
 #define IDS_IMAGE_TYPE_USER_DEFINED 40
 #define IDS_FRAME_SET_DEFAULT 740
-#define IDS_FRAME_SET_CURRENT 741
 #define IDS_FRAME_SET_AUTO 742
 
 // The resolution presets of the Frame page: menu commands and their names.

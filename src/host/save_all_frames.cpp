@@ -11,7 +11,11 @@
 #include "formats/image_file_writing.h"
 #include "formats/output_format.h"
 #include "formats/output_naming.h"
+#include "formats/output_options.h"
 #include "host/output_location.h"
+#include "jobs/job_run.h"
+#include "jobs/resource_ids.h"
+#include "pipeline/current_source.h"
 #include "host/plugin_state_block.h"
 #include "formats/resource_ids.h"
 #include "pipeline/resource_ids.h"
@@ -117,16 +121,46 @@ bool MayReplace(const std::string& path) {
   return ShowTextAlert(module, IDS_WARNING_CAPTION, text.c_str(), true) == IDYES;
 }
 
+// The file a frame of the run is written to (`plate` of a DCS written as plate files).
+std::string FrameFileName(const FrameSettings& frame, OutputFormat format,
+                          const std::string& location, std::int32_t number, std::int32_t count,
+                          int plate) {
+  const PluginStateBlock& state = PluginState();
+  std::string name = location;
+  const bool batch = state.settings.options.SaveFile_Batch != 0;
+  BuildOutputFileName(format, name, plate, batch ? FrameName(frame) : std::string(), number, count,
+                      NamingOptionsOf(state.settings.options));
+  return name;
+}
+
+// Whether a file the run would write is the picture it reads: then nothing is written.
+bool WouldReplaceSource(const std::vector<FrameSettings>& frames, OutputFormat format,
+                        const std::string& location) {
+  const SourceImageState& source = CurrentSourceImage();
+  if (!source.HasSource()) return false;
+  const std::string sourcePath = source.SourcePath().string();
+  const bool plates =
+      format == OutputFormat::Dcs && LoadDcsOptions(PluginState().preferencesStore).multipleFiles;
+  const auto count = static_cast<std::int32_t>(frames.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    for (int plate = kCompositePlate; plate < (plates ? kPlateCount : 1); ++plate) {
+      if (IsSameFile(FrameFileName(frames[static_cast<std::size_t>(i)], format, location, i + 1,
+                                   count, plate),
+                     sourcePath)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Writes one frame under its name; the output location is the chosen one again afterwards.
 // Frames take their own names only in a batch: a single file has the name the user chose.
 Status SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type,
                  const std::string& location, std::int32_t number, std::int32_t count,
                  bool* cancelled) {
   PluginStateBlock& state = PluginState();
-  std::string name = location;
-  const bool batch = state.settings.options.SaveFile_Batch != 0;
-  BuildOutputFileName(format, name, kCompositePlate, batch ? FrameName(frame) : std::string(),
-                      number, count, NamingOptionsOf(state.settings.options));
+  const std::string name = FrameFileName(frame, format, location, number, count, kCompositePlate);
   if (!MayReplace(name)) return Status(StatusCode::Cancelled);
   if (!WriteOutputLocation(state.preferencesStore, name)) return kWriteFailed;
   state.settings.currentSettings = frame;
@@ -157,6 +191,11 @@ bool SaveFrames() {
       ShowRefusal(refusal.Message());
       return false;
     }
+  }
+  if (WouldReplaceSource(frames, format, *location)) {
+    (void)ShowAlert(state.moduleInstance, IDS_WARNING_CAPTION, IDS_OUTPUT_REPLACES_SOURCE, false,
+                    state.mainWindow);
+    return false;
   }
   const FrameSettings current = state.settings.currentSettings;
   const auto count = static_cast<std::int32_t>(frames.size());

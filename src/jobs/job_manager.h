@@ -33,6 +33,8 @@ struct JobManagerSession {
   std::vector<std::string> jobFiles;  // the job files of the current device, in order found
   int nextUntitled = 1;               // the number of the next "Untitled-" job
   bool passOnKey = false;             // one translated key goes on to ordinary processing
+  // What the main window held before an entry was opened for editing; none while not editing.
+  std::shared_ptr<struct JobEntryEditing> entryEditing;
 };
 
 // The session, or null before the plug-in made it.

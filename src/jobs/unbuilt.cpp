@@ -1,22 +1,9 @@
 // Operations of the job manager that are not built yet, each off: nothing is taken.
-#include "jobs/job_drop.h"
 #include "jobs/job_window_actions.h"
 
 namespace vq {
 
-bool JobDropAccepts(IDataObject*, POINTL) { return false; }
-bool JobDrop(IDataObject*, POINTL) { return false; }
-
-// The job manager's entry work: nothing is added, edited, run or deleted.
-void AddCurrentFrameToJob(JobManagerSession&) {}
-void AddAllFramesToJob(JobManagerSession&) {}
-void ToggleJobEntryEditing(JobManagerSession&) {}
-void FollowJobSelectionWhileEditing(JobManagerSession&) {}
-void CopyScanParametersToSelection(JobManagerSession&) {}
-void StartJobRun(JobManagerSession&) {}
-void StopJobRun(JobManagerSession&) {}
-void DeleteSelectedJobEntries(JobManagerSession&) {}
-void RunMultiJob(JobManagerSession&) {}
+// The entries' thumbnails: none are made.
 void StopThumbnailThread(JobManagerSession&) {}
 void StartThumbnailThread(JobManagerSession&) {}
 // Without the question, reading a job whose source is missing is cancelled.

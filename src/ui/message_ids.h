@@ -87,3 +87,5 @@
 #define IDS_BUTTON_PREVIEW 57  // "Preview"
 #define IDS_SCREEN_LPI 652     // screen rulings per inch
 #define IDS_SCREEN_LPCM 653    // per centimetre
+// The first item of a settings list that takes the current frame's own settings.
+#define IDS_FRAME_SET_CURRENT 741

@@ -1,0 +1,43 @@
+#pragma once
+// What adding entries to a job needs of the shell: the settings a new entry may start from,
+// the main window's frames and whether it may give them now, and the windows to hold still
+// around the batch options. Installed by the shell at start; unset members count as absent.
+#include <windows.h>
+#include <objidl.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/resource_file.h"
+#include "ui/frame_settings.h"
+
+namespace vq {
+
+struct JobAddHost {
+  std::function<ResourceFile()> preferencesStore;  // where the named settings sets are
+  std::function<FrameSettings()> defaultSettings;
+  // Loads the named set into the record; false leaves it as it was.
+  std::function<bool(std::int32_t id, FrameSettings& settings)> loadNamedSetting;
+  std::function<std::vector<std::string>()> imageTypeNames;  // in list order
+  std::function<bool()> negative;                            // the current negative flag
+  // The main window's frames, the current one first; empty while it cannot give them (no
+  // picture, a zoomed preview, the light table in front).
+  std::function<std::vector<FrameSettings>()> currentFrames;
+  // The main window's current frame as its tools left it (the frame the tools edit).
+  [[nodiscard]] FrameSettings CurrentFrame(const FrameSettings& otherwise) const {
+    if (!currentFrames) return otherwise;
+    const std::vector<FrameSettings> frames = currentFrames();
+    return frames.empty() ? otherwise : frames.front();
+  }
+  // Gives the main window these frames again, the first one current.
+  std::function<void(const std::vector<FrameSettings>& frames)> restoreFrames;
+  std::function<void(bool enable)> enableOwnWindows;
+  std::function<std::vector<std::string>(IDataObject* data)> droppedPaths;
+};
+
+void SetJobAddHost(JobAddHost host);
+[[nodiscard]] const JobAddHost& JobAddHostOf();
+
+}  // namespace vq

@@ -1,0 +1,298 @@
+// A job run under the stand-in host: three pictures opened in the main window are added to
+// a job after the batch options, the job's output is set in its file, and Start writes one
+// file per entry; a second Start writes nothing, and an output that would replace an
+// entry's own picture is refused before anything is written.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/image_writer.h"
+#include "host/resource_ids.h"
+#include "jobs/job_file.h"
+#include "jobs/resource_ids.h"
+#include "testhost/driver.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vq::testhost::Driver;
+namespace fs = std::filesystem;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsJobManager(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES); }
+bool IsBatchOptions(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_BATCH_SETTING); }
+
+std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
+LRESULT Rows(HWND jobs) { return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0); }
+
+fs::path WritePicture(const fs::path& path, std::uint8_t grey) {
+  constexpr std::uint32_t kWidth = 48, kHeight = 32;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, grey);
+  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72, nullptr) ==
+          vq::Status::Ok());
+  return path;
+}
+
+HWND OpenJobManager(Driver& driver, HWND main) {
+  HWND button = Driver::Control(main, IDC_MAIN_WORKROSTER);
+  REQUIRE(button != nullptr);
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
+    REQUIRE(driver.Click(button));
+    found = driver.WaitForWindow(IsJobManager, 3s);
+  }
+  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
+  return found;
+}
+
+fs::path FindJobFile(const fs::path& root) {
+  std::error_code error;
+  for (const auto& item : fs::recursive_directory_iterator(root, error)) {
+    if (item.path().extension() == ".qzj") return item.path();
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The saved job with another output: its location, its format and, for the first entry, a
+// frame name.
+void RewriteJob(const fs::path& file, const std::string& location, vq::OutputFormat format,
+                const char* firstName) {
+  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
+  REQUIRE(read);
+  vq::JobFileContents& job = *read;
+  job.description.outputLocation = location;
+  job.description.outputFormat = format;
+  if (firstName != nullptr) {
+    vq::FrameSettings& s = job.entries.front()->settings;
+    std::memset(s.name, 0, sizeof s.name);
+    std::strcpy(s.name, firstName);
+    s.hasName = 1;
+  }
+  std::vector<const vq::JobItem*> entries;
+  for (const auto& entry : job.entries) entries.push_back(entry.get());
+  vq::Result<std::vector<std::uint8_t>> bytes = vq::SerializeJobFile(job.description, entries);
+  REQUIRE(bytes);
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes->data()),
+             static_cast<std::streamsize>(bytes->size()));
+}
+
+std::size_t FilesIn(const fs::path& folder) {
+  std::error_code error;
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), {}));
+}
+
+// Saves the job; the first save asks for its name, which is taken as offered.
+void SaveJob(Driver& driver, HWND jobs) {
+  REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
+  HWND prompt = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
+      3s);
+  if (prompt != nullptr) {
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+  }
+  REQUIRE(driver.WaitUntilIdle());
+}
+
+vq::JobFileContents ReadJob(const fs::path& root) {
+  const fs::path file = FindJobFile(root);
+  REQUIRE(!file.empty());
+  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
+  REQUIRE(read);
+  return std::move(*read);
+}
+
+// Opens `count` pictures "a.tif", "b.tif"... in the main window, each added to the job with
+// the batch options as they open.
+void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int count) {
+  const char* names[] = {"a.tif", "b.tif", "c.tif"};
+  for (int i = 0; i < count; ++i) {
+    REQUIRE(
+        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
+    REQUIRE(driver.WaitUntilIdle());
+    // A press may be taken for activation.
+    HWND options = nullptr;
+    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
+      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
+      options = driver.WaitForWindow(IsBatchOptions, 3s);
+    }
+    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
+    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
+    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
+    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
+  }
+}
+
+void Reopen(Driver& driver, HWND jobs) {
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1" && Rows(jobs) == 3; }),
+      driver.Failure());
+}
+
+void Start(Driver& driver, HWND jobs) { REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_START))); }
+
+}  // namespace
+
+TEST_CASE("job run: three pictures become three files, once; a source is never replaced") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const fs::path in = driver.SettingsRoot() / "in";
+  const fs::path out = driver.SettingsRoot() / "out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  HWND jobs = OpenJobManager(driver, main);
+
+  AddPictures(driver, main, jobs, in, 3);
+
+  SaveJob(driver, jobs);
+  const fs::path file = FindJobFile(driver.SettingsRoot());
+  REQUIRE(!file.empty());
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  RewriteJob(file, (out / "").string(), vq::OutputFormat::Jpeg, nullptr);
+  Reopen(driver, jobs);
+
+  Start(driver, jobs);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return FilesIn(out) == 3; }, 60s), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
+  REQUIRE(driver.WaitUntilIdle());
+  for (const auto& item : fs::directory_iterator(out)) CHECK(item.path().extension() == ".jpg");
+
+  // Every entry is done: a second Start writes nothing and asks nothing.
+  const auto written = fs::last_write_time(*fs::directory_iterator(out));
+  Start(driver, jobs);
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(FilesIn(out) == 3);
+  CHECK(fs::last_write_time(*fs::directory_iterator(out)) == written);
+
+  // Reset, the files are there: the question; No writes nothing.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_SELECT_ALL));
+  REQUIRE(driver.Command(jobs, IDM_JOBS_RESET_STATUS));
+  REQUIRE(driver.WaitUntilIdle());
+  Start(driver, jobs);
+  const std::optional<std::string> replace = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE_MESSAGE(replace.has_value(), driver.Failure());
+  CHECK(replace->find("already exist") != std::string::npos);
+  CHECK(fs::last_write_time(*fs::directory_iterator(out)) == written);
+
+  // An output onto the first entry's own picture: refused, nothing written anywhere. The
+  // run changed the entries' states: closing asks to save them.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(10s, IDNO).has_value(), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  RewriteJob(file, (in / "").string(), vq::OutputFormat::Tiff, "a");
+  Reopen(driver, jobs);
+  const auto source = fs::last_write_time(in / "a.tif");
+  Start(driver, jobs);
+  const std::optional<std::string> refused = driver.WaitForMessageBox(10s, IDOK);
+  REQUIRE_MESSAGE(refused.has_value(), driver.Failure());
+  CHECK(refused->find("overwrite your source") != std::string::npos);
+  CHECK(FilesIn(in) == 3);
+  CHECK(fs::last_write_time(in / "a.tif") == source);
+
+  // The same job through Multi Job: refused as well, before anything runs.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_MULTI_JOB));
+  HWND multi = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_MULTI_JOB_JOBS) != nullptr; });
+  REQUIRE_MESSAGE(multi != nullptr, driver.Failure());
+  HWND list = GetDlgItem(multi, IDC_MULTI_JOB_JOBS);
+  REQUIRE(SendMessageA(list, LB_GETCOUNT, 0, 0) == 1);
+  CHECK(IsDlgButtonChecked(multi, IDC_MULTI_JOB_RESET_STATUS) == BST_CHECKED);
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)));
+  RECT row{};
+  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  REQUIRE(driver.ClickAt(list, POINT{row.left + 10, (row.top + row.bottom) / 2}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
+  REQUIRE(driver.Click(GetDlgItem(multi, IDC_MULTI_JOB_START)));
+  const std::optional<std::string> again = driver.WaitForMessageBox(20s, IDOK);
+  REQUIRE_MESSAGE(again.has_value(), driver.Failure());
+  CHECK(again->find("overwrite your source") != std::string::npos);
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
+  CHECK(FilesIn(in) == 3);
+  CHECK(fs::last_write_time(in / "a.tif") == source);
+  REQUIRE(driver.Click(GetDlgItem(multi, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(multi); }));
+
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("job run: copied scale changes the size of the other entries' outputs") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const fs::path in = driver.SettingsRoot() / "in";
+  fs::create_directories(in);
+  HWND jobs = OpenJobManager(driver, main);
+  AddPictures(driver, main, jobs, in, 2);
+
+  // The second entry is opened for editing and scaled to 50 % in the main window, with the
+  // job manager moved off the scan window's fields.
+  SetWindowPos(jobs, nullptr, 900, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, 1);
+  REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
+  REQUIRE(driver.WaitUntilIdle());
+  HWND scan = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
+  REQUIRE(scale != nullptr);
+  const std::string before = Driver::Text(scale);
+  REQUIRE_MESSAGE(driver.ReplaceText(scale, "50"), driver.Failure());
+  REQUIRE(driver.PressKey(VK_TAB));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(scale) != before; }, 5s));
+
+  SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, -1);
+  REQUIRE(driver.Command(jobs, IDC_JOBS_COPY_PARAMETERS));
+  HWND copy = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_COPY_ALL_SIZES) != nullptr; });
+  REQUIRE_MESSAGE(copy != nullptr, driver.Failure());
+  CHECK(IsDlgButtonChecked(copy, IDC_COPY_PICTURE_SETTINGS) == BST_UNCHECKED);
+  REQUIRE(driver.Click(GetDlgItem(copy, IDC_COPY_SCALE)));
+  REQUIRE(
+      driver.WaitUntil([&] { return IsDlgButtonChecked(copy, IDC_COPY_SCALE) == BST_CHECKED; }));
+  REQUIRE(driver.Click(GetDlgItem(copy, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(copy); }));
+
+  // Ending the editing keeps the edited entry's change; then the job is saved.
+  REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(10s, IDYES).has_value(), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
+  SaveJob(driver, jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 2);
+  const vq::FrameSettings& first = read.entries[0]->settings;
+  CHECK(first.scaleX == doctest::Approx(50.0));
+  // The copy sized the entry's output anew for the new scale.
+  CHECK(first.outputWidth > 0);
+  CHECK(read.entries[1]->settings.scaleX == doctest::Approx(50.0));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
