@@ -50,7 +50,8 @@ class WindowPass {
  public:
   WindowPass(const SoftwarePassImage& image, const DescratchParams& set, const DustMask& mask,
              const PassRows& rows, const SoftwarePassGeometry& g, int capacity,
-             const DescratchStepProgress& progress, const std::function<bool()>& cancelled)
+             const DescratchStepProgress& progress, const std::function<bool()>& cancelled,
+             RowWorkers* workers)
       : image_(image),
         set_(set),
         mask_(mask),
@@ -61,6 +62,7 @@ class WindowPass {
         capacity_(capacity),
         progress_(progress),
         cancelled_(cancelled),
+        workers_(workers),
         samples_(static_cast<std::size_t>(capacity) * stride_),
         map_(static_cast<std::size_t>(capacity) * image.width, kClean),
         order_(map_.size()),
@@ -122,7 +124,7 @@ class WindowPass {
     int finished = image_.height;
     if (set_.dustOn != 0) {
       DetectBandDefects(b, &detected_, atEnd ? image_.height : End(), dust_, &variance_, mask_,
-                        progress_);
+                        progress_, workers_);
       if (!atEnd) finished = std::min(finished, detected_ - DustReach());
     }
     if (set_.scratchOn != 0) {
@@ -169,7 +171,7 @@ class WindowPass {
     area.progressRow = std::max(written_, rows_.top);
     area.imageHeight = image_.height;
     return area.endRow <= area.firstRow ||
-           FillMarkedPixels(g_.correctionWindow, f, area, progress_);
+           FillMarkedPixels(g_.correctionWindow, f, area, progress_, workers_);
   }
 
   // Writes rows [written, fillEnd) back; their marks are done with, so later fills take
@@ -231,6 +233,7 @@ class WindowPass {
   int capacity_;
   const DescratchStepProgress& progress_;
   const std::function<bool()>& cancelled_;
+  RowWorkers* workers_;
   std::vector<Sample> samples_;
   std::vector<std::uint8_t> map_;
   std::vector<std::uint8_t> order_;
@@ -268,7 +271,7 @@ SoftwarePassGeometry SoftwarePassGeometryOf(const DescratchParams& set) {
 SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image, const DescratchParams& given,
                                    const DustMask& mask, std::optional<MaskRect> area,
                                    const DescratchStepProgress& progress,
-                                   const std::function<bool()>& cancelled) {
+                                   const std::function<bool()>& cancelled, RowWorkers* workers) {
   const DescratchParams& set = given;
   const int planes = image.colourMode == FrameColorMode::Color ? 3 : 1;
   const int sampleBytes = image.bits == 16 ? 2 : 1;
@@ -287,10 +290,13 @@ SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image, const Descrat
   const int capacity = std::min(windowRows + g.correctionWindow - 1, image.height);
   try {
     if (image.bits == 16) {
-      return WindowPass<std::uint16_t>(image, set, mask, rows, g, capacity, progress, cancelled)
+      return WindowPass<std::uint16_t>(image, set, mask, rows, g, capacity, progress, cancelled,
+                                       workers)
           .Run();
     }
-    return WindowPass<std::uint8_t>(image, set, mask, rows, g, capacity, progress, cancelled).Run();
+    return WindowPass<std::uint8_t>(image, set, mask, rows, g, capacity, progress, cancelled,
+                                    workers)
+        .Run();
   } catch (const std::bad_alloc&) {
     return SoftwarePassResult::Failed;
   }
