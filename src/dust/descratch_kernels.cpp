@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <optional>
+
+#include "core/row_ranges.h"
 
 namespace vq {
 namespace {
@@ -628,6 +632,9 @@ std::vector<std::int32_t> InpaintWeights(std::int32_t halfWindow) {
   return weights;
 }
 
+// The fewest rows a worker fills in one wave.
+constexpr std::int32_t kMinimumInpaintRows = 32;
+
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
                     DescratchProgress* progress) {
@@ -643,6 +650,16 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     const std::int32_t rows = params.rows;
     const std::int32_t width = params.width;
     std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
+    // A wave reads only known pixels and writes only its own, which are not known until
+    // the wave ends: its rows can be filled in any order, on any thread.
+    std::optional<RowWorkers> helpers;
+    if (params.workers > 1) helpers.emplace(params.workers - 1);
+    RowWorkers* const workers = helpers ? &*helpers : nullptr;
+    const auto eachRange = [&](const auto& task) {
+      if (!ForEachRowRange(workers, rows, kMinimumInpaintRows, task)) {
+        throw EqzIwpxErrorCode::kFailure;
+      }
+    };
     auto sample = [&](std::int32_t row, std::int32_t x, int channel) -> Sample& {
       return *reinterpret_cast<Sample*>(params.visible + row * params.rowBytes +
                                         x * params.pixelStride + params.channelOffsets[channel]);
@@ -650,36 +667,85 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     auto isDefect = [&](std::size_t at) {
       return params.defectMap[at] >= 1 && params.defectMap[at] <= 7;
     };
+    // Fills one pixel of a wave with the weighted mean of its known neighbours.
+    const auto fill = [&](std::int32_t row, std::int32_t x, std::int32_t iteration) {
+      std::int64_t weightSum = 0;
+      std::array<std::int64_t, 3> sums{};
+      for (std::int32_t dy = -h; dy <= h; ++dy) {
+        const std::int32_t y = row + dy;
+        if (y < 0 || y >= rows) continue;
+        for (std::int32_t dx = -h; dx <= h; ++dx) {
+          const std::int32_t c = x + dx;
+          if (c < 0 || c >= width || state[static_cast<std::size_t>(y) * width + c] != kKnown)
+            continue;
+          const std::int32_t weight = weights[(dy + h) * side + dx + h];
+          weightSum += weight;
+          for (int k = 0; k < params.planes; ++k) sums[k] += weight * sample(y, c, k);
+        }
+      }
+      // Neighbours outside the region count as present but are not known: with no
+      // known neighbour the pixel keeps its value rather than dividing by nothing.
+      if (weightSum == 0) return;
+      std::array<std::int32_t, 3> means{};
+      std::array<std::int32_t, 3> values{};
+      std::int32_t meanAverage = 0;
+      std::int32_t valueAverage = 0;
+      for (int k = 0; k < params.planes; ++k) {
+        means[k] = static_cast<std::int32_t>(sums[k] / weightSum);
+        values[k] = sample(row, x, k);
+        meanAverage += means[k];
+        valueAverage += values[k];
+      }
+      const std::int32_t difference =
+          std::abs(meanAverage / params.planes - valueAverage / params.planes) + 1;
+      const bool blend = iteration > 1 && difference < params.blendLevel;
+      for (int k = 0; k < params.planes; ++k) {
+        const std::int32_t d = means[k] - values[k];
+        sample(row, x, k) = static_cast<Sample>(
+            blend ? values[k] + d / (params.blendLevel / difference) : means[k]);
+      }
+    };
+    std::mutex joining;
     double logStart = 0.0;
     for (std::int32_t iteration = 1;; ++iteration) {
       ThrowIfStopped(status);
       std::int64_t known = 0;
       std::int64_t stranded = 0;  // defects without a known neighbour
       std::int64_t defects = 0;
-      for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t x = 0; x < width; ++x) {
-          const std::size_t at = static_cast<std::size_t>(row) * width + x;
-          if (params.regionMask != nullptr && params.regionMask[at] != 0) {
-            state[at] = kIgnored;
-            continue;
-          }
-          if (!isDefect(at)) {
-            state[at] = kKnown;
-            ++known;
-            continue;
-          }
-          ++defects;
-          std::int32_t t = 0;
-          for (std::int32_t y = std::max(row - h, 0); y <= std::min(row + h, rows - 1); ++y) {
-            for (std::int32_t c = std::max(x - h, 0); c <= std::min(x + h, width - 1); ++c) {
-              const std::uint8_t d = params.defectMap[static_cast<std::size_t>(y) * width + c];
-              t += d == kDefectNone || d == kDefectClean ? 1 : 0;
+      eachRange([&](std::int32_t first, std::int32_t count) {
+        std::int64_t rangeKnown = 0;
+        std::int64_t rangeStranded = 0;
+        std::int64_t rangeDefects = 0;
+        for (std::int32_t row = first; row < first + count; ++row) {
+          for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(row) * width + x;
+            if (params.regionMask != nullptr && params.regionMask[at] != 0) {
+              state[at] = kIgnored;
+              continue;
             }
+            if (!isDefect(at)) {
+              state[at] = kKnown;
+              ++rangeKnown;
+              continue;
+            }
+            ++rangeDefects;
+            std::int32_t t = 0;
+            for (std::int32_t y = std::max(row - h, 0); y <= std::min(row + h, rows - 1); ++y) {
+              for (std::int32_t c = std::max(x - h, 0); c <= std::min(x + h, width - 1); ++c) {
+                const std::uint8_t d = params.defectMap[static_cast<std::size_t>(y) * width + c];
+                t += d == kDefectNone || d == kDefectClean ? 1 : 0;
+              }
+            }
+            if (t == 0) ++rangeStranded;
+            state[at] = static_cast<std::uint8_t>(iteration == 1 ? 200 - t : (t > 0 ? 199 : 200));
           }
-          if (t == 0) ++stranded;
-          state[at] = static_cast<std::uint8_t>(iteration == 1 ? 200 - t : (t > 0 ? 199 : 200));
         }
-      }
+        const std::lock_guard lock(joining);
+        known += rangeKnown;
+        stranded += rangeStranded;
+        defects += rangeDefects;
+        return true;
+      });
       if (iteration > 1 && defects == 0) return;
       if (iteration == 1) logStart = std::log(static_cast<double>(stranded) + 1.0);
       if (progress != nullptr && logStart > 0.0) {
@@ -689,51 +755,24 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
       }
       std::int64_t filled = 0;
       const std::int32_t firstWave = iteration == 1 ? side * side - 1 : 1;
+      std::vector<std::size_t> done;
       for (std::int32_t n = firstWave; n >= 1; --n) {
         const auto wave = static_cast<std::uint8_t>(200 - n);
-        std::vector<std::size_t> done;
-        for (std::int32_t row = 0; row < rows; ++row) {
-          for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(row) * width + x;
-            if (state[at] != wave) continue;
-            std::int64_t weightSum = 0;
-            std::array<std::int64_t, 3> sums{};
-            for (std::int32_t dy = -h; dy <= h; ++dy) {
-              const std::int32_t y = row + dy;
-              if (y < 0 || y >= rows) continue;
-              for (std::int32_t dx = -h; dx <= h; ++dx) {
-                const std::int32_t c = x + dx;
-                if (c < 0 || c >= width || state[static_cast<std::size_t>(y) * width + c] != kKnown)
-                  continue;
-                const std::int32_t weight = weights[(dy + h) * side + dx + h];
-                weightSum += weight;
-                for (int k = 0; k < params.planes; ++k) sums[k] += weight * sample(y, c, k);
-              }
-            }
-            done.push_back(at);
-            // Neighbours outside the region count as present but are not known: with no
-            // known neighbour the pixel keeps its value rather than dividing by nothing.
-            if (weightSum == 0) continue;
-            std::array<std::int32_t, 3> means{};
-            std::array<std::int32_t, 3> values{};
-            std::int32_t meanAverage = 0;
-            std::int32_t valueAverage = 0;
-            for (int k = 0; k < params.planes; ++k) {
-              means[k] = static_cast<std::int32_t>(sums[k] / weightSum);
-              values[k] = sample(row, x, k);
-              meanAverage += means[k];
-              valueAverage += values[k];
-            }
-            const std::int32_t difference =
-                std::abs(meanAverage / params.planes - valueAverage / params.planes) + 1;
-            const bool blend = iteration > 1 && difference < params.blendLevel;
-            for (int k = 0; k < params.planes; ++k) {
-              const std::int32_t d = means[k] - values[k];
-              sample(row, x, k) = static_cast<Sample>(
-                  blend ? values[k] + d / (params.blendLevel / difference) : means[k]);
+        done.clear();
+        eachRange([&](std::int32_t first, std::int32_t count) {
+          std::vector<std::size_t> rangeDone;
+          for (std::int32_t row = first; row < first + count; ++row) {
+            for (std::int32_t x = 0; x < width; ++x) {
+              const std::size_t at = static_cast<std::size_t>(row) * width + x;
+              if (state[at] != wave) continue;
+              rangeDone.push_back(at);
+              fill(row, x, iteration);
             }
           }
-        }
+          const std::lock_guard lock(joining);
+          done.insert(done.end(), rangeDone.begin(), rangeDone.end());
+          return true;
+        });
         for (std::size_t at : done) {
           state[at] = kKnown;
           params.defectMap[at] = kDefectNone;

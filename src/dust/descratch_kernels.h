@@ -133,8 +133,10 @@ struct InpaintParams {
   const std::uint8_t* regionMask = nullptr;  // width per row, 0 inside
   std::uint8_t* visible = nullptr;
   std::uint8_t* defectMap = nullptr;  // width per row
+  unsigned workers = 1;  // threads a wave's rows are shared over, the caller's among them
 };
-// Fills the defects (1..7) from the known pixels around them, wave by wave (calling thread).
+// Fills the defects (1..7) from the known pixels around them, wave by wave; the result does
+// not depend on the workers.
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
                     DescratchProgress* progress);

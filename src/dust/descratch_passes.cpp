@@ -227,6 +227,7 @@ bool RunInpaintPass(DescratchJob& job, DescratchPassState& state) {
   params.regionMask = state.region.HasMask() ? regionMask.data() : nullptr;
   params.visible = job.visible.data;
   params.defectMap = job.classMap;
+  params.workers = state.workers;
   if (status.load() == EqzIwpxErrorCode::kOk) InpaintDefects<Sample>(params, status, &shown);
   return EndPass(state, status);
 }
