@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
-#include <optional>
 
 #include "core/row_ranges.h"
 
@@ -538,14 +537,31 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
   return status.load() == EqzIwpxErrorCode::kOk;
 }
 
-void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
-                 std::int32_t radius) {
+// The fewest rows a worker takes of a map pass, and of a wave of the fill.
+constexpr std::int32_t kMinimumMapRows = 64;
+constexpr std::int32_t kMinimumInpaintRows = 32;
+
+void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, std::int32_t radius,
+                 RowWorkers* workers) {
   constexpr std::uint8_t kGrown = 20;
-  const std::size_t pixels = static_cast<std::size_t>(rows) * width;
+  const auto pixelsOf = [width](std::int32_t first, std::int32_t count) {
+    return std::pair{static_cast<std::size_t>(first) * width,
+                     static_cast<std::size_t>(first + count) * width};
+  };
+  // The growth itself is the same in any order; finding and finishing split by rows.
+  std::mutex joining;
   std::vector<std::size_t> defects;
-  for (std::size_t at = 0; at < pixels; ++at) {
-    if (classMap[at] == kDefectInpaint) defects.push_back(at);
-  }
+  (void)ForEachRowRange(workers, rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          std::vector<std::size_t> found;
+                          const auto [begin, end] = pixelsOf(first, count);
+                          for (std::size_t at = begin; at < end; ++at) {
+                            if (classMap[at] == kDefectInpaint) found.push_back(at);
+                          }
+                          const std::lock_guard lock(joining);
+                          defects.insert(defects.end(), found.begin(), found.end());
+                          return true;
+                        });
   for (std::size_t at : defects) {
     classMap[at] = kGrown;
     const auto row = static_cast<std::int32_t>(at / width);
@@ -561,24 +577,30 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
       }
     }
   }
-  for (std::size_t at = 0; at < pixels; ++at) {
-    if (classMap[at] == kGrown) {
-      classMap[at] = kDefectInpaint;
-    } else if (classMap[at] == kDefectClean) {
-      classMap[at] = kDefectNone;
-    }
-  }
+  (void)ForEachRowRange(workers, rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          const auto [begin, end] = pixelsOf(first, count);
+                          for (std::size_t at = begin; at < end; ++at) {
+                            if (classMap[at] == kGrown) {
+                              classMap[at] = kDefectInpaint;
+                            } else if (classMap[at] == kDefectClean) {
+                              classMap[at] = kDefectNone;
+                            }
+                          }
+                          return true;
+                        });
 }
 
 namespace {
 
 template <typename Sample>
-void ClassifyBand(const DescratchJob& job, const DescratchRegion& region) {
+bool ClassifyRows(const DescratchJob& job, const DescratchRegion& region, std::int32_t first,
+                  std::int32_t count) {
   const std::int32_t scale = sizeof(Sample) == 2 ? 256 : 1;
   const std::int32_t dark = job.infraredThreshold * scale;
   const std::int32_t near = std::min((job.infraredThreshold + 60) * scale, 255 * scale);
   std::vector<std::uint8_t> inside(static_cast<std::size_t>(job.width));
-  for (std::int32_t row = 0; row < job.rows; ++row) {
+  for (std::int32_t row = first; row < first + count; ++row) {
     const std::int32_t y = row - job.infraredRowOffset;
     if (y < 0 || y >= job.rows) continue;
     region.FillRow(row, job.width, inside.data());
@@ -595,12 +617,21 @@ void ClassifyBand(const DescratchJob& job, const DescratchRegion& region) {
       }
     }
   }
+  return true;
+}
+
+template <typename Sample>
+void ClassifyBand(const DescratchJob& job, const DescratchRegion& region, RowWorkers* workers) {
+  (void)ForEachRowRange(workers, job.rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          return ClassifyRows<Sample>(job, region, first, count);
+                        });
 }
 
 }  // namespace
 
-DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
-                                             const DescratchRegion& region) {
+DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job, const DescratchRegion& region,
+                                             RowWorkers* workers) {
   const DescratchImageRef& v = job.visible;
   const DescratchImageRef& ir = job.infrared;
   if (v.data == nullptr || v.rowBytes <= 0 || v.pixelStride <= 0 || v.bits < 8 ||
@@ -609,13 +640,13 @@ DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
     return DescratchClassifyResult::kBadInput;
   }
   if (ir.bits == 8) {
-    ClassifyBand<std::uint8_t>(job, region);
+    ClassifyBand<std::uint8_t>(job, region, workers);
   } else if (ir.bits == 16) {
-    ClassifyBand<std::uint16_t>(job, region);
+    ClassifyBand<std::uint16_t>(job, region, workers);
   } else {
     return DescratchClassifyResult::kBadDepth;
   }
-  GrowDefects(job.classMap, job.rows, job.width, job.infraredExtension);
+  GrowDefects(job.classMap, job.rows, job.width, job.infraredExtension, workers);
   return DescratchClassifyResult::kDone;
 }
 
@@ -631,9 +662,6 @@ std::vector<std::int32_t> InpaintWeights(std::int32_t halfWindow) {
   weights[(side * side) / 2] = 0;
   return weights;
 }
-
-// The fewest rows a worker fills in one wave.
-constexpr std::int32_t kMinimumInpaintRows = 32;
 
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
@@ -652,11 +680,8 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
     // A wave reads only known pixels and writes only its own, which are not known until
     // the wave ends: its rows can be filled in any order, on any thread.
-    std::optional<RowWorkers> helpers;
-    if (params.workers > 1) helpers.emplace(params.workers - 1);
-    RowWorkers* const workers = helpers ? &*helpers : nullptr;
     const auto eachRange = [&](const auto& task) {
-      if (!ForEachRowRange(workers, rows, kMinimumInpaintRows, task)) {
+      if (!ForEachRowRange(params.workers, rows, kMinimumInpaintRows, task)) {
         throw EqzIwpxErrorCode::kFailure;
       }
     };
