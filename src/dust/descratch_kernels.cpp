@@ -48,11 +48,21 @@ class RowReporter {
   std::int32_t pending_ = 0;
 };
 
-// Calls `body(row)` for rows worker, worker + workers, ... of the band; stops at a non-zero
-// status and reports every row.
+// Calls `body(row)` for this worker's rows of the band; stops at a non-zero status and
+// reports every row. With a shared next row each worker takes the next row free, so a worker
+// that gets less of the processors takes fewer rows; else rows worker, worker + workers, ....
 template <typename Body>
 void ForWorkerRows(unsigned worker, unsigned workers, const DescratchKernelParams& params,
                    const DescratchStatus& status, RowReporter& reporter, Body&& body) {
+  if (workers > 1 && params.nextRow != nullptr) {
+    for (;;) {
+      const std::int32_t row = params.nextRow->fetch_add(1, std::memory_order_relaxed);
+      if (row >= params.rows) return;
+      ThrowIfStopped(status);
+      body(row);
+      reporter.Row(row, params.rows, params.width);
+    }
+  }
   for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
        row += static_cast<std::int32_t>(workers)) {
     ThrowIfStopped(status);
