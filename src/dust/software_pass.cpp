@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "dust/band_defects.h"
 #include "dust/defect_fill.h"
 #include "dust/long_scratches.h"
@@ -43,6 +44,8 @@ PassRows PassRowsOf(const SoftwarePassImage& image, const DescratchParams& set, 
   rows.start = std::max(0, rows.top - above);
   return rows;
 }
+
+constexpr std::int32_t kMinimumReadRows = 32;
 
 // One pass of one sample size: the window of image rows [top, top + rows) and its map.
 template <class Sample>
@@ -189,13 +192,17 @@ class WindowPass {
     return true;
   }
 
+  // Reads `count` rows after the window's; the workers read parts of them side by side.
   bool ReadRows(int count) {
     if (count <= 0) return true;
-    const std::size_t bytes = static_cast<std::size_t>(count) * image_.rowBytes;
-    if (!ReadFileAt(image_.file, static_cast<std::uint64_t>(End()) * image_.rowBytes,
-                    samples_.data() + rows_in_ * stride_, bytes)) {
-      return false;
-    }
+    const int end = End();
+    Sample* const into = samples_.data() + rows_in_ * stride_;
+    const bool read =
+        ForEachRowRange(workers_, count, kMinimumReadRows, [&](std::int32_t first, std::int32_t n) {
+          return ReadFileAt(image_.file, static_cast<std::uint64_t>(end + first) * image_.rowBytes,
+                            into + first * stride_, static_cast<std::size_t>(n) * image_.rowBytes);
+        });
+    if (!read) return false;
     rows_in_ += count;
     return true;
   }
