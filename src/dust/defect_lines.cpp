@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -216,18 +217,24 @@ bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSetting
     if (workers == nullptr) {
       for (const Line& line : lines) total += line.n;
     }
+    // Each thread takes the next few lines not yet taken, so that one the processors serve
+    // less of holds up no one.
+    const auto group = static_cast<std::size_t>(std::max(minimumLines / 4, 1));
+    std::atomic<std::size_t> next{0};
     (void)ForEachRowRange(
         workers, static_cast<std::int32_t>(lines.size()), minimumLines,
-        [&](std::int32_t first, std::int32_t count) {
+        [&](std::int32_t, std::int32_t) {
           LineDetector<Sample> detector(window, settings, kernel);
           long long done = 0;
-          for (const Line& line :
-               lines.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count))) {
-            detector.Examine(line, tapRow, tapColumn, maxWidth);
-            done += line.n;
-            if (workers == nullptr) tell(phase, static_cast<double>(done) / total);
+          for (;;) {
+            const std::size_t first = next.fetch_add(group, std::memory_order_relaxed);
+            if (first >= lines.size()) return true;
+            for (const Line& line : lines.subspan(first, std::min(group, lines.size() - first))) {
+              detector.Examine(line, tapRow, tapColumn, maxWidth);
+              done += line.n;
+              if (workers == nullptr) tell(phase, static_cast<double>(done) / total);
+            }
           }
-          return true;
         });
     if (workers != nullptr) tell(phase, 1.0);
   };
