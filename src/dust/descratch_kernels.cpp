@@ -1,6 +1,7 @@
 #include "dust/descratch_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -550,6 +551,7 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
 // The fewest rows a worker takes of a map pass, and of a wave of the fill.
 constexpr std::int32_t kMinimumMapRows = 64;
 constexpr std::int32_t kMinimumInpaintRows = 32;
+constexpr std::int32_t kInpaintGroupRows = 8;
 
 void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, std::int32_t radius,
                  RowWorkers* workers) {
@@ -690,10 +692,20 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
     // A wave reads only known pixels and writes only its own, which are not known until
     // the wave ends: its rows can be filled in any order, on any thread.
+    // Each thread takes the next few rows not yet taken, so that one the processors serve
+    // less of holds up no one.
     const auto eachRange = [&](const auto& task) {
-      if (!ForEachRowRange(params.workers, rows, kMinimumInpaintRows, task)) {
-        throw EqzIwpxErrorCode::kFailure;
-      }
+      std::atomic<std::int32_t> next{0};
+      const bool done = ForEachRowRange(
+          params.workers, rows, kMinimumInpaintRows, [&](std::int32_t, std::int32_t) {
+            for (;;) {
+              const std::int32_t first =
+                  next.fetch_add(kInpaintGroupRows, std::memory_order_relaxed);
+              if (first >= rows) return true;
+              if (!task(first, std::min(kInpaintGroupRows, rows - first))) return false;
+            }
+          });
+      if (!done) throw EqzIwpxErrorCode::kFailure;
     };
     auto sample = [&](std::int32_t row, std::int32_t x, int channel) -> Sample& {
       return *reinterpret_cast<Sample*>(params.visible + row * params.rowBytes +
