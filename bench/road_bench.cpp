@@ -36,6 +36,7 @@
 #include "colorcorrect/colour_layer_tabs.h"
 #include "core/cpu_feature_flags.h"
 #include "core/file_handle.h"
+#include "core/row_ranges.h"
 #include "dust/descratch_stage.h"
 #include "dust/software_pass.h"
 #include "filters/classic_descreen.h"
@@ -571,7 +572,7 @@ const DescratchToneTable& IdentityToneTable() {
   return table;
 }
 
-// Times the software pass (on the calling thread) or the infrared stage (with `workers`
+// Times the software pass or the infrared stage (with `workers`
 // workers, 0 for one a processor) over the dusty images.
 int RunDust(const std::string& engine, const std::filesystem::path& folder, std::uint32_t width,
             std::uint32_t height, unsigned workers) {
@@ -592,8 +593,11 @@ int RunDust(const std::string& engine, const std::filesystem::path& folder, std:
                                   static_cast<std::uint32_t>(rowBytes),
                                   16,
                                   FrameColorMode::Color};
-    done = RunSoftwarePass(image, set, DustMask{}, std::nullopt, {}, [] { return false; }) ==
-           SoftwarePassResult::Done;
+    // One worker is the calling thread alone.
+    RowWorkers helpers(workers == 0 ? RowWorkers::DefaultHelpers() : workers - 1);
+    done = RunSoftwarePass(
+               image, set, DustMask{}, std::nullopt, {}, [] { return false; },
+               workers == 1 ? nullptr : &helpers) == SoftwarePassResult::Done;
   } else {
     DescratchJob job;
     job.visible = {nullptr, rowBytes, 2, plane, 16, true};

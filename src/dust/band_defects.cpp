@@ -173,7 +173,7 @@ void DilateMapLabel(const DefectBuffer<Sample>& b, int y, int e, int radius, std
 template <class Sample>
 void DetectBandDefects(const DefectBuffer<Sample>& b, int* y, int endLimit,
                        const BandDefectSettings& s, VarianceRows* variance, const DustMask& mask,
-                       const DescratchStepProgress& progress) {
+                       const DescratchStepProgress& progress, RowWorkers* workers) {
   if (b.image == nullptr || b.map == nullptr || y == nullptr || *y < b.firstRow) return;
   const int height = b.imageHeight;
   const int width = b.imageWidth;
@@ -202,7 +202,7 @@ void DetectBandDefects(const DefectBuffer<Sample>& b, int* y, int endLimit,
   window.bandFirstRow = band;
   window.imageHeight = height;
   TellProgress(progress, DescratchStep::Detection, 0);
-  (void)FindDefectLines(window, s.lines, progress, DescratchStep::Detection);
+  (void)FindDefectLines(window, s.lines, progress, DescratchStep::Detection, workers);
   ClearMapOutsideMask(mask, false, 0, top, 0, window.rows, 0, width, width, window.map);
 
   if (s.textureThreshold < 256 && variance != nullptr) {
@@ -226,13 +226,15 @@ template void DilateMapLabel<std::uint8_t>(const DefectBuffer<std::uint8_t>&, in
                                            std::uint8_t, std::uint8_t);
 template void DetectBandDefects<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int*, int,
                                               const BandDefectSettings&, VarianceRows*,
-                                              const DustMask&, const DescratchStepProgress&);
+                                              const DustMask&, const DescratchStepProgress&,
+                                              RowWorkers*);
 template bool RowLocalVariance<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int,
                                               VarianceRows*);
 template void DilateMapLabel<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int, int,
                                             std::uint8_t, std::uint8_t);
 template void DetectBandDefects<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int*, int,
                                                const BandDefectSettings&, VarianceRows*,
-                                               const DustMask&, const DescratchStepProgress&);
+                                               const DustMask&, const DescratchStepProgress&,
+                                               RowWorkers*);
 
 }  // namespace vq

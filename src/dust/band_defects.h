@@ -91,10 +91,11 @@ void DilateMapLabel(const DefectBuffer<Sample>& buffer, int y, int e, int radius
 
 // Runs detection on the band from row *y on and moves *y to the band's end: the end leaves
 // half the variance window of the buffer as look-ahead, or is the image's last row, and is
-// never past `endLimit`.
+// never past `endLimit`. With `workers` the line detector's work is shared out.
 template <class Sample>
 void DetectBandDefects(const DefectBuffer<Sample>& buffer, int* y, int endLimit,
                        const BandDefectSettings& settings, VarianceRows* variance,
-                       const DustMask& mask, const DescratchStepProgress& progress);
+                       const DustMask& mask, const DescratchStepProgress& progress,
+                       RowWorkers* workers = nullptr);
 
 }  // namespace vq

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
+
+#include "core/row_ranges.h"
 
 namespace vq {
 namespace {
@@ -13,6 +17,11 @@ constexpr std::uint8_t kWaiting = 0;  // a defect outside the area: never a leve
 bool IsDefect(std::uint8_t label) { return label >= 1 && label <= 7; }
 
 int LevelStep(int radius) { return radius == 1 ? 10 : radius == 2 ? 5 : 2; }
+
+// The defects of each level, as map indices in scan order.
+using Buckets = std::vector<std::vector<std::ptrdiff_t>>;
+
+constexpr std::int32_t kMinimumRankRows = 16;
 
 }  // namespace
 
@@ -32,7 +41,7 @@ std::vector<int> NeighbourWeights(int radius) {
 
 template <class Sample>
 bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& area,
-                      const DescratchStepProgress& progress) {
+                      const DescratchStepProgress& progress, RowWorkers* workers) {
   if (b.image == nullptr || b.map == nullptr || b.order == nullptr) return false;
   if (window != 3 && window != 5 && window != 7) return false;
   if (b.colourMode != FrameColorMode::Grey && b.colourMode != FrameColorMode::Color) return false;
@@ -49,28 +58,47 @@ bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& a
   const auto index = [&](int r, int c) { return static_cast<std::ptrdiff_t>(r) * b.width + c; };
   try {
     const std::vector<int> weights = NeighbourWeights(radius);
-    std::vector<std::vector<std::ptrdiff_t>> buckets(static_cast<std::size_t>(levels));
-
     // Rank: outside the area only the labels count; inside, a defect's level is the number
-    // of clean or protected pixels around it.
-    for (int r = 0; r < b.rows; ++r) {
-      for (int c = 0; c < b.width; ++c) {
-        b.order[index(r, c)] = IsDefect(b.map[index(r, c)]) ? kWaiting : kKnown;
-      }
-    }
-    for (int r = firstRow; r < endRow; ++r) {
-      for (int c = firstColumn; c < endColumn; ++c) {
-        if (!IsDefect(b.map[index(r, c)])) continue;
-        int clean = 0;
-        for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
-          for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
-            const std::uint8_t label = b.map[index(y, x)];
-            clean += label == 0 || label == 8 ? 1 : 0;
+    // of clean or protected pixels around it. Ranges of rows rank apart and their buckets
+    // join in row order, so the scan order within a level stays the same.
+    std::mutex joining;
+    std::vector<std::pair<std::int32_t, Buckets>> ranked;
+    const bool allRanked = ForEachRowRange(
+        workers, b.rows, kMinimumRankRows, [&](std::int32_t first, std::int32_t count) {
+          Buckets part(static_cast<std::size_t>(levels));
+          const int end = first + count;
+          for (int r = first; r < end; ++r) {
+            for (int c = 0; c < b.width; ++c) {
+              b.order[index(r, c)] = IsDefect(b.map[index(r, c)]) ? kWaiting : kKnown;
+            }
           }
-        }
-        const int level = 200 - step * clean;
-        b.order[index(r, c)] = static_cast<std::uint8_t>(level & 0xff);
-        buckets[static_cast<std::size_t>((level - lowest) / step)].push_back(index(r, c));
+          for (int r = std::max(first, firstRow); r < std::min(end, endRow); ++r) {
+            for (int c = firstColumn; c < endColumn; ++c) {
+              if (!IsDefect(b.map[index(r, c)])) continue;
+              int clean = 0;
+              for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
+                for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
+                  const std::uint8_t label = b.map[index(y, x)];
+                  clean += label == 0 || label == 8 ? 1 : 0;
+                }
+              }
+              const int level = 200 - step * clean;
+              b.order[index(r, c)] = static_cast<std::uint8_t>(level & 0xff);
+              part[static_cast<std::size_t>((level - lowest) / step)].push_back(index(r, c));
+            }
+          }
+          const std::lock_guard lock(joining);
+          ranked.emplace_back(first, std::move(part));
+          return true;
+        });
+    if (!allRanked) return false;
+    std::sort(ranked.begin(), ranked.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    Buckets buckets(static_cast<std::size_t>(levels));
+    for (const auto& part : ranked) {
+      for (std::size_t level = 0; level < buckets.size(); ++level) {
+        buckets[level].insert(buckets[level].end(), part.second[level].begin(),
+                              part.second[level].end());
       }
     }
 
@@ -124,9 +152,10 @@ bool ShiftRows(int start, int end, FrameColorMode colourMode, int width, Sample*
 }
 
 template bool FillMarkedPixels<std::uint8_t>(int, const FillBuffer<std::uint8_t>&, const FillArea&,
-                                             const DescratchStepProgress&);
+                                             const DescratchStepProgress&, RowWorkers*);
 template bool FillMarkedPixels<std::uint16_t>(int, const FillBuffer<std::uint16_t>&,
-                                              const FillArea&, const DescratchStepProgress&);
+                                              const FillArea&, const DescratchStepProgress&,
+                                              RowWorkers*);
 template bool ShiftRows<std::uint8_t>(int, int, FrameColorMode, int, std::uint8_t*);
 template bool ShiftRows<std::uint16_t>(int, int, FrameColorMode, int, std::uint16_t*);
 

@@ -12,6 +12,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 // The fill weights of a (2R + 1)-square window: (R + 1 - r)² at Chebyshev distance r, 0 at
 // the centre; row by row. R is 1, 2 or 3.
 [[nodiscard]] std::vector<int> NeighbourWeights(int radius);
@@ -42,10 +44,11 @@ struct FillArea {
 };
 
 // Fills the marked pixels of the area with window 3, 5 or 7. False, with nothing changed,
-// for a null buffer, another window or a colour mode other than grey or three planes.
+// for a null buffer, another window or a colour mode other than grey or three planes. With
+// `workers` the defects are ranked on their threads; the fill is the same.
 template <class Sample>
 bool FillMarkedPixels(int window, const FillBuffer<Sample>& buffer, const FillArea& area,
-                      const DescratchStepProgress& progress);
+                      const DescratchStepProgress& progress, RowWorkers* workers = nullptr);
 
 // Moves rows start .. end - 1 of the buffer to its top (one plane of `width` samples a row
 // in grey, three in colour). False for a null buffer or another colour mode.

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <new>
+
+#include "core/row_ranges.h"
 
 namespace vq {
 namespace {
@@ -95,6 +98,10 @@ class LineDetector {
   std::vector<std::int32_t> profile_;
   std::vector<std::uint8_t> marks_;
 };
+
+// The fewest lines a worker takes: a range costs a detector's buffers.
+constexpr std::int32_t kMinimumColumnLines = 64;
+constexpr std::int32_t kMinimumRowLines = 8;
 
 // Tells the share done of one pass: 100 y0 / H + (phase + 25 f) (R - t) / H.
 void TellPass(const DescratchStepProgress& progress, DescratchStep step, int bandFirstRow,
@@ -188,41 +195,63 @@ bool FindRunPairs(const std::int32_t* differences, int first, int last, int maxW
 
 template <class Sample>
 bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
-                     const DescratchStepProgress& progress, DescratchStep step) {
+                     const DescratchStepProgress& progress, DescratchStep step,
+                     RowWorkers* workers) {
   if (window.image == nullptr || window.map == nullptr) return false;
   const int t = settings.smoothingRadius;
   const int rows = window.rows;
   const int width = window.width;
-  try {
-    std::vector<float> kernel = BuildSmoothingKernel(t);
-    if (kernel.empty() || rows <= 0 || width <= 0) return true;
-    LineDetector<Sample> detector(window, settings, std::move(kernel));
-    const int w = settings.defectSize;
-    const int w45 = static_cast<int>(static_cast<float>(w) * 0.707f + 0.5f);
-    const auto tell = [&](int phase, double fraction) {
-      TellPass(progress, step, window.bandFirstRow, window.imageHeight, phase, fraction, rows - t);
-    };
-    const int columnLines = width - 2 * t;
-    for (int c = t; c < width - t; ++c) {
-      detector.Examine({0, c, 1, 0, rows}, 0, 1, w);
-      tell(0, static_cast<double>(c - t + 1) / columnLines);
-    }
-    const int rowLines = rows - 2 * t;
-    for (int r = t; r < rows - t; ++r) {
-      detector.Examine({r, 0, 0, 1, width}, 1, 0, w);
-      tell(25, static_cast<double>(r - t + 1) / rowLines);
-    }
-    for (const bool downRight : {true, false}) {
-      const std::vector<Line> lines = DiagonalLines(rows, width, t, downRight);
-      long long total = 0;
+  if (rows <= 0 || width <= 0) return true;
+  const int w = settings.defectSize;
+  const int w45 = static_cast<int>(static_cast<float>(w) * 0.707f + 0.5f);
+  const auto tell = [&](int phase, double fraction) {
+    TellPass(progress, step, window.bandFirstRow, window.imageHeight, phase, fraction, rows - t);
+  };
+  // The lines of one direction share no pixel, so each range of them marks its own part of
+  // the map. Shared out, the progress is told once a direction is done: the bar belongs to
+  // the calling thread.
+  const auto direction = [&](const std::vector<float>& kernel, std::span<const Line> lines,
+                             int tapRow, int tapColumn, int maxWidth, int phase,
+                             std::int32_t minimumLines) {
+    long long total = 0;
+    if (workers == nullptr) {
       for (const Line& line : lines) total += line.n;
-      long long done = 0;
-      for (const Line& line : lines) {
-        // Taps run along the other diagonal: down-left for down-right lines and back.
-        detector.Examine(line, 1, downRight ? -1 : 1, w45);
-        done += line.n;
-        tell(downRight ? 50 : 75, static_cast<double>(done) / static_cast<double>(total));
-      }
+    }
+    // Each thread takes the next few lines not yet taken, so that one the processors serve
+    // less of holds up no one.
+    const auto group = static_cast<std::size_t>(std::max(minimumLines / 4, 1));
+    std::atomic<std::size_t> next{0};
+    (void)ForEachRowRange(
+        workers, static_cast<std::int32_t>(lines.size()), minimumLines,
+        [&](std::int32_t, std::int32_t) {
+          LineDetector<Sample> detector(window, settings, kernel);
+          long long done = 0;
+          for (;;) {
+            const std::size_t first = next.fetch_add(group, std::memory_order_relaxed);
+            if (first >= lines.size()) return true;
+            for (const Line& line : lines.subspan(first, std::min(group, lines.size() - first))) {
+              detector.Examine(line, tapRow, tapColumn, maxWidth);
+              done += line.n;
+              if (workers == nullptr) tell(phase, static_cast<double>(done) / total);
+            }
+          }
+        });
+    if (workers != nullptr) tell(phase, 1.0);
+  };
+  try {
+    const std::vector<float> kernel = BuildSmoothingKernel(t);
+    if (kernel.empty()) return true;
+    std::vector<Line> lines;
+    for (int c = t; c < width - t; ++c) lines.push_back({0, c, 1, 0, rows});
+    direction(kernel, lines, 0, 1, w, 0, kMinimumColumnLines);
+    lines.clear();
+    for (int r = t; r < rows - t; ++r) lines.push_back({r, 0, 0, 1, width});
+    direction(kernel, lines, 1, 0, w, 25, kMinimumRowLines);
+    for (const bool downRight : {true, false}) {
+      lines = DiagonalLines(rows, width, t, downRight);
+      // Taps run along the other diagonal: down-left for down-right lines and back.
+      direction(kernel, lines, 1, downRight ? -1 : 1, w45, downRight ? 50 : 75,
+                kMinimumColumnLines);
     }
   } catch (const std::bad_alloc&) {
     // Marks already written stay; nothing is allocated any more.
@@ -232,9 +261,10 @@ bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSetting
 
 template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
                                             const DefectLineSettings&, const DescratchStepProgress&,
-                                            DescratchStep);
+                                            DescratchStep, RowWorkers*);
 template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
                                              const DefectLineSettings&,
-                                             const DescratchStepProgress&, DescratchStep);
+                                             const DescratchStepProgress&, DescratchStep,
+                                             RowWorkers*);
 
 }  // namespace vq

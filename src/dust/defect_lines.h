@@ -14,6 +14,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 inline constexpr std::uint8_t kDefectLabel = 2;
 inline constexpr int kMaxSmoothingRadius = 5;
 
@@ -55,16 +57,19 @@ struct DefectLineSettings {
 };
 
 // Marks the window's defects; false when the image or the map is missing. A failed
-// allocation marks nothing.
+// allocation marks nothing. With `workers` the lines are shared out; the marks are the same.
 template <class Sample>
 bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
-                     const DescratchStepProgress& progress, DescratchStep step);
+                     const DescratchStepProgress& progress, DescratchStep step,
+                     RowWorkers* workers = nullptr);
 
 extern template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
                                                    const DefectLineSettings&,
-                                                   const DescratchStepProgress&, DescratchStep);
+                                                   const DescratchStepProgress&, DescratchStep,
+                                                   RowWorkers*);
 extern template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
                                                     const DefectLineSettings&,
-                                                    const DescratchStepProgress&, DescratchStep);
+                                                    const DescratchStepProgress&, DescratchStep,
+                                                    RowWorkers*);
 
 }  // namespace vq

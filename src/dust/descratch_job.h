@@ -4,6 +4,7 @@
 // the analysis of the whole image found; and the record the kernels work on.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -123,6 +124,8 @@ struct DescratchKernelParams {
   std::int32_t infraredRowOffset = 0;
   std::array<std::ptrdiff_t, 3> channelOffsets{};  // red, green, blue
   std::int32_t reportInterval = 100000;            // pixels between progress reports
+  // The next row the workers of a parallel job take; none for rows dealt out in turn.
+  std::atomic<std::int32_t>* nextRow = nullptr;
   double gamma = 0.0;
   bool crosstalkOn = false;
   double crosstalkExponent = 1.0 / 3.0;

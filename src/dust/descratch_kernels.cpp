@@ -1,9 +1,13 @@
 #include "dust/descratch_kernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
+
+#include "core/row_ranges.h"
 
 namespace vq {
 namespace {
@@ -45,11 +49,21 @@ class RowReporter {
   std::int32_t pending_ = 0;
 };
 
-// Calls `body(row)` for rows worker, worker + workers, ... of the band; stops at a non-zero
-// status and reports every row.
+// Calls `body(row)` for this worker's rows of the band; stops at a non-zero status and
+// reports every row. With a shared next row each worker takes the next row free, so a worker
+// that gets less of the processors takes fewer rows; else rows worker, worker + workers, ....
 template <typename Body>
 void ForWorkerRows(unsigned worker, unsigned workers, const DescratchKernelParams& params,
                    const DescratchStatus& status, RowReporter& reporter, Body&& body) {
+  if (workers > 1 && params.nextRow != nullptr) {
+    for (;;) {
+      const std::int32_t row = params.nextRow->fetch_add(1, std::memory_order_relaxed);
+      if (row >= params.rows) return;
+      ThrowIfStopped(status);
+      body(row);
+      reporter.Row(row, params.rows, params.width);
+    }
+  }
   for (std::int32_t row = static_cast<std::int32_t>(worker); row < params.rows;
        row += static_cast<std::int32_t>(workers)) {
     ThrowIfStopped(status);
@@ -534,14 +548,32 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
   return status.load() == EqzIwpxErrorCode::kOk;
 }
 
-void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
-                 std::int32_t radius) {
+// The fewest rows a worker takes of a map pass, and of a wave of the fill.
+constexpr std::int32_t kMinimumMapRows = 64;
+constexpr std::int32_t kMinimumInpaintRows = 32;
+constexpr std::int32_t kInpaintGroupRows = 8;
+
+void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, std::int32_t radius,
+                 RowWorkers* workers) {
   constexpr std::uint8_t kGrown = 20;
-  const std::size_t pixels = static_cast<std::size_t>(rows) * width;
+  const auto pixelsOf = [width](std::int32_t first, std::int32_t count) {
+    return std::pair{static_cast<std::size_t>(first) * width,
+                     static_cast<std::size_t>(first + count) * width};
+  };
+  // The growth itself is the same in any order; finding and finishing split by rows.
+  std::mutex joining;
   std::vector<std::size_t> defects;
-  for (std::size_t at = 0; at < pixels; ++at) {
-    if (classMap[at] == kDefectInpaint) defects.push_back(at);
-  }
+  (void)ForEachRowRange(workers, rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          std::vector<std::size_t> found;
+                          const auto [begin, end] = pixelsOf(first, count);
+                          for (std::size_t at = begin; at < end; ++at) {
+                            if (classMap[at] == kDefectInpaint) found.push_back(at);
+                          }
+                          const std::lock_guard lock(joining);
+                          defects.insert(defects.end(), found.begin(), found.end());
+                          return true;
+                        });
   for (std::size_t at : defects) {
     classMap[at] = kGrown;
     const auto row = static_cast<std::int32_t>(at / width);
@@ -557,24 +589,30 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
       }
     }
   }
-  for (std::size_t at = 0; at < pixels; ++at) {
-    if (classMap[at] == kGrown) {
-      classMap[at] = kDefectInpaint;
-    } else if (classMap[at] == kDefectClean) {
-      classMap[at] = kDefectNone;
-    }
-  }
+  (void)ForEachRowRange(workers, rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          const auto [begin, end] = pixelsOf(first, count);
+                          for (std::size_t at = begin; at < end; ++at) {
+                            if (classMap[at] == kGrown) {
+                              classMap[at] = kDefectInpaint;
+                            } else if (classMap[at] == kDefectClean) {
+                              classMap[at] = kDefectNone;
+                            }
+                          }
+                          return true;
+                        });
 }
 
 namespace {
 
 template <typename Sample>
-void ClassifyBand(const DescratchJob& job, const DescratchRegion& region) {
+bool ClassifyRows(const DescratchJob& job, const DescratchRegion& region, std::int32_t first,
+                  std::int32_t count) {
   const std::int32_t scale = sizeof(Sample) == 2 ? 256 : 1;
   const std::int32_t dark = job.infraredThreshold * scale;
   const std::int32_t near = std::min((job.infraredThreshold + 60) * scale, 255 * scale);
   std::vector<std::uint8_t> inside(static_cast<std::size_t>(job.width));
-  for (std::int32_t row = 0; row < job.rows; ++row) {
+  for (std::int32_t row = first; row < first + count; ++row) {
     const std::int32_t y = row - job.infraredRowOffset;
     if (y < 0 || y >= job.rows) continue;
     region.FillRow(row, job.width, inside.data());
@@ -591,12 +629,21 @@ void ClassifyBand(const DescratchJob& job, const DescratchRegion& region) {
       }
     }
   }
+  return true;
+}
+
+template <typename Sample>
+void ClassifyBand(const DescratchJob& job, const DescratchRegion& region, RowWorkers* workers) {
+  (void)ForEachRowRange(workers, job.rows, kMinimumMapRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          return ClassifyRows<Sample>(job, region, first, count);
+                        });
 }
 
 }  // namespace
 
-DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
-                                             const DescratchRegion& region) {
+DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job, const DescratchRegion& region,
+                                             RowWorkers* workers) {
   const DescratchImageRef& v = job.visible;
   const DescratchImageRef& ir = job.infrared;
   if (v.data == nullptr || v.rowBytes <= 0 || v.pixelStride <= 0 || v.bits < 8 ||
@@ -605,13 +652,13 @@ DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
     return DescratchClassifyResult::kBadInput;
   }
   if (ir.bits == 8) {
-    ClassifyBand<std::uint8_t>(job, region);
+    ClassifyBand<std::uint8_t>(job, region, workers);
   } else if (ir.bits == 16) {
-    ClassifyBand<std::uint16_t>(job, region);
+    ClassifyBand<std::uint16_t>(job, region, workers);
   } else {
     return DescratchClassifyResult::kBadDepth;
   }
-  GrowDefects(job.classMap, job.rows, job.width, job.infraredExtension);
+  GrowDefects(job.classMap, job.rows, job.width, job.infraredExtension, workers);
   return DescratchClassifyResult::kDone;
 }
 
@@ -643,6 +690,23 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     const std::int32_t rows = params.rows;
     const std::int32_t width = params.width;
     std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
+    // A wave reads only known pixels and writes only its own, which are not known until
+    // the wave ends: its rows can be filled in any order, on any thread.
+    // Each thread takes the next few rows not yet taken, so that one the processors serve
+    // less of holds up no one.
+    const auto eachRange = [&](const auto& task) {
+      std::atomic<std::int32_t> next{0};
+      const bool done = ForEachRowRange(
+          params.workers, rows, kMinimumInpaintRows, [&](std::int32_t, std::int32_t) {
+            for (;;) {
+              const std::int32_t first =
+                  next.fetch_add(kInpaintGroupRows, std::memory_order_relaxed);
+              if (first >= rows) return true;
+              if (!task(first, std::min(kInpaintGroupRows, rows - first))) return false;
+            }
+          });
+      if (!done) throw EqzIwpxErrorCode::kFailure;
+    };
     auto sample = [&](std::int32_t row, std::int32_t x, int channel) -> Sample& {
       return *reinterpret_cast<Sample*>(params.visible + row * params.rowBytes +
                                         x * params.pixelStride + params.channelOffsets[channel]);
@@ -650,36 +714,85 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     auto isDefect = [&](std::size_t at) {
       return params.defectMap[at] >= 1 && params.defectMap[at] <= 7;
     };
+    // Fills one pixel of a wave with the weighted mean of its known neighbours.
+    const auto fill = [&](std::int32_t row, std::int32_t x, std::int32_t iteration) {
+      std::int64_t weightSum = 0;
+      std::array<std::int64_t, 3> sums{};
+      for (std::int32_t dy = -h; dy <= h; ++dy) {
+        const std::int32_t y = row + dy;
+        if (y < 0 || y >= rows) continue;
+        for (std::int32_t dx = -h; dx <= h; ++dx) {
+          const std::int32_t c = x + dx;
+          if (c < 0 || c >= width || state[static_cast<std::size_t>(y) * width + c] != kKnown)
+            continue;
+          const std::int32_t weight = weights[(dy + h) * side + dx + h];
+          weightSum += weight;
+          for (int k = 0; k < params.planes; ++k) sums[k] += weight * sample(y, c, k);
+        }
+      }
+      // Neighbours outside the region count as present but are not known: with no
+      // known neighbour the pixel keeps its value rather than dividing by nothing.
+      if (weightSum == 0) return;
+      std::array<std::int32_t, 3> means{};
+      std::array<std::int32_t, 3> values{};
+      std::int32_t meanAverage = 0;
+      std::int32_t valueAverage = 0;
+      for (int k = 0; k < params.planes; ++k) {
+        means[k] = static_cast<std::int32_t>(sums[k] / weightSum);
+        values[k] = sample(row, x, k);
+        meanAverage += means[k];
+        valueAverage += values[k];
+      }
+      const std::int32_t difference =
+          std::abs(meanAverage / params.planes - valueAverage / params.planes) + 1;
+      const bool blend = iteration > 1 && difference < params.blendLevel;
+      for (int k = 0; k < params.planes; ++k) {
+        const std::int32_t d = means[k] - values[k];
+        sample(row, x, k) = static_cast<Sample>(
+            blend ? values[k] + d / (params.blendLevel / difference) : means[k]);
+      }
+    };
+    std::mutex joining;
     double logStart = 0.0;
     for (std::int32_t iteration = 1;; ++iteration) {
       ThrowIfStopped(status);
       std::int64_t known = 0;
       std::int64_t stranded = 0;  // defects without a known neighbour
       std::int64_t defects = 0;
-      for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t x = 0; x < width; ++x) {
-          const std::size_t at = static_cast<std::size_t>(row) * width + x;
-          if (params.regionMask != nullptr && params.regionMask[at] != 0) {
-            state[at] = kIgnored;
-            continue;
-          }
-          if (!isDefect(at)) {
-            state[at] = kKnown;
-            ++known;
-            continue;
-          }
-          ++defects;
-          std::int32_t t = 0;
-          for (std::int32_t y = std::max(row - h, 0); y <= std::min(row + h, rows - 1); ++y) {
-            for (std::int32_t c = std::max(x - h, 0); c <= std::min(x + h, width - 1); ++c) {
-              const std::uint8_t d = params.defectMap[static_cast<std::size_t>(y) * width + c];
-              t += d == kDefectNone || d == kDefectClean ? 1 : 0;
+      eachRange([&](std::int32_t first, std::int32_t count) {
+        std::int64_t rangeKnown = 0;
+        std::int64_t rangeStranded = 0;
+        std::int64_t rangeDefects = 0;
+        for (std::int32_t row = first; row < first + count; ++row) {
+          for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(row) * width + x;
+            if (params.regionMask != nullptr && params.regionMask[at] != 0) {
+              state[at] = kIgnored;
+              continue;
             }
+            if (!isDefect(at)) {
+              state[at] = kKnown;
+              ++rangeKnown;
+              continue;
+            }
+            ++rangeDefects;
+            std::int32_t t = 0;
+            for (std::int32_t y = std::max(row - h, 0); y <= std::min(row + h, rows - 1); ++y) {
+              for (std::int32_t c = std::max(x - h, 0); c <= std::min(x + h, width - 1); ++c) {
+                const std::uint8_t d = params.defectMap[static_cast<std::size_t>(y) * width + c];
+                t += d == kDefectNone || d == kDefectClean ? 1 : 0;
+              }
+            }
+            if (t == 0) ++rangeStranded;
+            state[at] = static_cast<std::uint8_t>(iteration == 1 ? 200 - t : (t > 0 ? 199 : 200));
           }
-          if (t == 0) ++stranded;
-          state[at] = static_cast<std::uint8_t>(iteration == 1 ? 200 - t : (t > 0 ? 199 : 200));
         }
-      }
+        const std::lock_guard lock(joining);
+        known += rangeKnown;
+        stranded += rangeStranded;
+        defects += rangeDefects;
+        return true;
+      });
       if (iteration > 1 && defects == 0) return;
       if (iteration == 1) logStart = std::log(static_cast<double>(stranded) + 1.0);
       if (progress != nullptr && logStart > 0.0) {
@@ -689,51 +802,24 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
       }
       std::int64_t filled = 0;
       const std::int32_t firstWave = iteration == 1 ? side * side - 1 : 1;
+      std::vector<std::size_t> done;
       for (std::int32_t n = firstWave; n >= 1; --n) {
         const auto wave = static_cast<std::uint8_t>(200 - n);
-        std::vector<std::size_t> done;
-        for (std::int32_t row = 0; row < rows; ++row) {
-          for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(row) * width + x;
-            if (state[at] != wave) continue;
-            std::int64_t weightSum = 0;
-            std::array<std::int64_t, 3> sums{};
-            for (std::int32_t dy = -h; dy <= h; ++dy) {
-              const std::int32_t y = row + dy;
-              if (y < 0 || y >= rows) continue;
-              for (std::int32_t dx = -h; dx <= h; ++dx) {
-                const std::int32_t c = x + dx;
-                if (c < 0 || c >= width || state[static_cast<std::size_t>(y) * width + c] != kKnown)
-                  continue;
-                const std::int32_t weight = weights[(dy + h) * side + dx + h];
-                weightSum += weight;
-                for (int k = 0; k < params.planes; ++k) sums[k] += weight * sample(y, c, k);
-              }
-            }
-            done.push_back(at);
-            // Neighbours outside the region count as present but are not known: with no
-            // known neighbour the pixel keeps its value rather than dividing by nothing.
-            if (weightSum == 0) continue;
-            std::array<std::int32_t, 3> means{};
-            std::array<std::int32_t, 3> values{};
-            std::int32_t meanAverage = 0;
-            std::int32_t valueAverage = 0;
-            for (int k = 0; k < params.planes; ++k) {
-              means[k] = static_cast<std::int32_t>(sums[k] / weightSum);
-              values[k] = sample(row, x, k);
-              meanAverage += means[k];
-              valueAverage += values[k];
-            }
-            const std::int32_t difference =
-                std::abs(meanAverage / params.planes - valueAverage / params.planes) + 1;
-            const bool blend = iteration > 1 && difference < params.blendLevel;
-            for (int k = 0; k < params.planes; ++k) {
-              const std::int32_t d = means[k] - values[k];
-              sample(row, x, k) = static_cast<Sample>(
-                  blend ? values[k] + d / (params.blendLevel / difference) : means[k]);
+        done.clear();
+        eachRange([&](std::int32_t first, std::int32_t count) {
+          std::vector<std::size_t> rangeDone;
+          for (std::int32_t row = first; row < first + count; ++row) {
+            for (std::int32_t x = 0; x < width; ++x) {
+              const std::size_t at = static_cast<std::size_t>(row) * width + x;
+              if (state[at] != wave) continue;
+              rangeDone.push_back(at);
+              fill(row, x, iteration);
             }
           }
-        }
+          const std::lock_guard lock(joining);
+          done.insert(done.end(), rangeDone.begin(), rangeDone.end());
+          return true;
+        });
         for (std::size_t at : done) {
           state[at] = kKnown;
           params.defectMap[at] = kDefectNone;

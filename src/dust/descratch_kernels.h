@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/poly_model.h"
+#include "core/row_ranges.h"
 #include "dust/descratch_job.h"
 #include "dust/descratch_meters.h"
 #include "dust/descratch_status.h"
@@ -112,11 +113,13 @@ enum class DescratchClassifyResult : std::int32_t {
 // Classifies the band's pixels from their infrared alone into the class map: 7 dark enough
 // to be a defect (and grown by the job's correction extension into the nearly dark ones),
 // 0 for all else. Only pixels inside `region` are classified.
+// With `workers` the rows are shared out.
 [[nodiscard]] DescratchClassifyResult ClassifyFromInfrared(const DescratchJob& job,
-                                                           const DescratchRegion& region);
+                                                           const DescratchRegion& region,
+                                                           RowWorkers* workers = nullptr);
 // Every class-7 pixel takes the class-8 pixels within `radius` into class 7; other 8s become 0.
-void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width,
-                 std::int32_t radius);
+void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, std::int32_t radius,
+                 RowWorkers* workers = nullptr);
 
 // The inpainting weights of a (2h + 1)-square window in row order; empty for other than 1, 2.
 [[nodiscard]] std::vector<std::int32_t> InpaintWeights(std::int32_t halfWindow);
@@ -133,8 +136,10 @@ struct InpaintParams {
   const std::uint8_t* regionMask = nullptr;  // width per row, 0 inside
   std::uint8_t* visible = nullptr;
   std::uint8_t* defectMap = nullptr;  // width per row
+  RowWorkers* workers = nullptr;      // a wave's rows are shared over them
 };
-// Fills the defects (1..7) from the known pixels around them, wave by wave (calling thread).
+// Fills the defects (1..7) from the known pixels around them, wave by wave; the result does
+// not depend on the workers.
 template <typename Sample>
 void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
                     DescratchProgress* progress);

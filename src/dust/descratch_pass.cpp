@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/resource_ids.h"
+#include "core/row_ranges.h"
 #include "dust/descratch_params.h"
 #include "dust/descratch_progress_display.h"
 #include "dust/infrared_offset.h"
@@ -54,12 +55,13 @@ bool RunSoftwareSet(const TempImageInfo& image, const DescratchParams& set,
   shown.inputs = {kCorrectedView, set.dustOn != 0, set.scratchOn != 0, false, set.intensity};
   // A set's mask name refers to a retouching mask; without one the whole image is done.
   const std::string_view maskName(set.maskName, strnlen(set.maskName, sizeof set.maskName));
+  RowWorkers workers;  // one thread a processor, the calling one among them
   const SoftwarePassResult result = RunSoftwarePass(
       target, set, DustSetMask(maskName, image.width, image.height), std::nullopt,
       [&](DescratchStep step, int percent) {
         ReportDescratchProgress(report, shown, step, percent);
       },
-      [&] { return report.KeptCancel() || PollProgressCancel(); });
+      [&] { return report.KeptCancel() || PollProgressCancel(); }, &workers);
   report.EndWholeImagePass();
   return result == SoftwarePassResult::Done;
 }

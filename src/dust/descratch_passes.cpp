@@ -50,9 +50,25 @@ bool EndPass(DescratchPassState& state, const DescratchStatus& status) {
   return state.status == EqzIwpxErrorCode::kOk;
 }
 
+constexpr std::int32_t kMinimumCopyRows = 64;
+
+// The band row's visible samples into the colour copy, three a pixel.
+void CopyColourRow(DescratchKernelParams& params, std::int32_t row) {
+  for (std::int32_t x = 0; x < params.width; ++x) {
+    const std::size_t at = static_cast<std::size_t>(row) * params.width + x;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint8_t* sample = params.visible + row * params.visibleRowBytes +
+                                   x * params.visibleStride + params.channelOffsets[k];
+      params.colourCopy[3 * at + k] =
+          params.bits == 16 ? *reinterpret_cast<const std::uint16_t*>(sample) : *sample;
+    }
+  }
+}
+
 }  // namespace
 
-void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status) {
+void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
+                         RowWorkers* workers) {
   RunGuarded(status, [&] {
     const double o = 2.0 * params.falloffSigma + params.infraredTolerance;
     const auto tolerance = static_cast<std::int32_t>(params.infraredTolerance);
@@ -75,17 +91,13 @@ void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status)
     const std::size_t pixels = static_cast<std::size_t>(params.rows) * params.width;
     params.deviationMap.assign(pixels, static_cast<std::uint8_t>(std::min(o + 1.0, 255.0)));
     params.colourCopy.resize(pixels * 3);
-    for (std::int32_t row = 0; row < params.rows; ++row) {
-      for (std::int32_t x = 0; x < params.width; ++x) {
-        const std::size_t at = static_cast<std::size_t>(row) * params.width + x;
-        for (int k = 0; k < 3; ++k) {
-          const std::uint8_t* sample = params.visible + row * params.visibleRowBytes +
-                                       x * params.visibleStride + params.channelOffsets[k];
-          params.colourCopy[3 * at + k] =
-              params.bits == 16 ? *reinterpret_cast<const std::uint16_t*>(sample) : *sample;
-        }
-      }
-    }
+    const bool copied = ForEachRowRange(workers, params.rows, kMinimumCopyRows,
+                                        [&](std::int32_t first, std::int32_t count) {
+                                          for (std::int32_t row = first; row < first + count; ++row)
+                                            CopyColourRow(params, row);
+                                          return true;
+                                        });
+    if (!copied) throw EqzIwpxErrorCode::kFailure;
     std::fill_n(params.defectMap, pixels, kDefectClean);
     for (auto* plane : {&params.infraredValue, &params.meanInfrared, &params.meanVisible,
                         &params.visibleSpread, &params.gainPercent}) {
@@ -176,7 +188,7 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
   params.toleranceDivisor = job.strongCrosstalk ? 1.0 : 2.5;
   params.smoothingRadius = detection.infraredSmoothingRadius;
 
-  if (status.load() == EqzIwpxErrorCode::kOk) PrepareKernelTables(params, status);
+  if (status.load() == EqzIwpxErrorCode::kOk) PrepareKernelTables(params, status, state.rowWorkers);
 
   auto next = [&] {
     shown.NextStage();
@@ -227,6 +239,7 @@ bool RunInpaintPass(DescratchJob& job, DescratchPassState& state) {
   params.regionMask = state.region.HasMask() ? regionMask.data() : nullptr;
   params.visible = job.visible.data;
   params.defectMap = job.classMap;
+  params.workers = state.rowWorkers;
   if (status.load() == EqzIwpxErrorCode::kOk) InpaintDefects<Sample>(params, status, &shown);
   return EndPass(state, status);
 }

@@ -21,13 +21,16 @@ struct DescratchPassState {
   DescratchRegion region;
   DescratchProgressDisplay* display = nullptr;
   unsigned workers = 1;
+  RowWorkers* rowWorkers = nullptr;  // the run's threads for work split by rows; none for one
   bool cancelled = false;
   // How the last pass ended; the caller tells the user of a failure or of short memory.
   EqzIwpxErrorCode status = EqzIwpxErrorCode::kOk;
 };
 
-// Fills the kernels' tables and planes; a failure is stored in the status.
-void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status);
+// Fills the kernels' tables and planes, the planes' rows shared over `workers`; a failure is
+// stored in the status.
+void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
+                         RowWorkers* workers = nullptr);
 
 // Detects and corrects the defects of the job's band; false when it failed or was cancelled
 // (and the run is then marked cancelled).

@@ -161,6 +161,10 @@ DescratchStageResult ResultOfStatus(EqzIwpxErrorCode status) {
 DescratchStage::DescratchStage(const DescratchStageSettings& settings) : settings_(settings) {
   if (settings_.workers == 0) settings_.workers = DescratchProcessorCount();
   passes_.workers = settings_.workers;
+  if (settings_.workers > 1) {
+    rowWorkers_ = std::make_unique<RowWorkers>(settings_.workers - 1);
+    passes_.rowWorkers = rowWorkers_.get();
+  }
   passes_.display = settings_.display;
 }
 
@@ -324,7 +328,8 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
     job.region.rowOffset = region.rowOffset + files.visible.FirstRowRead();
     std::fill_n(classMap.begin(), static_cast<std::size_t>(visibleRows) * job.width,
                 std::uint8_t{0});
-    const DescratchClassifyResult classified = ClassifyFromInfrared(job, job.region);
+    const DescratchClassifyResult classified =
+        ClassifyFromInfrared(job, job.region, passes_.rowWorkers);
     if (classified != DescratchClassifyResult::kDone) {
       result = classified == DescratchClassifyResult::kBadDepth
                    ? DescratchStageResult::kBadInput

@@ -13,6 +13,7 @@
 // stage chose) for the next render.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "dust/descratch_band_file.h"
@@ -99,6 +100,7 @@ class DescratchStage {
   std::int32_t phaseBase_ = 0;
   std::int32_t phaseSpan_ = 100;
   DescratchPassState passes_;
+  std::unique_ptr<RowWorkers> rowWorkers_;  // started by the first band shared out
 };
 
 // Combines the offsets of the sample bands: one is itself; of two, the smaller in size (the

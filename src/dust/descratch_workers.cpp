@@ -141,6 +141,13 @@ void RunParallelJob(DescratchJobKind kind, unsigned workers, DescratchKernelPara
                     DescratchStatus& status, DescratchSharedProgress& progress) {
   if (workers == 0) workers = 1;
   progress.SetWorkerCount(workers);
+  // Rows are taken in turn as workers come free: the processors are shared with others.
+  std::atomic<std::int32_t> nextRow{0};
+  params.nextRow = &nextRow;
+  struct Forget {
+    DescratchKernelParams& params;
+    ~Forget() { params.nextRow = nullptr; }
+  } forget{params};
   std::vector<std::unique_ptr<DescratchThread>> threads;
   threads.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) {

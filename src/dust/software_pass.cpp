@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "dust/band_defects.h"
 #include "dust/defect_fill.h"
 #include "dust/long_scratches.h"
@@ -44,13 +45,16 @@ PassRows PassRowsOf(const SoftwarePassImage& image, const DescratchParams& set, 
   return rows;
 }
 
+constexpr std::int32_t kMinimumReadRows = 32;
+
 // One pass of one sample size: the window of image rows [top, top + rows) and its map.
 template <class Sample>
 class WindowPass {
  public:
   WindowPass(const SoftwarePassImage& image, const DescratchParams& set, const DustMask& mask,
              const PassRows& rows, const SoftwarePassGeometry& g, int capacity,
-             const DescratchStepProgress& progress, const std::function<bool()>& cancelled)
+             const DescratchStepProgress& progress, const std::function<bool()>& cancelled,
+             RowWorkers* workers)
       : image_(image),
         set_(set),
         mask_(mask),
@@ -61,6 +65,7 @@ class WindowPass {
         capacity_(capacity),
         progress_(progress),
         cancelled_(cancelled),
+        workers_(workers),
         samples_(static_cast<std::size_t>(capacity) * stride_),
         map_(static_cast<std::size_t>(capacity) * image.width, kClean),
         order_(map_.size()),
@@ -122,7 +127,7 @@ class WindowPass {
     int finished = image_.height;
     if (set_.dustOn != 0) {
       DetectBandDefects(b, &detected_, atEnd ? image_.height : End(), dust_, &variance_, mask_,
-                        progress_);
+                        progress_, workers_);
       if (!atEnd) finished = std::min(finished, detected_ - DustReach());
     }
     if (set_.scratchOn != 0) {
@@ -169,7 +174,7 @@ class WindowPass {
     area.progressRow = std::max(written_, rows_.top);
     area.imageHeight = image_.height;
     return area.endRow <= area.firstRow ||
-           FillMarkedPixels(g_.correctionWindow, f, area, progress_);
+           FillMarkedPixels(g_.correctionWindow, f, area, progress_, workers_);
   }
 
   // Writes rows [written, fillEnd) back; their marks are done with, so later fills take
@@ -187,13 +192,17 @@ class WindowPass {
     return true;
   }
 
+  // Reads `count` rows after the window's; the workers read parts of them side by side.
   bool ReadRows(int count) {
     if (count <= 0) return true;
-    const std::size_t bytes = static_cast<std::size_t>(count) * image_.rowBytes;
-    if (!ReadFileAt(image_.file, static_cast<std::uint64_t>(End()) * image_.rowBytes,
-                    samples_.data() + rows_in_ * stride_, bytes)) {
-      return false;
-    }
+    const int end = End();
+    Sample* const into = samples_.data() + rows_in_ * stride_;
+    const bool read =
+        ForEachRowRange(workers_, count, kMinimumReadRows, [&](std::int32_t first, std::int32_t n) {
+          return ReadFileAt(image_.file, static_cast<std::uint64_t>(end + first) * image_.rowBytes,
+                            into + first * stride_, static_cast<std::size_t>(n) * image_.rowBytes);
+        });
+    if (!read) return false;
     rows_in_ += count;
     return true;
   }
@@ -231,6 +240,7 @@ class WindowPass {
   int capacity_;
   const DescratchStepProgress& progress_;
   const std::function<bool()>& cancelled_;
+  RowWorkers* workers_;
   std::vector<Sample> samples_;
   std::vector<std::uint8_t> map_;
   std::vector<std::uint8_t> order_;
@@ -268,7 +278,7 @@ SoftwarePassGeometry SoftwarePassGeometryOf(const DescratchParams& set) {
 SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image, const DescratchParams& given,
                                    const DustMask& mask, std::optional<MaskRect> area,
                                    const DescratchStepProgress& progress,
-                                   const std::function<bool()>& cancelled) {
+                                   const std::function<bool()>& cancelled, RowWorkers* workers) {
   const DescratchParams& set = given;
   const int planes = image.colourMode == FrameColorMode::Color ? 3 : 1;
   const int sampleBytes = image.bits == 16 ? 2 : 1;
@@ -287,10 +297,13 @@ SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image, const Descrat
   const int capacity = std::min(windowRows + g.correctionWindow - 1, image.height);
   try {
     if (image.bits == 16) {
-      return WindowPass<std::uint16_t>(image, set, mask, rows, g, capacity, progress, cancelled)
+      return WindowPass<std::uint16_t>(image, set, mask, rows, g, capacity, progress, cancelled,
+                                       workers)
           .Run();
     }
-    return WindowPass<std::uint8_t>(image, set, mask, rows, g, capacity, progress, cancelled).Run();
+    return WindowPass<std::uint8_t>(image, set, mask, rows, g, capacity, progress, cancelled,
+                                    workers)
+        .Run();
   } catch (const std::bad_alloc&) {
     return SoftwarePassResult::Failed;
   }

@@ -14,6 +14,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 inline constexpr int kSoftwarePassWindowRows = 400;
 
 // The window sizes of a set: correction window c, variance window n, halo rows D and new
@@ -44,11 +46,13 @@ enum class SoftwarePassResult {
 };
 
 // Removes the set's dust and scratches inside `mask`; with `area` (the mask's bounding box)
-// only its rows and columns are corrected. `cancelled` is asked after each step.
+// only its rows and columns are corrected. `cancelled` is asked after each step. With
+// `workers` the detection is shared out over their threads; every byte written is the same.
 [[nodiscard]] SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image,
                                                  const DescratchParams& set, const DustMask& mask,
                                                  std::optional<MaskRect> area,
                                                  const DescratchStepProgress& progress,
-                                                 const std::function<bool()>& cancelled);
+                                                 const std::function<bool()>& cancelled,
+                                                 RowWorkers* workers = nullptr);
 
 }  // namespace vq

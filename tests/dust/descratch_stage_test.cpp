@@ -244,15 +244,22 @@ TEST_CASE("dust goes next to every chunk's seam when the infrared channel lies r
   CHECK(left == 0);
 }
 
-TEST_CASE("the whole image comes out the same with one worker and with several") {
-  StageImage<std::uint8_t> image;
+TEST_CASE_TEMPLATE("the whole image comes out the same with one worker and with several", Sample,
+                   std::uint8_t, std::uint16_t) {
+  StageImage<Sample> image;
   for (std::int32_t k = 0; k < 20; ++k) image.Dust(4 + (k * 37) % 230, 3 + (k * 53) % 110);
-  const auto one = image.RunBands("workers1", 1, 50);
-  const auto five = image.RunBands("workers5", 5, 50);
-  REQUIRE(one.result == DescratchStageResult::kDone);
-  REQUIRE(five.result == DescratchStageResult::kDone);
-  CHECK(one.output != image.visible);
-  CHECK(five.output == one.output);
+  // Spots across the rows where five workers split the image.
+  for (const std::int32_t seam : {47, 95, 143, 191}) image.Dust(seam, 20 + seam % 80);
+  // Small chunks, and one chunk tall enough for the fill's rows to be shared out.
+  for (const std::int32_t chunkRows : {50, image.rows}) {
+    CAPTURE(chunkRows);
+    const auto one = image.RunBands("workers1", 1, chunkRows);
+    const auto five = image.RunBands("workers5", 5, chunkRows);
+    REQUIRE(one.result == DescratchStageResult::kDone);
+    REQUIRE(five.result == DescratchStageResult::kDone);
+    CHECK(one.output != image.visible);
+    CHECK(five.output == one.output);
+  }
 }
 
 TEST_CASE("a mask holds in every chunk, at the chunk's own rows") {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "core/scratch_folder.h"
 #include "dust_images.h"
 
@@ -117,6 +118,52 @@ TEST_CASE_TEMPLATE("specks in every window vanish and no other pixel changes", S
       }
     }
     CHECK(wrong == 0);
+  }
+}
+
+// A textured picture with specks, short lines and a long scratch, wide enough that every
+// step shares its lines and rows out over several workers.
+template <class Sample>
+PlanarImage<Sample> BusyImage(int planes) {
+  constexpr int kScale = sizeof(Sample) == 1 ? 1 : 257;
+  PlanarImage<Sample> image(300, 450, planes, 0);
+  std::uint32_t noise = 12345;
+  for (int r = 0; r < image.height; ++r) {
+    for (int c = 0; c < image.width; ++c) {
+      noise = noise * 1103515245u + 12345u;
+      const bool speck = (c * 7 + r * 13) % 211 < 3 && c % 5 < 3;
+      const bool scratch = c >= 200 && c < 202 && r >= 30 && r < 420;
+      const int grain = static_cast<int>(noise >> 27);
+      const int value = speck || scratch ? 20 : 90 + (c / 9 + r / 17) % 60 + grain;
+      for (int p = 0; p < planes; ++p) image.At(r, c, p) = static_cast<Sample>(value * kScale);
+    }
+  }
+  return image;
+}
+
+TEST_CASE_TEMPLATE("shared out over workers the pass writes the same bytes", Sample, std::uint8_t,
+                   std::uint16_t) {
+  DescratchParams dust = DustSet();
+  dust.correctionExtension = 2;
+  dust.intensity = 60;  // textured marks are kept
+  DescratchParams both = ScratchSet(ScratchOrientation::Vertical, 60, 3);
+  both.dustOn = 1;
+  both.defectSize = 2;
+  RowWorkers workers(4);
+  for (const int planes : {1, 3}) {
+    for (const DescratchParams& set : {dust, both}) {
+      CAPTURE(planes);
+      CAPTURE(set.scratchOn);
+      const PlanarImage<Sample> before = BusyImage<Sample>(planes);
+      const ImageFile<Sample> alone(before, "software_pass_alone.raw");
+      const ImageFile<Sample> shared(before, "software_pass_shared.raw");
+      REQUIRE(Run(alone.Info(), set) == SoftwarePassResult::Done);
+      REQUIRE(RunSoftwarePass(shared.Info(), set, DustMask{}, std::nullopt, {}, {}, &workers) ==
+              SoftwarePassResult::Done);
+      const PlanarImage<Sample> expected = alone.Read(before);
+      REQUIRE(expected.samples != before.samples);
+      CHECK(shared.Read(before).samples == expected.samples);
+    }
   }
 }
 
