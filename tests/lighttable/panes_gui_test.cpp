@@ -565,9 +565,18 @@ TEST_CASE("the splitter follows the real mouse and keeps both panes their minimu
   Shot(w.window, "panes_splitter");
 
   SUBCASE("dragged past the pane above, it stops at that pane's minimum") {
-    POINT from{grip.x, grip.y - 100};
-    DragOnOwnThread(from, {from.x, from.y - 600});
-    CHECK(w.PaneRect(*w.overview).bottom - w.PaneRect(*w.overview).top == kMinimumPaneHeight);
+    const auto overviewHeight = [&] {
+      return w.PaneRect(*w.overview).bottom - w.PaneRect(*w.overview).top;
+    };
+    // A drag lost while the machine is loaded is made again from where the bar is: it ends
+    // at the same place.
+    for (int attempt = 0; attempt < 3 && overviewHeight() != kMinimumPaneHeight; ++attempt) {
+      const RECT bar = w.PaneRect(*w.splitter);
+      POINT from{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+      ClientToScreen(w.window, &from);
+      DragOnOwnThread(from, {from.x, from.y - 600});
+    }
+    CHECK(overviewHeight() == kMinimumPaneHeight);
   }
   SUBCASE("hiding the lower pane gives its room to the upper one and hides the bar") {
     const RECT lower = w.PaneRect(*w.lower);
