@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "formats/output_options.h"
 #include "prefs/hot_folder_document.h"
 
 namespace vq {
@@ -80,21 +81,11 @@ struct HotFolderQueue {
   HotFolderRecord folders[kHotFolderCapacity];
 };
 
-// The JPEG options of the 'QZOp' record as the dialog carries them.
-struct HotFolderJpegOptions {
-  std::uint16_t version;
-  std::uint16_t quality;
-  std::uint8_t baseline;
-  std::uint8_t optimizeCoding;
-  std::uint8_t progressive;
-  std::uint8_t unused;
-};
-
 inline constexpr std::int32_t kHotFolderJpegRequestKind = 1;
 
 struct HotFolderRequest {
   std::int32_t kind;
-  HotFolderJpegOptions jpeg;  // kind 1
+  JpegOptions jpeg;  // kind 1
   std::uint8_t unused[20];
 };
 
@@ -119,7 +110,6 @@ static_assert(offsetof(HotFolderState, capacity) == 238668 + kHotFolderAddressGr
 static_assert(sizeof(HotFolderState) == 238672 + kHotFolderAddressGrowth);
 static_assert(sizeof(HotFolderCommand) == 8);
 static_assert(sizeof(HotFolderQueue) == 135204);
-static_assert(sizeof(HotFolderJpegOptions) == 8);
 static_assert(sizeof(HotFolderRequest) == 32);
 static_assert(std::is_trivially_copyable_v<HotFolderState>);
 
