@@ -25,6 +25,7 @@
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
+#include "host/hot_folder_connection.h"
 #include "host/job_entry_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
@@ -241,6 +242,7 @@ void StartChainServices() {
   ConnectRegionTools();
   ConnectIptcStores();
   ConnectJobEntries();
+  ConnectHotFolders();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

@@ -43,6 +43,8 @@
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
 #include "host/main_window_zoom.h"
+#include "jobs/hotfolder/hot_folder_service.h"
+#include "jobs/job_editing.h"
 #include "lighttable/light_table_window.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
@@ -484,6 +486,9 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_PRINTER_WIZARD:
       RunPrinterWizard(window, PluginState().transparencyMode != 0);
+      return TRUE;
+    case IDC_MAIN_HOT_FOLDER:
+      if (!IsEditingJob()) RunHotFolder(window);
       return TRUE;
     case IDC_MAIN_EJECT:
       // Ctrl ejects, a plain click loads; the image file's feeder has nothing to move.

@@ -40,16 +40,6 @@ enum class HotFolderSignal : std::int32_t {
   JpegOptions = 6,   // the 8-byte JPEG options
 };
 
-// The commands of the system's hidden hot-folder window that the dialog's commands become.
-enum HotFolderWindowCommand : int {
-  kHotFolderOk = 1394,
-  kHotFolderHelp = 60000,
-  kHotFolderStart = 1319,
-  kHotFolderStop = 1325,
-  kHotFolderTakeQueue = 60001,
-  kHotFolderJpegRequest = 60002,
-};
-
 #pragma pack(push, 4)
 
 // A settings set or options preset the dialog offers; id 0 with an empty name is "none".
