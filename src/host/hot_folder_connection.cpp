@@ -26,6 +26,7 @@
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/settings_sets.h"
+#include "ui/alerts.h"
 #include "ui/owner_window.h"
 
 namespace vq {
@@ -198,6 +199,7 @@ void PrepareFrame(const HotFolderRecord& folder, const std::string& outputName) 
 
 bool ProcessFile(const HotFolderFileRun& run) {
   PluginStateBlock& state = PluginState();
+  const AlertsSilenced quiet;
   const SavedProcessingState saved;
   TakeOptionsPreset(run.folder->optionId);
   JpegOptions jpeg;
@@ -212,8 +214,8 @@ bool ProcessFile(const HotFolderFileRun& run) {
   const OutputLocationSwap location(state.preferencesStore, run.outputPath);
   if (!location.Pointed()) return false;
   bool cancelled = false;
-  const Status written = WriteImageFile(run.writer, 1, 1, &cancelled, kImageSizeHint,
-                                        kDisplaySizeHint, false);
+  const Status written =
+      WriteImageFile(run.writer, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
   return written.IsOk() && !cancelled;
 }
 

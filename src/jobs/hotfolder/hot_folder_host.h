@@ -40,8 +40,7 @@ struct HotFolderHost {
   // Writes the picture of one file; true when it was written.
   std::function<bool(const HotFolderFileRun& run)> processFile;
   // The JPEG options dialog over `owner`, opened with `options`; what it left, or nothing.
-  std::function<std::optional<JpegOptions>(HWND owner, const JpegOptions& options)>
-      runJpegOptions;
+  std::function<std::optional<JpegOptions>(HWND owner, const JpegOptions& options)> runJpegOptions;
   std::function<void(HWND owner)> showHelp;
 };
 

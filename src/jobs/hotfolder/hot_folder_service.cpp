@@ -163,8 +163,8 @@ void AnswerJpegRequest(const HotFolderService& service) {
 
 bool WriterHolds(const std::string& path) {
   // Opening without sharing write access fails while anyone has it open for writing.
-  KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   return !file && GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
@@ -357,7 +357,8 @@ void Tick(HWND window, HotFolderService& service) {
   KillTimer(window, IDT_HOT_FOLDER_POLL);
   if (service.state != ServiceState::Running) return;
   PollAndProcess(service);
-  if (service.state == ServiceState::Running) SetTimer(window, IDT_HOT_FOLDER_POLL, kPollMs, nullptr);
+  if (service.state == ServiceState::Running)
+    SetTimer(window, IDT_HOT_FOLDER_POLL, kPollMs, nullptr);
 }
 
 INT_PTR HotFolderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -405,7 +406,8 @@ void RunHotFolder(HWND owner) {
   // Without the companion nothing would show or close the hidden window.
   if (!HotFolderServiceAvailable()) return;
   const HotFolderHost& host = HotFolderHostOf();
-  const std::vector<HWND> hidden = host.hideOwnWindows ? host.hideOwnWindows() : std::vector<HWND>{};
+  const std::vector<HWND> hidden =
+      host.hideOwnWindows ? host.hideOwnWindows() : std::vector<HWND>{};
   HotFolderService service;
   (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_HOT_FOLDER), owner,
                         DialogProc<"HotFolderService", HotFolderMessage>,

@@ -1,0 +1,119 @@
+// Hot folders under the stand-in host with the companion library beside the plug-in: a
+// folder added in the companion's dialog and started turns a picture copied into it into
+// an output file once it has settled, and archives the source; a damaged file goes to the
+// error folder and is kept; nothing is written into the input folder.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "host/resource_ids.h"
+#include "red_patch_picture.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+namespace fs = std::filesystem;
+
+constexpr char kCompanionTitle[] = "Vornaquill Tintdepot";
+// The companion's own ids: the list's buttons and the page of one hot folder.
+constexpr int kAdd = 102, kStart = 105, kStop = 106;
+constexpr int kName = 201, kInput = 203, kOutput = 205, kArchive = 207, kError = 209;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+HWND CompanionWindow() {
+  const HWND window = FindWindowA("QWidget", kCompanionTitle);
+  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
+std::string WindowsPath(const fs::path& path) { return path.string(); }
+
+// Every file under the folder, for the message of a failed wait.
+std::string Listing(const fs::path& root) {
+  std::string text;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    text += fs::relative(entry.path(), root).string() + " ";
+  }
+  return text;
+}
+
+size_t FilesIn(const fs::path& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+// The page of a new hot folder, filled in and taken.
+void AddFolder(Driver& driver, HWND companion, const fs::path& root) {
+  REQUIRE(driver.Click(GetDlgItem(companion, kAdd)));
+  HWND page = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    page = FindWindowA(nullptr, "Hot Folder");
+    return page != nullptr && IsWindowVisible(page) && GetDlgItem(page, kInput) != nullptr;
+  }));
+  REQUIRE(driver.ReplaceText(GetDlgItem(page, kName), "Incoming"));
+  REQUIRE(driver.ReplaceText(GetDlgItem(page, kInput), WindowsPath(root / "in")));
+  REQUIRE(driver.ReplaceText(GetDlgItem(page, kOutput), WindowsPath(root / "out")));
+  REQUIRE(driver.ReplaceText(GetDlgItem(page, kArchive), WindowsPath(root / "archive")));
+  REQUIRE(driver.ReplaceText(GetDlgItem(page, kError), WindowsPath(root / "error")));
+  REQUIRE(driver.Click(GetDlgItem(page, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(page); }));
+}
+
+}  // namespace
+
+TEST_CASE("a hot folder writes what arrives, archives the source and keeps a damaged file") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  const fs::path root = driver.SettingsRoot() / "hot";
+  for (const char* folder : {"in", "out", "archive", "error"})
+    fs::create_directories(root / folder);
+
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main, IDC_MAIN_HOT_FOLDER)); }));
+  REQUIRE(driver.Command(main, IDC_MAIN_HOT_FOLDER));
+  HWND companion = nullptr;
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return (companion = CompanionWindow()) != nullptr; }),
+                  driver.Failure());
+  // The companion's dialog is the only window meanwhile.
+  REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(main); }));
+
+  AddFolder(driver, companion, root);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStart)); }));
+  REQUIRE(driver.Click(GetDlgItem(companion, kStart)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStop)); }));
+
+  vq::testing::WriteRedPatchPicture(root / "in" / "photo.psd", 120, 80,
+                                    [](int x, int) { return x < 60; });
+  const auto started = std::chrono::steady_clock::now();
+  INFO("files: " << Listing(root));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(root / "archive" / "photo.psd"); },
+                                   std::chrono::seconds(40)),
+                  driver.Failure());
+  // Not before the file has stood still for the settling time.
+  CHECK(std::chrono::steady_clock::now() - started >= std::chrono::seconds(5));
+  CHECK(fs::exists(root / "out" / "photo.tif"));
+  CHECK(fs::file_size(root / "out" / "photo.tif") > 120 * 80 * 3);
+  CHECK(FilesIn(root / "in") == 0);
+
+  {
+    std::ofstream bad(root / "in" / "broken.tif", std::ios::binary);
+    bad << "this is no picture at all";
+  }
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(root / "error" / "broken.tif"); },
+                                   std::chrono::seconds(40)),
+                  driver.Failure());
+  CHECK(FilesIn(root / "out") == 1);
+  CHECK(FilesIn(root / "in") == 0);
+  CHECK(fs::file_size(root / "error" / "broken.tif") == 25);
+
+  // Closing the companion's dialog ends the service and brings the windows back.
+  REQUIRE(driver.Command(companion, IDCANCEL));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return CompanionWindow() == nullptr && IsWindowVisible(main); }),
+      driver.Failure());
+  CHECK(fs::exists(driver.SettingsRoot()));
+}
