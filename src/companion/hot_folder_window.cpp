@@ -23,6 +23,11 @@ struct HotFolderSession {
   HotFolderEditing* editing = nullptr;
 };
 
+// The list's name column: in dialog units for the tab stop, and about as wide in pixels
+// for the width of a row.
+constexpr int kNameColumnUnits = 60;
+constexpr int kNameColumn = 100;
+
 HWND& OpenWindow() {
   static HWND window = nullptr;
   return window;
@@ -76,6 +81,19 @@ void ShowQueue(HWND window, const HotFolderSession& session, int selected) {
   for (const HotFolderRecord& r : session.queue) {
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowText(r).c_str()));
   }
+  // Long folder names scroll sideways rather than being cut.
+  const UniqueWindowDc dc = TakeWindowDc(list);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  const UniqueSelection selection = SelectInto(dc.Get(), font);
+  int tabStops[] = {kNameColumn};
+  int widest = 0;
+  for (const HotFolderRecord& r : session.queue) {
+    const std::string text = RowText(r);
+    const DWORD extent =
+        GetTabbedTextExtentA(dc.Get(), text.c_str(), static_cast<int>(text.size()), 1, tabStops);
+    widest = std::max(widest, static_cast<int>(LOWORD(extent)) + kNameColumn);
+  }
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
   const int count = static_cast<int>(session.queue.size());
   if (count > 0) SendMessageA(list, LB_SETCURSEL, std::min(std::max(selected, 0), count - 1), 0);
 }
