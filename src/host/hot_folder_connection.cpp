@@ -20,6 +20,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/source_entry_selection.h"
+#include "jobs/hotfolder/hot_folder_frame.h"
 #include "jobs/hotfolder/hot_folder_host.h"
 #include "jobs/resource_ids.h"
 #include "pipeline/current_source.h"
@@ -28,6 +29,7 @@
 #include "pipeline/settings_sets.h"
 #include "ui/alerts.h"
 #include "ui/owner_window.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -169,38 +171,58 @@ void TakeOptionsPreset(std::int32_t id) {
   SetUpApplicationColour(state.settings.options);
 }
 
-// The frame of the file: the folder's settings set (or the current settings), the whole
-// picture or its clamped area, the size the folder asks for, and the output's name.
+// The frame of the file: the folder's settings set (or the current settings), fitted to it.
 void PrepareFrame(const HotFolderRecord& folder, const std::string& outputName) {
-  PluginStateBlock& state = PluginState();
-  FrameSettings& frame = state.settings.currentSettings;
+  FrameSettings& frame = PluginState().settings.currentSettings;
   if (folder.settingId != 0) {
     FrameResetContext context = CurrentFrameResetContext();
     context.defaultSettingsSetId = folder.settingId;
     ResetFrameSettings(&frame, true, context);
   }
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  if (folder.cropToScanFrame != 0) {
-    frame.areaLeft = std::clamp(frame.areaLeft, 0.0, extent.x);
-    frame.areaTop = std::clamp(frame.areaTop, 0.0, extent.y);
-    frame.areaWidth = std::clamp(frame.areaWidth, 0.0, extent.x - frame.areaLeft);
-    frame.areaHeight = std::clamp(frame.areaHeight, 0.0, extent.y - frame.areaTop);
-  }
-  if (folder.cropToScanFrame == 0 || frame.areaWidth <= 0 || frame.areaHeight <= 0) {
-    frame.areaLeft = frame.areaTop = 0.0;
-    frame.areaWidth = extent.x;
-    frame.areaHeight = extent.y;
-  }
-  if (folder.imageSizeMode != 2) frame.scaleX = frame.scaleY = 100.0F;
-  frame.hasName = 1;
-  std::memset(frame.name, 0, sizeof frame.name);
-  std::memcpy(frame.name, outputName.data(), std::min(outputName.size(), sizeof frame.name - 1));
+  const SourceImageState& source = CurrentSourceImage();
+  PrepareHotFolderFrame(frame, folder, source.ScanExtent(), source.Info().xResolution, outputName);
 }
+
+// While a file is processed the progress window stays hidden: its texts and fraction go to
+// the companion's dialog.
+class ProgressToCompanion {
+ public:
+  ProgressToCompanion() {
+    SetProgressVisible(false);
+    SetProgressTextCallback(&Text);
+    SetProgressCallback(&Fraction);
+  }
+  ~ProgressToCompanion() {
+    SetProgressTextCallback(nullptr);
+    SetProgressCallback(nullptr);
+    SetProgressVisible(true);
+    if (const CompanionSignalImage picture = Binding().signalImageToHotFolderDialog) {
+      GuardCallback("CompanionLibrary::signalImageToHotFolderDialog", [&] { picture(nullptr); });
+    }
+  }
+  ProgressToCompanion(const ProgressToCompanion&) = delete;
+  ProgressToCompanion& operator=(const ProgressToCompanion&) = delete;
+
+ private:
+  static void Text(const char* text) {
+    const std::string_view line = text != nullptr ? text : "";
+    std::vector<std::uint8_t> payload(line.begin(), line.end());
+    payload.push_back(0);
+    Signal(HotFolderSignal::ProgressText, payload);
+  }
+  static void Fraction(float fraction) {
+    const double value = fraction;
+    std::uint8_t payload[sizeof value];
+    std::memcpy(payload, &value, sizeof value);
+    Signal(HotFolderSignal::Progress, payload);
+  }
+};
 
 bool ProcessFile(const HotFolderFileRun& run) {
   PluginStateBlock& state = PluginState();
   const AlertsSilenced quiet;
   const SavedProcessingState saved;
+  const ProgressToCompanion progress;
   TakeOptionsPreset(run.folder->optionId);
   JpegOptions jpeg;
   jpeg.version = run.folder->jpegVersion;
