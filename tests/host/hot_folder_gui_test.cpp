@@ -117,3 +117,30 @@ TEST_CASE("a hot folder writes what arrives, archives the source and keeps a dam
       driver.Failure());
   CHECK(fs::exists(driver.SettingsRoot()));
 }
+
+TEST_CASE("without the companion the Hot Folder button is off and the main window stays") {
+  // The plug-in alone in a folder of its own: no companion beside it.
+  const fs::path alone =
+      fs::temp_directory_path() / ("vq-alone-" + std::to_string(GetCurrentProcessId()));
+  fs::create_directories(alone);
+  fs::copy_file(vq::testhost::DefaultPluginPath(), alone / "Vornaquill.8ba",
+                fs::copy_options::overwrite_existing);
+  {
+    vq::testhost::DriverOptions options;
+    options.plugin = alone / "Vornaquill.8ba";
+    Driver driver(options);
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    HWND main = driver.WaitForWindow(IsMainWindow);
+    REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle());
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(main, IDC_MAIN_HOT_FOLDER)));
+    REQUIRE(driver.Command(main, IDC_MAIN_HOT_FOLDER));
+    REQUIRE(driver.WaitUntilIdle());
+    CHECK(IsWindowVisible(main));
+    CHECK(IsWindowEnabled(main));
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  std::error_code ignored;
+  fs::remove_all(alone, ignored);
+}
