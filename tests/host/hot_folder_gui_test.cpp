@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr char kCompanionTitle[] = "Vornaquill Tintdepot";
 // The companion's own ids: the list's buttons and the page of one hot folder.
-constexpr int kAdd = 102, kStart = 105, kStop = 106;
+constexpr int kList = 101, kAdd = 102, kStart = 105, kStop = 106;
 constexpr int kName = 201, kInput = 203, kOutput = 205, kArchive = 207, kError = 209;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
@@ -115,7 +115,16 @@ TEST_CASE("a hot folder writes what arrives, archives the source and keeps a dam
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return CompanionWindow() == nullptr && IsWindowVisible(main); }),
       driver.Failure());
-  CHECK(fs::exists(driver.SettingsRoot()));
+
+  // Opened again, the folder comes back from the stored document.
+  REQUIRE(driver.Command(main, IDC_MAIN_HOT_FOLDER));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return (companion = CompanionWindow()) != nullptr; }),
+                  driver.Failure());
+  CHECK(SendDlgItemMessageA(companion, kList, LB_GETCOUNT, 0, 0) == 1);
+  REQUIRE(driver.Command(companion, IDCANCEL));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return CompanionWindow() == nullptr && IsWindowVisible(main); }),
+      driver.Failure());
 }
 
 TEST_CASE("without the companion the Hot Folder button is off and the main window stays") {
