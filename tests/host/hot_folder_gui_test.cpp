@@ -4,11 +4,17 @@
 // error folder and is kept; nothing is written into the input folder.
 #include <doctest/doctest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <utility>
 
+#include "formats/resource_ids.h"
 #include "host/resource_ids.h"
 #include "red_patch_picture.h"
 #include "testhost/driver.h"
@@ -20,8 +26,9 @@ namespace fs = std::filesystem;
 
 constexpr char kCompanionTitle[] = "Vornaquill Tintdepot";
 // The companion's own ids: the list's buttons and the page of one hot folder.
-constexpr int kList = 101, kAdd = 102, kStart = 105, kStop = 106;
+constexpr int kList = 101, kAdd = 102, kEdit = 103, kStart = 105, kStop = 106;
 constexpr int kName = 201, kInput = 203, kOutput = 205, kArchive = 207, kError = 209;
+constexpr int kJpegOptions = 212;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
@@ -29,8 +36,6 @@ HWND CompanionWindow() {
   const HWND window = FindWindowA("QWidget", kCompanionTitle);
   return window != nullptr && IsWindowVisible(window) ? window : nullptr;
 }
-
-std::string WindowsPath(const fs::path& path) { return path.string(); }
 
 // Every file under the folder, for the message of a failed wait.
 std::string Listing(const fs::path& root) {
@@ -41,24 +46,43 @@ std::string Listing(const fs::path& root) {
   return text;
 }
 
+// The hot-folder document as stored in the settings folder; empty before it is.
+std::string StoredDocument(const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().filename() == "TintdepotPrefs.xml") {
+      std::ifstream file(entry.path());
+      return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+  }
+  return {};
+}
+
 size_t FilesIn(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
+// The companion's windows run on a thread of their own: their buttons are pressed by their
+// commands, which real clicks across the two threads' input cannot promise.
+
 // The page of a new hot folder, filled in and taken.
 void AddFolder(Driver& driver, HWND companion, const fs::path& root) {
-  REQUIRE(driver.Click(GetDlgItem(companion, kAdd)));
+  REQUIRE(driver.Command(companion, kAdd));
   HWND page = nullptr;
   REQUIRE(driver.WaitUntil([&] {
     page = FindWindowA(nullptr, "Hot Folder");
     return page != nullptr && IsWindowVisible(page) && GetDlgItem(page, kInput) != nullptr;
   }));
-  REQUIRE(driver.ReplaceText(GetDlgItem(page, kName), "Incoming"));
-  REQUIRE(driver.ReplaceText(GetDlgItem(page, kInput), WindowsPath(root / "in")));
-  REQUIRE(driver.ReplaceText(GetDlgItem(page, kOutput), WindowsPath(root / "out")));
-  REQUIRE(driver.ReplaceText(GetDlgItem(page, kArchive), WindowsPath(root / "archive")));
-  REQUIRE(driver.ReplaceText(GetDlgItem(page, kError), WindowsPath(root / "error")));
-  REQUIRE(driver.Click(GetDlgItem(page, IDOK)));
+  // The page runs on the companion's thread: its fields are filled directly, which typing
+  // across two threads' focus cannot promise.
+  const std::pair<int, std::string> fields[] = {{kName, "Incoming"},
+                                                {kInput, (root / "in").string()},
+                                                {kOutput, (root / "out").string()},
+                                                {kArchive, (root / "archive").string()},
+                                                {kError, (root / "error").string()}};
+  for (const auto& [id, text] : fields) {
+    REQUIRE(SetDlgItemTextA(page, id, text.c_str()));
+  }
+  REQUIRE(driver.Command(page, IDOK));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page); }));
 }
 
@@ -83,7 +107,7 @@ TEST_CASE("a hot folder writes what arrives, archives the source and keeps a dam
 
   AddFolder(driver, companion, root);
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStart)); }));
-  REQUIRE(driver.Click(GetDlgItem(companion, kStart)));
+  REQUIRE(driver.Command(companion, kStart));
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStop)); }));
 
   vq::testing::WriteRedPatchPicture(root / "in" / "photo.psd", 120, 80,
@@ -121,6 +145,31 @@ TEST_CASE("a hot folder writes what arrives, archives the source and keeps a dam
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return (companion = CompanionWindow()) != nullptr; }),
                   driver.Failure());
   CHECK(SendDlgItemMessageA(companion, kList, LB_GETCOUNT, 0, 0) == 1);
+
+  // The folder's JPEG options are chosen in the system's own dialog, over the companion's.
+  REQUIRE(driver.Command(companion, kEdit));
+  HWND page = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    page = FindWindowA(nullptr, "Hot Folder");
+    return page != nullptr && IsWindowVisible(page);
+  }));
+  REQUIRE(driver.Command(page, kJpegOptions));
+  HWND jpeg = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "JPEG Options" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(jpeg != nullptr, driver.Failure());
+  REQUIRE(driver.ReplaceText(GetDlgItem(jpeg, IDC_JPEG_QUALITY), "55"));
+  // The dialog takes a typed quality a moment later, and shows it on its slider.
+  REQUIRE(driver.WaitUntil(
+      [&] { return SendDlgItemMessageA(jpeg, IDC_JPEG_QUALITY_SLIDER, TBM_GETPOS, 0, 0) == 55; }));
+  REQUIRE(driver.Click(GetDlgItem(jpeg, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(jpeg); }));
+  // The system answers once its dialog has gone.
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(page, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(page); }));
+  const std::regex chosenQuality(R"(<jpegOptions_quality>\s*55(\.0+)?\s*<)");
+  REQUIRE(driver.WaitUntil(
+      [&] { return std::regex_search(StoredDocument(driver.SettingsRoot()), chosenQuality); }));
   REQUIRE(driver.Command(companion, IDCANCEL));
   REQUIRE_MESSAGE(
       driver.WaitUntil([&] { return CompanionWindow() == nullptr && IsWindowVisible(main); }),
