@@ -631,7 +631,9 @@ bool Driver::ReplaceText(HWND field, const std::string& text) {
   const auto focused = [&] {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    return GetGUIThreadInfo(hostThreadId_, &info) && info.hwndFocus == field;
+    // The field's own thread: a companion library's windows run on a thread of their own.
+    const DWORD thread = GetWindowThreadProcessId(field, nullptr);
+    return GetGUIThreadInfo(thread != 0 ? thread : hostThreadId_, &info) && info.hwndFocus == field;
   };
   bool clicked = false;
   for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {

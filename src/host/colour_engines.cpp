@@ -25,6 +25,7 @@
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
+#include "host/hot_folder_connection.h"
 #include "host/job_entry_connection.h"
 #include "host/job_run_connection.h"
 #include "host/job_add_connection.h"
@@ -247,6 +248,7 @@ void StartChainServices() {
   ConnectJobRuns();
   ConnectJobAdding();
   ConnectJobManager();
+  ConnectHotFolders();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

@@ -47,6 +47,8 @@
 #include "host/zoom_menu.h"
 #include "jobs/iptc/iptc_image_editing.h"
 #include "host/main_window_zoom.h"
+#include "jobs/hotfolder/hot_folder_service.h"
+#include "jobs/job_editing.h"
 #include "lighttable/light_table_window.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
@@ -530,6 +532,9 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_PRINTER_WIZARD:
       RunPrinterWizard(window, PluginState().transparencyMode != 0);
+      return TRUE;
+    case IDC_MAIN_HOT_FOLDER:
+      if (!IsEditingJob()) RunHotFolder(window);
       return TRUE;
     case IDC_MAIN_EJECT:
       // Ctrl ejects, a plain click loads; the image file's feeder has nothing to move.

@@ -9,6 +9,7 @@
 #include "core/win32_handles.h"
 #include "core/module_instance.h"
 #include "host/button_faces.h"
+#include "jobs/hotfolder/hot_folder_service.h"
 #include "host/colour_engines.h"
 #include "host/companion_bridge.h"
 #include "host/main_window_state.h"
@@ -381,6 +382,8 @@ void RefreshToolPaletteIcons(HWND window) {
 }
 
 bool IsPaletteToolAvailable(std::int32_t itemId) {
+  // Hot folders have no interface but the companion library's dialog.
+  if (itemId == IDC_MAIN_HOT_FOLDER) return HotFolderServiceAvailable();
   for (const std::int32_t id : kAvailableTools) {
     if (id == itemId) {
       return true;

@@ -17,7 +17,14 @@ constexpr int kAlertTextCapacity = 256;  // 255 characters and the terminator
 // characters fit it whole.
 constexpr std::size_t kAlertLineWidth = 52;
 
+// How many AlertsSilenced live; only the user-interface thread shows alerts.
+int& SilencedDepth() {
+  static int depth = 0;
+  return depth;
+}
+
 int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
+  if (SilencedDepth() > 0) return yesNo ? IDNO : IDOK;
   if (Shell().answerAlert) return Shell().answerAlert(caption, text, yesNo);
   if (!owner) owner = GetActiveWindow();
   const UINT buttons = yesNo ? MB_YESNO : MB_OK;
@@ -26,6 +33,9 @@ int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
 }
 
 }  // namespace
+
+AlertsSilenced::AlertsSilenced() { ++SilencedDepth(); }
+AlertsSilenced::~AlertsSilenced() { --SilencedDepth(); }
 
 int ShowAlert(HMODULE module, int captionId, int textId, bool yesNo, HWND owner) {
   char caption[kAlertTextCapacity];

@@ -12,6 +12,16 @@ int ShowComposedAlert(HMODULE module, int captionId, int textId1, int textId2 = 
                       int textId4 = 0);
 int ShowTextAlert(HMODULE module, int captionId, const char* text, bool yesNo);
 
+// While one of these lives, no box is shown: each alert answers as if its box was closed
+// (IDOK, or IDNO for a question). Unattended processing keeps going this way.
+class AlertsSilenced {
+ public:
+  AlertsSilenced();
+  ~AlertsSilenced();
+  AlertsSilenced(const AlertsSilenced&) = delete;
+  AlertsSilenced& operator=(const AlertsSilenced&) = delete;
+};
+
 // True on the NT platform from version 5 on.
 [[nodiscard]] bool IsWindowsNt5OrLater();
 
