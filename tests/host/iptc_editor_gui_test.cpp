@@ -104,7 +104,7 @@ HWND NameField(HWND box) {
   HWND found = nullptr;
   EnumChildWindows(
       box,
-      [](HWND w, LPARAM out) -> BOOL {
+      [](HWND w, LPARAM out) CALLBACK -> BOOL {
         if (Driver::ClassName(w) != "Edit" || !IsWindowVisible(w)) return TRUE;
         *reinterpret_cast<HWND*>(out) = w;
         return FALSE;

@@ -43,6 +43,13 @@ std::string Dataset(const std::optional<IptcStream>& stream, std::uint8_t datase
   return {at, at + static_cast<std::ptrdiff_t>(cursor.found->valueLength)};
 }
 
+// The first visible window of a thread.
+BOOL CALLBACK FirstVisibleWindow(HWND w, LPARAM out) {
+  if (!IsWindowVisible(w)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
 // The editor running on its own thread over two images.
 class EditorRun {
  public:
@@ -62,14 +69,7 @@ class EditorRun {
     });
     for (int tries = 0; tries < 500 && dialog_ == nullptr; ++tries) {
       const DWORD thread = threadId_;
-      EnumThreadWindows(
-          thread,
-          [](HWND w, LPARAM out) -> BOOL {
-            if (!IsWindowVisible(w)) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&dialog_));
+      EnumThreadWindows(thread, FirstVisibleWindow, reinterpret_cast<LPARAM>(&dialog_));
       if (dialog_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
