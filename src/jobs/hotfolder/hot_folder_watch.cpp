@@ -112,7 +112,9 @@ std::optional<std::string> HotFolderOutputPath(const std::string& outputFolder,
     const std::string suffix = n == 0 ? std::string() : "_" + std::to_string(n);
     if (suffix.size() + extension.size() >= kHotFolderNameMax) return std::nullopt;
     const std::size_t room = kHotFolderNameMax - suffix.size() - extension.size();
-    const std::string name = base.substr(0, std::min(base.size(), room)) + suffix + extension;
+    std::string name = base.substr(0, std::min(base.size(), room));
+    name += suffix;
+    name += extension;
     if (name == extension) return std::nullopt;
     std::string path = folder + name;
     if (!exists(path)) return path;
