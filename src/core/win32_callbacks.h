@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/callback_guard.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 
@@ -45,10 +46,31 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
   return handled ? result : CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Thread entries: exit code 1 after an exception.
+// A thread whose code lives in this module, holding a reference on the module from before
+// it is created until its last instruction: a host that unloads the module while the thread
+// still runs (or has not yet begun) leaves it on mapped code. Its exit code is 1 after an
+// exception. Null when it cannot start.
 template <CallbackName Name, DWORD (*Body)(void*)>
-DWORD WINAPI ThreadProc(void* parameter) noexcept {
-  return GuardCallback(Name.View(), DWORD{1}, [&] { return Body(parameter); });
+[[nodiscard]] KernelHandle StartModuleThread(void* parameter, DWORD flags = 0) {
+  HMODULE pin = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&StartModuleThread<Name, Body>), &pin)) {
+    return {};
+  }
+  UniqueModule reference(pin);
+  struct Start {
+    static DWORD WINAPI Proc(void* given) noexcept {
+      const DWORD code = GuardCallback(Name.View(), DWORD{1}, [&] { return Body(given); });
+      HMODULE self = nullptr;
+      GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&Proc), &self);
+      FreeLibraryAndExitThread(self, code);
+    }
+  };
+  KernelHandle thread(CreateThread(nullptr, 0, &Start::Proc, parameter, flags, nullptr));
+  if (thread) (void)reference.Release();  // the thread gives it back as it ends
+  return thread;
 }
 
 }  // namespace vq

@@ -116,11 +116,12 @@ int LoadCompanionLibrary() {
 void StartCompanionThread() {
   CompanionEntryPoints& binding = Binding();
   if (!binding.createApplication || binding.companionThread) return;
-  HANDLE thread = CreateThread(nullptr, 0, ThreadProc<"CompanionThreadProc", CompanionThread>,
-                               nullptr, CREATE_SUSPENDED, nullptr);
+  // The thread keeps the module loaded: a host may unload it after a prepare with no finish.
+  KernelHandle thread =
+      StartModuleThread<"CompanionThreadProc", CompanionThread>(nullptr, CREATE_SUSPENDED);
   if (!thread) return;
-  binding.companionThread = thread;
-  ResumeThread(thread);
+  binding.companionThread = thread.Release();
+  ResumeThread(binding.companionThread);
 }
 
 void StopCompanionThread() {

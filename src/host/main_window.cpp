@@ -544,8 +544,7 @@ void OnSizing(HWND window, MainWindowSession& g, WPARAM edge, RECT* proposed) {
     return;
   }
   if (!g.resizeWatcher) {
-    g.resizeWatcher = KernelHandle(CreateThread(
-        nullptr, 0, ThreadProc<"ResizeWatcherThread", ResizeWatcher>, window, 0, nullptr));
+    g.resizeWatcher = StartModuleThread<"ResizeWatcherThread", ResizeWatcher>(window);
   }
   if (g.sizeChangeGuard) {
     ConstrainMainWindowRect(window, static_cast<int>(edge), proposed);
