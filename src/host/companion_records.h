@@ -1,19 +1,15 @@
 #pragma once
-// The records exchanged with the companion dialog library: the 264-byte message, the state
-// of its Basic dialog and of its printer wizard, and the library's requests. Addresses are
-// as wide as the platform's; every other field keeps its place, so the 32-bit layout is the
-// library's own.
+// The records exchanged with the companion dialog library: the state of its Basic dialog and
+// of its printer wizard, the library's requests and the messages the system sends.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 
+#include "core/companion_message.h"
+
 namespace vq {
 
-// The system's message entry, which the library calls with a LibraryRequest.
-using CompanionEntry = void (*)(const void* request);  // the C calling convention
-
-inline constexpr std::size_t kCompanionPayloadBytes = 256;
 inline constexpr std::size_t kCompanionTextBytes = 256;
 
 enum class CompanionCode : std::int32_t {
@@ -27,12 +23,6 @@ enum class CompanionCode : std::int32_t {
 };
 
 #pragma pack(push, 4)
-
-struct CompanionMessage {
-  std::int32_t code;
-  std::int32_t reserved;
-  std::uint8_t payload[kCompanionPayloadBytes];
-};
 
 // Name and code of one entry of the Basic dialog's lists.
 struct CompanionListEntry {
@@ -94,10 +84,6 @@ struct LibraryRequest {
 
 #pragma pack(pop)
 
-// Beyond the address the 64-bit layout moves everything by the address's extra width.
-inline constexpr std::size_t kAddressGrowth = sizeof(void*) - 4;
-
-static_assert(sizeof(CompanionMessage) == 264);
 static_assert(sizeof(CompanionListEntry) == 260);
 static_assert(offsetof(BasicModeRecord, scanWindowLeft) == 4 + kAddressGrowth);
 static_assert(offsetof(BasicModeRecord, title) == 16 + kAddressGrowth);

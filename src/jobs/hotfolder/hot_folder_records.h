@@ -1,20 +1,16 @@
 #pragma once
 // The records that cross to the companion library's hot-folder dialog: the state that opens
 // it, the commands it sends back, the queue it hands over and its requests. The library is
-// built from this header too. The callback's address is as wide as the platform's; every
-// other field keeps its place after it, so the 32-bit layout is the library's own.
+// built from this header too.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
+#include "core/companion_message.h"
 #include "formats/output_options.h"
 #include "prefs/hot_folder_document.h"
 
 namespace vq {
-
-// The system's entry for the dialog's commands: a HotFolderCommand followed by its payload.
-// The library may call it from its own thread.
-using HotFolderCallbackEntry = void (*)(const void* command);  // the C calling convention
 
 inline constexpr int kHotFolderCapacity = 100;
 inline constexpr int kHotFolderPresetCapacity = 100;
@@ -50,8 +46,8 @@ struct HotFolderPreset {
 };
 
 struct HotFolderState {
-  HotFolderCallbackEntry callback;
-  std::int32_t kind;  // kHotFolderStateKind
+  CompanionEntry callback;  // called with a HotFolderCommand followed by its payload
+  std::int32_t kind;        // kHotFolderStateKind
   char title[256];
   HotFolderPreset settingsSets[kHotFolderPresetCapacity];
   HotFolderPreset optionPresets[kHotFolderPresetCapacity];
@@ -87,17 +83,15 @@ struct HotFolderPictureHead {
 
 #pragma pack(pop)
 
-inline constexpr std::size_t kHotFolderAddressGrowth = sizeof(void*) - 4;
-
 static_assert(sizeof(HotFolderPreset) == 516);
-static_assert(offsetof(HotFolderState, kind) == 4 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, title) == 8 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, settingsSets) == 264 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, optionPresets) == 51864 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, count) == 103464 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, folders) == 103468 + kHotFolderAddressGrowth);
-static_assert(offsetof(HotFolderState, capacity) == 238668 + kHotFolderAddressGrowth);
-static_assert(sizeof(HotFolderState) == 238672 + kHotFolderAddressGrowth);
+static_assert(offsetof(HotFolderState, kind) == 4 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, title) == 8 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, settingsSets) == 264 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, optionPresets) == 51864 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, count) == 103464 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, folders) == 103468 + kAddressGrowth);
+static_assert(offsetof(HotFolderState, capacity) == 238668 + kAddressGrowth);
+static_assert(sizeof(HotFolderState) == 238672 + kAddressGrowth);
 static_assert(sizeof(HotFolderCommand) == 8);
 static_assert(sizeof(HotFolderQueue) == 135204);
 static_assert(sizeof(HotFolderRequest) == 32);
