@@ -31,6 +31,7 @@
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/shell_services.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_store.h"
 
@@ -53,18 +54,15 @@ HWND MainWindow() { return Shell().mainWindow != nullptr ? Shell().mainWindow() 
 
 // The main window is disabled under the dialog: a press on it arrives as one on its frame
 // that hits nothing, with the screen point the dialog maps into the preview itself.
-LRESULT WatchMainWindow(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+bool WatchMainWindow(UINT message, const MOUSEHOOKSTRUCT& mouse) {
   const HWND main = MainWindow();
-  if (code == HC_ACTION && mouse != nullptr && main != nullptr &&
-      (wParam == WM_NCLBUTTONDOWN || wParam == WM_LBUTTONDOWN) &&
-      (mouse->hwnd == main || IsChild(main, mouse->hwnd))) {
-    if (const auto dialog = static_cast<HWND>(GetPropA(main, kPickTargetProperty))) {
-      PostMessageA(dialog, kPreviewPickMessage, 0, MAKELPARAM(mouse->pt.x, mouse->pt.y));
-      return 1;
-    }
+  if (main == nullptr || (message != WM_NCLBUTTONDOWN && message != WM_LBUTTONDOWN) ||
+      (mouse.hwnd != main && !IsChild(main, mouse.hwnd))) {
+    return false;
   }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+  const auto dialog = static_cast<HWND>(GetPropA(main, kPickTargetProperty));
+  return dialog != nullptr &&
+         PostMessageA(dialog, kPreviewPickMessage, 0, MAKELPARAM(mouse.pt.x, mouse.pt.y)) != FALSE;
 }
 
 // A mask-tool button tells the dialog of a press and leaves it to the dialog, which watches
@@ -166,7 +164,7 @@ class SelectiveColourDialog final : public ToolDialog {
   // The matrix the presets work on: the frame's twelve- or six-colour values.
   TwelveColourMatrix matrix_{};
   ColourPresetPage presets_;
-  UniqueHook hook_;
+  ThreadMouseWatch mouseWatch_;
   SelectiveColourState fallbackState_;
   SelectiveColourState fallbackSixState_;
   bool picking_ = false;
@@ -215,8 +213,7 @@ bool SelectiveColourDialog::OnInit() {
   TakeUndoCopy();
   if (const HWND main = MainWindow()) {
     SetPropA(main, kPickTargetProperty, w);
-    hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"SelectiveColourPickHook", WatchMainWindow>,
-                                  nullptr, GetCurrentThreadId()));
+    mouseWatch_.Start(WatchMainWindow);
   }
   return true;
 }
@@ -665,7 +662,7 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       }
       redEye_.reset();
       layerMask_.reset();
-      hook_.Reset();
+      mouseWatch_.Stop();
       if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);
       page_.reset();
       return false;

@@ -22,9 +22,6 @@ constexpr COLORREF kDetailColour = RGB(255, 255, 0);
 constexpr COLORREF kHoverColour = RGB(0, 128, 255);
 constexpr int kXorPenWidth = 2;
 
-// The views of the dialog that runs on this thread: the mouse hook reaches them here.
-thread_local DescratchPreview* hooked = nullptr;
-
 LRESULT NavigatorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* views = reinterpret_cast<DescratchPreview*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (views != nullptr) return views->NavigatorMessage(window, message, wParam, lParam);
@@ -36,15 +33,6 @@ LRESULT NavigatorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-  if (code == HC_ACTION && mouse != nullptr && hooked != nullptr &&
-      hooked->MainWindowMouse(static_cast<UINT>(wParam), *mouse)) {
-    return 1;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 RECT ToRect(const PixelBox& box) { return {box.left, box.top, box.right, box.bottom}; }
@@ -172,16 +160,15 @@ bool DescratchPreview::Attach(HWND dialog, HWND navigator, HWND mainPreview,
   SetWindowLongPtrA(navigator_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The main window is disabled while the dialog runs: its mouse arrives as non-client
   // messages, which a hook on this thread takes over the main preview.
-  hooked = this;
-  hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"DescratchMouseHook", MouseHook>, nullptr,
-                                GetCurrentThreadId()));
+  mouseWatch_.Start([this](UINT message, const MOUSEHOOKSTRUCT& mouse) {
+    return MainWindowMouse(message, mouse);
+  });
   InvalidateRect(navigator_, nullptr, FALSE);
   return true;
 }
 
 void DescratchPreview::Detach() {
-  hook_.Reset();
-  if (hooked == this) hooked = nullptr;
+  mouseWatch_.Stop();
   if (navigator_ != nullptr &&
       GetWindowLongPtrA(navigator_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
     SetWindowLongPtrA(navigator_, GWLP_USERDATA, 0);

@@ -32,6 +32,7 @@
 #include "dust/mapped_preview_image.h"
 #include "dust/navigator_geometry.h"
 #include "ui/frame_settings.h"
+#include "ui/thread_mouse_watch.h"
 
 namespace vq {
 
@@ -225,7 +226,7 @@ class DescratchPreview {
   // While an update after a mask change renders: the changed area of each set by the name
   // the set carries for the time.
   std::vector<std::pair<std::string, DustMask>> changedAreas_;
-  UniqueHook hook_;
+  ThreadMouseWatch mouseWatch_;
 };
 
 }  // namespace vq

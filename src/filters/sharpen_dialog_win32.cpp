@@ -36,6 +36,7 @@
 #include "ui/progress_window.h"
 #include "ui/record_lists.h"
 #include "ui/shell_services.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_store.h"
 
@@ -141,24 +142,21 @@ void Check(HWND dialog, int id, bool on) {
 // The main window is disabled under the dialog: a press on it arrives as one on its frame
 // that hits nothing. In pick mode a press over the main preview is the pick; the press and
 // the moves over the window are swallowed, the moves showing the pick cursor.
-LRESULT WatchMainWindow(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+bool WatchMainWindow(UINT message, const MOUSEHOOKSTRUCT& mouse) {
   const HWND main = MainWindow();
-  if (code == HC_ACTION && mouse != nullptr && main != nullptr &&
-      (mouse->hwnd == main || IsChild(main, mouse->hwnd))) {
-    if (const auto dialog = static_cast<HWND>(GetPropA(main, kPickTargetProperty))) {
-      if (wParam == WM_NCLBUTTONDOWN || wParam == WM_LBUTTONDOWN) {
-        if (PointInItem(main, kMainPreviewItem, mouse->pt))
-          PostMessageA(dialog, kPickMessage, 0, MAKELPARAM(mouse->pt.x, mouse->pt.y));
-        return 1;
-      }
-      if (wParam == WM_NCMOUSEMOVE || wParam == WM_MOUSEMOVE) {
-        SetCursor(LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(IDCUR_SHARPEN_PICK)));
-        return 1;
-      }
-    }
+  if (main == nullptr || (mouse.hwnd != main && !IsChild(main, mouse.hwnd))) return false;
+  const auto dialog = static_cast<HWND>(GetPropA(main, kPickTargetProperty));
+  if (dialog == nullptr) return false;
+  if (message == WM_NCLBUTTONDOWN || message == WM_LBUTTONDOWN) {
+    if (PointInItem(main, kMainPreviewItem, mouse.pt))
+      PostMessageA(dialog, kPickMessage, 0, MAKELPARAM(mouse.pt.x, mouse.pt.y));
+    return true;
   }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+  if (message == WM_NCMOUSEMOVE || message == WM_MOUSEMOVE) {
+    SetCursor(LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(IDCUR_SHARPEN_PICK)));
+    return true;
+  }
+  return false;
 }
 
 // The panes pass their presses, moves and cursor requests to the dialog.
@@ -276,7 +274,7 @@ class SharpenDialog final : public ToolDialog {
   int lastWidth_ = 0;
   GdiObject<HBITMAP> simpleBitmap_;
   GdiObject<HBITMAP> expertBitmap_;
-  UniqueHook hook_;
+  ThreadMouseWatch mouseWatch_;
   HWND sizeGrip_ = nullptr;
 };
 
@@ -325,10 +323,7 @@ bool SharpenDialog::OnInit() {
   pendingEdit_ = kNone;
   SetTimer(w, kRevertTimer, kRevertTimerMs, nullptr);
   SetTimer(w, kReadButtonTimer, kReadButtonTimerMs, nullptr);
-  if (const HWND main = MainWindow()) {
-    hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"SharpenPickHook", WatchMainWindow>, nullptr,
-                                  GetCurrentThreadId()));
-  }
+  if (MainWindow() != nullptr) mouseWatch_.Start(WatchMainWindow);
   // Ctrl+Z first goes back to the frame as the dialog found it.
   TakeUndoCopy();
   return true;
@@ -1114,7 +1109,7 @@ bool SharpenDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       KillTimer(Window(), kRevertTimer);
       KillTimer(Window(), kReadButtonTimer);
       LeavePickMode();
-      hook_.Reset();
+      mouseWatch_.Stop();
       SaveDialogSize();
       for (const int pane : {IDC_SHARPEN_BEFORE, IDC_SHARPEN_AFTER})
         RemoveWindowSubclass(GetDlgItem(Window(), pane), kPaneProc, kPaneSubclass);

@@ -53,6 +53,7 @@
 #include "ui/owner_state_accessors.h"
 #include "ui/module_resources.h"
 #include "ui/progress_window.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_records.h"
 #include "ui/window_state_store.h"
@@ -767,17 +768,14 @@ bool It8CalibrationDialog::Mouse(WPARAM message, POINT screen) {
 
 // The main window is disabled under the dialog: its presses arrive as presses on its frame
 // that hit nothing, and the dialog takes them for the target.
-LRESULT TargetMouseHook(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-  MainWindowSession* const g = RunningMainWindow();
+bool TargetMouse(UINT message, const MOUSEHOOKSTRUCT& mouse) {
   const HWND main = PluginState().mainWindow;
-  if (code == HC_ACTION && mouse != nullptr && g != nullptr && main != nullptr &&
-      (mouse->hwnd == main || IsChild(main, mouse->hwnd))) {
-    if (auto* dialog = static_cast<It8CalibrationDialog*>(GetPropA(main, kEditorProperty))) {
-      if (dialog->Mouse(wParam, mouse->pt)) return 1;
-    }
+  if (RunningMainWindow() == nullptr || main == nullptr ||
+      (mouse.hwnd != main && !IsChild(main, mouse.hwnd))) {
+    return false;
   }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
+  auto* dialog = static_cast<It8CalibrationDialog*>(GetPropA(main, kEditorProperty));
+  return dialog != nullptr && dialog->Mouse(message, mouse.pt);
 }
 
 // The patch grid of the overlay, in the preview's pixels.
@@ -852,8 +850,8 @@ void RunIt8Calibration(HWND mainWindow) {
   {
     It8CalibrationDialog dialog(mainWindow, *g, automatic);
     SetPropA(mainWindow, kEditorProperty, &dialog);
-    const UniqueHook hook(SetWindowsHookExA(
-        WH_MOUSE, HookProc<"It8TargetMouseHook", TargetMouseHook>, nullptr, GetCurrentThreadId()));
+    ThreadMouseWatch mouseWatch;
+    mouseWatch.Start(TargetMouse);
     EnableOwnWindows(false);
     dialog.RunModelessDialog();
     EnableOwnWindows(true);

@@ -29,6 +29,7 @@
 #include "retouch/pixel_cloning_session.h"
 #include "retouch/resource_ids.h"
 #include "ui/dialog_items.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_records.h"
 #include "ui/window_state_store.h"
@@ -48,7 +49,7 @@ constexpr UINT_PTR kSizeCorrectionTimer = 5030;
 constexpr UINT kSizeCorrectionTimerMs = 100;
 
 class PixelCloningDialog;
-// A hook procedure has no user data: the dialog that paints on this thread's preview.
+// The dialog that paints on this thread's preview, for the preview's renders.
 thread_local PixelCloningDialog* painting = nullptr;
 
 // The frame's whole rectangle on the display image (the picture in its own axes).
@@ -120,7 +121,6 @@ class PixelCloningDialog final : public ToolDialog {
   void Undo() override;
 
  private:
-  static LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam);
   bool TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse);
   [[nodiscard]] std::optional<PixelPoint> DisplayPoint(POINT screen) const;
   void SetSizes(double width, double height);
@@ -142,7 +142,7 @@ class PixelCloningDialog final : public ToolDialog {
   CloneWorkFile workFile_;
   CloneWorkPixels work_;
   CloneFrameGeometry geometry_;
-  UniqueHook hook_;
+  ThreadMouseWatch mouseWatch_;
   double minSize_ = 0.01, maxSize_ = 1.0;
   double width_ = kDefaultBrushInches, height_ = kDefaultBrushInches;
   CloneBrush brush_;
@@ -228,8 +228,8 @@ bool PixelCloningDialog::OnInit() {
   SetTimer(Window(), kSizeCorrectionTimer, kSizeCorrectionTimerMs, nullptr);
   // The main window is disabled while the dialog runs: its mouse messages arrive as
   // non-client ones, which the hook takes on the preview.
-  hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"PixelCloningMouseHook", &MouseHook>, nullptr,
-                                GetCurrentThreadId()));
+  mouseWatch_.Start(
+      [this](UINT message, const MOUSEHOOKSTRUCT& mouse) { return TakeMouse(message, mouse); });
   return true;
 }
 
@@ -420,7 +420,7 @@ bool PixelCloningDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, I
       return false;
     case WM_DESTROY:
       KillTimer(Window(), kSizeCorrectionTimer);
-      hook_.Reset();
+      mouseWatch_.Stop();
       HideOutline();
       if (session_ && !committed_) Restore();
       session_.reset();
@@ -525,15 +525,6 @@ void PixelCloningDialog::RefreshCopies(const PackedDib& display) {
 // Cancel: the preview as it was when the dialog opened (the frame itself is restored by the
 // frame of the dialog, its record never changed).
 void PixelCloningDialog::Restore() { session_->RestoreStart(); }
-
-LRESULT PixelCloningDialog::MouseHook(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-  if (code == HC_ACTION && mouse != nullptr && painting != nullptr &&
-      painting->TakeMouse(static_cast<UINT>(wParam), *mouse)) {
-    return 1;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 std::optional<PixelPoint> PixelCloningDialog::DisplayPoint(POINT screen) const {
   const FramePreview* const preview = CurrentFramePreview();

@@ -17,6 +17,7 @@
 #include "retouch/region_tracking.h"
 #include "retouch/resource_ids.h"
 #include "retouch/stored_regions.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_records.h"
 #include "ui/window_state_store.h"
@@ -50,7 +51,6 @@ class RedEyeDialog final : public ToolDialog {
   void Undo() override;
 
  private:
-  static LRESULT MouseHook(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT KeyHook(int code, WPARAM wParam, LPARAM lParam);
   bool TakeMouse(UINT message, const MOUSEHOOKSTRUCT& mouse);
   bool TakeKey(const MSG& msg);
@@ -68,7 +68,7 @@ class RedEyeDialog final : public ToolDialog {
   void ShowOffButton() const;
 
   HWND main_ = nullptr;
-  UniqueHook hook_;
+  ThreadMouseWatch mouseWatch_;
   UniqueHook keyHook_;
   // The region the frame named at the opening, given back by Cancel when it went meanwhile:
   // with the name restored and no record, the correction would have no bounds.
@@ -91,8 +91,8 @@ bool RedEyeDialog::OnInit() {
   // The main window is disabled while the dialog runs: its mouse messages arrive as
   // non-client ones, which the hook takes on the preview. Only this thread's are watched.
   marking = this;
-  hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"RedEyeMouseHook", &MouseHook>, nullptr,
-                                GetCurrentThreadId()));
+  mouseWatch_.Start(
+      [this](UINT message, const MOUSEHOOKSTRUCT& mouse) { return TakeMouse(message, mouse); });
   // Shift and Alt over the preview show at once what a rectangle would do.
   keyHook_.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"RedEyeKeyHook", &KeyHook>, nullptr,
                                    GetCurrentThreadId()));
@@ -162,7 +162,7 @@ void RedEyeDialog::Undo() {
 
 // Cancel gives the frame back after the window went; the region it named comes back first.
 void RedEyeDialog::Close() {
-  hook_.Reset();
+  mouseWatch_.Stop();
   keyHook_.Reset();
   if (marking == this) marking = nullptr;
   KillTimer(Window(), kOffButtonTimer);
@@ -245,15 +245,6 @@ void RedEyeDialog::ShowOffButton() const {
   const HWND off = GetDlgItem(Window(), IDC_RED_EYE_OFF);
   const BOOL enable = HasRegion() ? TRUE : FALSE;
   if ((IsWindowEnabled(off) != FALSE) != (enable != FALSE)) EnableWindow(off, enable);
-}
-
-LRESULT RedEyeDialog::MouseHook(int code, WPARAM wParam, LPARAM lParam) {
-  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-  if (code == HC_ACTION && mouse != nullptr && marking != nullptr &&
-      marking->TakeMouse(static_cast<UINT>(wParam), *mouse)) {
-    return 1;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // The main window's presses and moves over the preview: a press starts the gesture, a move

@@ -25,6 +25,7 @@
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/shell_services.h"
+#include "ui/thread_mouse_watch.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_store.h"
@@ -39,10 +40,6 @@ constexpr int kPageTopOffset = 30;
 constexpr int kTabFactors = 0;
 constexpr int kTabSixColour = 1;
 constexpr int kPositionSlot = static_cast<int>(PositionSlotId::RgbToGrey);
-
-class GreyConversionDialog;
-// A hook procedure has no user data: the dialog that picks colours on this thread.
-thread_local GreyConversionDialog* picking = nullptr;
 
 constexpr int kSectorBars[kGreySectorBars] = {
     IDC_GREY_MATRIX_RED_SLIDER,  IDC_GREY_MATRIX_GREEN_SLIDER,   IDC_GREY_MATRIX_BLUE_SLIDER,
@@ -136,10 +133,9 @@ class GreyConversionDialog final : public ToolDialog {
     // The main window is disabled while the dialog runs: its mouse messages arrive as
     // non-client ones, which the hook takes on the preview.
     MoveToSavedPosition(Window(), kPositionSlot);
-    picking = this;
-    previewHook_.Reset(SetWindowsHookExA(
-        WH_MOUSE, HookProc<"GreyPreviewMouseHook", &GreyConversionDialog::PreviewMouseHook>,
-        nullptr, GetCurrentThreadId()));
+    mouseWatch_.Start([this](UINT message, const MOUSEHOOKSTRUCT& mouse) {
+      return TakePreviewMouse(message, mouse);
+    });
     char title[128] = {};
     if (LoadStringA(ModuleInstance(), IDS_GREY_DIALOG_TITLE, title, sizeof title) > 0) {
       char caption[160] = {};
@@ -222,23 +218,13 @@ class GreyConversionDialog final : public ToolDialog {
     }
     if (message == WM_WINDOWPOSCHANGED) SavePositionIfMoved(kPositionSlot, lParam);
     if (message == WM_DESTROY) {
-      previewHook_.Reset();
-      if (picking == this) picking = nullptr;
+      mouseWatch_.Stop();
       ClosePage();
     }
     return false;
   }
 
   // --- colour picking on the main preview ---
-
-  static LRESULT PreviewMouseHook(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-    if (code == HC_ACTION && mouse != nullptr && picking != nullptr &&
-        picking->TakePreviewMouse(static_cast<UINT>(wParam), *mouse)) {
-      return 1;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
 
   // A non-client move or press on the main window over its preview: the cursor shows the
   // picker, and a press picks the colour there. True when the message is swallowed.
@@ -581,7 +567,7 @@ class GreyConversionDialog final : public ToolDialog {
 
   GreyConversionLayer& layer_;
   GreyLightnessDefaults opened_{};
-  UniqueHook previewHook_;
+  ThreadMouseWatch mouseWatch_;
   HWND page_ = nullptr;
   int pageId_ = 0;
   bool colourPreview_ = false;
