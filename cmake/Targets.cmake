@@ -45,9 +45,10 @@ function(vq_test name)
     # Test programs under Wine are run, not stepped through: they keep their symbols but not
     # their debug information, which would make each of them ten times larger.
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${target}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test
+                                  ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${target}>)
   else()
-    add_test(NAME ${name} COMMAND ${target})
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test $<TARGET_FILE:${target}>)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "VQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(VQ_WINDOWS)
