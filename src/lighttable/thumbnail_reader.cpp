@@ -8,7 +8,7 @@
 namespace vq {
 namespace {
 
-constexpr unsigned kMaxDecoders = 8;
+constexpr unsigned kMaxDecoders = 16;
 
 unsigned DecoderCount(unsigned asked) {
   if (asked != 0) return std::min(asked, kMaxDecoders);
@@ -186,7 +186,6 @@ void ThumbnailReader::Deliver(std::uint64_t sequence, std::optional<ThumbnailRea
 }
 
 void ThumbnailReader::Coordinate(std::uint64_t run, ThumbnailReaderSettings settings) {
-  LowerCurrentThreadPriority();
   std::string first;
   {
     const std::lock_guard lock(mutex_);
@@ -210,6 +209,9 @@ void ThumbnailReader::Coordinate(std::uint64_t run, ThumbnailReaderSettings sett
       GuardCallback("ThumbnailDecoder", [&] { Work(run, settings); });
     });
   }
+  // Lowered only once the decoders run: where threads take their maker's priority, they would
+  // otherwise stand two steps below normal.
+  LowerCurrentThreadPriority();
   for (std::thread& worker : workers) worker.join();
   if (held) (void)ReleaseFolderThumbnailCache();
   ThumbnailReaderEvent finished{ThumbnailReaderEvent::Kind::Finished};

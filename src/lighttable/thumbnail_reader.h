@@ -32,7 +32,7 @@ struct ThumbnailJob {
 struct ThumbnailReaderSettings {
   PixelSize box{128, 128};      // the item's thumbnail box
   PixelSize minimum{512, 512};  // rendered and stored at least at this size
-  unsigned decoders = 0;        // parallel decoders; 0: as many as the machine offers, up to 8
+  unsigned decoders = 0;        // parallel decoders; 0: as many as the machine offers, up to 16
   bool storeInCache = true;     // false on read-only media: thumbnails are only shown
 };
 
