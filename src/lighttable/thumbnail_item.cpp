@@ -271,28 +271,45 @@ void ThumbnailItem::SetThumbnailCached(bool on) { cached_ = on; }
 void ThumbnailItem::SetProgressValue(std::int32_t value) { progressValue_ = value; }
 void ThumbnailItem::SetProgressTotal(std::int32_t total) { progressTotal_ = total; }
 
+int ThumbnailItem::LoadSizeClass() const {
+  if (owner_ && owner_->GetPaneKind() == PaneKind::kZoomGrid) return owner_->GetSizeClass();
+  if (owner_ && owner_->GetPaneKind() == PaneKind::kPageView) return 6;
+  return 4;
+}
+
 bool ThumbnailItem::LoadThumbnail(ThumbnailLoad mode, bool forceSelectable,
                                   bool keepFileOrientation) {
   if (!pending_) return false;
-  int sizeClass = 4;
-  if (owner_ && owner_->GetPaneKind() == PaneKind::kZoomGrid) sizeClass = owner_->GetSizeClass();
-  if (owner_ && owner_->GetPaneKind() == PaneKind::kPageView) sizeClass = 6;
+  const int sizeClass = LoadSizeClass();
   const LightTableCallbacks* callbacks =
       owner_ && owner_->Host() ? owner_->Host()->Callbacks() : nullptr;
 
-  const PendingOrientation saved = orientation_;
   ItemThumbnail made;
   if (!displayPath_.empty() && thumbnailFromDisplayPath_)
     made = MakeItemThumbnail(callbacks, displayPath_, sizeClass, static_cast<int>(mode));
   if (!made.bitmap || made.placeholder)
     made = MakeItemThumbnail(callbacks, path_, sizeClass, static_cast<int>(mode));
   const bool gotBitmap = made.bitmap && !made.placeholder;
+  const bool done = made.cached || !made.hasImage || (!gotBitmap && mode == ThumbnailLoad::kCache);
+  AdoptThumbnail(std::move(made), forceSelectable, keepFileOrientation);
+  if (done) pending_ = false;
+  return gotBitmap;
+}
 
-  if (keepFileOrientation && !saved.Any() && made.hasImage) {
+bool ThumbnailItem::TakeReadThumbnail(const RenderedThumbnail& rendered, bool final) {
+  // A thumbnail of the display path's file is not what the reader read.
+  if (!pending_ || (!displayPath_.empty() && thumbnailFromDisplayPath_)) return false;
+  ItemThumbnail made = ItemThumbnailFrom(rendered, LoadSizeClass());
+  if (made.placeholder) return false;
+  AdoptThumbnail(std::move(made), true, true);
+  if (final || cached_) pending_ = false;
+  return true;
+}
+
+void ThumbnailItem::AdoptThumbnail(ItemThumbnail made, bool forceSelectable,
+                                   bool keepFileOrientation) {
+  if (keepFileOrientation && !orientation_.Any() && made.hasImage)
     SetOrientation(made.quarterTurn, made.flipHorizontal, made.flipVertical);
-  } else {
-    orientation_ = saved;
-  }
   hasImage_ = made.hasImage;
   cached_ = made.cached;
   const RECT thumb = thumbRect_;
@@ -309,8 +326,6 @@ bool ThumbnailItem::LoadThumbnail(ThumbnailLoad mode, bool forceSelectable,
     }
   }
   selectable_ = forceSelectable || hasImage_;
-  if (cached_ || !hasImage_ || (!gotBitmap && mode == ThumbnailLoad::kCache)) pending_ = false;
-  return gotBitmap;
 }
 
 bool ThumbnailItem::HasEmbeddedProfile() const { return embeddedProfile_; }

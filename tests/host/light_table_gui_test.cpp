@@ -40,24 +40,13 @@ bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
 }
 
-// An APP1 segment whose main directory holds only the orientation.
-vq::test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
-  return {0xE1, {'E', 'x',  'i',  'f', 0,
-                 0,   'I',  'I',  42,  0,
-                 8,   0,    0,    0,   1,
-                 0,   0x12, 0x01, 3,   0,
-                 1,   0,    0,    0,   static_cast<std::uint8_t>(orientation),
-                 0,   0,    0,    0,   0,
-                 0,   0}};
-}
-
 // Three pictures of different shapes and sizes (their pixels are twice as high as wide);
 // "b" stands on its side in its EXIF data.
 std::filesystem::path WritePictures(const std::filesystem::path& root, int extra = 0) {
   const std::filesystem::path folder = root / "Pictures";
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "a.jpg", 240, 60, 3, false);
-  const vq::test::JpegMarkerBlock turned[] = {OrientationSegment(6)};
+  const vq::test::JpegMarkerBlock turned[] = {vq::test::ExifOrientationSegment(6)};
   vq::test::WriteJpeg8(folder / "b.jpg", 300, 60, 3, false, turned);
   vq::test::WriteJpeg8(folder / "c.jpg", 400, 400, 3, false);
   for (int i = 0; i < extra; ++i) {
