@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/settings_root.h"
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
@@ -345,6 +346,63 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     CHECK(CellBackground(overview, 0) == CellBackground(overview, 2));
     SaveScreen("restarted");
     REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+}
+
+namespace {
+
+// Sets an option in the options document the last run stored.
+void StoreOption(const std::filesystem::path& root, const std::string& option,
+                 const std::string& value) {
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(entry.path());
+  }
+  REQUIRE(documents.size() == 1);
+  std::string text = vq::test::ReadText(documents[0].string());
+  const std::string open = "<" + option + ">";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</" + option + ">");
+  REQUIRE(start != std::string::npos);
+  REQUIRE(end > start);
+  text.replace(start + open.size(), end - start - open.size(), value);
+  REQUIRE(vq::test::WriteText(documents[0].string(), text));
+}
+
+}  // namespace
+
+TEST_CASE("the plug-in starts on the light table unless the options say otherwise") {
+  vq::testhost::DriverOptions options;
+  options.openLightTableAtStart = true;
+  Driver driver(options);
+  {
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    HWND table = driver.WaitForWindow(IsLightTable, 20s);
+    REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(500ms);
+    SaveScreen("light_table_at_start");
+    // The main window has stepped aside for it.
+    CHECK(driver.FindHostThreadWindow(IsMainWindow) == nullptr);
+    CHECK(GetForegroundWindow() == table);
+    REQUIRE(driver.Command(table, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  StoreOption(driver.SettingsRoot(), "General_Open_PXB_Start", "0");
+  {
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    HWND main = driver.WaitForWindow(IsMainWindow, 20s);
+    REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(1s);
+    SaveScreen("main_window_at_start");
+    CHECK(driver.FindHostThreadWindow(IsLightTable) == nullptr);
+    CHECK(IsWindowVisible(main));
+    // The browser button still opens it.
+    HWND table = OpenLightTable(driver, main);
+    CHECK(table != nullptr);
+    REQUIRE(driver.Command(table, IDCANCEL));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   }
 }
