@@ -162,6 +162,8 @@ class ThumbnailItem {
   [[nodiscard]] CellLayout Layout() const;
   void AdoptThumbnail(ItemThumbnail made, bool forceSelectable, bool keepFileOrientation);
   void DrawCellBackground(HDC dc, const RECT& cell);
+  void ForgetShownThumbnail();
+  [[nodiscard]] HBITMAP ThumbnailForDisplay();
   void DrawThumbnailOrIcon(HDC dc, const RECT& thumb);
   void DrawProgressBar(HDC dc, const RECT& thumb) const;
   void DrawTexts(HDC dc, const RECT& cell);
@@ -172,6 +174,8 @@ class ThumbnailItem {
   ThumbnailItem* previous_ = nullptr;
   ThumbnailItem* next_ = nullptr;
   GdiObject<HBITMAP> thumbnail_;
+  GdiObject<HBITMAP> shownThumbnail_;  // the thumbnail matched to the display, once made
+  bool shownThumbnailTried_ = false;
   RECT thumbRect_{};
   RECT bitmapRect_{};
   RECT cellRect_{};
