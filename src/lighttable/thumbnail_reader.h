@@ -100,8 +100,8 @@ class ThumbnailReader {
   std::vector<ThumbnailJob> misses_;   // no cache row: to be decoded
   std::vector<std::size_t> visible_;   // sorted; once given, it replaces the jobs' own flags
   bool visibleGiven_ = false;
-  std::size_t lookups_ = 0;         // cache look-ups under way
-  std::size_t visibleLookups_ = 0;  // of visible items
+  std::size_t lookups_ = 0;        // cache look-ups under way
+  std::size_t visibleInHand_ = 0;  // visible items being looked up or decoded
   std::uint64_t nextSequence_ = 0;
 
   std::mutex sinkMutex_;  // guards the delivery below and the calls of the sink
