@@ -193,6 +193,8 @@ bool Driver::Start(HostScript script) {
   // A second start loads the module afresh, as a host that was started again does; only the
   // settings folder is kept.
   plugin_.reset();
+  SetEnvironmentVariableW(kNoLightTableAtStartVariable,
+                          options_.openLightTableAtStart ? nullptr : L"1");
   plugin_ = PluginModule::Load(path, &error);
   if (!plugin_) {
     Fail(error);

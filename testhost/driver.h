@@ -26,6 +26,8 @@ namespace vq::testhost {
 // instead of the platform's application-data folders, when set. Read with
 // GetEnvironmentVariable: the plug-in's C runtime keeps its own copy of the environment.
 inline constexpr const wchar_t* kSettingsRootVariable = L"VQ_SETTINGS_ROOT";
+// Set to "1", the light table stays closed at start whatever the options say.
+inline constexpr const wchar_t* kNoLightTableAtStartVariable = L"VQ_NO_LIGHT_TABLE_AT_START";
 // The plug-in module to load, when set; otherwise Vornaquill.8ba beside the program.
 inline constexpr const wchar_t* kPluginPathVariable = L"VQ_PLUGIN";
 
@@ -45,6 +47,9 @@ struct DriverOptions {
   // (no colour management), as a user who does not care about it would; tests of the
   // question itself turn this off.
   bool answerAssignProfile = true;
+  // The light table opens at start as the options ask (by default it does); otherwise the
+  // run starts on the main window, as most tests want it.
+  bool openLightTableAtStart = false;
 };
 
 class Driver final {

@@ -40,6 +40,9 @@ void ReleaseHeldInput() {
 int main(int argc, char** argv) {
 #ifdef _WIN32
   ReleaseHeldInput();
+  // The plug-in starts on its main window, not on the light table its options open by
+  // default; the tests of that start ask for it through the driver.
+  SetEnvironmentVariableA("VQ_NO_LIGHT_TABLE_AT_START", "1");
 #endif
   return doctest::Context(argc, argv).run();
 }

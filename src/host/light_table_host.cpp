@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "color/colour_display.h"
 #include "host/drop_targets.h"
 #include "host/main_window_state.h"
 #include "host/own_windows.h"
@@ -91,6 +92,9 @@ void OpenLightTable(HWND mainWindow) {
   shell.opensInPlaceOfMainWindow = [] { return IsHostMXAp(HostSignatureOfRun()); };
   shell.createDropTarget = CreateFileDropTarget;
   shell.editionName = [] { return std::string(kImageFileEditionName); };
+  shell.matchBitmapToDisplay = [](HBITMAP bitmap, ColorProfileRef& profile, HWND window) {
+    return TranslateBitmapForDisplay(bitmap, profile, window, HostSignatureOfRun());
+  };
   SetLightTableShell(std::move(shell));
 
   FileDialogServices services = GetFileDialogServices();

@@ -88,7 +88,19 @@ std::uint32_t HostSig() {
   return state.host != nullptr ? state.host->hostSig : 0;
 }
 
-bool OpensLightTableAtStart() { return PluginState().settings.options.General_Open_PXB_Start != 0; }
+// Test override: the process environment variable VQ_NO_LIGHT_TABLE_AT_START set to "1"
+// keeps the light table closed at start whatever the option says, so that tests of other
+// windows find the main window in front.
+constexpr char kNoLightTableAtStartVariable[] = "VQ_NO_LIGHT_TABLE_AT_START";
+
+bool OpensLightTableAtStart() {
+  char value[4] = {};
+  if (GetEnvironmentVariableA(kNoLightTableAtStartVariable, value, sizeof value) == 1 &&
+      value[0] == '1') {
+    return false;
+  }
+  return PluginState().settings.options.General_Open_PXB_Start != 0;
+}
 
 // The two dialog classes as copies of the platform's dialog class, registered while the
 // main window runs.
@@ -734,10 +746,18 @@ void PlayFirstLaunchMovie() {
 }
 
 // The windows that open beside the main window, and what a start offers once.
-// Under the family host 'MXAp' the light table opens in the main window's place, which
-// stays hidden behind it; where the light table cannot open, the main window shows there too.
+// When the options ask for it, the run opens on the light table: the browser button's
+// command, queued behind the windows' first drawing. Under the family host 'MXAp' the light
+// table opens in the main window's place, which stays hidden behind it; where the light table
+// cannot open, the main window shows there too. A job being edited opens neither.
 void OpenStartView(HWND window, const MainWindowSession& g) {
-  if (!IsHostMXAp(HostSig()) || IsWindowVisible(window)) return;
+  if (!IsHostMXAp(HostSig())) {
+    if (OpensLightTableAtStart() && !g.scanSession.editingJob) {
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_BROWSER, BN_CLICKED), 0);
+    }
+    return;
+  }
+  if (IsWindowVisible(window)) return;
   if (!g.scanSession.editingJob && ShowLightTable()) return;
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);

@@ -59,21 +59,27 @@ ItemThumbnail MakeItemThumbnail(const LightTableCallbacks* callbacks, const std:
   request.box = {side, side};
   request.minimum = {minimum, minimum};
 
-  ItemThumbnail out;
   RenderedThumbnail rendered;
   const bool made = callbacks && callbacks->renderThumbnail
                         ? callbacks->renderThumbnail(request, rendered)
                         : RenderThumbnailPixels(request, rendered);
+  if (!made) rendered.pixels = {};
+  return ItemThumbnailFrom(rendered, sizeClass);
+}
+
+ItemThumbnail ItemThumbnailFrom(const RenderedThumbnail& rendered, int sizeClass) {
+  ItemThumbnail out;
   out.hasImage = rendered.readable;
   out.cached = rendered.cached;
   out.quarterTurn = rendered.flags.turn;
   out.flipHorizontal = rendered.flags.mirrorHorizontal;
   out.flipVertical = rendered.flags.mirrorVertical;
-  if (made) out.bitmap = ThumbnailSection(rendered.pixels);
+  out.bitmap = ThumbnailSection(rendered.pixels);
   if (out.bitmap) {
     out.rect = {0, 0, rendered.pixels.width, rendered.pixels.height};
     return out;
   }
+  const int side = ThumbnailSizeForCode(sizeClass);
   out.rect = {0, 0, side, side};
   out.bitmap = Placeholder(side);
   out.placeholder = true;

@@ -14,6 +14,7 @@ namespace vq {
 
 class GdiPlusSession;
 struct LightTableCallbacks;
+struct RenderedThumbnail;
 
 [[nodiscard]] GdiObject<HRGN> CreateRotatedRectRegion(const RECT& rect, const RECT* centre,
                                                       int margin, double degrees);
@@ -81,6 +82,8 @@ struct ItemThumbnail {
 };
 [[nodiscard]] ItemThumbnail MakeItemThumbnail(const LightTableCallbacks* callbacks,
                                               const std::string& path, int sizeClass, int mode);
+// The same of what a renderer made for the size class's box (the placeholder without pixels).
+[[nodiscard]] ItemThumbnail ItemThumbnailFrom(const RenderedThumbnail& rendered, int sizeClass);
 
 // The three drawing flags of the file's EXIF orientation; false when it has none.
 [[nodiscard]] bool ReadExifOrientation(const std::string& path, bool* quarterTurn,

@@ -45,15 +45,19 @@ bool LightTableSession::AlbumShown() const { return album != nullptr && album->I
 void LightTableSession::StartThumbnailReader(ThumbnailGridPane* pane) {
   if (pane == nullptr) return;
   std::vector<ThumbnailJob> jobs;
+  int sizeClass = 0;
   int n = 1;
   for (ThumbnailItem* item = pane->GetFirstItem(); item != nullptr;
        item = item->GetNextItem(), ++n) {
     if (!item->IsPending(false)) continue;
     jobs.push_back({static_cast<std::size_t>(n), item->Path(), item->IsVisibleInPane()});
+    sizeClass = item->LoadSizeClass();
   }
   if (jobs.empty()) return;
+  // The reader renders at the size the items keep their thumbnails at, so that they take
+  // its pixels as they come.
   ThumbnailReaderSettings settings;
-  const int side = ThumbnailSizeForCode(pane->GetSizeClass());
+  const int side = ThumbnailSizeForCode(sizeClass);
   settings.box = {side, side};
   readerPane_ = pane;
   readerRun_ = workers_.StartThumbnailReader(std::move(jobs), settings, std::string());
@@ -76,9 +80,7 @@ void LightTableSession::OnThumbnailReady(LPARAM lParam) {
   if (item == nullptr || item->Path() != record->path || !item->IsPending(false)) return;
   if (record->failed) {
     item->SetPending(false);
-  } else {
-    // The reader has put the file's row into the folder's cache: the item takes it from
-    // there at its own size, standing as the file's EXIF data says.
+  } else if (!item->TakeReadThumbnail(record->thumbnail, !record->quick)) {
     (void)item->LoadThumbnail(ThumbnailLoad::kDisplay, true, true);
   }
   pane->DrawItem(item, nullptr);

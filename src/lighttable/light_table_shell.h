@@ -1,6 +1,7 @@
 #pragma once
 // What the light-table window needs of the shell: its stores, the main window and the
-// image it shows, the way an image is opened there, and the other windows of the run.
+// image it shows, the way an image is opened there, the other windows of the run and the
+// display's colour matching.
 // Installed by the main window before it makes the light table; unset members count as
 // absent.
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include "core/resource_file.h"
 
 namespace vq {
+
+class ColorProfileRef;
 
 struct LightTableShell {
   std::function<ResourceFile()> preferencesStore;
@@ -46,6 +49,9 @@ struct LightTableShell {
   std::function<IDropTarget*(HWND)> createDropTarget;
   // The edition's name for the title bar.
   std::function<std::string()> editionName;
+  // Converts a DIB section's pixels in place from the profile to the display profile of the
+  // window's monitor; false when it cannot (nothing is then changed).
+  std::function<bool(HBITMAP bitmap, ColorProfileRef& profile, HWND window)> matchBitmapToDisplay;
 };
 
 void SetLightTableShell(LightTableShell shell);

@@ -13,6 +13,7 @@
 #include "formats/image_reader_factory.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "pipeline/gdiplus_canvas.h"
@@ -176,6 +177,7 @@ void ThumbnailItem::CopyFrom(const ThumbnailItem& o) {
   previous_ = o.previous_;
   next_ = o.next_;
   thumbnail_ = o.CreateBitmapCopy(false);
+  ForgetShownThumbnail();
   thumbRect_ = o.thumbRect_;
   bitmapRect_ = o.bitmapRect_;
   cellRect_ = o.cellRect_;
@@ -271,28 +273,45 @@ void ThumbnailItem::SetThumbnailCached(bool on) { cached_ = on; }
 void ThumbnailItem::SetProgressValue(std::int32_t value) { progressValue_ = value; }
 void ThumbnailItem::SetProgressTotal(std::int32_t total) { progressTotal_ = total; }
 
+int ThumbnailItem::LoadSizeClass() const {
+  if (owner_ && owner_->GetPaneKind() == PaneKind::kZoomGrid) return owner_->GetSizeClass();
+  if (owner_ && owner_->GetPaneKind() == PaneKind::kPageView) return 6;
+  return 4;
+}
+
 bool ThumbnailItem::LoadThumbnail(ThumbnailLoad mode, bool forceSelectable,
                                   bool keepFileOrientation) {
   if (!pending_) return false;
-  int sizeClass = 4;
-  if (owner_ && owner_->GetPaneKind() == PaneKind::kZoomGrid) sizeClass = owner_->GetSizeClass();
-  if (owner_ && owner_->GetPaneKind() == PaneKind::kPageView) sizeClass = 6;
+  const int sizeClass = LoadSizeClass();
   const LightTableCallbacks* callbacks =
       owner_ && owner_->Host() ? owner_->Host()->Callbacks() : nullptr;
 
-  const PendingOrientation saved = orientation_;
   ItemThumbnail made;
   if (!displayPath_.empty() && thumbnailFromDisplayPath_)
     made = MakeItemThumbnail(callbacks, displayPath_, sizeClass, static_cast<int>(mode));
   if (!made.bitmap || made.placeholder)
     made = MakeItemThumbnail(callbacks, path_, sizeClass, static_cast<int>(mode));
   const bool gotBitmap = made.bitmap && !made.placeholder;
+  const bool done = made.cached || !made.hasImage || (!gotBitmap && mode == ThumbnailLoad::kCache);
+  AdoptThumbnail(std::move(made), forceSelectable, keepFileOrientation);
+  if (done) pending_ = false;
+  return gotBitmap;
+}
 
-  if (keepFileOrientation && !saved.Any() && made.hasImage) {
+bool ThumbnailItem::TakeReadThumbnail(const RenderedThumbnail& rendered, bool final) {
+  // A thumbnail of the display path's file is not what the reader read.
+  if (!pending_ || (!displayPath_.empty() && thumbnailFromDisplayPath_)) return false;
+  ItemThumbnail made = ItemThumbnailFrom(rendered, LoadSizeClass());
+  if (made.placeholder) return false;
+  AdoptThumbnail(std::move(made), true, true);
+  if (final || cached_) pending_ = false;
+  return true;
+}
+
+void ThumbnailItem::AdoptThumbnail(ItemThumbnail made, bool forceSelectable,
+                                   bool keepFileOrientation) {
+  if (keepFileOrientation && !orientation_.Any() && made.hasImage)
     SetOrientation(made.quarterTurn, made.flipHorizontal, made.flipVertical);
-  } else {
-    orientation_ = saved;
-  }
   hasImage_ = made.hasImage;
   cached_ = made.cached;
   const RECT thumb = thumbRect_;
@@ -309,8 +328,6 @@ bool ThumbnailItem::LoadThumbnail(ThumbnailLoad mode, bool forceSelectable,
     }
   }
   selectable_ = forceSelectable || hasImage_;
-  if (cached_ || !hasImage_ || (!gotBitmap && mode == ThumbnailLoad::kCache)) pending_ = false;
-  return gotBitmap;
 }
 
 bool ThumbnailItem::HasEmbeddedProfile() const { return embeddedProfile_; }
@@ -318,6 +335,7 @@ ColorProfileRef& ThumbnailItem::GetColorProfile() { return *profile_; }
 
 void ThumbnailItem::ReleaseColorProfile() {
   profile_->Reset();
+  ForgetShownThumbnail();
   profileData_.clear();
   profileFileName_.clear();
   embeddedProfile_ = false;
@@ -412,6 +430,7 @@ void ThumbnailItem::ApplyPendingOrientationToBitmap() {
   GdiObject<HBITMAP> turned;
   if (!CreateOrientedBitmap(thumbnail_.Get(), &turned, orientation_.Switches())) return;
   thumbnail_ = std::move(turned);
+  ForgetShownThumbnail();
   if (orientation_.quarterTurn) bitmapRect_ = {0, 0, bitmapRect_.bottom, bitmapRect_.right};
   SetOrientation(false, false, false);
 }
@@ -473,6 +492,7 @@ void ThumbnailItem::SetFileInfo(GdiObject<HBITMAP> thumbnail, const RECT& thumbR
   const bool newPath = CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(), -1,
                                       path_.c_str(), -1) != CSTR_EQUAL;
   thumbnail_ = std::move(thumbnail);
+  ForgetShownThumbnail();
   thumbRect_ = thumbRect;
   cellRect_ = cellRect;
   hasImage_ = hasImage;
@@ -496,7 +516,10 @@ void ThumbnailItem::OffsetItem(int dx, int dy) {
   OffsetRect(&cellRect_, dx, dy);
 }
 
-void ThumbnailItem::DeleteThumbnail() { thumbnail_.Reset(); }
+void ThumbnailItem::DeleteThumbnail() {
+  thumbnail_.Reset();
+  ForgetShownThumbnail();
+}
 
 bool ThumbnailItem::IsVisibleInPane() const {
   if (owner_ == nullptr || !owner_->IsVisible()) return false;
@@ -597,9 +620,29 @@ void ThumbnailItem::DrawCellBackground(HDC dc, const RECT& cell) {
   }
 }
 
+void ThumbnailItem::ForgetShownThumbnail() {
+  shownThumbnail_.Reset();
+  shownThumbnailTried_ = false;
+}
+
+// In a colour-managed pane the thumbnail is shown matched from its profile to the display's,
+// through a copy made once: the item's own thumbnail stays as the file gave it. Where no
+// match can be made it is shown as it is.
+HBITMAP ThumbnailItem::ThumbnailForDisplay() {
+  if (!owner_ || !owner_->IsColorManaged() || !profile_->IsValid()) return thumbnail_.Get();
+  if (!shownThumbnailTried_) {
+    shownThumbnailTried_ = true;
+    const auto& match = LightTableShellOf().matchBitmapToDisplay;
+    GdiObject<HBITMAP> copy = match ? CreateBitmapCopy(false) : GdiObject<HBITMAP>{};
+    const HWND window = dialog_ != nullptr ? dialog_ : owner_->Control();
+    if (copy && match(copy.Get(), *profile_, window)) shownThumbnail_ = std::move(copy);
+  }
+  return shownThumbnail_ ? shownThumbnail_.Get() : thumbnail_.Get();
+}
+
 void ThumbnailItem::DrawThumbnailOrIcon(HDC dc, const RECT& thumb) {
   if (thumbnail_) {
-    DrawBitmapFitted(thumbnail_.Get(), dc, thumb, orientation_.Switches());
+    DrawBitmapFitted(ThumbnailForDisplay(), dc, thumb, orientation_.Switches());
     return;
   }
   if (!hasImage_) return;

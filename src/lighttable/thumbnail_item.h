@@ -18,6 +18,8 @@ namespace vq {
 
 class ColorProfileRef;
 class ThumbnailGridPane;
+struct ItemThumbnail;
+struct RenderedThumbnail;
 
 // Loading modes: for display only, or rendered at full thumbnail size into the cache.
 enum class ThumbnailLoad : std::int32_t { kDisplay = 1, kCache = 2 };
@@ -147,9 +149,21 @@ class ThumbnailItem {
   [[nodiscard]] bool HasImage() const { return hasImage_; }
   [[nodiscard]] const PendingOrientation& Pending() const { return orientation_; }
 
+  // The size class LoadThumbnail renders for: 128 pixels, the zoom grid's own, the page
+  // view's 512.
+  [[nodiscard]] int LoadSizeClass() const;
+  // Takes what the thumbnail reader rendered of the item's path for that size class, as
+  // LoadThumbnail takes the loader's (selectable, standing as the file says); `final` ends
+  // the pending state. False, and nothing taken, when the item is not pending, shows its
+  // display path's thumbnail or the pixels are empty: it then loads its own.
+  bool TakeReadThumbnail(const RenderedThumbnail& rendered, bool final);
+
  private:
   [[nodiscard]] CellLayout Layout() const;
+  void AdoptThumbnail(ItemThumbnail made, bool forceSelectable, bool keepFileOrientation);
   void DrawCellBackground(HDC dc, const RECT& cell);
+  void ForgetShownThumbnail();
+  [[nodiscard]] HBITMAP ThumbnailForDisplay();
   void DrawThumbnailOrIcon(HDC dc, const RECT& thumb);
   void DrawProgressBar(HDC dc, const RECT& thumb) const;
   void DrawTexts(HDC dc, const RECT& cell);
@@ -160,6 +174,8 @@ class ThumbnailItem {
   ThumbnailItem* previous_ = nullptr;
   ThumbnailItem* next_ = nullptr;
   GdiObject<HBITMAP> thumbnail_;
+  GdiObject<HBITMAP> shownThumbnail_;  // the thumbnail matched to the display, once made
+  bool shownThumbnailTried_ = false;
   RECT thumbRect_{};
   RECT bitmapRect_{};
   RECT cellRect_{};

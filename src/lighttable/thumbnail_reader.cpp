@@ -8,7 +8,7 @@
 namespace vq {
 namespace {
 
-constexpr unsigned kMaxDecoders = 8;
+constexpr unsigned kMaxDecoders = 16;
 
 unsigned DecoderCount(unsigned asked) {
   if (asked != 0) return std::min(asked, kMaxDecoders);
@@ -32,7 +32,7 @@ std::uint64_t ThumbnailReader::Start(std::vector<ThumbnailJob> jobs,
     pending_ = std::move(jobs);
     misses_.clear();
     lookups_ = 0;
-    visibleLookups_ = 0;
+    visibleInHand_ = 0;
     nextSequence_ = 0;
     visible_.clear();
     visibleGiven_ = false;
@@ -97,6 +97,10 @@ bool ThumbnailReader::Take(Taken& taken) {
     return visibleGiven_ ? std::binary_search(visible_.begin(), visible_.end(), job.item)
                          : job.visible;
   };
+  const auto visibleWaiting = [&] {
+    return std::any_of(pending_.begin(), pending_.end(), visible) ||
+           std::any_of(misses_.begin(), misses_.end(), visible);
+  };
   for (;;) {
     // With nothing left to take, a look-up still under way may yet give a file to decode.
     resumed_.wait(lock, [&] {
@@ -116,15 +120,15 @@ bool ThumbnailReader::Take(Taken& taken) {
     if (chosen == from->end()) return false;
     taken.fromCache = from == &pending_;
     taken.visible = visible(*chosen);
-    // A visible file still being looked up is decoded before any other.
-    if (!taken.fromCache && !taken.visible && visibleLookups_ > 0) {
-      resumed_.wait(lock, [&] { return cancel_.load() || visibleLookups_ == 0; });
+    // While visible items are in hand the others wait: on a busy machine they would take the
+    // processors the visible ones need, and a visible look-up may yet give a file to decode.
+    if (!taken.visible && visibleInHand_ > 0) {
+      resumed_.wait(lock,
+                    [&] { return cancel_.load() || visibleInHand_ == 0 || visibleWaiting(); });
       continue;
     }
-    if (taken.fromCache) {
-      ++lookups_;
-      if (taken.visible) ++visibleLookups_;
-    }
+    if (taken.fromCache) ++lookups_;
+    if (taken.visible) ++visibleInHand_;
     taken.job = std::move(*chosen);
     from->erase(chosen);
     taken.sequence = nextSequence_++;
@@ -150,18 +154,16 @@ void ThumbnailReader::Work(std::uint64_t run, const ThumbnailReaderSettings& set
     event.item = taken.job.item;
     event.path = taken.job.path;
     event.quick = !final;
-    if (taken.fromCache) {
-      {
-        const std::lock_guard lock(mutex_);
-        --lookups_;
-        if (taken.visible) --visibleLookups_;
-        if (!final) misses_.push_back(std::move(taken.job));
-      }
-      resumed_.notify_all();
-      if (!drawn) {
-        Deliver(taken.sequence, std::nullopt);
-        continue;
-      }
+    {
+      const std::lock_guard lock(mutex_);
+      if (taken.fromCache) --lookups_;
+      if (taken.visible) --visibleInHand_;
+      if (taken.fromCache && !final) misses_.push_back(std::move(taken.job));
+    }
+    resumed_.notify_all();
+    if (taken.fromCache && !drawn) {
+      Deliver(taken.sequence, std::nullopt);
+      continue;
     }
     event.failed = !drawn;
     event.thumbnail = std::move(rendered);
@@ -186,7 +188,6 @@ void ThumbnailReader::Deliver(std::uint64_t sequence, std::optional<ThumbnailRea
 }
 
 void ThumbnailReader::Coordinate(std::uint64_t run, ThumbnailReaderSettings settings) {
-  LowerCurrentThreadPriority();
   std::string first;
   {
     const std::lock_guard lock(mutex_);
@@ -210,6 +211,9 @@ void ThumbnailReader::Coordinate(std::uint64_t run, ThumbnailReaderSettings sett
       GuardCallback("ThumbnailDecoder", [&] { Work(run, settings); });
     });
   }
+  // Lowered only once the decoders run: where threads take their maker's priority, they would
+  // otherwise stand two steps below normal.
+  LowerCurrentThreadPriority();
   for (std::thread& worker : workers) worker.join();
   if (held) (void)ReleaseFolderThumbnailCache();
   ThumbnailReaderEvent finished{ThumbnailReaderEvent::Kind::Finished};

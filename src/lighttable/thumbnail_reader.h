@@ -32,7 +32,7 @@ struct ThumbnailJob {
 struct ThumbnailReaderSettings {
   PixelSize box{128, 128};      // the item's thumbnail box
   PixelSize minimum{512, 512};  // rendered and stored at least at this size
-  unsigned decoders = 0;        // parallel decoders; 0: as many as the machine offers, up to 8
+  unsigned decoders = 0;        // parallel decoders; 0: as many as the machine offers, up to 16
   bool storeInCache = true;     // false on read-only media: thumbnails are only shown
 };
 
@@ -100,8 +100,8 @@ class ThumbnailReader {
   std::vector<ThumbnailJob> misses_;   // no cache row: to be decoded
   std::vector<std::size_t> visible_;   // sorted; once given, it replaces the jobs' own flags
   bool visibleGiven_ = false;
-  std::size_t lookups_ = 0;         // cache look-ups under way
-  std::size_t visibleLookups_ = 0;  // of visible items
+  std::size_t lookups_ = 0;        // cache look-ups under way
+  std::size_t visibleInHand_ = 0;  // visible items being looked up or decoded
   std::uint64_t nextSequence_ = 0;
 
   std::mutex sinkMutex_;  // guards the delivery below and the calls of the sink

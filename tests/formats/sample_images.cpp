@@ -233,4 +233,11 @@ std::vector<std::uint8_t> BuildPsd(const PsdLayout& l) {
   return out;
 }
 
+JpegMarkerBlock ExifOrientationSegment(std::uint16_t orientation) {
+  return {0xE1, {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,
+                 0,    8,    0,   0,   0, 1, 0,  // one entry
+                 0x12, 0x01, 3,   0,   1, 0, 0,   0,   static_cast<std::uint8_t>(orientation),
+                 0,    0,    0,   0,   0, 0, 0}};
+}
+
 }  // namespace vq::test

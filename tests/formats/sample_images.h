@@ -60,6 +60,8 @@ struct JpegMarkerBlock {
   int code;  // 0xE0 + n
   std::vector<std::uint8_t> data;
 };
+// An APP1 segment whose main directory holds only the EXIF orientation, as a short.
+[[nodiscard]] JpegMarkerBlock ExifOrientationSegment(std::uint16_t orientation);
 
 // The SmoothSample pattern as JPEG, quality 100.
 void WriteJpeg8(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/settings_root.h"
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
@@ -40,24 +41,13 @@ bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
 }
 
-// An APP1 segment whose main directory holds only the orientation.
-vq::test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
-  return {0xE1, {'E', 'x',  'i',  'f', 0,
-                 0,   'I',  'I',  42,  0,
-                 8,   0,    0,    0,   1,
-                 0,   0x12, 0x01, 3,   0,
-                 1,   0,    0,    0,   static_cast<std::uint8_t>(orientation),
-                 0,   0,    0,    0,   0,
-                 0,   0}};
-}
-
 // Three pictures of different shapes and sizes (their pixels are twice as high as wide);
 // "b" stands on its side in its EXIF data.
 std::filesystem::path WritePictures(const std::filesystem::path& root, int extra = 0) {
   const std::filesystem::path folder = root / "Pictures";
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "a.jpg", 240, 60, 3, false);
-  const vq::test::JpegMarkerBlock turned[] = {OrientationSegment(6)};
+  const vq::test::JpegMarkerBlock turned[] = {vq::test::ExifOrientationSegment(6)};
   vq::test::WriteJpeg8(folder / "b.jpg", 300, 60, 3, false, turned);
   vq::test::WriteJpeg8(folder / "c.jpg", 400, 400, 3, false);
   for (int i = 0; i < extra; ++i) {
@@ -356,6 +346,63 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
     CHECK(CellBackground(overview, 0) == CellBackground(overview, 2));
     SaveScreen("restarted");
     REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+}
+
+namespace {
+
+// Sets an option in the options document the last run stored.
+void StoreOption(const std::filesystem::path& root, const std::string& option,
+                 const std::string& value) {
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(entry.path());
+  }
+  REQUIRE(documents.size() == 1);
+  std::string text = vq::test::ReadText(documents[0].string());
+  const std::string open = "<" + option + ">";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</" + option + ">");
+  REQUIRE(start != std::string::npos);
+  REQUIRE(end > start);
+  text.replace(start + open.size(), end - start - open.size(), value);
+  REQUIRE(vq::test::WriteText(documents[0].string(), text));
+}
+
+}  // namespace
+
+TEST_CASE("the plug-in starts on the light table unless the options say otherwise") {
+  vq::testhost::DriverOptions options;
+  options.openLightTableAtStart = true;
+  Driver driver(options);
+  {
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    HWND table = driver.WaitForWindow(IsLightTable, 20s);
+    REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(500ms);
+    SaveScreen("light_table_at_start");
+    // The main window has stepped aside for it.
+    CHECK(driver.FindHostThreadWindow(IsMainWindow) == nullptr);
+    CHECK(GetForegroundWindow() == table);
+    REQUIRE(driver.Command(table, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  StoreOption(driver.SettingsRoot(), "General_Open_PXB_Start", "0");
+  {
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    HWND main = driver.WaitForWindow(IsMainWindow, 20s);
+    REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(1s);
+    SaveScreen("main_window_at_start");
+    CHECK(driver.FindHostThreadWindow(IsLightTable) == nullptr);
+    CHECK(IsWindowVisible(main));
+    // The browser button still opens it.
+    HWND table = OpenLightTable(driver, main);
+    CHECK(table != nullptr);
+    REQUIRE(driver.Command(table, IDCANCEL));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   }
 }

@@ -4,15 +4,22 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/platform_rect.h"
+#include "formats/sample_images.h"
+#include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "lighttable/thumbnail_reader.h"
+#include "ui/gui_input.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
@@ -197,6 +204,126 @@ TEST_CASE("item states") {
     CHECK(BitmapSize(item->Thumbnail()).cy == 40);
     CHECK_FALSE(item->Pending().Any());
   }
+}
+
+// The window's side of a pane whose thumbnail service counts what it is asked to render.
+struct CountingHost : LightTablePaneHost {
+  LightTableCallbacks callbacks = MakeLightTableCallbacks();
+  int renders = 0;
+  CountingHost() {
+    callbacks.renderThumbnail = [this](const ThumbnailRequest& request, RenderedThumbnail& out) {
+      ++renders;
+      return RenderThumbnailPixels(request, out);
+    };
+  }
+  const LightTableCallbacks* Callbacks() const override { return &callbacks; }
+};
+
+TEST_CASE("the items take the reader's pixels: a visit decodes each file once") {
+  namespace fs = std::filesystem;
+  InitThumbnailCacheLock();
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const fs::path folder = fs::path(temp) / ("vq_items_" + std::to_string(GetCurrentProcessId()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // The sample writer's pixels are twice as high as wide: 400 x 100 shows as 400 x 200.
+  const test::JpegMarkerBlock turned[] = {test::ExifOrientationSegment(6)};
+  test::WriteJpeg8(folder / "wide.jpg", 400, 100, 3, false);
+  test::WriteJpeg8(folder / "turned.jpg", 300, 150, 3, false, turned);
+  test::WriteJpeg8(folder / "tall.jpg", 200, 200, 3, false);
+
+  CountingHost host;
+  Pane p;
+  p.pane.SetHost(&host);
+  std::vector<ThumbnailJob> jobs;
+  for (const char* name : {"wide.jpg", "turned.jpg", "tall.jpg"}) {
+    ThumbnailItem* item = p.Add((folder / name).string());
+    item->SetPending(true);
+    jobs.push_back({static_cast<std::size_t>(jobs.size() + 1), item->Path(), true});
+  }
+  const int side = ThumbnailSizeForCode(p.pane.GetFirstItem()->LoadSizeClass());
+  ThumbnailReaderSettings settings;
+  settings.box = {side, side};
+
+  std::mutex mutex;
+  std::map<std::string, int> decodes;
+  std::vector<ThumbnailReaderEvent> events;
+  bool finished = false;
+  {
+    ThumbnailReader reader(
+        [&](ThumbnailReaderEvent&& e) {
+          const std::lock_guard lock(mutex);
+          if (e.kind == ThumbnailReaderEvent::Kind::Thumbnail) events.push_back(std::move(e));
+          if (e.kind == ThumbnailReaderEvent::Kind::Finished) finished = true;
+        },
+        [&](const ThumbnailRequest& request, RenderedThumbnail& out) {
+          const bool drawn = RenderThumbnailPixels(request, out);
+          const std::lock_guard lock(mutex);
+          if (out.decoded) ++decodes[request.path];
+          return drawn;
+        });
+    (void)reader.Start(std::move(jobs), settings);
+    REQUIRE(test::WaitFor(
+        [&] {
+          const std::lock_guard lock(mutex);
+          return finished;
+        },
+        20000));
+  }
+  // What the window does with each posted thumbnail.
+  for (const ThumbnailReaderEvent& e : events) {
+    ThumbnailItem* item = p.pane.ItemAt(static_cast<int>(e.item));
+    REQUIRE(item != nullptr);
+    CHECK(item->TakeReadThumbnail(e.thumbnail, !e.quick));
+  }
+  CHECK(host.renders == 0);
+  CHECK(decodes == std::map<std::string, int>{{(folder / "wide.jpg").string(), 1},
+                                              {(folder / "turned.jpg").string(), 1},
+                                              {(folder / "tall.jpg").string(), 1}});
+  struct Expected {
+    LONG width, height;
+    bool turned;
+  };
+  const Expected expected[] = {{128, 64, false}, {128, 128, true}, {64, 128, false}};
+  ThumbnailItem* item = p.pane.GetFirstItem();
+  for (const Expected& e : expected) {
+    CAPTURE(item->Path());
+    REQUIRE(item->HasThumbnail());
+    CHECK(BitmapSize(item->Thumbnail()).cx == e.width);
+    CHECK(BitmapSize(item->Thumbnail()).cy == e.height);
+    CHECK(item->Pending().quarterTurn == e.turned);
+    CHECK(item->IsSelectable());
+    CHECK_FALSE(item->IsPending(false));
+    item = item->GetNextItem();
+  }
+  // Taken again, a thumbnail is refused: the item is no longer pending.
+  CHECK_FALSE(p.pane.GetFirstItem()->TakeReadThumbnail(events.front().thumbnail, true));
+  DeleteThumbnailCacheLock();
+  fs::remove_all(folder);
+}
+
+TEST_CASE("a quick thumbnail leaves the item waiting; a display path's item loads its own") {
+  Pane p;
+  ThumbnailItem* item = p.Add("C:\\f\\a.jpg");
+  item->SetPending(true);
+  RenderedThumbnail quick;
+  quick.pixels.width = 16;
+  quick.pixels.height = 8;
+  quick.pixels.pixels.assign(16 * 8, 0x00ff0000u);
+  REQUIRE(item->TakeReadThumbnail(quick, false));
+  CHECK(item->HasThumbnail());
+  CHECK(item->IsPending(false));
+  CHECK(Pixels(item->Thumbnail())[3] == RGB(255, 0, 0));
+  CHECK_FALSE(item->TakeReadThumbnail(RenderedThumbnail{}, true));  // no pixels
+  CHECK(item->IsPending(false));
+
+  ThumbnailItem* shown = p.Add("C:\\f\\b.jpg");
+  shown->SetPending(true);
+  shown->SetDisplayPath("C:\\f\\b.tif");
+  shown->SetUseDisplayPathThumbnail(true);
+  CHECK_FALSE(shown->TakeReadThumbnail(quick, true));
+  CHECK_FALSE(shown->HasThumbnail());
 }
 
 TEST_CASE("drawing helpers") {

@@ -14,10 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "color/profile_refs.h"
 #include "core/platform_rect.h"
 #include "formats/sample_images.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/splitter_pane.h"
@@ -612,6 +614,72 @@ TEST_CASE("GDI+ stays up until the last pane is gone") {
     CHECK_FALSE(session.Started());
   }
   SetShellServices({});
+}
+
+// The profile every item of the pane is shown with.
+struct NamedProfile : ProfileSource {
+  bool ProfileFileName(std::string* path) override {
+    *path = "C:\\profiles\\display-test.icc";
+    return true;
+  }
+};
+
+COLORREF PixelIn(HWND control, POINT client) {
+  const UniqueWindowDc dc = TakeWindowDc(control);
+  return GetPixel(dc.Get().dc, client.x, client.y);
+}
+
+TEST_CASE("a colour-managed pane shows its thumbnails matched to the display, made once") {
+  // The display's matching paints the copy it is given one colour, so its work shows.
+  static int matches = 0;
+  static std::string matchedProfile;
+  matches = 0;
+  LightTableShell shell;
+  shell.matchBitmapToDisplay = [](HBITMAP bitmap, ColorProfileRef& profile, HWND window) {
+    ++matches;
+    CHECK(window != nullptr);
+    profile.GetFileName(matchedProfile);
+    const MemoryDcSelection dc(nullptr, bitmap);
+    const GdiObject<HBRUSH> green(CreateSolidBrush(RGB(0, 200, 0)));
+    const RECT all{0, 0, BitmapSize(bitmap).cx, BitmapSize(bitmap).cy};
+    FillRect(dc.Dc(), &all, green.Get());
+    return true;
+  };
+  SetLightTableShell(std::move(shell));
+  const PictureFolder folder(3);
+  PaneWindow w;
+  NamedProfile profile;
+  w.overview->SetProfileSource(&profile);
+  w.overview->SetColorManaged(true);
+  w.Load(folder.path);
+  ThumbnailItem* first = w.overview->GetFirstItem();
+  REQUIRE(first != nullptr);
+  REQUIRE(first->HasThumbnail());
+  const auto centre = [&] {
+    const RECT& thumb = first->ThumbRect();
+    return POINT{(thumb.left + thumb.right) / 2 - w.overview->GetScrollPosition(false),
+                 (thumb.top + thumb.bottom) / 2 - w.overview->GetScrollPosition(true)};
+  };
+  CHECK(PixelIn(w.overview->Control(), centre()) == RGB(0, 200, 0));
+  CHECK(matchedProfile == "C:\\profiles\\display-test.icc");
+  // The item's own thumbnail is left as the file gave it.
+  const SIZE own = BitmapSize(first->Thumbnail());
+  {
+    const MemoryDcSelection dc(nullptr, first->Thumbnail());
+    CHECK(GetPixel(dc.Dc(), own.cx / 2, own.cy / 2) != RGB(0, 200, 0));
+  }
+  // Drawn again, the matched copy serves: one match per item.
+  const int made = matches;
+  CHECK(made == w.overview->CountItems());
+  w.overview->Paint();
+  Pump(200);
+  CHECK(matches == made);
+  // Without colour management the thumbnail shows as it is.
+  w.overview->SetColorManaged(false);
+  w.overview->Paint();
+  Pump(200);
+  CHECK(PixelIn(w.overview->Control(), centre()) != RGB(0, 200, 0));
+  SetLightTableShell({});
 }
 
 }  // namespace

@@ -112,6 +112,35 @@ TEST_CASE("visible items first, each looked up before it is decoded, and deliver
   CHECK_FALSE(collected.events.back().cancelled);
 }
 
+TEST_CASE("while a visible item is read, the others wait for the processors") {
+  Collected collected;
+  std::atomic<bool> visibleInHand{false};
+  std::atomic<int> othersMeanwhile{0};
+  const ThumbnailRenderer renderer = [&](const ThumbnailRequest& request, RenderedThumbnail& out) {
+    out = {};
+    if (request.path == "visible") {
+      visibleInHand = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      visibleInHand = false;
+    } else if (visibleInHand) {
+      ++othersMeanwhile;
+    }
+    out.decoded = request.mode != ThumbnailMode::Preview;
+    return out.decoded;  // no cache row, no embedded preview
+  };
+  ThumbnailReaderSettings settings;
+  settings.decoders = 3;
+  settings.storeInCache = false;
+  {
+    ThumbnailReader reader(collected.Sink(), renderer);
+    reader.Start(Jobs({"a", "b", "visible", "c"}, {2}), settings);
+    collected.WaitForEnd();
+  }
+  CHECK(othersMeanwhile == 0);
+  const std::vector<std::size_t> items = collected.Items();
+  CHECK(std::set<std::size_t>(items.begin(), items.end()) == std::set<std::size_t>{0, 1, 2, 3});
+}
+
 TEST_CASE("stop and pause take effect between items") {
   Collected collected;
   FakeRenderer fake;

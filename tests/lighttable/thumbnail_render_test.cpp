@@ -17,14 +17,6 @@ struct CacheLifetime {
   ~CacheLifetime() { DeleteThumbnailCacheLock(); }
 };
 
-// An APP1 segment whose main directory holds only the orientation, as a short.
-test::JpegMarkerBlock OrientationSegment(std::uint16_t orientation) {
-  return {0xE1, {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,
-                 0,    8,    0,   0,   0, 1, 0,  // one entry
-                 0x12, 0x01, 3,   0,   1, 0, 0,   0,   static_cast<std::uint8_t>(orientation),
-                 0,    0,    0,   0,   0, 0, 0}};
-}
-
 // An APP1 segment with the orientation in the main directory and, in the next one, the
 // embedded preview `jpeg`.
 test::JpegMarkerBlock PreviewSegment(std::uint16_t orientation,
@@ -80,7 +72,7 @@ TEST_CASE("a stored thumbnail comes from the image once and from the cache after
   const CacheLifetime cache;
   const test::ScratchFolder folder;
   const fs::path image = folder.File("turned.jpg");
-  const test::JpegMarkerBlock exif[] = {OrientationSegment(8)};
+  const test::JpegMarkerBlock exif[] = {test::ExifOrientationSegment(8)};
   test::WriteJpeg8(image, 1200, 800, 3, false, exif);  // 240 by 120 dpi: shown twice as tall
 
   const ThumbnailRequest request{image.string(), ThumbnailMode::Store, {128, 128}, {512, 512}};
