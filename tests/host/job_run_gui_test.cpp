@@ -10,18 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "formats/image_info.h"
-#include "formats/image_reader_factory.h"
 #include "formats/image_writer.h"
 #include "host/resource_ids.h"
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
+#include "slide_on_bed.h"
 #include "testhost/driver.h"
 #include "ui/resource_ids.h"
 
@@ -337,16 +335,8 @@ TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed 
   const JobSession session = StartJobSession(driver);
   const HWND main = session.main, jobs = session.jobs;
 
-  // A bright 35 x 23 mm slide (276 x 181 pixels at 200 dpi) on a dark bed of 700 x 500.
-  constexpr std::uint32_t kWidth = 700, kHeight = 500, kLeft = 210, kTop = 140;
-  constexpr std::uint32_t kSlideWidth = 276, kSlideHeight = 181;
-  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, 25);
-  for (std::uint32_t y = kTop; y < kTop + kSlideHeight; ++y)
-    for (std::uint32_t x = kLeft; x < kLeft + kSlideWidth; ++x)
-      for (std::uint32_t c = 0; c < 3; ++c) pixels[(y * kWidth + x) * 3 + c] = c == 0 ? 200 : 190;
   const fs::path flatbed = session.in / "slide.tif";
-  REQUIRE(vq::WriteRawTiffFile(pixels, flatbed, kWidth, kHeight, 3, kWidth * 3, 200, nullptr) ==
-          vq::Status::Ok());
+  vq::testing::WriteSlideOnDarkBed(flatbed);
   REQUIRE(driver.DropFile(main, flatbed));
   REQUIRE(driver.WaitUntilIdle());
   HWND options = OpenBatchOptions(driver, jobs);
@@ -370,17 +360,7 @@ TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed 
                   driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
   REQUIRE(driver.WaitUntilIdle());
-  // The slide, a little inside its edges: nothing of the bed around it.
-  std::unique_ptr<vq::ImageReader> reader =
-      vq::OpenImageFile(fs::directory_iterator(session.out)->path()).ValueOr(nullptr);
-  REQUIRE(reader != nullptr);
-  vq::ImageInfo info;
-  REQUIRE(reader->ReadInfo(info) == vq::Status::Ok());
-  MESSAGE(info.width, " x ", info.height);
-  CHECK(info.width <= kSlideWidth + 1);
-  CHECK(info.width >= kSlideWidth * 8 / 10);
-  CHECK(info.height <= kSlideHeight + 1);
-  CHECK(info.height >= kSlideHeight * 8 / 10);
+  vq::testing::CheckSlideAlone(fs::directory_iterator(session.out)->path());
   // The run changed the job (its entry is done); it is not saved.
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   (void)driver.WaitForMessageBox(5s, IDNO);
