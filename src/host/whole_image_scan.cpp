@@ -344,29 +344,6 @@ bool StreamsRedEye(const FrameSettings& f) {
          f.adaptiveContrastOn == 0 && f.descreenSetting == 0 && f.infraredWithHdr == 0;
 }
 
-// The chain's rows of the temporary image, read with the settings and options the image is
-// rendered with in place of the current ones.
-class TempImageRows final : public ImageRowSource {
- public:
-  TempImageRows(const FrameSettings& frame, const OptionsRecord& options,
-                std::unique_ptr<FrameChainRows> chain)
-      : frame_(frame), options_(options), chain_(std::move(chain)) {}
-  Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
-                  std::uint32_t& delivered) override {
-    PluginStateBlock& state = PluginState();
-    const SettingsBackup backup;
-    state.settings.currentSettings = frame_;
-    state.settings.options = options_;
-    return chain_->ReadBand(firstRow, rowCount, rows, delivered);
-  }
-  [[nodiscard]] bool Cancelled() const override { return chain_->Cancelled(); }
-
- private:
-  FrameSettings frame_;
-  OptionsRecord options_;
-  std::unique_ptr<FrameChainRows> chain_;
-};
-
 // The temporary image of a frame with only red eyes to correct, written while it is read
 // back: rows beside the region's rows are handed on as the chain makes them.
 Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
@@ -408,9 +385,9 @@ Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
            return ApplyRedEyeToPlanarFile(file, part, feather, parameters);
          }});
   }
-  info.fill = std::make_unique<TempImageFill>(
-      std::make_unique<TempImageRows>(current, options, std::move(chain)), info.file.Get(),
-      info.height, info.rowBytes, std::move(spans));
+  // The run renders from the settings it was opened with, whatever is current meanwhile.
+  info.fill = std::make_unique<TempImageFill>(std::move(chain), info.file.Get(), info.height,
+                                              info.rowBytes, std::move(spans));
   return Status::Ok();
 }
 
