@@ -370,8 +370,11 @@ Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
     chain = FrameChainRows::Open(current, options, true, WriterRowLayout::RunPlanes, {}, &failure);
   }
   if (chain == nullptr) return failure;
-  if (chain->Rows().Width() != info.width || chain->Rows().Height() != info.height)
+  // The rows go into the file as they come: they must be the image's rows exactly.
+  if (chain->Rows().Width() != info.width || chain->Rows().Height() != info.height ||
+      chain->Rows().RowBytes() != info.rowBytes) {
     return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  }
   info.file.Reset(OpenOrCreateFile(info.path.string().c_str()));
   if (!info.file) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
 
