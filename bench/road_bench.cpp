@@ -38,6 +38,7 @@
 #include "core/file_handle.h"
 #include "core/row_ranges.h"
 #include "dust/descratch_stage.h"
+#include "dust/temp_image_fill.h"
 #include "dust/software_pass.h"
 #include "filters/classic_descreen.h"
 #include "filters/temp_image_descreen.h"
@@ -174,11 +175,11 @@ struct DescreenRoad {
   std::int32_t boxSize = 0;
   bool automatic = false;
   bool adaptive = false;
-  // In place of descreening: the strokes replayed on the gathered image, as the whole-image
+  // In place of descreening: the strokes replayed on the temporary file, as the whole-image
   // scan replays a frame's pixel cloning.
   const CloneStrokeList* strokes = nullptr;
   // In place of descreening: the red-eye correction of the whole-image scan's temporary
-  // file, over a region whose rows span the picture.
+  // file, written while it is read back.
   bool redEye = false;
 };
 
@@ -220,6 +221,7 @@ class WholeImageDescreen final : public BandSource {
     const auto lineBytes = std::int64_t{width_} * planes_ * 2;
     if (!gathered_ && !(gathered_ = Gather(lineBytes))) return {0, false, true};
     const std::int32_t count = std::min(rowCount, height_ - firstRow);
+    if (fill_ && !fill_->FillTo(firstRow + count)) return {0, false, true};
     if (temp_) return ReadTempRows(rows, firstRow, count, rowBytes, lineBytes);
     for (std::int32_t r = 0; r < count; ++r) {
       std::memcpy(rows.data() + r * rowBytes,
@@ -232,6 +234,7 @@ class WholeImageDescreen final : public BandSource {
   void Abandon() override { inner_.Abandon(); }
   RowWorkers* Workers() override { return inner_.Workers(); }
   ~WholeImageDescreen() override {
+    fill_.reset();
     temp_.Reset();
     if (!tempPath_.empty()) std::filesystem::remove(tempPath_);
   }
@@ -258,9 +261,10 @@ class WholeImageDescreen final : public BandSource {
   }
 
   bool Gather(std::int64_t lineBytes) {
-    if (road_.redEye)
-      return InTempFile("road_bench_red_eye.raw",
-                        [this](const auto& path) { return CorrectRedEye(path); });
+    if (road_.redEye) return StreamRedEye(lineBytes);
+    if (road_.strokes != nullptr)
+      return InTempFile("road_bench_cloning.raw",
+                        [this](const auto& path) { return CloneTempFile(path); });
     if (road_.automatic)
       return InTempFile("road_bench_descreen.raw",
                         [this](const auto& path) { return DescreenTempFile(path); });
@@ -274,7 +278,7 @@ class WholeImageDescreen final : public BandSource {
       if (got.failed || got.produced < 1) return false;
       line += got.produced;
     }
-    return road_.strokes != nullptr ? Clone() : DescreenBox();
+    return DescreenBox();
   }
 
   // The run's rows as the scan's writer pulls them into the temporary image, read ahead as
@@ -312,6 +316,16 @@ class WholeImageDescreen final : public BandSource {
            filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
   }
 
+  // The strokes replayed on the temporary file as the scan replays them: the file's rows
+  // taken in, painted and put back.
+  bool CloneTempFile(const std::filesystem::path& file) {
+    const UniqueFileHandle handle(OpenExistingFile(file.string().c_str()));
+    image_.resize(static_cast<std::size_t>(width_) * height_ * planes_);
+    const std::size_t bytes = image_.size() * 2;
+    if (!handle || !ReadFileAt(handle.Get(), 0, image_.data(), bytes) || !Clone()) return false;
+    return WriteFileAt(handle.Get(), 0, image_.data(), bytes);
+  }
+
   bool Clone() {
     CloneReplayTarget target;
     target.width = width_;
@@ -340,8 +354,9 @@ class WholeImageDescreen final : public BandSource {
   }
 
   // A red-eye region as of a group photo: four pairs of eyes a fiftieth of the picture wide
-  // at different heights, 3 pixels of soft edge.
-  bool CorrectRedEye(const std::filesystem::path& file) {
+  // at different heights, 3 pixels of soft edge. The run's rows go into the temporary file
+  // as the scan streams them: each group of eye rows is corrected once its rows are in.
+  bool StreamRedEye(std::int64_t lineBytes) {
     std::vector<RegionRect> eyes;
     const std::int32_t eye = width_ / 50;
     for (int pair = 0; pair < 4; ++pair) {
@@ -349,11 +364,26 @@ class WholeImageDescreen final : public BandSource {
       eyes.push_back({x, y, x + eye, y + eye});
       eyes.push_back({x + 3 * eye, y, x + 4 * eye, y + eye});
     }
-    UniqueFileHandle handle(OpenExistingFile(file.string().c_str()));
-    const PlanarImageFile image{handle.Get(), width_, height_,
-                                static_cast<std::uint32_t>(width_) * 3 * 2, 16};
-    return handle && planes_ == 3 &&
-           ApplyRedEyeToPlanarFile(image, Region::FromRects(eyes), 3, RedEyeParameters(25, 30));
+    tempPath_ = std::filesystem::temp_directory_path() / "road_bench_red_eye.raw";
+    std::filesystem::remove(tempPath_);
+    temp_.Reset(OpenOrCreateFile(tempPath_.string().c_str()));
+    if (!temp_) return false;
+    constexpr std::int32_t kFeather = 3;
+    const FeatherParameters parameters = RedEyeParameters(25, 30);
+    const PlanarImageFile image{temp_.Get(), width_, height_, static_cast<std::uint32_t>(lineBytes),
+                                16};
+    std::vector<TouchedRows> spans;
+    for (RedEyeRowGroup& group :
+         RedEyeRowGroups(Region::FromRects(eyes), kFeather, parameters, height_)) {
+      spans.push_back({group.first, group.end, [image, part = std::move(group.part), parameters] {
+                         return ApplyRedEyeToPlanarFile(image, part, kFeather, parameters);
+                       }});
+    }
+    ahead_ = std::make_unique<BandReadAhead>(inner_, kBandsPerSharedRead);
+    fill_ = std::make_unique<TempImageFill>(
+        std::make_unique<RunRows>(*ahead_, lineBytes), temp_.Get(), height_,
+        static_cast<std::uint32_t>(lineBytes), std::move(spans));
+    return true;
   }
 
   bool DescreenTempFile(const std::filesystem::path& file) {
@@ -394,6 +424,8 @@ class WholeImageDescreen final : public BandSource {
   std::vector<std::uint16_t> image_;
   std::filesystem::path tempPath_;
   UniqueFileHandle temp_;
+  std::unique_ptr<BandReadAhead> ahead_;
+  std::unique_ptr<TempImageFill> fill_;
 };
 
 // The same lift of the middle tones as the other tools get as a table.

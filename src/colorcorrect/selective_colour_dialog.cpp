@@ -27,6 +27,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "ui/accelerator_ids.h"
+#include "ui/bitmap_menu_item.h"
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
@@ -92,6 +93,16 @@ bool MeasureOrDrawMaskCombo(HWND window, UINT message, LPARAM lParam, int comboI
     return true;
   }
   return false;
+}
+
+// The mask tools' menu: each tool by picture and name.
+bool MeasureOrDrawToolMenu(HWND window, UINT message, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    return measure != nullptr && MeasureBitmapMenuItem(window, *measure);
+  }
+  const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  return draw != nullptr && DrawMenuItemWithBitmap(*draw);
 }
 
 // The selector page hands its commands to the dialog and draws its mask list.
@@ -610,7 +621,10 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       return true;
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
-      if (!MeasureOrDrawMaskCombo(Window(), message, lParam, IDC_SELECTIVE_RED_EYE)) return false;
+      if (!MeasureOrDrawMaskCombo(Window(), message, lParam, IDC_SELECTIVE_RED_EYE) &&
+          !MeasureOrDrawToolMenu(Window(), message, lParam)) {
+        return false;
+      }
       *result = TRUE;
       return true;
     case kPreviewPickMessage:

@@ -70,7 +70,7 @@ TempBand ReadTempFileBand(TempImageInfo& info, bool abort, std::span<std::uint8_
   }
   const std::int32_t rows = std::clamp(rowCount, 0, height - firstRow);
   const std::uint64_t bytes = static_cast<std::uint64_t>(rows) * info.rowBytes;
-  if (bytes > buffer.size() ||
+  if (bytes > buffer.size() || (info.fill && !info.fill->FillTo(firstRow + rows)) ||
       !ReadFileAt(info.file.Get(), static_cast<std::uint64_t>(firstRow) * info.rowBytes,
                   buffer.data(), static_cast<std::size_t>(bytes))) {
     DiscardTempImage(info);
@@ -83,6 +83,7 @@ TempBand ReadTempFileBand(TempImageInfo& info, bool abort, std::span<std::uint8_
 }
 
 void DiscardTempImage(TempImageInfo& info) {
+  info.fill.reset();
   info.file.Reset();
   if (!info.path.empty()) RemoveFile(info.path);
 }

@@ -4,11 +4,13 @@
 // back band by band for the host or a writer. Also the infrared copy and its note.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "core/file_handle.h"
+#include "dust/temp_image_fill.h"
 #include "formats/infrared_plane.h"
 #include "ui/frame_settings.h"
 
@@ -21,9 +23,11 @@ inline constexpr std::string_view kInfraredInfoName = "QZ_DescratchIR_Temp info.
 // The longest path the output location record holds.
 inline constexpr std::size_t kTempPathCapacity = 255;
 
-// The temporary image in use: its geometry, its path and, while it is read, its file.
+// The temporary image in use: its geometry, its path and, while it is read, its file; with a
+// fill, the file is written while it is read.
 struct TempImageInfo {
   UniqueFileHandle file;
+  std::unique_ptr<TempImageFill> fill;
   std::uint16_t width = 0;
   std::uint16_t height = 0;
   std::uint32_t rowBytes = 0;
@@ -49,9 +53,9 @@ void SetTempImageInfo(TempImageInfo& info, const FrameSettings& frame, std::int3
 enum class TempBand { More, Finished, Failed };
 
 // Reads rows [firstRow, firstRow + rowCount) (cut at the image's end) into `buffer`, rows
-// `rowBytes` apart. More while rows follow; at the end, on `abort` or when the rows cannot
-// be read whole, the file is closed and deleted: Finished after the last rows, Failed
-// otherwise, so that a cut-off picture is never taken as complete.
+// `rowBytes` apart, once the fill, if any, has made them final. More while rows follow; at the end,
+// on `abort` or when the rows cannot be read whole, the file is closed and deleted: Finished after
+// the last rows, Failed otherwise, so that a cut-off picture is never taken as complete.
 [[nodiscard]] TempBand ReadTempFileBand(TempImageInfo& info, bool abort,
                                         std::span<std::uint8_t> buffer, std::int32_t firstRow,
                                         std::int32_t rowCount, std::int32_t* rowsRead);

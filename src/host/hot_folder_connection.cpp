@@ -12,6 +12,7 @@
 #include "host/colour_engines.h"
 #include "host/companion_entry_points.h"
 #include "host/frame_contexts.h"
+#include "host/prescan_frame_finding.h"
 #include "host/help_system.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -183,6 +184,15 @@ void PrepareFrame(const HotFolderRecord& folder, const std::string& outputName) 
   PrepareHotFolderFrame(frame, folder, source.ScanExtent(), source.Info().xResolution, outputName);
 }
 
+// The folder's automatic adjustment: the file previewed from its own geometry, its frame
+// found and adjusted there; a file where nothing is found is written as it is.
+void AutoAdjustHotFolderImage() {
+  (void)StoreSourcePreviewParams();
+  (void)OpenProgress(false, IDS_PROGRESS_AUTO_ADJUST, 0, MainWindowHandle(), false);
+  (void)FindFramesOnPrescan(false, true, true);
+  CloseProgress();
+}
+
 // While a file is processed the progress window stays hidden: its texts and fraction go to
 // the companion's dialog.
 class ProgressToCompanion {
@@ -233,6 +243,7 @@ bool ProcessFile(const HotFolderFileRun& run) {
   (void)SaveJpegOptions(state.preferencesStore, jpeg);
   if (!OpenSourceImage(run.inputPath, false, MainWindowHandle())) return false;
   PrepareFrame(*run.folder, std::filesystem::path(run.outputPath).filename().string());
+  if (run.folder->applyImageAuto != 0) AutoAdjustHotFolderImage();
   const OutputLocationSwap location(state.preferencesStore, run.outputPath);
   if (!location.Pointed()) return false;
   bool cancelled = false;

@@ -22,6 +22,7 @@
 #include "formats/raw_image_writer.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "host/frame_chain_rows.h"
 #include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -73,22 +74,6 @@ std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile dev
   if (iptc.size() > kLargestIptc) iptc.clear();
   return iptc;
 }
-
-// The film curve editor's working copy stays out of what is written.
-class FilmCurveCopyOff {
- public:
-  FilmCurveCopyOff() : curves_(ApplicationFilmCurves()) {
-    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(false);
-  }
-  ~FilmCurveCopyOff() {
-    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(true);
-  }
-  FilmCurveCopyOff(const FilmCurveCopyOff&) = delete;
-  FilmCurveCopyOff& operator=(const FilmCurveCopyOff&) = delete;
-
- private:
-  FilmCurves* curves_;
-};
 
 // `displayPixels` bounds the display image of a cache file.
 Status WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image,
@@ -208,46 +193,15 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
     }
   }
 
-  const FilmCurveCopyOff filmCurveCopyOff;
-  FinalImageRun run;
-  const bool transparency = state.transparencyMode != 0;
-  // The intermediate files keep the working space's RGB: they are read back into the chain.
-  OptionsRecord options = state.settings.options;
-  if (IsIntermediate(type)) {
-    options.General_Colour_Model_RGBModel = 1;
-    SetOutputMode(options, OutputColourMode::Rgb);
-  }
-  FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
-  const OutputColourModel model = steps.model;
-  // A descreening type without whole-image descreening is rendered at twice its size and
-  // scaled back band by band.
-  const bool scaled = !IsIntermediate(type) && ReadsScaledForDescreening(frame);
-  FrameSettings rendered = scaled ? DoubledForDescreening(frame) : frame;
-  if (scaled) (void)ComputeScanResolution(&rendered, source.ScanDeviceValues());
-  if (const Status opened = run.Open(source, rendered, options, transparency, std::move(steps));
-      !opened.IsOk()) {
-    if (run.OutputError() != OutputConversionError::None) return kLayoutUnwritable;
-    // Lines that cannot be read are the source's fault, told as the writing tells it.
-    const bool unread = opened.Code() == StatusCode::ReadFailed || opened.Message() == 0;
-    return unread ? kRowSourceFailed : opened;
-  }
-  std::unique_ptr<ScaledBands> scaledBands;
-  if (scaled) scaledBands = MakeScaledBands(run.Bands(), run.Format(), frame);
-  BandSource& bands = scaled ? *scaledBands : run.Bands();
-  const BandFormat format = scaled ? ScaledFormat(run.Format(), frame) : run.Format();
   const WriterRowLayout layout =
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
-  // A free angle turns the image read over the frame's area upright into the frame's own
-  // extent, as for the host.
-  SampleTileRotator rotator;
-  const FreeRotation rotation{&rotator,         run.RotationAngle(),    frame.areaWidth,
-                              frame.areaHeight, frame.unrotatedRect[2], frame.unrotatedRect[3]};
-  FinalImageRows rows = run.RotationAngle() != 0.0f
-                            ? FinalImageRows(bands, format, run.Orientation(), layout, rotation,
-                                             ProgressOf(sequenceNumber, imageCount))
-                            : FinalImageRows(bands, format, run.Orientation(), layout,
-                                             ProgressOf(sequenceNumber, imageCount));
-  return WriteFinalRows(type, frame, format, model, rows, cancelled, displayPixels);
+  Status failure;
+  const std::unique_ptr<FrameChainRows> chain =
+      FrameChainRows::Open(frame, state.settings.options, IsIntermediate(type), layout,
+                           ProgressOf(sequenceNumber, imageCount), &failure);
+  if (chain == nullptr) return failure;
+  return WriteFinalRows(type, frame, chain->Format(), chain->Model(), chain->Rows(), cancelled,
+                        displayPixels);
 }
 
 }  // namespace

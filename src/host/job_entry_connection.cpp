@@ -46,7 +46,9 @@ void ConnectJobEntries() {
   host.applyDevelop = [](const RawDevelopSettings& settings, std::uint8_t) {
     ApplyRawDevelopSettings(settings);
   };
+  // The entry's picture is previewed anew from its own geometry, then searched.
   host.runAutomatic = [](const JobItem& entry) {
+    (void)StoreSourcePreviewParams();
     return FindFramesOnPrescan(false, entry.automatic != 0, entry.automaticFrame != 0)
                ? Status::Ok()
                : Status(StatusCode::Failed);

@@ -1,6 +1,9 @@
 #include "host/prescan_frame_finding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <optional>
 
 #include "core/short_rect.h"
@@ -113,6 +116,30 @@ bool FindFramesOnPrescan(bool onFrameList, bool autoAdjust, bool findFrames) {
   }
   ShowCurrentFrameCorrected();
   return prescanned;
+}
+
+bool StoreSourcePreviewParams() {
+  PluginStateBlock& state = PluginState();
+  SourceImageState& source = CurrentSourceImage();
+  const PointD extent = source.ScanExtent();
+  if (!source.HasSource() || !(extent.x > 0 && extent.y > 0)) return false;
+  constexpr double kPreviewSide = 600;
+  const double scale = kPreviewSide / std::max(extent.x, extent.y);
+  auto across = static_cast<std::int32_t>(std::lround(extent.x * scale));
+  auto down = static_cast<std::int32_t>(std::lround(extent.y * scale));
+  const FramePreview* preview = CurrentFramePreview();
+  if (preview != nullptr && preview->orientation.exchange) std::swap(across, down);
+  PreviewParamRecord record{};
+  record.defaults = state.settings.prescanSettings;
+  record.defaults.areaLeft = record.defaults.areaTop = 0;
+  record.defaults.areaWidth = extent.x;
+  record.defaults.areaHeight = extent.y;
+  record.areaRight = std::max(across, 1);
+  record.areaBottom = std::max(down, 1);
+  record.scaleFactor = 1;  // an image file has no resolution steps
+  record.extentWidth = extent.x;
+  record.extentHeight = extent.y;
+  return StorePreviewParamRecord(state.deviceStore, record);
 }
 
 bool RunFrameFindingWithStatus(bool onFrameList, bool findFrames) {

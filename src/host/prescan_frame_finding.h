@@ -29,6 +29,11 @@ namespace vq {
 bool FitFrameToPrescan(FrameSettings* frame, const Polygon& found, const RectD& prescanned,
                        const PreviewSpace& space, std::int32_t inset);
 
+// Stores the preview parameters of the current source as a run without the user reads it:
+// the whole source, previewed 600 pixels on its longer side in the preview's orientation,
+// with the current prescan settings. False without a source or when the store refuses them.
+bool StoreSourcePreviewParams();
+
 // With findFrames, FindFramesOnPrescan under "Finding frames..."; without, true at once and
 // nothing changes.
 [[nodiscard]] bool RunFrameFindingWithStatus(bool onFrameList, bool findFrames);

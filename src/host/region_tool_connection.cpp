@@ -44,39 +44,11 @@ RegionRect MapItemRectToZoom(const FramePreview& preview, const RegionRect& r) {
   return {zoomed.left, zoomed.top, zoomed.right, zoomed.bottom};
 }
 
-// The frame's red-eye region on its temporary image: the region, drawn on the preview of the
-// whole source, fitted to the whole source at the frame's output resolution, taken to the
-// frame's part of it and turned as the frame is output.
 bool CorrectRedEyeOnTempImage(const FrameSettings& frame, TempImageInfo& image) {
-  const SourceImageState& source = CurrentSourceImage();
-  FrameSettings placed = frame;
-  (void)ComputeScanResolution(&placed, source.ScanDeviceValues());
-  FrameSettings whole = frame;
-  whole.areaLeft = 0;
-  whole.areaTop = 0;
-  whole.areaWidth = source.ScanExtent().x;
-  whole.areaHeight = source.ScanExtent().y;
-  (void)ComputeScanResolution(&whole, source.ScanDeviceValues());
-  const RegionRect full{0, 0, whole.outputWidth, whole.outputHeight};
-  const RegionRect area{0, 0, placed.outputWidth, placed.outputHeight};
-  Region region = Region::FromRect(area);  // no stored region: the colour test alone decides
-  if (std::optional<StoredRegion> stored =
-          LoadRegionRecord(0, RegionNameOf(frame.regionName), kRedEyeRecordType)) {
-    region = std::move(stored->region);
-    MapRegionBetweenRects(&region, stored->reference, full);
-    region.Offset(-placed.pixelOffsetLeft, -placed.pixelOffsetTop);
-  }
-  const OrientationSwitches turn =
-      OrientationSwitchesOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
-  region = region.MappedRects([&](const RegionRect& r) {
-    return ToRegion(OrientRect(ToPixelRect(r), ToPixelRect(area), turn));
-  });
-  const double soft = std::clamp(PluginState().settings.options.General_Size_SoftMask, 0.0, 1.0);
-  const auto feather = static_cast<std::int32_t>(full.Width() * soft);
+  const TempImageRedEye eye = FrameRedEyeOnTempImage(frame);
   const PlanarImageFile file{image.file.Get(), image.width, image.height, image.rowBytes,
                              image.bits};
-  return ApplyRedEyeToPlanarFile(file, region, feather,
-                                 RedEyeParameters(frame.maskParameterA, frame.maskParameterB));
+  return ApplyRedEyeToPlanarFile(file, eye.region, eye.feather, eye.parameters);
 }
 
 MaskTool ToolOf(int tool) {
@@ -165,6 +137,38 @@ void ConnectRegionTools() {
   SetDustSetMaskSource(DustMaskForSet);
   SetDustMaskTools(MakeDustMaskTools());
   SetRedEyePassSource(CorrectRedEyeOnTempImage);
+}
+
+// The frame's red-eye region on its temporary image: the region, drawn on the preview of the
+// whole source, fitted to the whole source at the frame's output resolution, taken to the
+// frame's part of it and turned as the frame is output.
+TempImageRedEye FrameRedEyeOnTempImage(const FrameSettings& frame) {
+  const SourceImageState& source = CurrentSourceImage();
+  FrameSettings placed = frame;
+  (void)ComputeScanResolution(&placed, source.ScanDeviceValues());
+  FrameSettings whole = frame;
+  whole.areaLeft = 0;
+  whole.areaTop = 0;
+  whole.areaWidth = source.ScanExtent().x;
+  whole.areaHeight = source.ScanExtent().y;
+  (void)ComputeScanResolution(&whole, source.ScanDeviceValues());
+  const RegionRect full{0, 0, whole.outputWidth, whole.outputHeight};
+  const RegionRect area{0, 0, placed.outputWidth, placed.outputHeight};
+  Region region = Region::FromRect(area);  // no stored region: the colour test alone decides
+  if (std::optional<StoredRegion> stored =
+          LoadRegionRecord(0, RegionNameOf(frame.regionName), kRedEyeRecordType)) {
+    region = std::move(stored->region);
+    MapRegionBetweenRects(&region, stored->reference, full);
+    region.Offset(-placed.pixelOffsetLeft, -placed.pixelOffsetTop);
+  }
+  const OrientationSwitches turn =
+      OrientationSwitchesOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  region = region.MappedRects([&](const RegionRect& r) {
+    return ToRegion(OrientRect(ToPixelRect(r), ToPixelRect(area), turn));
+  });
+  const double soft = std::clamp(PluginState().settings.options.General_Size_SoftMask, 0.0, 1.0);
+  return {std::move(region), static_cast<std::int32_t>(full.Width() * soft),
+          RedEyeParameters(frame.maskParameterA, frame.maskParameterB)};
 }
 
 }  // namespace vq

@@ -24,9 +24,11 @@
 #include "filters/resource_ids.h"
 #include "formats/image_file_writing.h"
 #include "host/automatic_descreen_services.h"
+#include "host/frame_chain_rows.h"
 #include "host/frame_contexts.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
+#include "host/region_tool_connection.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/band_layout.h"
@@ -36,6 +38,7 @@
 #include "pipeline/processing_run.h"
 #include "pipeline/source_image.h"
 #include "retouch/pixel_cloning_replay.h"
+#include "retouch/red_eye_file_pass.h"
 #include "retouch/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
@@ -169,13 +172,13 @@ InfraredSearchWindow FrameInfraredSearchWindow(const FrameSettings& frame) {
 
 namespace {
 
-// Renders the frame into the temporary image `name`; its geometry and path go into `info`.
-Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::string_view name,
-                      int progressTextId) {
-  PluginStateBlock& state = PluginState();
+// The temporary image `name` of the frame, none there yet: its geometry and path go into
+// `info`, the frame with its output size into `current`.
+Status PlaceTempImage(const FrameSettings& frame, TempImageInfo& info, std::string_view name,
+                      FrameSettings& current) {
   SourceImageState& source = CurrentSourceImage();
   if (!source.HasSource()) return Status(StatusCode::NotFound, IDS_BAND_SOURCE_FAILED);
-  FrameSettings current = frame;
+  current = frame;
   (void)ComputeScanResolution(&current, source.ScanDeviceValues());
   HostImageDescription description;
   if (DescribeImageForHost(current, OutputColourModel::Rgb, &description) != HostImageError::None)
@@ -185,10 +188,18 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::stri
   if (!path) return Status(StatusCode::TooLarge, IDS_WHOLE_IMAGE_TEMP_FAILED);
   info.path = *path;
   DiscardTempImage(info);
+  return Status::Ok();
+}
 
+// Renders the frame into the temporary image `name`; its geometry and path go into `info`.
+Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::string_view name,
+                      int progressTextId) {
+  PluginStateBlock& state = PluginState();
+  FrameSettings current;
+  if (const Status placed = PlaceTempImage(frame, info, name, current); !placed) return placed;
   PrepareTempWrite(current, state.settings.options);
   state.settings.currentSettings = current;
-  return WriteCurrentFrameTo(*path, WriterType::PlainRows, progressTextId);
+  return WriteCurrentFrameTo(info.path, WriterType::PlainRows, progressTextId);
 }
 
 // Adaptive contrast on the temporary image, with its own progress level.
@@ -326,6 +337,63 @@ Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, boo
   return Status::Ok();
 }
 
+// A frame whose only whole-image work is its red-eye correction, which touches only the
+// rows around its region.
+bool StreamsRedEye(const FrameSettings& f) {
+  return RedEyeNamed(f) && f.descratchMode == DustRemovalMode::Off && f.pixelCloningOn == 0 &&
+         f.adaptiveContrastOn == 0 && f.descreenSetting == 0 && f.infraredWithHdr == 0;
+}
+
+// The temporary image of a frame with only red eyes to correct, written while it is read
+// back: rows beside the region's rows are handed on as the chain makes them.
+Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
+  if (!TempImageSizeAllowed(frame)) {
+    ShowScanAlert(IDS_IMAGE_TOO_LARGE);
+    return kShownFailure;
+  }
+  PluginStateBlock& state = PluginState();
+  SourceImageState& source = CurrentSourceImage();
+  FrameSettings current;
+  if (const Status placed = PlaceTempImage(frame, info, kTempImageName, current); !placed)
+    return placed;
+  const TempImageRedEye eye = FrameRedEyeOnTempImage(frame);
+
+  OptionsRecord options = state.settings.options;
+  PrepareTempWrite(current, options);
+  (void)ComputeScanResolution(&current, source.ScanDeviceValues());
+  Status failure;
+  std::unique_ptr<FrameChainRows> chain;
+  {
+    const SettingsBackup backup;
+    state.settings.currentSettings = current;
+    state.settings.options = options;
+    chain = FrameChainRows::Open(current, options, true, WriterRowLayout::RunPlanes, {}, &failure);
+  }
+  if (chain == nullptr) return failure;
+  // The rows go into the file as they come: they must be the image's rows exactly.
+  if (chain->Rows().Width() != info.width || chain->Rows().Height() != info.height ||
+      chain->Rows().RowBytes() != info.rowBytes) {
+    return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  }
+  info.file.Reset(OpenOrCreateFile(info.path.string().c_str()));
+  if (!info.file) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
+
+  const PlanarImageFile file{info.file.Get(), info.width, info.height, info.rowBytes, info.bits};
+  std::vector<TouchedRows> spans;
+  for (RedEyeRowGroup& group :
+       RedEyeRowGroups(eye.region, eye.feather, eye.parameters, info.height)) {
+    spans.push_back(
+        {group.first, group.end,
+         [file, part = std::move(group.part), feather = eye.feather, parameters = eye.parameters] {
+           return ApplyRedEyeToPlanarFile(file, part, feather, parameters);
+         }});
+  }
+  // The run renders from the settings it was opened with, whatever is current meanwhile.
+  info.fill = std::make_unique<TempImageFill>(std::move(chain), info.file.Get(), info.height,
+                                              info.rowBytes, std::move(spans));
+  return Status::Ok();
+}
+
 // Mode 4 or 5 with a set of the infrared method, or mode 4 on a transparency.
 bool TakesInfraredRoad(const FrameSettings& f) {
   if (!InfraredMode(f.descratchMode)) return false;
@@ -457,8 +525,9 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   if (!NeedsWholeImageScan(frame)) return Status::Ok();
   TempImageInfo info;
   try {
-    const Status made = TakesInfraredRoad(frame) ? ScanInfraredRoad(frame, info)
-                                                 : ScanToFilterTempFile(frame, info, true);
+    const Status made = StreamsRedEye(frame)       ? StreamRedEyeTempImage(frame, info)
+                        : TakesInfraredRoad(frame) ? ScanInfraredRoad(frame, info)
+                                                   : ScanToFilterTempFile(frame, info, true);
     if (!made) return made;
   } catch (const std::bad_alloc&) {
     DiscardTempImage(info);

@@ -66,4 +66,38 @@ bool ApplyRedEyeToPlanarFile(const PlanarImageFile& image, const Region& region,
   return true;
 }
 
+std::vector<RedEyeRowGroup> RedEyeRowGroups(const Region& region, std::int32_t featherWidth,
+                                            const FeatherParameters& parameters,
+                                            std::int32_t height) {
+  std::vector<RegionRect> pieces = region.Rects();
+  std::sort(pieces.begin(), pieces.end(),
+            [](const RegionRect& a, const RegionRect& b) { return a.top < b.top; });
+  // A pixel's correction sees the region up to the feather away and the rows up to the
+  // detection window's radius away: parts more than twice that apart never meet.
+  const std::int32_t reach = std::max(featherWidth, 0) + std::max(parameters.radius, 0) + 1;
+  std::vector<RedEyeRowGroup> groups;
+  std::vector<RegionRect> members;
+  std::int32_t top = 0, bottom = 0;
+  const auto close = [&] {
+    if (members.empty()) return;
+    groups.push_back(
+        {std::max(top - reach, 0), std::min(bottom + reach, height), Region::FromRects(members)});
+    members.clear();
+  };
+  for (const RegionRect& piece : pieces) {
+    if (piece.IsEmpty()) continue;
+    if (!members.empty() && piece.top - bottom > 2 * reach) close();
+    if (members.empty()) {
+      top = piece.top;
+      bottom = piece.bottom;
+    }
+    bottom = std::max(bottom, piece.bottom);
+    members.push_back(piece);
+  }
+  close();
+  // Parts wholly outside the image correct nothing.
+  std::erase_if(groups, [](const RedEyeRowGroup& g) { return g.first >= g.end; });
+  return groups;
+}
+
 }  // namespace vq

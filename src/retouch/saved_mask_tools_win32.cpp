@@ -1,6 +1,7 @@
 #include "retouch/saved_mask_tools.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -9,11 +10,13 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/win32_handles.h"
+#include "dust/resource_ids.h"
 #include "retouch/region_record.h"
 #include "retouch/region_tool_host.h"
 #include "retouch/region_tracking.h"
 #include "retouch/resource_ids.h"
 #include "retouch/stored_regions.h"
+#include "ui/bitmap_menu_item.h"
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
@@ -63,6 +66,17 @@ void DrainToPaint(HWND window, HWND dialog) {
   }
   RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(10);
+}
+
+// The Esc that gave up a gesture is taken from the queue, so that the dialog does not take it
+// for its Cancel too; releases queued before it (the menu's Return) go with it.
+void DropEscapeKey() {
+  while (IsKeyDown(VK_ESCAPE)) Sleep(kPollMs);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+         (msg.wParam == VK_ESCAPE || msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)) {
+    PeekMessageA(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+  }
 }
 
 class SavedMaskTools final : public MaskRow {
@@ -165,10 +179,15 @@ class SavedMaskTools final : public MaskRow {
   bool ChooseTool() {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu) return false;
+    static constexpr int kToolNames[] = {IDS_DUST_MASK_LASSO, IDS_DUST_MASK_POLYGON,
+                                         IDS_DUST_MASK_BRUSH};
+    // The items point at these while the menu is tracked; the dialog measures and draws them.
+    std::array<BitmapMenuItem, 3> items;
     for (int i = 0; i < 3; ++i) {
-      const UINT flags = MF_BITMAP | (static_cast<int>(tool_) == i + 1 ? MF_CHECKED : 0);
+      items[i] = {bitmaps_[i].Get(), LoadModuleString(kToolNames[i])};
+      const UINT flags = MF_OWNERDRAW | (static_cast<int>(tool_) == i + 1 ? MF_CHECKED : 0);
       AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(IDM_MASK_TOOL_LASSO + i),
-                  reinterpret_cast<LPCSTR>(bitmaps_[i].Get()));
+                  reinterpret_cast<LPCSTR>(&items[i]));
     }
     RECT r{};
     GetWindowRect(Button(), &r);
@@ -220,7 +239,10 @@ class SavedMaskTools final : public MaskRow {
   // Waits for the press that starts the gesture, showing `cursor`; false when Esc gives up.
   bool WaitForPress(MaskTool tool, bool moving) const {
     while (!IsKeyDown(kPrimaryButtonKey)) {
-      if (IsKeyDown(VK_ESCAPE)) return false;
+      if (IsKeyDown(VK_ESCAPE)) {
+        DropEscapeKey();
+        return false;
+      }
       if (moving) {
         SetCursor(LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(IDCUR_MASK_MOVE)));
       } else {

@@ -2,8 +2,10 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -74,6 +76,71 @@ TEST_CASE("a stop or a cut-off temporary image fails the band and removes the fi
   TempImageInfo aborted = OpenImage(whole);
   CHECK(ReadTempFileBand(aborted, true, band, 0, 10, &read) == TempBand::Failed);
   CHECK_FALSE(fs::exists(whole));
+}
+
+// The chain's rows as the fill pulls them: one row a call, each row's bytes its number; the
+// row `failAt` cannot be read.
+class CountedRows final : public ImageRowSource {
+ public:
+  explicit CountedRows(std::uint32_t failAt, std::uint32_t* read) : failAt_(failAt), read_(read) {}
+  Status ReadBand(std::uint32_t firstRow, std::uint32_t, std::span<std::uint8_t> rows,
+                  std::uint32_t& delivered) override {
+    delivered = 0;
+    if (firstRow != *read_ || firstRow == failAt_) return Status(StatusCode::ReadFailed);
+    std::fill_n(rows.begin(), 6, static_cast<std::uint8_t>(firstRow));
+    delivered = 1;
+    ++*read_;
+    return Status::Ok();
+  }
+
+ private:
+  std::uint32_t failAt_;
+  std::uint32_t* read_;
+};
+
+TEST_CASE("a filled temporary image hands on rows as they come; touched rows wait for the fix") {
+  for (const std::uint32_t failAt : {100u, 7u}) {
+    CAPTURE(failAt);
+    const fs::path path = WriteBytes("temp_fill.raw", {});
+    TempImageInfo info = OpenImage(path);
+    std::uint32_t read = 0;
+    int corrections = 0;
+    // Rows 3 to 5 are corrected once all of them are in: each gets 100 added.
+    const FileHandle file = info.file.Get();
+    std::vector<TouchedRows> spans;
+    spans.push_back({3, 6, [&] {
+                       ++corrections;
+                       std::vector<std::uint8_t> rows(18);
+                       if (read < 6 || !ReadFileAt(file, 18, rows.data(), rows.size()))
+                         return false;
+                       for (std::uint8_t& b : rows) b = static_cast<std::uint8_t>(b + 100);
+                       return WriteFileAt(file, 18, rows.data(), rows.size());
+                     }});
+    info.fill = std::make_unique<TempImageFill>(std::make_unique<CountedRows>(failAt, &read), file,
+                                                10, 6, std::move(spans));
+    std::vector<std::uint8_t> band(24);
+    std::int32_t got = 0;
+    REQUIRE(ReadTempFileBand(info, false, band, 0, 2, &got) == TempBand::More);
+    CHECK(read == 2);  // nothing further read yet
+    CHECK(band[6] == 1);
+    REQUIRE(ReadTempFileBand(info, false, band, 2, 2, &got) == TempBand::More);
+    CHECK(corrections == 1);
+    CHECK(band[0] == 2);
+    CHECK(band[6] == 103);
+    REQUIRE(ReadTempFileBand(info, false, band, 4, 2, &got) == TempBand::More);
+    CHECK(band[6] == 105);
+    const TempBand last = ReadTempFileBand(info, false, band, 6, 4, &got);
+    CHECK(corrections == 1);
+    if (failAt < 10) {
+      // A row the chain cannot make fails the band: the picture is never taken as whole.
+      CHECK(last == TempBand::Failed);
+    } else {
+      CHECK(last == TempBand::Finished);
+      CHECK(got == 4);
+      CHECK(band[23] == 9);
+    }
+    CHECK_FALSE(fs::exists(path));
+  }
 }
 
 TEST_CASE("the size limits of the temporary image") {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "dust/resource_ids.h"
 #include "formats/infrared_tiff_fixture.h"
 #include "host/resource_ids.h"
+#include "held_button_menu.h"
 #include "pipeline/source_image.h"
 #include "testhost/driver.h"
 #include "ui/dialog_driver.h"
@@ -570,27 +572,12 @@ TEST_CASE("dust dialog: a mask drawn with the mask tool limits the correction to
   // chosen, the button shows it.
   HWND tool = GetDlgItem(dialog, IDC_DUST_MASK_MODE);
   const LRESULT lassoPicture = SendMessageA(tool, STM_GETIMAGE, IMAGE_BITMAP, 0);
-  RECT t{};
-  GetWindowRect(tool, &t);
-  const std::vector<POINT> hold(30, POINT{(t.left + t.right) / 2, (t.top + t.bottom) / 2});
-  // The menu is looked for while the press is held.
-  HWND menu = nullptr;
-  RECT m{};
-  std::thread pressing([&] { (void)driver.DragThroughScreen(hold, 50ms); });
-  for (int k = 0; k < 60 && menu == nullptr; ++k) {
-    Sleep(50);
-    HWND found = FindWindowA("#32768", nullptr);
-    if (found != nullptr && IsWindowVisible(found)) {
-      menu = found;
-      GetWindowRect(menu, &m);
-      (void)vq::test::SaveWindowShot(GetDesktopWindow(), "dust_mask_tool_menu");
-    }
-  }
-  pressing.join();
-  REQUIRE(menu != nullptr);
+  const std::optional<vq::test::HeldMenu> menu =
+      vq::test::HoldForMenu(driver, tool, "dust_mask_tool_menu");
+  REQUIRE(menu.has_value());
   // Three rows wide enough for a name beside the picture.
-  CHECK(m.right - m.left > 100);
-  REQUIRE(IsWindowVisible(menu));
+  CHECK(menu->rect.right - menu->rect.left > 100);
+  REQUIRE(IsWindowVisible(menu->window));
   REQUIRE(driver.PressKey(VK_DOWN));
   REQUIRE(driver.PressKey(VK_DOWN));
   REQUIRE(driver.PressKey(VK_RETURN));

@@ -13,10 +13,13 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "formats/image_writer.h"
 #include "formats/resource_ids.h"
 #include "host/resource_ids.h"
 #include "red_patch_picture.h"
+#include "slide_on_bed.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -28,7 +31,7 @@ constexpr char kCompanionTitle[] = "Vornaquill Tintdepot";
 // The companion's own ids: the list's buttons and the page of one hot folder.
 constexpr int kList = 101, kAdd = 102, kEdit = 103, kStart = 105, kStop = 106;
 constexpr int kName = 201, kInput = 203, kOutput = 205, kArchive = 207, kError = 209;
-constexpr int kJpegOptions = 212;
+constexpr int kJpegOptions = 212, kAutoAdjust = 215;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
@@ -65,7 +68,7 @@ size_t FilesIn(const fs::path& folder) {
 // commands, which real clicks across the two threads' input cannot promise.
 
 // The page of a new hot folder, filled in and taken.
-void AddFolder(Driver& driver, HWND companion, const fs::path& root) {
+void AddFolder(Driver& driver, HWND companion, const fs::path& root, bool autoAdjust = false) {
   REQUIRE(driver.Command(companion, kAdd));
   HWND page = nullptr;
   REQUIRE(driver.WaitUntil([&] {
@@ -82,33 +85,48 @@ void AddFolder(Driver& driver, HWND companion, const fs::path& root) {
   for (const auto& [id, text] : fields) {
     REQUIRE(SetDlgItemTextA(page, id, text.c_str()));
   }
+  if (autoAdjust) REQUIRE(CheckDlgButton(page, kAutoAdjust, BST_CHECKED));
   REQUIRE(driver.Command(page, IDOK));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page); }));
+}
+
+// The main window, the companion's dialog and the folders of one hot folder, watched.
+struct HotFolderRun {
+  HWND main = nullptr;
+  HWND companion = nullptr;
+  fs::path root;
+};
+
+HotFolderRun StartHotFolder(Driver& driver, bool autoAdjust) {
+  HotFolderRun run;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  run.main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(run.main != nullptr, driver.Failure());
+  run.root = driver.SettingsRoot() / "hot";
+  for (const char* folder : {"in", "out", "archive", "error"})
+    fs::create_directories(run.root / folder);
+  REQUIRE(
+      driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(run.main, IDC_MAIN_HOT_FOLDER)); }));
+  REQUIRE(driver.Command(run.main, IDC_MAIN_HOT_FOLDER));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return (run.companion = CompanionWindow()) != nullptr; }),
+                  driver.Failure());
+  // The companion's dialog is the only window meanwhile.
+  REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(run.main); }));
+  AddFolder(driver, run.companion, run.root, autoAdjust);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(run.companion, kStart)); }));
+  REQUIRE(driver.Command(run.companion, kStart));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(run.companion, kStop)); }));
+  return run;
 }
 
 }  // namespace
 
 TEST_CASE("a hot folder writes what arrives, archives the source and keeps a damaged file") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  const fs::path root = driver.SettingsRoot() / "hot";
-  for (const char* folder : {"in", "out", "archive", "error"})
-    fs::create_directories(root / folder);
-
-  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main, IDC_MAIN_HOT_FOLDER)); }));
-  REQUIRE(driver.Command(main, IDC_MAIN_HOT_FOLDER));
-  HWND companion = nullptr;
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return (companion = CompanionWindow()) != nullptr; }),
-                  driver.Failure());
-  // The companion's dialog is the only window meanwhile.
-  REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(main); }));
-
-  AddFolder(driver, companion, root);
-  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStart)); }));
-  REQUIRE(driver.Command(companion, kStart));
-  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(companion, kStop)); }));
+  const HotFolderRun run = StartHotFolder(driver, false);
+  const HWND main = run.main;
+  HWND companion = run.companion;
+  const fs::path& root = run.root;
 
   vq::testing::WriteRedPatchPicture(root / "in" / "photo.psd", 120, 80,
                                     [](int x, int) { return x < 60; });
@@ -201,4 +219,22 @@ TEST_CASE("without the companion the Hot Folder button is off and the main windo
   }
   std::error_code ignored;
   fs::remove_all(alone, ignored);
+}
+
+TEST_CASE("a hot folder with automatic adjustment writes the slide it finds, not the bed") {
+  Driver driver;
+  const HotFolderRun run = StartHotFolder(driver, true);
+  // Written aside and moved in whole, as a scanner's software delivers.
+  const fs::path aside = run.root / "slide.tif";
+  vq::testing::WriteSlideOnDarkBed(aside);
+  fs::rename(aside, run.root / "in" / "slide.tif");
+  INFO("files: " << Listing(run.root));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(run.root / "archive" / "slide.tif"); },
+                                   std::chrono::seconds(40)),
+                  driver.Failure());
+  vq::testing::CheckSlideAlone(run.root / "out" / "slide.tif");
+  REQUIRE(driver.Command(run.companion, IDCANCEL));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return CompanionWindow() == nullptr && IsWindowVisible(run.main); }),
+      driver.Failure());
 }

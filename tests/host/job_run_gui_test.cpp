@@ -12,12 +12,14 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/image_writer.h"
 #include "host/resource_ids.h"
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
+#include "slide_on_bed.h"
 #include "testhost/driver.h"
 #include "ui/resource_ids.h"
 
@@ -117,6 +119,18 @@ vq::JobFileContents ReadJob(const fs::path& root) {
   return std::move(*read);
 }
 
+// The batch options of adding the current picture to the job.
+HWND OpenBatchOptions(Driver& driver, HWND jobs) {
+  // A press may be taken for activation.
+  HWND options = nullptr;
+  for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
+    REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
+    options = driver.WaitForWindow(IsBatchOptions, 3s);
+  }
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  return options;
+}
+
 // Opens `count` pictures "a.tif", "b.tif"... in the main window, each added to the job with
 // the batch options as they open.
 void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int count) {
@@ -125,13 +139,7 @@ void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int c
     REQUIRE(
         driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
     REQUIRE(driver.WaitUntilIdle());
-    // A press may be taken for activation.
-    HWND options = nullptr;
-    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
-      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
-      options = driver.WaitForWindow(IsBatchOptions, 3s);
-    }
-    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+    HWND options = OpenBatchOptions(driver, jobs);
     CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
     CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
     CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
@@ -151,28 +159,53 @@ void Reopen(Driver& driver, HWND jobs) {
 
 void Start(Driver& driver, HWND jobs) { REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_START))); }
 
+// The main window, the job manager and the folders of a run.
+struct JobSession {
+  HWND main = nullptr;
+  HWND jobs = nullptr;
+  fs::path in;
+  fs::path out;
+};
+
+JobSession StartJobSession(Driver& driver) {
+  JobSession session;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  session.main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(session.main != nullptr, driver.Failure());
+  session.in = driver.SettingsRoot() / "in";
+  session.out = driver.SettingsRoot() / "out";
+  fs::create_directories(session.in);
+  fs::create_directories(session.out);
+  session.jobs = OpenJobManager(driver, session.main);
+  return session;
+}
+
+// The job saved, closed, given the output folder and format in its file and opened again.
+void SaveWithOutput(Driver& driver, const JobSession& session, vq::OutputFormat format) {
+  SaveJob(driver, session.jobs);
+  const fs::path file = FindJobFile(driver.SettingsRoot());
+  REQUIRE(!file.empty());
+  REQUIRE(driver.Command(session.jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.WaitUntil([&] { return Caption(session.jobs).empty(); }));
+  RewriteJob(file, (session.out / "").string(), format, nullptr);
+  REQUIRE(driver.Command(session.jobs, IDM_JOBS_OPEN_FIRST + 1));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return !Caption(session.jobs).empty(); }),
+                  driver.Failure());
+}
+
 }  // namespace
 
 TEST_CASE("job run: three pictures become three files, once; a source is never replaced") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  const fs::path in = driver.SettingsRoot() / "in";
-  const fs::path out = driver.SettingsRoot() / "out";
-  fs::create_directories(in);
-  fs::create_directories(out);
-  HWND jobs = OpenJobManager(driver, main);
-
+  const JobSession session = StartJobSession(driver);
+  const HWND main = session.main, jobs = session.jobs;
+  const fs::path &in = session.in, &out = session.out;
   AddPictures(driver, main, jobs, in, 3);
-
-  SaveJob(driver, jobs);
+  SaveWithOutput(driver, session, vq::OutputFormat::Jpeg);
   const fs::path file = FindJobFile(driver.SettingsRoot());
-  REQUIRE(!file.empty());
-  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
-  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
-  RewriteJob(file, (out / "").string(), vq::OutputFormat::Jpeg, nullptr);
-  Reopen(driver, jobs);
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1" && Rows(jobs) == 3; }),
+      driver.Failure());
 
   Start(driver, jobs);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return FilesIn(out) == 3; }, 60s), driver.Failure());
@@ -293,6 +326,44 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
   // The copy sized the entry's output anew for the new scale.
   CHECK(first.outputWidth > 0);
   CHECK(read.entries[1]->settings.scaleX == doctest::Approx(50.0));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed around it") {
+  Driver driver;
+  const JobSession session = StartJobSession(driver);
+  const HWND main = session.main, jobs = session.jobs;
+
+  const fs::path flatbed = session.in / "slide.tif";
+  vq::testing::WriteSlideOnDarkBed(flatbed);
+  REQUIRE(driver.DropFile(main, flatbed));
+  REQUIRE(driver.WaitUntilIdle());
+  HWND options = OpenBatchOptions(driver, jobs);
+  // Frames found, no automatic adjustment; a press may be taken for activation.
+  for (const auto& [id, wanted] : {std::pair<int, UINT>{IDC_BATCH_AUTO_ADJUST, BST_UNCHECKED},
+                                   std::pair<int, UINT>{IDC_BATCH_FIND_FRAMES, BST_CHECKED}}) {
+    for (int attempt = 0; attempt < 3 && IsDlgButtonChecked(options, id) != wanted; ++attempt) {
+      REQUIRE(driver.Click(GetDlgItem(options, id)));
+      (void)driver.WaitUntil([&] { return IsDlgButtonChecked(options, id) == wanted; }, 1s);
+    }
+    REQUIRE(IsDlgButtonChecked(options, id) == wanted);
+  }
+  REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 1; }), driver.Failure());
+
+  SaveWithOutput(driver, session, vq::OutputFormat::Tiff);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 1; }), driver.Failure());
+
+  Start(driver, jobs);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return FilesIn(session.out) == 1; }, 60s),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(jobs, IDC_JOBS_START)) != 0; }));
+  REQUIRE(driver.WaitUntilIdle());
+  vq::testing::CheckSlideAlone(fs::directory_iterator(session.out)->path());
+  // The run changed the job (its entry is done); it is not saved.
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  (void)driver.WaitForMessageBox(5s, IDNO);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

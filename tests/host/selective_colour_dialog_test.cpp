@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "core/file_handle.h"
 #include "colorcorrect/twelve_colour_page.h"
 #include "core/win32_handles.h"
+#include "held_button_menu.h"
 #include "host/resource_ids.h"
 #include "pipeline/source_image.h"
 #include "ui/accelerator_ids.h"
+#include "ui/gui_input.h"
 #include "ui/message_ids.h"
 #include "ui/resource_ids.h"
 #include "testhost/driver.h"
@@ -979,4 +982,39 @@ TEST_CASE("a layer limited to a mask drawn with the mask tool corrects only insi
   CHECK(pixel(0.375)[1] > kRed[1] + 20);
   const std::array<int, 3> neutral = pixel(0.625);
   CHECK(std::abs(neutral[0] - neutral[1]) <= 2);
+}
+
+TEST_CASE("both mask tool buttons held for a second offer the tools by picture and name") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  HWND dialog = OpenDialog(driver, run);
+  // The red-eye row's tool becomes the polygon, the layer mask's the brush.
+  for (const auto& [id, downs] :
+       {std::pair{IDC_SELECTIVE_RED_EYE_TOOL, 2}, std::pair{IDC_SELECTIVE_MASK_TOOL, 3}}) {
+    CAPTURE(id);
+    HWND tool = GetDlgItem(dialog, id);
+    REQUIRE(tool != nullptr);
+    const LRESULT before = SendMessageA(tool, BM_GETIMAGE, IMAGE_BITMAP, 0);
+    const std::optional<vq::test::HeldMenu> menu =
+        vq::test::HoldForMenu(driver, tool, "selective_mask_tool_menu");
+    REQUIRE(menu.has_value());
+    // A picture alone is 20 pixels wide; the names need far more room beside it.
+    CHECK(menu->rect.right - menu->rect.left > 100);
+    REQUIRE(IsWindowVisible(menu->window));
+    for (int k = 0; k < downs; ++k) REQUIRE(driver.PressKey(VK_DOWN));
+    REQUIRE(driver.PressKey(VK_RETURN));
+    CHECK(
+        driver.WaitUntil([&] { return SendMessageA(tool, BM_GETIMAGE, IMAGE_BITMAP, 0) != before; },
+                         std::chrono::seconds(5)));
+    // The chosen tool waits for its gesture; Esc gives it up and leaves the dialog open.
+    vq::test::Key(VK_ESCAPE, true);
+    Sleep(300);
+    vq::test::Key(VK_ESCAPE, false);
+    REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+    REQUIRE(IsWindowVisible(dialog));
+  }
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,13 +77,13 @@ TEST_CASE("adaptive contrast lifts the written shadows and keeps the highlights"
   CHECK(f.ScratchEmpty());
 }
 
-TEST_CASE("a full disk at any step of the scan leaves no picture and restores everything") {
-  Fixture f;
+// Writes the frame with a full disk at every early step of the scan and at a sample of the
+// later ones: each failure leaves no picture, no temporary image and the state as it was.
+void CheckFullDiskAtEveryStep(Fixture& f) {
   const FrameSettings frame = PluginState().settings.currentSettings;
   const OptionsRecord options = PluginState().settings.options;
   bool succeeded = false;
   int failures = 0;
-  // Every early step (the stores, the first rows), then a sample of the later ones.
   for (int step = 0; step < 5000 && !succeeded; step += step < 40 ? 1 : 13) {
     CAPTURE(step);
     fs::remove(f.target);
@@ -105,6 +106,33 @@ TEST_CASE("a full disk at any step of the scan leaves no picture and restores ev
   }
   CHECK(failures > 3);
   CHECK(succeeded);
+}
+
+TEST_CASE("a full disk at any step of the scan leaves no picture and restores everything") {
+  Fixture f;
+  CheckFullDiskAtEveryStep(f);
+}
+
+TEST_CASE("red eyes are corrected while the picture is written; a full disk leaves nothing") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.adaptiveContrastOn = 0;
+  REQUIRE(f.Write() == Status::Ok());
+  ImageInfo info;
+  const std::vector<std::uint8_t> plain = ReadRgbPixels(f.target, &info);
+  // No region stored under the name: the colour test alone decides, over the whole frame,
+  // which is then held back whole until it is corrected.
+  std::strcpy(frame.regionName, "eyes");
+  const FrameSettings before = frame;
+  REQUIRE(f.Write() == Status::Ok());
+  const std::vector<std::uint8_t> corrected = ReadRgbPixels(f.target, &info);
+  REQUIRE(corrected.size() == plain.size());
+  std::size_t changed = 0;
+  for (std::size_t p = 0; p < plain.size(); ++p) changed += plain[p] != corrected[p] ? 1 : 0;
+  CHECK(changed > 50);
+  CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
+  CHECK(f.ScratchEmpty());
+  CheckFullDiskAtEveryStep(f);
 }
 
 TEST_CASE("a stop during the scan is a cancel and leaves no picture") {

@@ -271,3 +271,67 @@ TEST_CASE_TEMPLATE("the planar file pass corrects band by band as one pass over 
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("row groups of a region corrected one by one give what the whole region gives") {
+  constexpr int kW = 300, kH = 260, kFeather = 3;
+  // Three red patches: two a few rows apart, one far below; the soft edge is 3 pixels.
+  const RegionRect patches[] = {{20, 10, 60, 20}, {40, 24, 90, 34}, {100, 150, 160, 170}};
+  std::vector<std::uint16_t> rows(static_cast<std::size_t>(kW) * 3 * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      bool red = false;
+      for (const RegionRect& r : patches)
+        red = red || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      std::uint16_t* row = rows.data() + static_cast<std::size_t>(y) * kW * 3;
+      const int grain = (x * 7 + y * 13) % 23;
+      row[x] = static_cast<std::uint16_t>(257 * ((red ? 210 : 100) + grain));
+      row[kW + x] = static_cast<std::uint16_t>(257 * ((red ? 30 : 100) + grain));
+      row[2 * kW + x] = static_cast<std::uint16_t>(257 * ((red ? 40 : 100) + grain));
+    }
+  }
+  // The region a little larger than the patches.
+  std::vector<RegionRect> rects;
+  for (const RegionRect& r : patches)
+    rects.push_back({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+  const Region region = Region::FromRects(rects);
+  const FeatherParameters p = RedEyeParameters(25, 30);
+  const std::vector<RedEyeRowGroup> groups = RedEyeRowGroups(region, kFeather, p, kH);
+  REQUIRE(groups.size() == 2);
+  CHECK(groups[0].end <= groups[1].first);
+
+  test::ScratchFolder folder;
+  const auto corrected = [&](const std::string& name, const auto& correct) {
+    UniqueFileHandle file{OpenOrCreateFile(folder.File(name).c_str())};
+    REQUIRE(file);
+    REQUIRE(WriteFileAt(file.Get(), 0, rows.data(), rows.size() * 2));
+    const PlanarImageFile image{file.Get(), kW, kH, kW * 3 * 2, 16};
+    correct(image);
+    std::vector<std::uint16_t> got(rows.size());
+    REQUIRE(ReadFileAt(file.Get(), 0, got.data(), got.size() * 2));
+    return got;
+  };
+  const std::vector<std::uint16_t> whole =
+      corrected("whole.raw", [&](const PlanarImageFile& image) {
+        REQUIRE(ApplyRedEyeToPlanarFile(image, region, kFeather, p));
+      });
+  const std::vector<std::uint16_t> grouped =
+      corrected("grouped.raw", [&](const PlanarImageFile& image) {
+        for (const RedEyeRowGroup& group : groups)
+          REQUIRE(ApplyRedEyeToPlanarFile(image, group.part, kFeather, p));
+      });
+  CHECK(whole != rows);
+  CHECK(grouped == whole);
+  // Every changed row lies in a group's rows.
+  for (int y = 0; y < kH; ++y) {
+    const auto at = static_cast<std::ptrdiff_t>(y) * kW * 3;
+    if (std::equal(rows.begin() + at, rows.begin() + at + kW * 3, whole.begin() + at)) continue;
+    CHECK(std::any_of(groups.begin(), groups.end(),
+                      [y](const RedEyeRowGroup& g) { return y >= g.first && y < g.end; }));
+  }
+}
+
+}  // namespace
+}  // namespace vq
