@@ -3,9 +3,6 @@
 
 namespace vq {
 
-// The entries' thumbnails: none are made.
-void StopThumbnailThread(JobManagerSession&) {}
-void StartThumbnailThread(JobManagerSession&) {}
 // Without the question, reading a job whose source is missing is cancelled.
 MissingFileAnswer AskForMissingJobSource(JobManagerSession&, const std::string&, std::string&) {
   return MissingFileAnswer::Cancel;
