@@ -169,8 +169,9 @@ JobRowContent JobEntryRow(const JobItem& entry, const JobRowUnits& units, const 
     if (OutputProfileIsRgb(entry, isRgb)) {
       row.column.push_back(JobRowIcon::OutputRgb);
     } else {
-      row.column.push_back(entry.internalToOutputMode == kOutputModeLab ? JobRowIcon::LabOutputNotRgb
-                                                                        : JobRowIcon::OutputNotRgb);
+      row.column.push_back(entry.internalToOutputMode == kOutputModeLab
+                               ? JobRowIcon::LabOutputNotRgb
+                               : JobRowIcon::OutputNotRgb);
     }
   }
   switch (entry.GetRunState()) {

@@ -56,12 +56,12 @@ PixelSize FitJobThumbnail(double width, double height, bool exchange) {
   return size;
 }
 
-JobThumbnail CutFrameThumbnail(const ThumbnailPixels& whole, PixelSize imageSize,
-                               double resolution, const FrameSettings& frame) {
+JobThumbnail CutFrameThumbnail(const ThumbnailPixels& whole, PixelSize imageSize, double resolution,
+                               const FrameSettings& frame) {
   if (whole.Empty()) return {};
   const double perInch = resolution > 0 ? resolution : 0;
-  const Span x = DrawnSpan(frame.areaLeft * perInch, frame.areaWidth * perInch, imageSize.width,
-                           whole.width);
+  const Span x =
+      DrawnSpan(frame.areaLeft * perInch, frame.areaWidth * perInch, imageSize.width, whole.width);
   const Span y = DrawnSpan(frame.areaTop * perInch, frame.areaHeight * perInch, imageSize.height,
                            whole.height);
   const ThumbnailPixels part = Crop(whole, x, y);
@@ -120,8 +120,8 @@ JobThumbnail ReadFileEntryThumbnail(const std::string& path, const FrameSettings
                                     bool negative) {
   ImageFileSize size;
   RenderedThumbnail rendered;
-  ThumbnailRequest request{path, ThumbnailMode::Display, {kDrawnSide, kDrawnSide},
-                           {kDrawnSide, kDrawnSide}};
+  ThumbnailRequest request{
+      path, ThumbnailMode::Display, {kDrawnSide, kDrawnSide}, {kDrawnSide, kDrawnSide}};
   if (!GetImageFileSize(path, size) || !RenderThumbnailPixels(request, rendered)) return {};
   JobThumbnail thumbnail = CutFrameThumbnail(rendered.pixels, size.size, size.resolution, frame);
   if (negative) InvertThumbnailStretched(thumbnail);

@@ -93,8 +93,8 @@ void StopThumbnailThread(JobManagerSession& session) {
   // Pictures still on their way belong to the job as it was.
   MSG message{};
   while (session.window != nullptr &&
-         PeekMessageA(&message, session.window, kJobThumbnailMadeMessage,
-                      kJobThumbnailMadeMessage, PM_REMOVE) != FALSE) {
+         PeekMessageA(&message, session.window, kJobThumbnailMadeMessage, kJobThumbnailMadeMessage,
+                      PM_REMOVE) != FALSE) {
     delete reinterpret_cast<MadeThumbnail*>(message.lParam);
   }
 }

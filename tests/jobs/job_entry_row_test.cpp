@@ -101,7 +101,8 @@ TEST_CASE("the written picture's size follows its depth and output colour space"
     entry.printerProfile = c.profile;
     CAPTURE(c.bits);
     CAPTURE(c.outputMode);
-    CHECK(JobEntryOutputMegabytes(entry, CmykProfile) == doctest::Approx(c.megabytes).epsilon(0.01));
+    CHECK(JobEntryOutputMegabytes(entry, CmykProfile) ==
+          doctest::Approx(c.megabytes).epsilon(0.01));
   }
 }
 

@@ -22,8 +22,7 @@ ThumbnailPixels HalvesPicture(int width, int height) {
 
 std::uint32_t PixelAt(const JobThumbnail& t, int x, int y) {
   const std::size_t at = (static_cast<std::size_t>(y) * t.width + x) * 4;
-  return static_cast<std::uint32_t>(t.pixels[at]) | t.pixels[at + 1] << 8 |
-         t.pixels[at + 2] << 16;
+  return static_cast<std::uint32_t>(t.pixels[at]) | t.pixels[at + 1] << 8 | t.pixels[at + 2] << 16;
 }
 
 // A frame over part of a 4 x 2 inch image.
@@ -44,8 +43,10 @@ TEST_CASE("a thumbnail fits into 50 x 50 with its proportions, turned with the a
     bool exchange;
     PixelSize want;
   };
-  const Case cases[] = {{400, 200, false, {50, 25}}, {400, 200, true, {25, 50}},
-                        {10, 10, false, {50, 50}},   {1000, 1, false, {50, 1}},
+  const Case cases[] = {{400, 200, false, {50, 25}},
+                        {400, 200, true, {25, 50}},
+                        {10, 10, false, {50, 50}},
+                        {1000, 1, false, {50, 1}},
                         {0, 30, false, {50, 50}}};
   for (const Case& c : cases) {
     CAPTURE(c.w);
