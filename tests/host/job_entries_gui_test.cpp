@@ -39,3 +39,48 @@ TEST_CASE("job list: added pictures get their thumbnails, shown in their rows an
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("job list: moved sources are found again through the missing-file question") {
+  Driver driver;
+  const auto [main, jobs, in] = StartWithJobManager(driver);
+  AddPictures(driver, main, jobs, in, 2);
+  SaveJob(driver, jobs);
+  REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
+  REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
+  // Both pictures move to another folder.
+  const fs::path moved = driver.SettingsRoot() / "moved";
+  fs::create_directories(moved);
+  for (const char* name : {"a.tif", "b.tif"}) fs::rename(in / name, moved / name);
+
+  REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  HWND missing = driver.WaitForWindow(IsMissingSourceQuestion);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(missing, IDC_MISSING_SOURCE_TEXT)) ==
+        "Couldn't find the file \"a.tif\" !");
+  SaveScreen("missing_source_asked");
+  REQUIRE(driver.Click(GetDlgItem(missing, IDC_MISSING_SOURCE_SEARCH)));
+  ChooseInFileDialog(driver, missing, moved / "a.tif");
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL)) != 0; }));
+  CHECK(IsWindowVisible(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL_HELP)));
+  CHECK(Driver::Text(GetDlgItem(missing, IDC_MISSING_SOURCE_FOUND_FOLDER)) == moved.string());
+  SaveScreen("missing_source");
+  // Change All: the second picture is looked for in the new folder without a question.
+  REQUIRE(driver.Click(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Caption(jobs) == "Untitled-1 *" && Rows(jobs) == 2; }),
+      driver.Failure());
+  CHECK(driver.FindHostThreadWindow(IsMissingSourceQuestion) == nullptr);
+
+  SaveJob(driver, jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto* entry = dynamic_cast<const vq::ImageFileJobItem*>(read.entries[i].get());
+    REQUIRE(entry != nullptr);
+    CHECK(fs::equivalent(entry->imagePath, moved / (i == 0 ? "a.tif" : "b.tif")));
+  }
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

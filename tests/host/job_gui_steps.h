@@ -71,6 +71,26 @@ inline std::vector<std::uint8_t> ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline bool IsMissingSourceQuestion(HWND w) {
+  return IsWindowVisible(w) && GetDlgItem(w, IDC_MISSING_SOURCE_SEARCH) != nullptr;
+}
+
+// The file name of the system's open and save dialogs.
+constexpr int kFileNameBox = 1148;
+
+// The system's file dialog over `owner`: the path typed into its name and confirmed.
+inline void ChooseInFileDialog(Driver& driver, HWND owner, const fs::path& path) {
+  HWND dialog = driver.WaitForWindow([owner](HWND w) {
+    return w != owner && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           Driver::Control(w, kFileNameBox) != nullptr;
+  });
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  SendMessageA(Driver::Control(dialog, kFileNameBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(path.string().c_str()));
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+}
+
 // The middle of the n-th row's thumbnail box (from 0).
 inline COLORREF ThumbnailCentre(HWND jobs, int item) {
   constexpr int kThumbnailCentre = 6 + 25;
@@ -149,9 +169,11 @@ inline JobWindows StartWithJobManager(Driver& driver) {
   return windows;
 }
 
-// With VQ_SCREENSHOTS set, the screen as the X server shows it, for a person to look at.
+// With VQ_SCREENSHOTS set, the screen as the X server shows it, for a person to look at,
+// once the window manager has settled.
 inline void SaveScreen(const char* name) {
   if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
+    Sleep(1000);
     const std::string command =
         std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
     (void)std::system(command.c_str());

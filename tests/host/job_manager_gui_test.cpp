@@ -32,7 +32,8 @@ using vq::testhost::jobs::IsJobManager;
 using vq::testhost::jobs::IsMainWindow;
 using vq::testhost::jobs::OpenJobManager;
 
-constexpr int kFileNameBox = 1148;  // the file name of the system's save dialog
+using vq::testhost::jobs::IsMissingSourceQuestion;
+using vq::testhost::jobs::kFileNameBox;
 
 std::filesystem::path FindJobFile(const std::filesystem::path& root, const std::string& name) {
   std::error_code error;
@@ -233,11 +234,30 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
   std::filesystem::remove(source);
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  HWND missing = driver.WaitForWindow(IsMissingSourceQuestion);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(missing, IDC_MISSING_SOURCE_TEXT)) ==
+        "Couldn't find the file \"" + source.filename().string() + "\" !");
+  GUITHREADINFO focus{};
+  focus.cbSize = sizeof focus;
+  REQUIRE(GetGUIThreadInfo(GetWindowThreadProcessId(missing, nullptr), &focus));
+  CHECK(focus.hwndFocus == GetDlgItem(missing, IDC_MISSING_SOURCE_CANCEL));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL)));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_HELP)));
+  REQUIRE(driver.Click(GetDlgItem(missing, IDC_MISSING_SOURCE_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
   REQUIRE(driver.WaitUntilIdle());
   CHECK(Caption(jobs).empty());
   CHECK(std::filesystem::exists(jobFile));
+  // Escape and the close box cancel as well.
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  missing = driver.WaitForWindow(IsMissingSourceQuestion);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
   REQUIRE(driver.WaitUntilIdle());
+  CHECK(Caption(jobs).empty());
   CHECK(std::filesystem::exists(jobFile));
 
   // Deleting a job asks first (here none is open, so the job is named); No keeps it.
