@@ -10,6 +10,7 @@
 #include "host/device_entry.h"
 #include "host/main_window_state.h"
 #include "host/scan_window_options.h"
+#include "host/scan_window_state.h"
 #include "host/drop_targets.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
@@ -88,6 +89,7 @@ void ConnectJobManager() {
     correction.grey = ChainGreyFromRgb8;
     return correction;
   };
+  host.confirmFieldEdits = ConfirmFieldEdits;
   SetJobManagerHost(std::move(host));
 }
 

@@ -45,6 +45,9 @@ struct JobManagerHost {
   // The application's part of the corrections the thumbnails are shown with (working
   // gamma, colour transforms); unset: the entries' own settings only.
   std::function<FrameAreaCorrection()> thumbnailCorrection;
+  // False, with the field shown again, while a field of the main window holds a value still
+  // to be confirmed; unset: there is none.
+  std::function<bool()> confirmFieldEdits;
 };
 
 void SetJobManagerHost(JobManagerHost host);

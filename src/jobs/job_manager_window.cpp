@@ -505,6 +505,19 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// While an entry is edited it stays in the selection: a Ctrl-click on it is swallowed, and a
+// Shift-click unless the range starts at it. A plain click on another entry is noted.
+bool EditingClickAllowed(JobManagerSession& session, int item, WPARAM keys) {
+  const HWND list = Item(session, IDC_JOBS_ENTRIES);
+  const int edited = session.editedPosition - 1;
+  if ((keys & MK_CONTROL) != 0) return item != edited;
+  if ((keys & MK_SHIFT) != 0) {
+    return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)) == edited;
+  }
+  if (item != edited) session.clickedPosition = item + 1;
+  return true;
+}
+
 constexpr DLGPROC kWindowProcedure = DialogProc<"WorkrosterDialogProc", HandleMessage>;
 
 // The window's keys through the application's accelerator tables, and its mouse rules.
@@ -533,6 +546,10 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
         static_cast<int>(LOWORD(SendMessageA(list, LB_ITEMFROMPOINT, 0, message->lParam)));
     const bool onItem = HIWORD(SendMessageA(list, LB_ITEMFROMPOINT, 0, message->lParam)) == 0;
     const bool selected = onItem && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(item), 0) > 0;
+    if (message->message == WM_LBUTTONDOWN && onItem && session->editing &&
+        !EditingClickAllowed(*session, item, message->wParam)) {
+      return 1;
+    }
     if (message->message == WM_LBUTTONDBLCLK && onItem) {
       PostMessageA(session->window, WM_COMMAND, IDC_JOBS_EDIT, 0);
     } else if (message->message == WM_RBUTTONDOWN && onItem && !selected) {

@@ -169,6 +169,16 @@ inline JobWindows StartWithJobManager(Driver& driver) {
   return windows;
 }
 
+// The first scale field of the scan-control window's Frame page.
+inline HWND FrameScaleField(Driver& driver) {
+  HWND scan = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
+  REQUIRE(scale != nullptr);
+  return scale;
+}
+
 // With VQ_SCREENSHOTS set, the screen as the X server shows it, for a person to look at,
 // once the window manager has settled.
 inline void SaveScreen(const char* name) {

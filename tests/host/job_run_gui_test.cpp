@@ -164,11 +164,7 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
   SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, 1);
   REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
   REQUIRE(driver.WaitUntilIdle());
-  HWND scan = driver.WaitForWindow(
-      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
-  REQUIRE(scan != nullptr);
-  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
-  REQUIRE(scale != nullptr);
+  HWND scale = FrameScaleField(driver);
   const std::string before = Driver::Text(scale);
   REQUIRE_MESSAGE(driver.ReplaceText(scale, "50"), driver.Failure());
   REQUIRE(driver.PressKey(VK_TAB));
