@@ -200,6 +200,19 @@ void SelectAllJobEntries(JobManagerSession& session) {
   UpdateWorkrosterButtons(session);
 }
 
+// While an entry is edited it stays in the selection: a Ctrl-click on it is swallowed, and a
+// Shift-click unless the range starts at it. A plain click on another entry is noted.
+bool EditingClickAllowed(JobManagerSession& session, int item, WPARAM keys) {
+  const HWND list = Item(session, IDC_JOBS_ENTRIES);
+  const int edited = session.editedPosition - 1;
+  if ((keys & MK_CONTROL) != 0) return item != edited;
+  if ((keys & MK_SHIFT) != 0) {
+    return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)) == edited;
+  }
+  if (item != edited) session.clickedPosition = item + 1;
+  return true;
+}
+
 void ShowJobEntryMenu(JobManagerSession& session) {
   const bool available = !session.executing && session.job;
   const std::size_t selected = SelectedItems(session).size();
@@ -503,19 +516,6 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return FALSE;
   }
-}
-
-// While an entry is edited it stays in the selection: a Ctrl-click on it is swallowed, and a
-// Shift-click unless the range starts at it. A plain click on another entry is noted.
-bool EditingClickAllowed(JobManagerSession& session, int item, WPARAM keys) {
-  const HWND list = Item(session, IDC_JOBS_ENTRIES);
-  const int edited = session.editedPosition - 1;
-  if ((keys & MK_CONTROL) != 0) return item != edited;
-  if ((keys & MK_SHIFT) != 0) {
-    return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)) == edited;
-  }
-  if (item != edited) session.clickedPosition = item + 1;
-  return true;
 }
 
 constexpr DLGPROC kWindowProcedure = DialogProc<"WorkrosterDialogProc", HandleMessage>;
