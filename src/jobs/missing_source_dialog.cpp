@@ -58,11 +58,11 @@ void Search(HWND dialog, MissingSourceQuestion& question) {
   if (!chosen) return;
   question.found = file;
   SetDlgItemTextA(dialog, IDC_MISSING_SOURCE_FOUND_FOLDER, FolderOf(question.found).c_str());
-  for (int id : {IDC_MISSING_SOURCE_CHANGE, IDC_MISSING_SOURCE_CHANGE_ALL}) {
-    EnableWindow(GetDlgItem(dialog, id), TRUE);
-  }
   for (int id : {IDC_MISSING_SOURCE_CHANGE_HELP, IDC_MISSING_SOURCE_CHANGE_ALL_HELP}) {
     ShowWindow(GetDlgItem(dialog, id), SW_SHOW);
+  }
+  for (int id : {IDC_MISSING_SOURCE_CHANGE, IDC_MISSING_SOURCE_CHANGE_ALL}) {
+    EnableWindow(GetDlgItem(dialog, id), TRUE);
   }
 }
 

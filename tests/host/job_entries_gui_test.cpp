@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "host/job_gui_steps.h"
+#include "job_window_driving.h"
 
 namespace {
 
 using vq::testhost::Driver;
-using namespace vq::testhost::jobs;
+using namespace vq::test;
 
 }  // namespace
 
@@ -61,6 +61,7 @@ TEST_CASE("job list: moved sources are found again through the missing-file ques
   SaveScreen("missing_source_asked");
   REQUIRE(driver.Click(GetDlgItem(missing, IDC_MISSING_SOURCE_SEARCH)));
   ChooseInFileDialog(driver, missing, moved / "a.tif");
+  // The folder is shown, the help lines come, and last the two buttons are enabled.
   REQUIRE(driver.WaitUntil(
       [&] { return IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL)) != 0; }));
   CHECK(IsWindowVisible(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL_HELP)));

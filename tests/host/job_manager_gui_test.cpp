@@ -20,20 +20,20 @@
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
-#include "host/job_gui_steps.h"
+#include "job_window_driving.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using vq::test::Caption;
+using vq::test::IsJobManager;
+using vq::test::IsMainWindow;
+using vq::test::OpenJobManager;
 using vq::testhost::Driver;
-using vq::testhost::jobs::Caption;
-using vq::testhost::jobs::IsJobManager;
-using vq::testhost::jobs::IsMainWindow;
-using vq::testhost::jobs::OpenJobManager;
 
-using vq::testhost::jobs::IsMissingSourceQuestion;
-using vq::testhost::jobs::kFileNameBox;
+using vq::test::IsMissingSourceQuestion;
+using vq::test::kFileNameBox;
 
 std::filesystem::path FindJobFile(const std::filesystem::path& root, const std::string& name) {
   std::error_code error;

@@ -19,14 +19,14 @@
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
-#include "host/job_gui_steps.h"
+#include "job_window_driving.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using vq::testhost::Driver;
-using namespace vq::testhost::jobs;
+using namespace vq::test;
 namespace fs = std::filesystem;
 
 // The saved job with another output: its location, its format and, for the first entry, a

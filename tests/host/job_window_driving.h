@@ -1,6 +1,6 @@
 #pragma once
-// Steps of the job manager's GUI tests under the stand-in host: opening the window, adding
-// pictures opened in the main window, saving the job and reading its file back.
+// What the job manager's GUI tests share under the stand-in host: opening the window,
+// adding pictures opened in the main window, saving the job and reading its file back.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -20,7 +20,9 @@
 #include "testhost/driver.h"
 #include "ui/resource_ids.h"
 
-namespace vq::testhost::jobs {
+namespace vq::test {
+
+using testhost::Driver;
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -190,4 +192,4 @@ inline void SaveScreen(const char* name) {
   }
 }
 
-}  // namespace vq::testhost::jobs
+}  // namespace vq::test
