@@ -9,6 +9,7 @@
 
 #include "host/device_entry.h"
 #include "host/main_window_state.h"
+#include "host/main_window_title.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
 #include "host/drop_targets.h"
@@ -90,6 +91,7 @@ void ConnectJobManager() {
     return correction;
   };
   host.confirmFieldEdits = ConfirmFieldEdits;
+  host.rebuildTitles = SetMainWindowTitle;
   SetJobManagerHost(std::move(host));
 }
 

@@ -37,6 +37,11 @@ JobItem* EditedEntry(const JobManagerSession& session) {
 
 // Whether no field of the main window holds a value still to be confirmed; otherwise the
 // field shows it again.
+void RebuildTitles() {
+  const JobManagerHost& host = JobManagerHostOf();
+  if (host.rebuildTitles) host.rebuildTitles();
+}
+
 bool FieldEditsConfirmed() {
   const JobManagerHost& host = JobManagerHostOf();
   return !host.confirmFieldEdits || host.confirmFieldEdits();
@@ -108,6 +113,7 @@ bool OpenEntry(JobManagerSession& session, std::int32_t position) {
   session.entryEditing = std::move(saved);
   session.editing = true;
   session.editedPosition = session.clickedPosition = position;
+  RebuildTitles();
   return true;
 }
 
@@ -121,6 +127,7 @@ void CloseEntry(JobManagerSession& session) {
   }
   session.editing = false;
   session.editedPosition = session.clickedPosition = 0;
+  RebuildTitles();
 }
 
 void EndEditing(JobManagerSession& session) {

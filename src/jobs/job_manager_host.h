@@ -48,6 +48,8 @@ struct JobManagerHost {
   // False, with the field shown again, while a field of the main window holds a value still
   // to be confirmed; unset: there is none.
   std::function<bool()> confirmFieldEdits;
+  // Rebuilds the main window's titles, which tell while an entry is edited.
+  std::function<void()> rebuildTitles;
 };
 
 void SetJobManagerHost(JobManagerHost host);

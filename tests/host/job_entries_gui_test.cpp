@@ -138,6 +138,9 @@ TEST_CASE("job list: an entry edited in the main window takes its Scan, keeps it
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Editing(jobs); }), driver.Failure());
   HWND scale = FrameScaleField(driver);
   const std::string original = Driver::Text(scale);
+  // The scan window's title tells that a job entry is edited, until the editing ends.
+  HWND scan = GetAncestor(scale, GA_ROOT);
+  CHECK(driver.WaitUntil([&] { return Driver::Text(scan).ends_with(" Job Editor"); }));
 
   // Scan stores the changed scale into the entry; the editing and the run go on.
   SetScale(driver, scale, "50");
@@ -170,6 +173,7 @@ TEST_CASE("job list: an entry edited in the main window takes its Scan, keeps it
   // goes on.
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return !Editing(jobs); }), driver.Failure());
+  CHECK(driver.WaitUntil([&] { return !Driver::Text(scan).ends_with(" Job Editor"); }));
   REQUIRE(driver.WaitUntilIdle());
   CHECK(driver.FindHostThreadWindow(vq::testhost::IsMessageBox) == nullptr);
   CHECK_FALSE(driver.Ended());
