@@ -14,6 +14,7 @@
 #include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "host/window_titles.h"
+#include "jobs/job_editing.h"
 #include "core/resource_ids.h"
 #include "ui/module_resources.h"
 
@@ -55,6 +56,7 @@ void SetMainWindowTitle() {
   in.productName = LoadModuleString(IDS_PRODUCT_NAME);
   in.versionText = ModuleFileVersionText();
   in.jobEditorLabel = LoadModuleString(IDS_JOB_EDITOR);
+  in.jobEditing = IsEditingJob();
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
     in.deviceMatched = true;
     in.vendorField = DeviceNameText(entry->makerName);

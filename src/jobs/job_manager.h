@@ -35,6 +35,8 @@ struct JobManagerSession {
   bool passOnKey = false;             // one translated key goes on to ordinary processing
   // What the main window held before an entry was opened for editing; none while not editing.
   std::shared_ptr<struct JobEntryEditing> entryEditing;
+  // The thread that reads the entries' thumbnails, and what it was given; none while idle.
+  std::shared_ptr<struct JobThumbnailThread> thumbnails;
 };
 
 // The session, or null before the plug-in made it.

@@ -89,3 +89,11 @@
 #define IDS_SCREEN_LPCM 653    // per centimetre
 // The first item of a settings list that takes the current frame's own settings.
 #define IDS_FRAME_SET_CURRENT 741
+
+// Units of lengths and resolutions and the name of a frame without one, shown by the Frame
+// page and the job list (pica, point and pixel are the options' strings).
+#define IDS_LENGTH_INCH 650
+#define IDS_LENGTH_CM 651
+#define IDS_RESOLUTION_DPI 654
+#define IDS_RESOLUTION_DPCM 655
+#define IDS_UNTITLED_FRAME 711

@@ -21,53 +21,15 @@
 #include "jobs/resource_ids.h"
 #include "slide_on_bed.h"
 #include "testhost/driver.h"
+#include "job_window_driving.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using vq::testhost::Driver;
+using namespace vq::test;
 namespace fs = std::filesystem;
-
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-bool IsJobManager(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES); }
-bool IsBatchOptions(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_BATCH_SETTING); }
-
-std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
-LRESULT Rows(HWND jobs) { return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0); }
-
-fs::path WritePicture(const fs::path& path, std::uint8_t grey) {
-  constexpr std::uint32_t kWidth = 48, kHeight = 32;
-  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, grey);
-  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72, nullptr) ==
-          vq::Status::Ok());
-  return path;
-}
-
-HWND OpenJobManager(Driver& driver, HWND main) {
-  HWND button = Driver::Control(main, IDC_MAIN_WORKROSTER);
-  REQUIRE(button != nullptr);
-  HWND found = nullptr;
-  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
-    REQUIRE(driver.Click(button));
-    found = driver.WaitForWindow(IsJobManager, 3s);
-  }
-  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
-  return found;
-}
-
-fs::path FindJobFile(const fs::path& root) {
-  std::error_code error;
-  for (const auto& item : fs::recursive_directory_iterator(root, error)) {
-    if (item.path().extension() == ".qzj") return item.path();
-  }
-  return {};
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The saved job with another output: its location, its format and, for the first entry, a
 // frame name.
@@ -96,58 +58,6 @@ void RewriteJob(const fs::path& file, const std::string& location, vq::OutputFor
 std::size_t FilesIn(const fs::path& folder) {
   std::error_code error;
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), {}));
-}
-
-// Saves the job; the first save asks for its name, which is taken as offered.
-void SaveJob(Driver& driver, HWND jobs) {
-  REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
-  HWND prompt = driver.WaitForWindow(
-      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
-      3s);
-  if (prompt != nullptr) {
-    REQUIRE(driver.PressKey(VK_RETURN));
-    REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
-  }
-  REQUIRE(driver.WaitUntilIdle());
-}
-
-vq::JobFileContents ReadJob(const fs::path& root) {
-  const fs::path file = FindJobFile(root);
-  REQUIRE(!file.empty());
-  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
-  REQUIRE(read);
-  return std::move(*read);
-}
-
-// The batch options of adding the current picture to the job.
-HWND OpenBatchOptions(Driver& driver, HWND jobs) {
-  // A press may be taken for activation.
-  HWND options = nullptr;
-  for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
-    REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
-    options = driver.WaitForWindow(IsBatchOptions, 3s);
-  }
-  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
-  return options;
-}
-
-// Opens `count` pictures "a.tif", "b.tif"... in the main window, each added to the job with
-// the batch options as they open.
-void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int count) {
-  const char* names[] = {"a.tif", "b.tif", "c.tif"};
-  for (int i = 0; i < count; ++i) {
-    REQUIRE(
-        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
-    REQUIRE(driver.WaitUntilIdle());
-    HWND options = OpenBatchOptions(driver, jobs);
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
-    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
-    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
-    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
-  }
 }
 
 void Reopen(Driver& driver, HWND jobs) {
