@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "print/items/placed_image_measures.h"
+
 using namespace vq;
 
 namespace {
@@ -127,4 +129,31 @@ TEST_CASE("slots are read in the order of their position key") {
   CHECK(rank(0, {2}) == 6);
   CHECK(CountTemplateSlots(items, 1, false) == 4);
   CHECK(CountTemplateSlots(items, 1, true) == 2);
+}
+
+TEST_CASE("a picture's pixels, resolution and scale, without dividing by zero") {
+  // The file's 3000 x 2000 pixels fill a 300 x 200 picture; the frame shows half of it.
+  const PixelRect picture{0, 0, 300, 200};
+  CHECK(ItemPixelSize({0, 0, 150, 200}, picture, {3000, 2000}, false) == PixelSize{1500, 2000});
+  CHECK(ItemPixelSize({0, 0, 150, 200}, picture, {2000, 3000}, true) == PixelSize{1500, 2000});
+  CHECK_FALSE(ItemPixelSize({0, 0, 150, 200}, {5, 5, 5, 100}, {3000, 2000}, false));
+
+  // 3000 pixels over 254 mm are 300 dpi; the other axis decides when it is lower.
+  CHECK(PrintResolution({3000, 2000}, 254, 169.3) == 300);
+  CHECK(PrintResolution({3000, 1000}, 254, 169.3) == 150);
+  CHECK_FALSE(PrintResolution({3000, 2000}, 0, 169.3));
+  CHECK_FALSE(PrintResolution({0, 2000}, 254, 169.3));
+  CHECK(ScalePercent(300, 240) == 125);
+  CHECK_FALSE(ScalePercent(300, 0));
+  CHECK(PictureSizeForResolution({3000, 1500}, 300)->width == doctest::Approx(254));
+  CHECK_FALSE(PictureSizeForResolution({3000, 1500}, 0));
+}
+
+TEST_CASE("size texts and turned angles") {
+  CHECK(ItemSizeText(150, 100, LengthUnit::kCentimetre) == "15.0 x 10.0 cm");
+  CHECK(ItemSizeText(127, 254, LengthUnit::kInch) == "5.0 x 10.0 inch");
+  CHECK(ItemSizeText(127, 254, LengthUnit::kMillimetre).empty());
+  CHECK(TurnAngle(0, -1) == 270);
+  CHECK(TurnAngle(270, 1) == 0);
+  CHECK(TurnAngle(45, 5) == 135);
 }
