@@ -88,6 +88,21 @@ TEST_CASE("a rectangle fitted to a proportion covers it along one axis") {
   CHECK(FitRectToRatio({0, 0, 100, 100}, 0.5, false) == PixelRect{0, 0, 100, 200});
 }
 
+TEST_CASE("a picture is carried along when its frame changes") {
+  const PixelRect oldItem{0, 0, 100, 100};
+  const PixelRect oldPicture{-20, -10, 120, 110};
+  // Per axis: twice as wide, as high as before.
+  CHECK(MapRectBetweenFrames(false, oldItem, oldPicture, {0, 0, 200, 100}) ==
+        PixelRect{-40, -10, 240, 110});
+  // Proportionally the picture keeps covering the frame.
+  // Proportionally, by the mean 1.5, about the frame's centre, still covering the frame.
+  CHECK(MapRectBetweenFrames(true, oldItem, oldPicture, {50, 50, 250, 150}) ==
+        PixelRect{45, 10, 255, 190});
+  CHECK(MapRectBetweenFrames(true, oldItem, oldItem, {5, 5, 50, 60}) == PixelRect{5, 5, 50, 60});
+  CHECK(MapRectBetweenFrames(true, {3, 3, 3, 9}, oldPicture, {5, 5, 50, 60}) ==
+        PixelRect{5, 5, 50, 60});
+}
+
 TEST_CASE("a new picture's size follows the size mode") {
   PlacementSettings settings;
   settings.longSideCm = 15;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/items/frame_lines.h"
+#include "print/page/template_slot_fit.h"
 
 using namespace vq;
 
@@ -151,4 +152,47 @@ TEST_CASE("frame lines grow from the picture by their distance") {
   CHECK(printed[0].width == doctest::Approx(23.62).epsilon(0.001));
   CHECK(printed[0].rect == PixelRect{47, 47, 953, 953});
   CHECK(FrameLinesFor({0, 0, 10, 10}, inside, 0).empty());
+}
+
+TEST_CASE("a picture put into a slot fits or fills it, turning one of the two") {
+  // A portrait slot and a landscape picture of proportion 3:2.
+  SlotFitInput in;
+  in.slot = {0, 0, 100, 150};
+  in.picture = {0, 0, 300, 200};
+  in.bitmapRatio = 1.5;
+
+  SUBCASE("crop to fill covers the slot exactly") {
+    in.cropToFill = true;
+    const auto fit = FitPictureIntoSlot(in);
+    REQUIRE(fit);
+    CHECK(fit->item == in.slot);
+    CHECK(fit->picture == PixelRect{-62, 0, 163, 150});
+    CHECK_FALSE(fit->slot);
+  }
+  SUBCASE("rotate to fit turns the picture by a quarter against the slot") {
+    in.slotAngle = 0;
+    in.rotateToFit = true;
+    const auto fit = FitPictureIntoSlot(in);
+    REQUIRE(fit);
+    CHECK(fit->pictureAngle == 90);
+    // Drawn turned, the 150 x 100 frame covers the 100 x 150 slot.
+    CHECK(fit->item == PixelRect{-25, 25, 125, 125});
+  }
+  SUBCASE("a picture turned by a quarter against the slot turns the slot instead") {
+    in.pictureAngle = 90;
+    const auto fit = FitPictureIntoSlot(in);
+    REQUIRE(fit);
+    REQUIRE(fit->slot);
+    CHECK(*fit->slot == PixelRect{-25, 25, 125, 125});
+    CHECK(fit->slotAngle == 90);
+    CHECK(fit->item == PixelRect{-25, 25, 125, 125});
+  }
+  SUBCASE("otherwise the picture takes the slot's angle and fits inside it") {
+    in.slotAngle = 12;
+    const auto fit = FitPictureIntoSlot(in);
+    REQUIRE(fit);
+    CHECK(fit->pictureAngle == 12);
+    CHECK(fit->item == PixelRect{0, 42, 100, 108});
+  }
+  CHECK_FALSE(FitPictureIntoSlot({}));
 }

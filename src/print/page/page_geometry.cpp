@@ -80,6 +80,31 @@ RectD ViewRectToMm(const PixelRect& rect, const ViewScale& scale) {
   return {x, y, rect.right * mpp - x, rect.bottom * mpp - y};
 }
 
+PixelRect MapRectBetweenFrames(bool proportional, const PixelRect& oldItem,
+                               const PixelRect& oldPicture, const PixelRect& newItem) {
+  if (Width(oldItem) == 0 || Height(oldItem) == 0) return newItem;
+  const double sx = static_cast<double>(Width(newItem)) / Width(oldItem);
+  const double sy = static_cast<double>(Height(newItem)) / Height(oldItem);
+  const auto round = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  if (!proportional) {
+    const std::int32_t left = newItem.left - round((oldItem.left - oldPicture.left) * sx);
+    const std::int32_t top = newItem.top - round((oldItem.top - oldPicture.top) * sy);
+    return {left, top, left + round(Width(oldPicture) * sx), top + round(Height(oldPicture) * sy)};
+  }
+  if (oldPicture == oldItem) return newItem;
+  const double s = (sx + sy) / 2;
+  const double oldCx = (oldItem.left + oldItem.right) / 2.0;
+  const double oldCy = (oldItem.top + oldItem.bottom) / 2.0;
+  const double newCx = (newItem.left + newItem.right) / 2.0;
+  const double newCy = (newItem.top + newItem.bottom) / 2.0;
+  const std::int32_t left =
+      std::min(round(newCx - round((oldCx - oldPicture.left) * s)), newItem.left);
+  const std::int32_t top =
+      std::min(round(newCy - round((oldCy - oldPicture.top) * s)), newItem.top);
+  return {left, top, std::max(left + round(Width(oldPicture) * s), newItem.right),
+          std::max(top + round(Height(oldPicture) * s), newItem.bottom)};
+}
+
 PixelRect CenterRectOn(const PixelRect& rect, const PixelRect& reference) {
   const std::int32_t left = reference.left + (Width(reference) - Width(rect)) / 2;
   const std::int32_t top = reference.top + (Height(reference) - Height(rect)) / 2;

@@ -60,6 +60,12 @@ struct ViewScale {
 // proportion `ratio` (width / height), centred on it when asked.
 [[nodiscard]] PixelRect FitRectToRatio(const PixelRect& rect, double ratio, bool centre);
 
+// The picture rectangle carried along when its item rectangle changes from `oldItem` to
+// `newItem`: scaled per axis, or proportionally so that it still covers the item. An
+// empty old item gives the new item rectangle.
+[[nodiscard]] PixelRect MapRectBetweenFrames(bool proportional, const PixelRect& oldItem,
+                                             const PixelRect& oldPicture, const PixelRect& newItem);
+
 // `rect` moved so that its centre lies on the centre of `reference`.
 [[nodiscard]] PixelRect CenterRectOn(const PixelRect& rect, const PixelRect& reference);
 
