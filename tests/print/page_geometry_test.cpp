@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "print/photo_size_templates.h"
+
 using namespace vq;
 
 namespace {
@@ -187,5 +189,17 @@ TEST_CASE("on a crowded page the edge scan finds the place the pixel scan finds"
         ScanForFreePlace(area, occupied, {0, 0, w, h}, {0, 0, 0, 0}, spacing, spacing);
     REQUIRE(found.has_value() == expected.has_value());
     if (found) CHECK(*found == *expected);
+  }
+}
+
+TEST_CASE("the photo sizes pair up as portrait and landscape") {
+  const auto portrait = PortraitPhotoSizes();
+  const auto landscape = LandscapePhotoSizes();
+  REQUIRE(portrait.size() == landscape.size());
+  CHECK(portrait[0].name == "13x18  cm");
+  for (std::size_t k = 0; k < portrait.size(); ++k) {
+    CHECK(portrait[k].widthMm < portrait[k].heightMm);
+    CHECK(portrait[k].widthMm == landscape[k].heightMm);
+    CHECK(portrait[k].heightMm == landscape[k].widthMm);
   }
 }
