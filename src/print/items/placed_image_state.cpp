@@ -26,11 +26,17 @@ void TextBlock::SetRichText(std::string_view text) {
 }
 
 void PlacedImageState::CopyFrom(const PlacedImageState& source) {
+  // The target keeps its height warning and its blocks' font-version defaults, which the
+  // copied fonts' version words take.
   const std::uint8_t keptWarning = heightWarning;
+  const std::int16_t versionDefaults[] = {blocks[0].fontVersionDefault,
+                                          blocks[1].fontVersionDefault};
   *this = source;
   heightWarning = keptWarning;
-  for (TextBlock& block : blocks)
-    block.font.version = static_cast<std::uint16_t>(block.fontVersionDefault);
+  for (int k = 0; k < 2; ++k) {
+    blocks[k].fontVersionDefault = versionDefaults[k];
+    blocks[k].font.version = static_cast<std::uint16_t>(versionDefaults[k]);
+  }
 }
 
 void PlacedImageState::SwapExtent() { std::swap(positionMm.width, positionMm.height); }
