@@ -127,6 +127,22 @@ TEST_CASE("nudges and fitting to the page") {
   CHECK_FALSE(FitRectToArea({0, 0, 0, 0}, 0, area));
 }
 
+TEST_CASE("after the paper shrinks, items wholly outside it are moved in") {
+  PageItems items{Item(1, 1), Item(2, 1), Item(3, 1)};
+  items[0].positionMm = {250, 10, 40, 30};   // wholly right of A5's area
+  items[1].positionMm = {120, 100, 40, 30};  // partly outside
+  items[2].positionMm = {10, 10, 40, 30};
+  const PrintableArea a5{5, 5, 143, 205};
+  CHECK(ItemsOutsideArea(items, a5) == std::vector<std::size_t>{0});
+  const RectD moved = MoveRectInside(items[0].positionMm, a5);
+  CHECK(moved.x == 103);
+  CHECK(moved.y == 10);
+  // Larger than the area: the left and top edges win.
+  const RectD large = MoveRectInside({-20, 300, 200, 300}, a5);
+  CHECK(large.x == 5);
+  CHECK(large.y == 5);
+}
+
 TEST_CASE("frame lines grow from the picture by their distance") {
   ImageFrame frames[kImageFramesPerItem] = {};
   for (int k = 0; k < kImageFramesPerItem; ++k) {

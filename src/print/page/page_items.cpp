@@ -198,4 +198,25 @@ std::optional<RectD> FitRectToArea(const RectD& mm, double angleDegrees,
                height};
 }
 
+std::vector<std::size_t> ItemsOutsideArea(const PageItems& items, const PrintableArea& area) {
+  std::vector<std::size_t> outside;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const RectD& mm = items[k].positionMm;
+    if (mm.x > area.right || mm.y > area.bottom || mm.x + mm.width < area.left ||
+        mm.y + mm.height < area.top) {
+      outside.push_back(k);
+    }
+  }
+  return outside;
+}
+
+RectD MoveRectInside(const RectD& rect, const PrintableArea& bounds) {
+  RectD moved = rect;
+  if (moved.x + moved.width > bounds.right) moved.x = bounds.right - moved.width;
+  if (moved.y + moved.height > bounds.bottom) moved.y = bounds.bottom - moved.height;
+  if (moved.x < bounds.left) moved.x = bounds.left;
+  if (moved.y < bounds.top) moved.y = bounds.top;
+  return moved;
+}
+
 }  // namespace vq

@@ -62,4 +62,11 @@ enum class NudgeKey : std::uint8_t { kLeft, kUp, kRight, kDown, kOther };
 [[nodiscard]] std::optional<RectD> FitRectToArea(const RectD& mm, double angleDegrees,
                                                  const PrintableArea& area);
 
+// After the paper changed: the items whose millimetre rectangle lies wholly outside the
+// printable area (an item partly outside stays where it is).
+[[nodiscard]] std::vector<std::size_t> ItemsOutsideArea(const PageItems& items,
+                                                        const PrintableArea& area);
+// `rect` moved into `bounds`, the right and bottom edges first, then the left and top.
+[[nodiscard]] RectD MoveRectInside(const RectD& rect, const PrintableArea& bounds);
+
 }  // namespace vq
