@@ -1,0 +1,57 @@
+#include "print/items/placed_image_measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vq {
+
+std::optional<PixelSize> ItemPixelSize(const PixelRect& frame, const PixelRect& picture,
+                                       PixelSize file, bool quarterTurned) {
+  const std::int32_t pictureWidth = picture.right - picture.left;
+  const std::int32_t pictureHeight = picture.bottom - picture.top;
+  if (pictureWidth <= 0 || pictureHeight <= 0) return std::nullopt;
+  if (quarterTurned) std::swap(file.width, file.height);
+  const auto across = static_cast<double>(frame.right - frame.left) * file.width / pictureWidth;
+  const auto down = static_cast<double>(frame.bottom - frame.top) * file.height / pictureHeight;
+  return PixelSize{static_cast<std::int32_t>(std::lround(across)),
+                   static_cast<std::int32_t>(std::lround(down))};
+}
+
+std::optional<std::int32_t> PrintResolution(PixelSize pixels, double widthMm, double heightMm) {
+  if (pixels.width == 0 || pixels.height == 0 || widthMm == 0 || heightMm == 0) {
+    return std::nullopt;
+  }
+  const double across = pixels.width / widthMm * kMmPerInch + 0.5;
+  const double down = pixels.height / heightMm * kMmPerInch + 0.5;
+  return static_cast<std::int32_t>(std::min(across, down));
+}
+
+std::optional<std::int32_t> ScalePercent(std::int32_t fileResolution, std::int32_t resolution) {
+  if (resolution == 0) return std::nullopt;
+  return static_cast<std::int32_t>(std::lround(100.0 * fileResolution / resolution));
+}
+
+std::optional<RectD> PictureSizeForResolution(PixelSize pixels, double dpi) {
+  if (!(dpi > 0)) return std::nullopt;
+  return RectD{0, 0, pixels.width / dpi * kMmPerInch, pixels.height / dpi * kMmPerInch};
+}
+
+std::string ItemSizeText(double widthMm, double heightMm, LengthUnit display) {
+  const char* name = display == LengthUnit::kCentimetre ? "cm"
+                     : display == LengthUnit::kInch     ? "inch"
+                                                        : nullptr;
+  if (name == nullptr) return {};
+  const double perUnit = display == LengthUnit::kCentimetre ? 10.0 : kMmPerInch;
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f x %.1f %s", widthMm / perUnit, heightMm / perUnit, name);
+  return text;
+}
+
+double TurnAngle(double degrees, std::int32_t turns) {
+  double angle = std::fmod(degrees + 90.0 * turns, 360.0);
+  if (angle < 0) angle += 360.0;
+  return angle;
+}
+
+}  // namespace vq

@@ -1,0 +1,42 @@
+#pragma once
+// What the layout tells about a placed picture: the file pixels its frame shows, the
+// resolution it prints at, its scale against the file's own resolution, its size text in
+// the display unit, and its angle after quarter turns. Missing values give nothing rather
+// than a division by zero.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "pipeline/orientation.h"
+#include "print/page/page_geometry.h"
+
+namespace vq {
+
+struct PixelSize {
+  std::int32_t width = 0, height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The file pixels inside `frame` when the whole file fills `picture` (view pixels); a
+// quarter-turned picture shows the file's height across.
+[[nodiscard]] std::optional<PixelSize> ItemPixelSize(const PixelRect& frame,
+                                                     const PixelRect& picture, PixelSize file,
+                                                     bool quarterTurned);
+
+// The printing resolution in dots per inch: the smaller of both axes, rounded down after
+// adding a half.
+[[nodiscard]] std::optional<std::int32_t> PrintResolution(PixelSize pixels, double widthMm,
+                                                          double heightMm);
+// The file's resolution against the printing one, in percent, rounded.
+[[nodiscard]] std::optional<std::int32_t> ScalePercent(std::int32_t fileResolution,
+                                                       std::int32_t resolution);
+// The millimetre size of `pixels` printed at `dpi`.
+[[nodiscard]] std::optional<RectD> PictureSizeForResolution(PixelSize pixels, double dpi);
+
+// "15.0 x 10.0 cm" or "5.9 x 3.9 inch"; other units give an empty text.
+[[nodiscard]] std::string ItemSizeText(double widthMm, double heightMm, LengthUnit display);
+
+// The angle after `turns` clockwise quarter turns, in 0 to below 360 degrees.
+[[nodiscard]] double TurnAngle(double degrees, std::int32_t turns);
+
+}  // namespace vq
