@@ -2,6 +2,7 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,8 +40,12 @@ Bytes FileBytes(const std::string& path) {
 }
 
 Bytes Dataset(std::uint8_t record, std::uint8_t number, const std::string& text) {
-  Bytes d = {0x1C, record, number, 0, static_cast<std::uint8_t>(text.size())};
-  d.insert(d.end(), text.begin(), text.end());
+  Bytes d(5 + text.size());
+  d[0] = 0x1C;
+  d[1] = record;
+  d[2] = number;
+  d[4] = static_cast<std::uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), d.begin() + 5);
   return d;
 }
 
