@@ -221,6 +221,7 @@ void LightTableSession::FollowSourceFolder() {
   shownSourceFolder = folder;
   if (previewMode == PreviewMode::InOverview) return;
   StopThumbnailReader(true);
+  if (folderList) folderList->GoToFolder(folder);
   overview->SetFolder(folder, true);
 }
 

@@ -1,6 +1,7 @@
 #include "lighttable/list_panes.h"
 
 #include "core/app_folders.h"
+#include "core/file_system.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "lighttable/light_table_pane_host.h"
@@ -116,6 +117,13 @@ std::string ListPane::GetCurrentPath() const { return tree_ ? tree_->GetCurrentP
 
 void ListPane::ReloadTree() {
   if (tree_) tree_->ReloadTree();
+}
+
+void ListPane::GoToFolder(const std::string& path) {
+  if (!tree_ || !IsFolder(path)) return;
+  tree_->SetRootPath(path, false);
+  tree_->SetCurrentPath(path, false, false);
+  tree_->ReloadTree();
 }
 
 void ListPane::RebuildTree() {

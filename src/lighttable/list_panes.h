@@ -36,6 +36,9 @@ class ListPane : public LightTablePane {
   [[nodiscard]] virtual std::string GetCurrentPath() const;
   virtual void ReloadTree();
   virtual void RebuildTree();
+  // Roots the tree at a folder and makes it current (a path that names no folder does
+  // nothing); the owner, which asked, is not told.
+  virtual void GoToFolder(const std::string& path);
   virtual bool FindDropFolder(int x, int y, std::string* folder, RECT* rowRect) const;
   [[nodiscard]] virtual std::optional<std::string> GetPathAt(int x, int y) const;
   virtual Status DropFileOnTree(const TreeDrop& drop);

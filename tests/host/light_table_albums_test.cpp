@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
 #include "lighttable/album_file.h"
@@ -198,4 +199,93 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK(fs::exists(untitled / "a.jpg"));  // the other album is untouched
     Close(driver, s);
   }
+}
+
+namespace {
+
+// The folder's path as the system below the platform layer names it; empty outside Wine.
+std::string UnixPath(const fs::path& folder) {
+  using Translate = char*(CDECL*)(LPCWSTR);
+  const auto translate = reinterpret_cast<Translate>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (translate == nullptr) return {};
+  char* name = translate(folder.wstring().c_str());
+  if (name == nullptr) return {};
+  std::string path(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
+}
+
+// Makes a folder that nothing can be written into, not even by an administrator; false
+// when the system below does not offer that.
+bool LockFolder(const fs::path& folder, bool lock) {
+  const std::string unix = UnixPath(folder);
+  if (unix.empty()) return false;
+  const std::string command =
+      std::string("start /wait /unix /usr/bin/chattr ") + (lock ? "+i " : "-i ") + unix;
+  (void)std::system(command.c_str());
+  if (!lock) return true;
+  const fs::path probe = folder / "probe";
+  const HANDLE file = CreateFileA(probe.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  const vq::KernelHandle opened(file);
+  return false;
+}
+
+// The middle of the navigator's n-th row (from 0).
+POINT NavigatorRow(int n) { return {60, 2 + 20 * n + 10}; }
+
+}  // namespace
+
+TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when that fails") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures / "Locked");
+  fs::create_directories(pictures / "Target");
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  REQUIRE_FALSE(AlbumsFolder().empty());
+  fs::remove_all(AlbumsFolder());
+  const Session s = Open(driver, pictures / "a.jpg");
+  const fs::path untitled = AlbumsFolder() / "Untitled-1";
+  HWND navigator = Driver::Control(s.table, IDC_LIGHT_TABLE_BROWSER);
+  RECT albumRect{};
+  GetClientRect(s.album, &albumRect);
+  REQUIRE(driver.DragThroughScreen(
+      DragPath(ScreenPoint(s.overview, kFirstOverviewThumb), ScreenPoint(s.album, {200, 120})),
+      60ms));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 10s),
+                  driver.Failure());
+  const vq::LightTableEntry item = EntriesOf(untitled)[0];
+  const POINT itemCentre{(item.cellRect[0] + item.cellRect[2]) / 2,
+                         (item.cellRect[1] + item.cellRect[3]) / 2};
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(1s);
+  SaveScreen("navigator");
+
+  // Rows, by name: a.jpg, Locked, Target.
+  const bool locked = LockFolder(pictures / "Locked", true);
+  if (locked) {
+    REQUIRE(driver.DragThroughScreen(
+        DragPath(ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(1))), 60ms,
+        {VK_SHIFT}));
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(1s);
+    CHECK(fs::exists(untitled / "a.jpg"));  // the source stays
+    CHECK(fs::is_empty(pictures / "Locked"));
+    CHECK(EntriesOf(untitled).size() == 1);
+    CHECK(LockFolder(pictures / "Locked", false));
+  } else {
+    MESSAGE("no folder can be made unwritable here: the failed move is not tried");
+  }
+
+  REQUIRE(driver.DragThroughScreen(
+      DragPath(ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(2))), 60ms,
+      {VK_SHIFT}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(pictures / "Target" / "a.jpg"); }, 10s),
+                  driver.Failure());
+  CHECK(fs::file_size(pictures / "Target" / "a.jpg") == fs::file_size(pictures / "a.jpg"));
+  REQUIRE(driver.WaitUntil([&] { return !fs::exists(untitled / "a.jpg"); }, 5s));
+  CHECK(EntriesOf(untitled).empty());  // the album no longer shows the file that went
+  Close(driver, s);
 }
