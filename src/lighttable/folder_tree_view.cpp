@@ -477,7 +477,8 @@ bool FolderTreeView::RenameNode(std::size_t row) {
   if (!typed || *typed == node.name) return false;
   // A typed name stays a plain name of the same parent folder.
   if (!IsSafeLeafName(*typed) || nodes_.HasNodeNamed(*typed)) {
-    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_LT_NAME_IN_USE, false, dialog_);
+    const int why = IsSafeLeafName(*typed) ? IDS_LT_NAME_IN_USE : IDS_LT_NAME_NOT_PLAIN;
+    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, why, false, dialog_);
     return false;
   }
   const PathParts parts = SplitPath(node.path);

@@ -146,7 +146,7 @@ bool LightTableSession::Drop(IDataObject* data, POINTL point) {
     for (const DroppedSource& source : sources) {
       const Status copied = folderList->DropFileOnTree({!move, source.path, {point.x, point.y}});
       if (!copied.IsOk()) {
-        ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
+        ShowStatusText(IDS_LT_FILE_NOT_MOVED);
         continue;
       }
       moved = moved || move;

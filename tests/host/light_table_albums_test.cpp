@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,9 +55,36 @@ fs::path AlbumsFolder() {
   return fs::path(pictures) / "Vornaquill" / "Albums";
 }
 
+// The album file's entries, or none when it is missing. It is read with every sharing
+// allowed, so that the run can replace it meanwhile: a reader that held it open without
+// would make the run's replacement fail (and the run keep the old file, as it must).
 std::vector<vq::LightTableEntry> EntriesOf(const fs::path& albumFolder) {
-  return vq::ReadLightTableFile((albumFolder / vq::kAlbumFileName).string())
-      .value_or(std::vector<vq::LightTableEntry>{});
+  const HANDLE file =
+      CreateFileW((albumFolder / vq::kAlbumFileName).wstring().c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::vector<char> bytes;
+  {
+    const vq::KernelHandle opened(file);
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  const fs::path copy = albumFolder.parent_path() / "entries.copy";
+  std::ofstream(copy, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  auto entries = vq::ReadLightTableFile(copy.string());
+  std::error_code ignored;
+  fs::remove(copy, ignored);
+  return entries.value_or(std::vector<vq::LightTableEntry>{});
+}
+
+std::vector<vq::LightTableEntry> SettledEntries(Driver& driver, const fs::path& albumFolder) {
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(300ms);
+  return EntriesOf(albumFolder);
 }
 
 POINT ScreenPoint(HWND window, POINT client) {
@@ -62,13 +92,37 @@ POINT ScreenPoint(HWND window, POINT client) {
   return client;
 }
 
+// Albums of earlier runs go first: the first start makes the first album.
+void ClearAlbums() {
+  REQUIRE_FALSE(AlbumsFolder().empty());
+  std::error_code failed;
+  fs::remove_all(AlbumsFolder(), failed);
+  REQUIRE_MESSAGE(!fs::exists(AlbumsFolder()), failed.message());
+}
+
 // A drag by real input, slow enough for the system's drag detection and the drop target.
 std::vector<POINT> DragPath(POINT from, POINT to) {
   std::vector<POINT> path{from, {from.x + 6, from.y + 6}};
   for (int i = 1; i <= 8; ++i)
     path.push_back({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
-  path.push_back(to);
+  // The pointer rests on the target before the release, so that the drag loop has seen it
+  // there however busy the window was on the way.
+  for (int i = 0; i < 4; ++i) path.push_back(to);
   return path;
+}
+
+// The middle of a folder tree's n-th row (from 0).
+POINT NavigatorRow(int n) { return {60, 2 + 20 * n + 10}; }
+
+// Drags until the run shows that it took the drop: under a virtual display the system's
+// drag loop now and then misses the first press.
+bool DragUntil(Driver& driver, POINT from, POINT to, const std::function<bool()>& taken,
+               std::initializer_list<WORD> keys = {}) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!driver.DragThroughScreen(DragPath(from, to), 60ms, keys)) return false;
+    if (driver.WaitUntil(taken, 5s)) return true;
+  }
+  return false;
 }
 
 struct Session {
@@ -121,26 +175,24 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
   vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
   vq::test::WriteJpeg8(pictures / "b.jpg", 150, 200, 3, false);
   vq::LightTableEntry placed{};
-  // Albums of earlier runs go first: the first start makes the first one.
-  REQUIRE_FALSE(AlbumsFolder().empty());
-  fs::remove_all(AlbumsFolder());
+  ClearAlbums();
   {
     const Session s = Open(driver, pictures / "a.jpg");
     SaveScreen("album_start");
     const fs::path albums = AlbumsFolder();
     const fs::path untitled = albums / "Untitled-1";
-    REQUIRE(fs::is_directory(untitled));  // the first start makes an album to work in
+    // The first start makes an album to work in.
+    REQUIRE(driver.WaitUntil([&] { return fs::is_directory(untitled); }, 5s));
     ShowTab(driver, s.table, 1);
     SaveScreen("album_list");
 
     RECT albumRect{};
     GetClientRect(s.album, &albumRect);
     const POINT target{albumRect.right / 2, albumRect.bottom / 2};
-    REQUIRE(driver.DragThroughScreen(
-        DragPath(ScreenPoint(s.overview, kFirstOverviewThumb), ScreenPoint(s.album, target)),
-        60ms));
-    REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(untitled / "a.jpg"); }, 10s),
-                    driver.Failure());
+    REQUIRE_MESSAGE(
+        DragUntil(driver, ScreenPoint(s.overview, kFirstOverviewThumb),
+                  ScreenPoint(s.album, target), [&] { return fs::exists(untitled / "a.jpg"); }),
+        driver.Failure());
     CHECK(fs::file_size(untitled / "a.jpg") == fs::file_size(pictures / "a.jpg"));
     CHECK(fs::exists(pictures / "a.jpg"));  // a copy: the original stays
     REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 5s));
@@ -159,14 +211,13 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     std::this_thread::sleep_for(500ms);
     REQUIRE(driver.TypeText("Harbour at dawn"));
     REQUIRE(driver.PressKey(VK_RETURN));
-    REQUIRE(driver.WaitUntil(
-        [&] { return vq::TerminatedText(EntriesOf(untitled)[0].caption) == "Harbour at dawn"; },
-        5s));
+    CHECK(vq::TerminatedText(SettledEntries(driver, untitled).at(0).caption) == "Harbour at dawn");
     REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_MARK));
     REQUIRE(driver.WaitUntilIdle(5s));
     REQUIRE(driver.ClickAt(s.album, {(placed.cellRect[0] + placed.cellRect[2]) / 2,
                                      (placed.cellRect[1] + placed.cellRect[3]) / 2}));
-    REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled)[0].mark == vq::kMarkedMark; }, 5s));
+    REQUIRE(
+        driver.WaitUntil([&] { return EntriesOf(untitled).at(0).mark == vq::kMarkedMark; }, 5s));
     std::this_thread::sleep_for(500ms);
     SaveScreen("album_captioned");
     Close(driver, s);
@@ -175,7 +226,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     // Started again, the album shows the item where it was, with its caption and mark.
     const Session s = Open(driver, pictures / "b.jpg");
     const fs::path untitled = AlbumsFolder() / "Untitled-1";
-    const auto entries = EntriesOf(untitled);
+    const auto entries = SettledEntries(driver, untitled);
     REQUIRE(entries.size() == 1);
     CHECK(std::equal(std::begin(entries[0].cellRect), std::end(entries[0].cellRect),
                      std::begin(placed.cellRect)));
@@ -191,11 +242,43 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(second); }, 5s));
     std::this_thread::sleep_for(500ms);
     SaveScreen("album_list_two");
+
+    // A thumbnail dropped on the other album's row goes into that album, which stays hidden.
+    HWND list = Driver::Control(s.table, IDC_LIGHT_TABLE_ALBUM_LIST);
+    REQUIRE_MESSAGE(
+        DragUntil(
+            driver, ScreenPoint(s.overview, {kFirstOverviewThumb.x + 84, kFirstOverviewThumb.y}),
+            ScreenPoint(list, NavigatorRow(0)), [&] { return fs::exists(untitled / "b.jpg"); }),
+        driver.Failure());
+    REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 2; }, 5s));
+    CHECK(SettledEntries(driver, second).empty());
+
+    // A double click on the shown album's row renames its folder; a name with a separator
+    // is refused.
+    const auto rename = [&](const std::string& name) {
+      REQUIRE(driver.ClickAt(list, NavigatorRow(1), false, 2));
+      std::this_thread::sleep_for(700ms);
+      REQUIRE(driver.PressKey('A', {VK_CONTROL}));
+      REQUIRE(driver.TypeText(name));
+      REQUIRE(driver.PressKey(VK_RETURN));
+    };
+    rename("up\\out");
+    const std::optional<std::string> refused = driver.WaitForMessageBox(5s, IDOK);
+    CHECK(refused);
+    CHECK(fs::is_directory(second));
+    rename("Trip 2020.05");
+    const fs::path renamed = untitled.parent_path() / "Trip 2020.05";
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::is_directory(renamed); }, 5s),
+                    driver.Failure());
+    CHECK_FALSE(fs::exists(second));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    std::this_thread::sleep_for(500ms);
+    SaveScreen("album_renamed");
     REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_ALBUM_REMOVE));
     const std::optional<std::string> question = driver.WaitForMessageBox(5s, IDYES);
     REQUIRE(question);
     CHECK(question->find("delete this album") != std::string::npos);
-    REQUIRE(driver.WaitUntil([&] { return !fs::exists(second); }, 5s));
+    REQUIRE(driver.WaitUntil([&] { return !fs::exists(renamed); }, 5s));
     CHECK(fs::exists(untitled / "a.jpg"));  // the other album is untouched
     Close(driver, s);
   }
@@ -233,9 +316,6 @@ bool LockFolder(const fs::path& folder, bool lock) {
   return false;
 }
 
-// The middle of the navigator's n-th row (from 0).
-POINT NavigatorRow(int n) { return {60, 2 + 20 * n + 10}; }
-
 }  // namespace
 
 TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when that fails") {
@@ -244,18 +324,17 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   fs::create_directories(pictures / "Locked");
   fs::create_directories(pictures / "Target");
   vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
-  REQUIRE_FALSE(AlbumsFolder().empty());
-  fs::remove_all(AlbumsFolder());
+  ClearAlbums();
   const Session s = Open(driver, pictures / "a.jpg");
   const fs::path untitled = AlbumsFolder() / "Untitled-1";
   HWND navigator = Driver::Control(s.table, IDC_LIGHT_TABLE_BROWSER);
   RECT albumRect{};
   GetClientRect(s.album, &albumRect);
-  REQUIRE(driver.DragThroughScreen(
-      DragPath(ScreenPoint(s.overview, kFirstOverviewThumb), ScreenPoint(s.album, {200, 120})),
-      60ms));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 10s),
-                  driver.Failure());
+  REQUIRE_MESSAGE(
+      DragUntil(driver, ScreenPoint(s.overview, kFirstOverviewThumb),
+                ScreenPoint(s.album, {200, 120}), [&] { return fs::exists(untitled / "a.jpg"); }),
+      driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 5s));
   const vq::LightTableEntry item = EntriesOf(untitled)[0];
   const POINT itemCentre{(item.cellRect[0] + item.cellRect[2]) / 2,
                          (item.cellRect[1] + item.cellRect[3]) / 2};
@@ -266,26 +345,28 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   // Rows, by name: a.jpg, Locked, Target.
   const bool locked = LockFolder(pictures / "Locked", true);
   if (locked) {
-    REQUIRE(driver.DragThroughScreen(
-        DragPath(ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(1))), 60ms,
-        {VK_SHIFT}));
-    REQUIRE(driver.WaitUntilIdle(10s));
-    std::this_thread::sleep_for(1s);
+    // The run says that the file stays where it was.
+    HWND status = Driver::Control(s.table, IDC_LIGHT_TABLE_STATUS);
+    REQUIRE_MESSAGE(
+        DragUntil(
+            driver, ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(1)),
+            [&] { return Driver::Text(status).find("stays where it was") != std::string::npos; },
+            {VK_SHIFT}),
+        driver.Failure());
     CHECK(fs::exists(untitled / "a.jpg"));  // the source stays
     CHECK(fs::is_empty(pictures / "Locked"));
-    CHECK(EntriesOf(untitled).size() == 1);
+    CHECK(SettledEntries(driver, untitled).size() == 1);
     CHECK(LockFolder(pictures / "Locked", false));
   } else {
     MESSAGE("no folder can be made unwritable here: the failed move is not tried");
   }
 
-  REQUIRE(driver.DragThroughScreen(
-      DragPath(ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(2))), 60ms,
-      {VK_SHIFT}));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(pictures / "Target" / "a.jpg"); }, 10s),
-                  driver.Failure());
+  REQUIRE_MESSAGE(
+      DragUntil(driver, ScreenPoint(s.album, itemCentre), ScreenPoint(navigator, NavigatorRow(2)),
+                [&] { return fs::exists(pictures / "Target" / "a.jpg"); }, {VK_SHIFT}),
+      driver.Failure());
   CHECK(fs::file_size(pictures / "Target" / "a.jpg") == fs::file_size(pictures / "a.jpg"));
   REQUIRE(driver.WaitUntil([&] { return !fs::exists(untitled / "a.jpg"); }, 5s));
-  CHECK(EntriesOf(untitled).empty());  // the album no longer shows the file that went
+  CHECK(driver.WaitUntil([&] { return EntriesOf(untitled).empty(); }, 5s));  // the file went
   Close(driver, s);
 }
