@@ -1,0 +1,109 @@
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "lighttable/album_placement.h"
+#include "lighttable/folder_nodes.h"
+
+using namespace vq;
+
+namespace {
+
+constexpr int kTop = 40;  // the canvas's first row, below the title band
+
+PixelRect Cell(int left, int top) { return {left, top, left + 100, top + 120}; }
+
+}  // namespace
+
+TEST_CASE("a free place follows the lowest cell, past every cell of its row") {
+  struct Row {
+    const char* what;
+    std::vector<PixelRect> cells;
+    int canvasWidth;
+    PixelPoint place;
+  };
+  const Row rows[] = {
+      {"an empty album", {}, 600, {10, kTop}},
+      {"beside the one cell", {Cell(10, kTop)}, 600, {120, kTop}},
+      {"beside the lowest", {Cell(10, kTop), Cell(300, kTop + 130)}, 600, {410, kTop + 130}},
+      {"past a cell in the way",
+       {Cell(10, kTop + 130), Cell(120, kTop + 125)},
+       600,
+       {230, kTop + 130}},
+      {"on a new row when the width ends",
+       {Cell(10, kTop), Cell(450, kTop)},
+       600,
+       {10, kTop + 130}},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.what;
+    CAPTURE(what);
+    CHECK(FreeCellPlace(row.cells, 100, 120, row.canvasWidth, kTop) == row.place);
+  }
+}
+
+TEST_CASE("a dropped cell lands at its grab offset inside the canvas and cascades off others") {
+  const std::vector<PixelRect> none;
+  CHECK(DropCellOrigin(none, {300, 200}, {50, 60}, kTop) == PixelPoint{250, 140});
+  // Above the title band or left of the canvas, it is brought in.
+  CHECK(DropCellOrigin(none, {20, 10}, {50, 60}, kTop) == PixelPoint{10, kTop});
+  // Onto another cell's place it steps by (10, 10), and on past a stack of cells.
+  const std::vector<PixelRect> stack = {Cell(200, 100), Cell(210, 110), Cell(220, 120)};
+  CHECK(DropCellOrigin(stack, {255, 165}, {50, 60}, kTop) == PixelPoint{230, 130});
+  // Ten pixels off is far enough.
+  const std::vector<PixelRect> one = {Cell(200, 100)};
+  CHECK(DropCellOrigin(one, {260, 160}, {50, 60}, kTop) == PixelPoint{210, 100});
+}
+
+namespace {
+
+// A tree of two levels: A holds A1 and A2, B holds nothing.
+std::vector<FolderNode> List(const std::string& folder, int depth) {
+  const auto folderNode = [&](const std::string& name) {
+    FolderNode n;
+    n.path = folder + "\\" + name;
+    n.name = name;
+    n.depth = static_cast<std::int16_t>(depth);
+    return n;
+  };
+  if (folder == "C:\\R") return {folderNode("A"), folderNode("B")};
+  if (folder == "C:\\R\\A") return {folderNode("A1"), folderNode("A2")};
+  return {};
+}
+
+std::vector<std::string> Names(const FolderNodeList& list) {
+  std::vector<std::string> names;
+  for (const FolderNode& node : list.Rows()) names.push_back(node.name);
+  return names;
+}
+
+}  // namespace
+
+TEST_CASE("folder rows open and close in place, come back open, and give a neighbour") {
+  FolderNodeList list;
+  list.Assign(List("C:\\R", 0));
+  REQUIRE(list.Toggle(0, List));
+  CHECK(Names(list) == std::vector<std::string>{"A", "A1", "A2", "B"});
+  CHECK(list.Rows()[1].depth == 1);
+  CHECK(list.RowOfPath("c:\\r\\a\\a2") == 2u);  // paths compare ignoring case
+  CHECK(list.HasNodeNamed("b"));
+
+  list.Rows()[2].selected = true;
+  list.Rebuild("C:\\R", List);  // listed anew: open stays open, selected stays selected
+  CHECK(Names(list) == std::vector<std::string>{"A", "A1", "A2", "B"});
+  CHECK(list.FirstSelected() == 2u);
+
+  // The neighbour of an open folder is the next folder after its children.
+  CHECK(list.NeighbourFolder(0) == 3u);
+  CHECK(list.NeighbourFolder(3) == 2u);
+  list.RemoveRow(0);  // its children go with it
+  CHECK(Names(list) == std::vector<std::string>{"B"});
+  CHECK_FALSE(list.NeighbourFolder(0));
+
+  REQUIRE(list.Toggle(0, List));
+  CHECK(list.Rows()[0].expanded);
+  REQUIRE(list.Toggle(0, List));
+  CHECK_FALSE(list.Rows()[0].expanded);
+  CHECK(EscapedNodeName("Tom & Jerry") == "Tom && Jerry");
+}
