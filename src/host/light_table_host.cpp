@@ -91,6 +91,7 @@ void OpenLightTable(HWND mainWindow) {
   shell.opensInPlaceOfMainWindow = [] { return IsHostMXAp(HostSignatureOfRun()); };
   shell.createDropTarget = CreateFileDropTarget;
   shell.editionName = [] { return std::string(kImageFileEditionName); };
+  shell.forgetImageFiles = DeleteRecentImageFiles;
   SetLightTableShell(std::move(shell));
 
   FileDialogServices services = GetFileDialogServices();

@@ -101,6 +101,11 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       if (toolbar.albumHasItems) markingMode = markingMode == 2 ? 1 : 2;
       UpdateToolbarStates();
       return false;
+    case IDC_LIGHT_TABLE_DELETE:
+      // The album's selected files, with the run's confirmation.
+      if (toolbar.deleting && AlbumGrid() != nullptr) (void)AlbumGrid()->ForEachFile(10);
+      UpdateToolbarStates();
+      return true;
     case IDC_LIGHT_TABLE_ROTATE:
     case IDC_LIGHT_TABLE_FLIP:
       TurnSelection(command == IDC_LIGHT_TABLE_ROTATE);

@@ -69,6 +69,12 @@ class LightTableSession final : public LightTablePaneHost {
   bool UpdateCursor(POINT point) override;
   bool DispatchClick(POINT point, bool doubleClick) override;
   bool DispatchContextClick(POINT point) override;
+  // The file tools' questions and operations (light_table_file_tools.cpp).
+  [[nodiscard]] bool ConfirmDeletion() override;
+  [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
+  void RecycleFiles(const std::vector<std::string>& paths) override;
+  void ForgetImageFiles(const std::string& path) override;
+  void ShowLosslessNotice() override;
 
   // Window life (light_table_window.cpp).
   bool Initialise(HWND dialog);

@@ -46,6 +46,8 @@ struct LightTableShell {
   std::function<IDropTarget*(HWND)> createDropTarget;
   // The edition's name for the title bar.
   std::function<std::string()> editionName;
+  // Drops the settings store and preview caches kept for an image file (by its name).
+  std::function<void(const std::string& fileName)> forgetImageFiles;
 };
 
 void SetLightTableShell(LightTableShell shell);

@@ -214,8 +214,8 @@ int OverviewPane::ShowContextMenu(int x, int y) {
     bool enabled;
     bool checked;
   };
-  // Deleting files and renaming them belong to the file tools, which this window does not
-  // offer yet: their entries stay disabled.
+  // Renaming belongs to the move-and-rename tool, which this window does not offer yet: its
+  // entry stays disabled.
   const Entry entries[] = {
       {IDM_LT_SORT_BY_NAME, IDS_LT_SORT_BY_NAME, any, key == 0},
       {IDM_LT_SORT_BY_SIZE, IDS_LT_SORT_BY_SIZE, any, key == 1},
@@ -224,9 +224,9 @@ int OverviewPane::ShowContextMenu(int x, int y) {
       {0, 0, false, false},
       {IDM_LT_SELECT_ALL, IDS_LT_SELECT_ALL, any, false},
       {0, 0, false, false},
-      {IDM_LT_DELETE_ALL, IDS_LT_DELETE_ALL, false, false},
-      {IDM_LT_DELETE_SELECTED, IDS_LT_DELETE_SELECTED, false, false},
-      {IDM_LT_DELETE_UNREADABLE, IDS_LT_DELETE_UNREADABLE, false, false},
+      {IDM_LT_DELETE_ALL, IDS_LT_DELETE_ALL, any, false},
+      {IDM_LT_DELETE_SELECTED, IDS_LT_DELETE_SELECTED, CountSelected() > 0, false},
+      {IDM_LT_DELETE_UNREADABLE, IDS_LT_DELETE_UNREADABLE, CountUnreadable() > 0, false},
       {0, 0, false, false},
       {IDM_LT_REFRESH_THUMBNAILS, IDS_LT_REFRESH_THUMBNAILS, any, false},
       {0, 0, false, false},
@@ -261,6 +261,15 @@ void OverviewPane::RunMenuCommand(int command) {
     }
     case IDM_LT_SELECT_ALL:
       SelectAll();
+      break;
+    case IDM_LT_DELETE_ALL:
+      (void)ForEachFile(3);
+      break;
+    case IDM_LT_DELETE_SELECTED:
+      (void)ForEachFile(4);
+      break;
+    case IDM_LT_DELETE_UNREADABLE:
+      (void)ForEachFile(5);
       break;
     case IDM_LT_REFRESH_THUMBNAILS: {
       if (Host()) Host()->StopThumbnailReader(true);

@@ -234,3 +234,7 @@
 #define IDM_LT_SORT_BY_TYPE 10530
 #define IDM_LT_REFRESH_THUMBNAILS 10532
 #define IDM_LT_RENAME_SELECTED 10534
+
+// The file tools: deletion, lossless turns, move and rename.
+#define IDS_LT_DELETE_OPEN_IMAGE 7047
+#define IDS_LT_LOSSLESS_NOTICE 7062
