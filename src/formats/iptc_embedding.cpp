@@ -39,12 +39,7 @@ void Append(Bytes& out, std::span<const std::uint8_t> bytes) {
 }
 
 void AppendIptcResource(Bytes& out, std::span<const std::uint8_t> iptc) {
-  Append(out, kSignature);
-  PutBig(out, kIptcResource, 2);
-  PutBig(out, 0, 2);  // an empty name, padded
-  PutBig(out, static_cast<std::uint32_t>(iptc.size()), 4);
-  Append(out, iptc);
-  if (iptc.size() % 2 != 0) out.push_back(0);
+  Append(out, IptcImageResource(iptc));
 }
 
 struct Segment {
