@@ -1,14 +1,10 @@
 #include "lighttable/album_export.h"
 
 #include <filesystem>
-#include <memory>
 
 #include "core/file_transfer.h"
 #include "core/paths.h"
 #include "formats/image_file_types.h"
-#include "formats/image_reader.h"
-#include "formats/image_reader_factory.h"
-#include "formats/image_resources.h"
 #include "formats/iptc_embedding.h"
 #include "lighttable/light_table_records.h"
 
@@ -47,16 +43,7 @@ std::string SideFile(const std::string& path) {
 // The caption merged into the copy's own IPTC data; files that take no IPTC (camera raw)
 // keep none, which is no failure.
 bool WriteCaption(const std::string& path, const std::string& caption) {
-  std::vector<std::uint8_t> iptc;
-  if (std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr)) {
-    ImageInfo info;
-    if (reader->ReadInfo(info).IsOk())
-      iptc.assign(reader->IptcBlock().begin(), reader->IptcBlock().end());
-  }
-  const std::optional<std::vector<std::uint8_t>> merged =
-      MergeIptcDataset(iptc, CaptionDataset(caption));
-  if (!merged) return false;
-  const Status status = AddIptcToFile(path, *merged);
+  const Status status = MergeIptcIntoFile(path, CaptionDataset(caption));
   return status.IsOk() || status.Code() == StatusCode::Unsupported;
 }
 
