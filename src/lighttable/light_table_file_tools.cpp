@@ -16,6 +16,9 @@
 #include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
+#include "core/app_folders.h"
+#include "core/folder_walk.h"
+#include "lighttable/move_rename_dialog.h"
 #include "ui/alerts.h"
 #include "ui/message_dialogs.h"
 
@@ -23,6 +26,51 @@ namespace vq {
 namespace {
 
 constexpr std::int32_t kLosslessNoticeRecordId = 128;
+// The IPTC block the move-and-rename tool adds, and the notice that not every file took it.
+constexpr FourCC kRenameIptcRecordType = MakeFourCC("IneR");
+constexpr FourCC kIptcNoticeRecordType = MakeFourCC("WFIA");
+constexpr std::int32_t kRenameRecordId = 128;
+
+ResourceFile PreferencesStore() {
+  const LightTableShell& shell = LightTableShellOf();
+  return shell.preferencesStore ? shell.preferencesStore() : ResourceFile{};
+}
+
+std::vector<std::uint8_t> StoredRecord(FourCC type, std::int32_t id) {
+  const ResourceFile store = PreferencesStore();
+  std::uint32_t size = 0;
+  if (store.IsNull() || !GetRecordSize(store, type, id, &size) || size == 0) return {};
+  std::vector<std::uint8_t> data(size);
+  if (!ReadRecord(store, type, id, data.data(), size)) return {};
+  return data;
+}
+
+// Every album: the folders of the albums folder, each with its backslash.
+std::vector<std::string> AlbumFolders() {
+  std::string albums;
+  if (!MakeAlbumsFolder(albums)) return {};
+  if (!albums.empty() && albums.back() != '\\') albums += '\\';
+  std::vector<std::string> folders;
+  FindFilesRecursive(albums, 1, [&](const std::string& in, const FolderEntry& entry, bool&) {
+    if (entry.isFolder && !entry.isReparsePoint && entry.name != "." && entry.name != "..")
+      folders.push_back(in + entry.name + "\\");
+  });
+  return folders;
+}
+
+void ShowIptcNotice(HWND owner) {
+  const ResourceFile store = PreferencesStore();
+  std::uint32_t size = 0;
+  if (!store.IsNull() && GetRecordSize(store, kIptcNoticeRecordType, kRenameRecordId, &size))
+    return;
+  bool checked = false;
+  (void)RunNoticeDialog(owner, IDS_LT_IPTC_NOT_ADDED, &checked, true, 0, false, 0, false);
+  const std::uint8_t none = 0;
+  if (checked && !store.IsNull()) {
+    AddRecord(store, kIptcNoticeRecordType, kRenameRecordId, &none, 1, "")
+        .IgnoreError();  // the notice only shows again
+  }
+}
 
 }  // namespace
 
@@ -61,6 +109,21 @@ void LightTableSession::RecycleFiles(const std::vector<std::string>& paths) {
 void LightTableSession::ForgetImageFiles(const std::string& path) {
   const LightTableShell& shell = LightTableShellOf();
   if (shell.forgetImageFiles) shell.forgetImageFiles(FileNameOfPath(path));
+}
+
+bool LightTableSession::MoveAndRenameFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return false;
+  renameChoice.files = paths;
+  renameChoice.albumFolders = AlbumFolders();
+  renameChoice.iptc = StoredRecord(kRenameIptcRecordType, kRenameRecordId);
+  if (!RunMoveRenameDialog(window, renameChoice)) return false;
+  StopThumbnailReader(true);
+  const MoveRenameOutcome outcome = RunMoveRename(renameChoice);
+  if (outcome.iptcFailed) ShowIptcNotice(window);
+  if (outcome.failed > 0) {
+    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_LT_RENAME_FAILED, false, window);
+  }
+  return true;
 }
 
 void LightTableSession::ShowLosslessNotice() {

@@ -75,6 +75,8 @@ class LightTablePaneHost {
   virtual void ForgetImageFiles(const std::string& /*path*/) {}
   // The one-time notice that JPEG files are turned on the disk, without loss.
   virtual void ShowLosslessNotice() {}
+  // The move-and-rename tool over the files; true when it ran.
+  virtual bool MoveAndRenameFiles(const std::vector<std::string>& /*paths*/) { return false; }
 
   // The window's answers to mouse messages on a pane's control, in window coordinates.
   virtual bool UpdateCursor(POINT /*point*/) { return false; }

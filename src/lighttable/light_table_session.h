@@ -19,6 +19,7 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/move_rename_dialog.h"
 
 namespace vq {
 
@@ -81,6 +82,7 @@ class LightTableSession final : public LightTablePaneHost {
   void RecycleFiles(const std::vector<std::string>& paths) override;
   void ForgetImageFiles(const std::string& path) override;
   void ShowLosslessNotice() override;
+  bool MoveAndRenameFiles(const std::vector<std::string>& paths) override;
 
   // Window life (light_table_window.cpp).
   bool Initialise(HWND dialog);
@@ -172,6 +174,7 @@ class LightTableSession final : public LightTablePaneHost {
   std::vector<PresetEntry> presets;
   UniqueHook hook;
   ComPtr<IDropTarget> dropTarget;  // kept locked for the window's life
+  MoveRenameChoice renameChoice;   // the move-and-rename tool's settings, kept between uses
   // The items that the item entries of the running drag name.
   DragItemRegistry<ThumbnailItem> draggedItems;
 

@@ -214,8 +214,6 @@ int OverviewPane::ShowContextMenu(int x, int y) {
     bool enabled;
     bool checked;
   };
-  // Renaming belongs to the move-and-rename tool, which this window does not offer yet: its
-  // entry stays disabled.
   const Entry entries[] = {
       {IDM_LT_SORT_BY_NAME, IDS_LT_SORT_BY_NAME, any, key == 0},
       {IDM_LT_SORT_BY_SIZE, IDS_LT_SORT_BY_SIZE, any, key == 1},
@@ -230,7 +228,7 @@ int OverviewPane::ShowContextMenu(int x, int y) {
       {0, 0, false, false},
       {IDM_LT_REFRESH_THUMBNAILS, IDS_LT_REFRESH_THUMBNAILS, any, false},
       {0, 0, false, false},
-      {IDM_LT_RENAME_SELECTED, IDS_LT_RENAME_SELECTED, false, false},
+      {IDM_LT_RENAME_SELECTED, IDS_LT_RENAME_SELECTED, CountSelected() > 0 && Host(), false},
   };
   for (const Entry& e : entries) {
     if (e.command == 0) {
@@ -271,6 +269,13 @@ void OverviewPane::RunMenuCommand(int command) {
     case IDM_LT_DELETE_UNREADABLE:
       (void)ForEachFile(5);
       break;
+    case IDM_LT_RENAME_SELECTED: {
+      std::vector<std::string> paths;
+      for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+        if (item->IsSelected()) paths.push_back(item->Path());
+      if (Host() && Host()->MoveAndRenameFiles(paths)) LoadFolder(false);
+      break;
+    }
     case IDM_LT_REFRESH_THUMBNAILS: {
       if (Host()) Host()->StopThumbnailReader(true);
       const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;
