@@ -234,6 +234,12 @@
 #define IDM_LT_SORT_BY_TYPE 10530
 #define IDM_LT_REFRESH_THUMBNAILS 10532
 #define IDM_LT_RENAME_SELECTED 10534
+// Albums, the album list and the folder tree.
+#define IDS_LT_NAME_IN_USE 7035
+#define IDS_LT_DELETE_ALBUM_QUESTION 7040
+#define IDS_LT_DELETE_FOLDER_QUESTION 7049
+#define IDS_LT_ALBUM_NOT_SAVED 7196
+#define IDS_LT_ALBUM_COPY_FAILED 7197
 
 // The file tools: deletion, lossless turns, move and rename.
 #define IDS_LT_DELETE_OPEN_IMAGE 7047

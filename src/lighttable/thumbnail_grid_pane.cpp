@@ -6,6 +6,7 @@
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "lighttable/album_placement.h"
 #include "lighttable/drag_record.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/item_paths.h"
@@ -659,6 +660,20 @@ GdiObject<HBITMAP> ThumbnailGridPane::CreatePlaceholderBitmap() {
 
 void ThumbnailGridPane::ArrangeItems() {}
 
+POINT ThumbnailGridPane::FindFreePlace(ThumbnailItem* item) {
+  std::vector<PixelRect> cells;
+  for (const ThumbnailItem* i = GetFirstItem(); i != nullptr; i = i->GetNextItem())
+    if (i != item)
+      cells.push_back(PixelRect{i->CellRect().left, i->CellRect().top, i->CellRect().right,
+                                i->CellRect().bottom});
+  RECT inner{};
+  GetInnerClientRect(&inner);
+  const RECT& cell = item->CellRect();
+  const PixelPoint at = FreeCellPlace(cells, RectWidth(cell), RectHeight(cell), RectWidth(inner),
+                                      GetHeaderHeight() + kCellGap);
+  return {at.x, at.y};
+}
+
 void ThumbnailGridPane::StartThumbnailReading() {
   if (Host()) Host()->StartThumbnailReader(this);
 }
@@ -720,7 +735,7 @@ int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemO
   POINT screen{x, y};
   ClientToScreen(GetDialogWindow(), &screen);
   const POINT hotSpot{x - pane.left - box.left, y - pane.top - box.top};
-  return Host()->DragItems(sourceKind, record.Get(), image.Get(), hotSpot, screen);
+  return Host()->DragItems(sourceKind, record.Get(), image.Release(), hotSpot, screen);
 }
 
 }  // namespace vq

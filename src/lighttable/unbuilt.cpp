@@ -1,16 +1,12 @@
 // Operations of the light table that are not built yet, each off: nothing is taken, the
 // commands' buttons are disabled.
-#include "lighttable/light_table_drop.h"
 #include "lighttable/light_table_features.h"
 #include "lighttable/resource_ids.h"
 
 namespace vq {
 
-bool LightTableDropHit(IDataObject*, POINTL, DWORD*, RECT*, int*) { return false; }
-bool LightTableDrop(IDataObject*, POINTL) { return false; }
-
-// The album and its list, media import, printing, search, EXIF information, the preview
-// pane, the job manager and the help movie.
+// The album menu, media import, printing, search, EXIF information, the preview pane, the
+// job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_ALBUM_MENU:
@@ -20,9 +16,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
-    case IDC_LIGHT_TABLE_ALBUM_ADD:
-    case IDC_LIGHT_TABLE_ALBUM_REMOVE:
-    case IDC_LIGHT_TABLE_FOLDERS:
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
@@ -41,13 +34,12 @@ bool MagnifierBuilt() { return false; }
 
 }  // namespace vq
 
-// The grid panes' EXIF information, camera-raw badges and the album's free places are not
-// built: each does nothing and reports that nothing was done.
+// The grid panes' EXIF information and camera-raw badges are not built: each does nothing
+// and reports that nothing was done.
 #include "lighttable/thumbnail_grid_pane.h"
 
 namespace vq {
 
-POINT ThumbnailGridPane::FindFreePlace(ThumbnailItem*) { return {-1, -1}; }
 void ThumbnailGridPane::ShowExifInfo() {}
 void ThumbnailGridPane::RefreshRawCacheBadges() {}
 
