@@ -90,6 +90,11 @@ Status CopyFileSafely(const std::string& source, const std::string& destination,
   return status;
 }
 
+Status PutFileInPlace(const std::string& complete, const std::string& destination) {
+  return PlaceFile(complete, destination, ExistingFile::kReplace) ? Status::Ok()
+                                                                  : Status(StatusCode::WriteFailed);
+}
+
 Status MoveFileSafely(const std::string& source, const std::string& destination) {
   if (!Exists(source)) return Status(StatusCode::NotFound);
   if (Exists(destination)) return Status(StatusCode::AccessDenied);

@@ -23,6 +23,10 @@ using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)
 Status CopyFileSafely(const std::string& source, const std::string& destination,
                       ExistingFile existing, const CopyProgress& progress = {});
 
+// Puts a complete file in the place of `destination`, replacing what is there in one step;
+// WriteFailed leaves both as they were.
+Status PutFileInPlace(const std::string& complete, const std::string& destination);
+
 // Moves a file to a name that must be free; the source goes only once the file stands
 // under its new name (the codes of CopyFileSafely).
 Status MoveFileSafely(const std::string& source, const std::string& destination);

@@ -1,5 +1,6 @@
 #include "lighttable/album_export.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "core/file_transfer.h"
@@ -47,6 +48,17 @@ bool WriteCaption(const std::string& path, const std::string& caption) {
   return status.IsOk() || status.Code() == StatusCode::Unsupported;
 }
 
+// A free name beside the target, with the target's extension, for the copy in the making.
+std::string PartName(const std::string& target) {
+  const std::size_t cut = target.find_last_of("\\/");
+  const std::size_t at = cut == std::string::npos ? 0 : cut + 1;
+  for (int n = 0;; ++n) {
+    std::string candidate =
+        target.substr(0, at) + "~part" + std::to_string(n) + "-" + target.substr(at);
+    if (!Exists(candidate)) return candidate;
+  }
+}
+
 }  // namespace
 
 void SetExportTargets(std::span<LightTableEntry> entries, const std::string& folder) {
@@ -85,19 +97,26 @@ ExportResult ExportEntries(std::span<const LightTableEntry> entries,
       ++result.unchanged;
       continue;
     }
+    // The copy takes its caption under a name of its own and replaces the target whole.
+    const std::string caption = Text(entries[i].caption);
+    const std::string copy = caption.empty() ? target : PartName(target);
     bool go = true;
-    const Status status = CopyFileSafely(source, target, ExistingFile::kReplace,
-                                         [&](std::uint64_t done, std::uint64_t total) {
-                                           return !progress || (go = progress(i, done, total));
-                                         });
+    Status status =
+        CopyFileSafely(source, copy, caption.empty() ? ExistingFile::kReplace : ExistingFile::kKeep,
+                       [&](std::uint64_t done, std::uint64_t total) {
+                         return !progress || (go = progress(i, done, total));
+                       });
+    if (status.IsOk() && !caption.empty()) {
+      status = WriteCaption(copy, caption) ? PutFileInPlace(copy, target)
+                                           : Status(StatusCode::WriteFailed);
+      if (!status.IsOk()) std::remove(copy.c_str());
+    }
     if (!status.IsOk()) {
       result.failed.push_back(source);
       if (!go) break;
       continue;
     }
     ++result.copied;
-    const std::string caption = Text(entries[i].caption);
-    if (!caption.empty() && !WriteCaption(target, caption)) result.failed.push_back(source);
     const std::string side = SideFile(source);
     if (!side.empty() && Exists(side) && !SameFile(side, SideFile(target)) &&
         !CopyFileSafely(side, SideFile(target), ExistingFile::kReplace).IsOk()) {

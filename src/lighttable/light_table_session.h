@@ -216,6 +216,9 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] LayoutMatchState CurrentMatchState() const;
   void SetGridSize(ThumbnailGridPane* grid, int code);
   bool RunSortMenu();
+  // The album menu: the export of the album (light_table_album_export.cpp).
+  bool RunAlbumMenu();
+  void ExportAlbum();
   bool RunSizeMenu();
   bool RunPreviewMenu();
   void ToggleGrid(bool overviewButton);

@@ -5,11 +5,10 @@
 
 namespace vq {
 
-// The album menu, media import, printing, search, EXIF information, the preview pane, the
+// Media import, printing, search, EXIF information, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
-    case IDC_LIGHT_TABLE_ALBUM_MENU:
     case IDC_LIGHT_TABLE_PRINT:
     case IDC_LIGHT_TABLE_SEARCH:
     case IDC_LIGHT_TABLE_EXIF:

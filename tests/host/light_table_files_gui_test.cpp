@@ -92,7 +92,7 @@ std::vector<std::string> ListTexts(HWND list) {
 
 struct Session {
   Driver driver;
-  fs::path folder = driver.SettingsRoot() / "Pictures";
+  fs::path folder = driver.SettingsRoot() / "Shots";
   HWND main = nullptr;
   HWND table = nullptr;
   HWND overview = nullptr;
@@ -138,6 +138,7 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
   REQUIRE(s.driver.ClickHolding(s.overview, {kFirstCell.x + 84, kFirstCell.y}, {VK_SHIFT}));
   REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
   s.Menu(10, "overview_menu_rename");  // "Rename selected...", the last entry
   HWND dialog = s.driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Rename Files" && IsWindowVisible(w); }, 10s);

@@ -102,7 +102,7 @@ TEST_CASE("an export struck at any write leaves each target old or new, sources 
     CHECK(Files(a.album) == sources);
     for (const auto& [name, bytes] : Files(a.out)) {
       CAPTURE(name);
-      CHECK(name.find(".~") == std::string::npos);
+      CHECK(name.find('~') == std::string::npos);  // no copy in the making is left
       if (name == "a.jpg") continue;  // its caption makes it differ from the source
       CHECK((bytes == sources.at(name) || (name == "b.jpg" && bytes == Bytes(10, 9))));
     }
