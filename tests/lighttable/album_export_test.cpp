@@ -103,7 +103,7 @@ TEST_CASE("an export struck at any write leaves each target old or new, sources 
     for (const auto& [name, bytes] : Files(a.out)) {
       CAPTURE(name);
       CHECK(name.find('~') == std::string::npos);  // no copy in the making is left
-      if (name == "a.jpg") continue;  // its caption makes it differ from the source
+      if (name == "a.jpg") continue;               // its caption makes it differ from the source
       CHECK((bytes == sources.at(name) || (name == "b.jpg" && bytes == Bytes(10, 9))));
     }
     if (!struck) break;
