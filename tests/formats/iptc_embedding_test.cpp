@@ -190,6 +190,13 @@ TEST_CASE("files the writer cannot carry over whole are left untouched") {
   }
   CHECK(AddIptcToFile(jpeg.string(), {}).IsOk());
   CHECK(test::ReadBytes(jpeg) == good);
+
+  // A file that happens to have the name the new file is written under first stays.
+  const Bytes someone = {1, 2, 3};
+  test::WriteBytes(folder.File("a.jpg.~new"), someone);
+  REQUIRE(AddIptcToFile(jpeg.string(), Iptc("x")).IsOk());
+  CHECK(test::ReadBytes(folder.File("a.jpg.~new")) == someone);
+  CHECK(Open(jpeg).iptc == Iptc("x"));
 }
 
 TEST_CASE("adding IPTC struck at any write leaves the old file and nothing beside") {
