@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
+#include "formats/image_reader.h"
+#include "formats/image_reader_factory.h"
 #include "host/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
@@ -195,5 +198,27 @@ TEST_CASE("deleting from the overview asks first: No keeps the file, Yes takes i
   CHECK(open->find("One of the images is open") != std::string::npos);
   REQUIRE(s.driver.WaitUntil([&] { return !fs::exists(s.folder / "a.jpg"); }, 10s));
   CHECK(NamesIn(s.folder) == std::set<std::string>{"b.jpg"});
+  s.End();
+}
+
+TEST_CASE("the turn button turns a selected JPEG file on the disk, keeping its time") {
+  Session s;
+  const fs::path file = s.folder / "a.jpg";
+  const auto time = fs::last_write_time(file);
+  const auto width = [&] {
+    std::unique_ptr<vq::ImageReader> reader = vq::OpenImageFile(file).ValueOr(nullptr);
+    vq::ImageInfo info;
+    return reader && reader->ReadInfo(info).IsOk() ? static_cast<int>(info.width) : 0;
+  };
+  REQUIRE(width() == 120);
+  REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(s.driver.Command(s.table, IDC_LIGHT_TABLE_ROTATE));
+  REQUIRE_MESSAGE(s.driver.WaitUntil([&] { return width() == 80; }, 10s), s.driver.Failure());
+  CHECK(fs::last_write_time(file) == time);
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("turned_in_overview");
   s.End();
 }
