@@ -21,6 +21,22 @@ bool MoveOver(const char* from, const char* to) {
   return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to);
 }
 
+bool Exists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// The file beside the target that is written first: the suffix, numbered when a file of
+// that name is there already, which is never written over.
+std::string AsideName(const char* path) {
+  std::string aside = std::string(path) + kReplacementSuffix;
+  for (int n = 1; Exists(aside); ++n)
+    aside = std::string(path) + kReplacementSuffix + std::to_string(n);
+  return aside;
+}
+
 }  // namespace
 
 Status ReplaceFileContents(const char* path, std::span<const unsigned char> bytes) {
@@ -30,7 +46,7 @@ Status ReplaceFileContents(const char* path, std::span<const unsigned char> byte
 Status ReplaceFileContents(const char* path,
                            std::initializer_list<std::span<const unsigned char>> pieces) {
   if (path == nullptr || *path == '\0') return Status(StatusCode::AccessDenied);
-  const std::string aside = std::string(path) + kReplacementSuffix;
+  const std::string aside = AsideName(path);
   std::FILE* file = std::fopen(aside.c_str(), "wb");
   if (file == nullptr) return Status(StatusCode::AccessDenied);
 

@@ -11,7 +11,8 @@
 
 namespace vq {
 
-// The file written beside `path` while it is being replaced.
+// The file written beside `path` while it is being replaced (numbered on when a file of
+// that name exists: no file is written over but the target).
 inline constexpr const char* kReplacementSuffix = ".~new";
 
 // AccessDenied when the file beside the target cannot be created; WriteFailed when a write,

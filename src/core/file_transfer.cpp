@@ -38,8 +38,8 @@ bool WriteChunk(std::FILE* file, const unsigned char* data, std::size_t count) {
 
 // Writes the whole source into `target`; false when anything fails or the copy's length
 // differs from the source's.
-Status CopyBytes(std::FILE* from, std::FILE* to, std::uint64_t total,
-                 const CopyProgress& progress) {
+Status CopyBytes(std::FILE* from, std::FILE* to, std::uint64_t total, const CopyProgress& progress,
+                 bool durable) {
   std::vector<unsigned char> buffer(kCopyChunk);
   std::uint64_t done = 0;
   for (;;) {
@@ -50,8 +50,11 @@ Status CopyBytes(std::FILE* from, std::FILE* to, std::uint64_t total,
     if (progress && !progress(done, total)) return Status(StatusCode::Cancelled);
   }
   if (std::ferror(from) || done != total) return Status(StatusCode::ReadFailed);
-  StartWritingToDisk(to);
-  if (WriteFaultStrikesNow() || !FlushFileToDisk(to)) return Status(StatusCode::WriteFailed);
+  if (WriteFaultStrikesNow() || std::fflush(to) != 0) return Status(StatusCode::WriteFailed);
+  if (durable) {
+    StartWritingToDisk(to);
+    if (WriteFaultStrikesNow() || !FlushFileToDisk(to)) return Status(StatusCode::WriteFailed);
+  }
   return Status::Ok();
 }
 
@@ -62,10 +65,11 @@ bool PlaceFile(const std::string& aside, const std::string& destination, Existin
              : detail::MoveFileNoReplace(aside.c_str(), destination.c_str());
 }
 
-}  // namespace
-
-Status CopyFileSafely(const std::string& source, const std::string& destination,
-                      ExistingFile existing, const CopyProgress& progress) {
+// A copy that replaces a file, or whose source goes afterwards, is on the disk before it
+// takes its name; a new copy beside a source that stays may wait in the system's cache,
+// since a crash then loses nothing that was there.
+Status CopyFile(const std::string& source, const std::string& destination, ExistingFile existing,
+                const CopyProgress& progress, bool sourceGoes) {
   std::error_code error;
   const fs::path sourcePath = fs::path(source);
   const std::uint64_t total = fs::file_size(sourcePath, error);
@@ -78,7 +82,8 @@ Status CopyFileSafely(const std::string& source, const std::string& destination,
   const std::string aside = FreeSiblingName(destination);
   OwnedFile to(std::fopen(aside.c_str(), "wb"));
   if (!to) return Status(StatusCode::AccessDenied);
-  Status status = CopyBytes(from.get(), to.get(), total, progress);
+  const bool durable = sourceGoes || Exists(destination);
+  Status status = CopyBytes(from.get(), to.get(), total, progress, durable);
   const bool closed = std::fclose(to.release()) == 0;
   if (status.IsOk() && !closed) status = Status(StatusCode::WriteFailed);
   if (status.IsOk()) {
@@ -90,13 +95,25 @@ Status CopyFileSafely(const std::string& source, const std::string& destination,
   return status;
 }
 
+}  // namespace
+
+Status CopyFileSafely(const std::string& source, const std::string& destination,
+                      ExistingFile existing, const CopyProgress& progress) {
+  return CopyFile(source, destination, existing, progress, false);
+}
+
+Status PutFileInPlace(const std::string& complete, const std::string& destination) {
+  return PlaceFile(complete, destination, ExistingFile::kReplace) ? Status::Ok()
+                                                                  : Status(StatusCode::WriteFailed);
+}
+
 Status MoveFileSafely(const std::string& source, const std::string& destination) {
   if (!Exists(source)) return Status(StatusCode::NotFound);
   if (Exists(destination)) return Status(StatusCode::AccessDenied);
   if (WriteFaultStrikesNow()) return Status(StatusCode::WriteFailed);
   if (detail::MoveFileNoReplace(source.c_str(), destination.c_str())) return Status::Ok();
   // Another volume: copy, then let the source go.
-  Status status = CopyFileSafely(source, destination, ExistingFile::kKeep);
+  Status status = CopyFile(source, destination, ExistingFile::kKeep, {}, true);
   if (!status.IsOk()) return status;
   if (WriteFaultStrikesNow() || std::remove(source.c_str()) != 0) {
     std::remove(destination.c_str());

@@ -1,8 +1,9 @@
 #pragma once
 // Copies and moves of whole files that never lose one: a copy is written under a free name
-// beside its destination, checked against the source's length, pushed to the disk and only
-// then given its name; a move renames, or across volumes copies and removes the source once
-// the copy stands. A failure leaves every file as it was and nothing beside them.
+// beside its destination, checked against the source's length, pushed to the disk when it
+// replaces a file or its source is to go, and only then given its name; a move renames, or across
+// volumes copies and removes the source once the copy stands. A failure leaves every file as it was
+// and nothing beside them.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,12 +24,16 @@ using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)
 Status CopyFileSafely(const std::string& source, const std::string& destination,
                       ExistingFile existing, const CopyProgress& progress = {});
 
+// Puts a complete file in the place of `destination`, replacing what is there in one step;
+// WriteFailed leaves both as they were.
+Status PutFileInPlace(const std::string& complete, const std::string& destination);
+
 // Moves a file to a name that must be free; the source goes only once the file stands
 // under its new name (the codes of CopyFileSafely).
 Status MoveFileSafely(const std::string& source, const std::string& destination);
 
 // Bytes a copy reads and writes at a time; each write is a step of the write-fault seam
-// (core/write_fault.h), as are the flush and the rename.
+// (core/write_fault.h), as are the flushes and the rename.
 inline constexpr std::size_t kCopyChunk = 1 << 20;
 
 }  // namespace vq

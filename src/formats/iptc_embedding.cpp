@@ -5,9 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "core/file_replacement.h"
 #include "formats/image_file_types.h"
+#include "formats/image_reader.h"
+#include "formats/image_reader_factory.h"
 #include "formats/image_resources.h"
 
 namespace vq {
@@ -39,12 +43,7 @@ void Append(Bytes& out, std::span<const std::uint8_t> bytes) {
 }
 
 void AppendIptcResource(Bytes& out, std::span<const std::uint8_t> iptc) {
-  Append(out, kSignature);
-  PutBig(out, kIptcResource, 2);
-  PutBig(out, 0, 2);  // an empty name, padded
-  PutBig(out, static_cast<std::uint32_t>(iptc.size()), 4);
-  Append(out, iptc);
-  if (iptc.size() % 2 != 0) out.push_back(0);
+  Append(out, IptcImageResource(iptc));
 }
 
 struct Segment {
@@ -308,6 +307,30 @@ Status AddIptcToFile(const std::string& path, std::span<const std::uint8_t> iptc
                                {changed->header, std::span(file).subspan(8), changed->tail});
   }
   return Status(StatusCode::Unsupported);
+}
+
+Status MergeIptcIntoFile(const std::string& path, std::span<const std::uint8_t> added) {
+  std::vector<std::uint8_t> iptc;
+  if (std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr)) {
+    ImageInfo info;
+    if (reader->ReadInfo(info).IsOk()) {
+      const std::span<const std::uint8_t> own = reader->IptcBlock();
+      iptc.assign(own.begin(), own.end());
+    }
+  }
+  // Plain datasets only: tag byte, record, number, 16-bit length, data.
+  for (std::size_t at = 0; at < added.size();) {
+    if (added.size() - at < 5 || added[at] != 0x1C || (added[at + 3] & 0x80) != 0)
+      return Status(StatusCode::BadData);
+    const std::size_t size = 5 + Big(added, at + 3, 2);
+    if (size > added.size() - at) return Status(StatusCode::BadData);
+    std::optional<std::vector<std::uint8_t>> merged =
+        MergeIptcDataset(iptc, added.subspan(at, size));
+    if (!merged) return Status(StatusCode::BadData);
+    iptc = std::move(*merged);
+    at += size;
+  }
+  return AddIptcToFile(path, iptc);
 }
 
 }  // namespace vq

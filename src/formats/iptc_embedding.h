@@ -39,4 +39,10 @@ struct TiffIptcChange {
 // untouched. An empty block changes nothing.
 [[nodiscard]] Status AddIptcToFile(const std::string& path, std::span<const std::uint8_t> iptc);
 
+// The file's own IPTC data with every dataset of `added` merged in (a dataset of the same
+// record and number replaced, the file's others kept), written into the file as above.
+// BadData when `added` is not a row of whole datasets.
+[[nodiscard]] Status MergeIptcIntoFile(const std::string& path,
+                                       std::span<const std::uint8_t> added);
+
 }  // namespace vq

@@ -125,6 +125,7 @@ void OpenLightTable(HWND mainWindow) {
   shell.matchBitmapToDisplay = [](HBITMAP bitmap, ColorProfileRef& profile, HWND window) {
     return TranslateBitmapForDisplay(bitmap, profile, window, HostSignatureOfRun());
   };
+  shell.forgetImageFiles = DeleteRecentImageFiles;
   SetLightTableShell(std::move(shell));
 
   FileDialogServices services = GetFileDialogServices();

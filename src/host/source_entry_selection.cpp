@@ -31,27 +31,6 @@
 namespace vq {
 namespace {
 
-// A recent image that leaves the list takes its device store and preview caches along.
-void DeleteRecentImageFiles(const std::string& name) {
-  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
-  std::string prefs;
-  std::string previews;
-  if (const auto store = DevicePreferenceFileName(device);
-      store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
-    (void)DeleteFileA((prefs + *store).c_str());
-  }
-  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
-  for (const bool negative : {false, true}) {
-    for (const bool transparency : {false, true}) {
-      StoreMode mode;
-      mode.negative = negative;
-      mode.transparency = transparency;
-      if (const auto cache = PreviewCacheFileName(device, mode))
-        (void)DeleteFileA((previews + *cache).c_str());
-    }
-  }
-}
-
 RecentImages StoredRecentImages() {
   return RecentImages(PluginState().preferencesStore, DeleteRecentImageFiles);
 }
@@ -217,6 +196,28 @@ bool OpenListedImage(std::int16_t index, HWND owner) {
 }
 
 }  // namespace
+
+// A recent image that leaves the list, or an image whose pixels changed on the disk, takes
+// its device store and preview caches along.
+void DeleteRecentImageFiles(const std::string& name) {
+  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
+  std::string prefs;
+  std::string previews;
+  if (const auto store = DevicePreferenceFileName(device);
+      store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
+    (void)DeleteFileA((prefs + *store).c_str());
+  }
+  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
+  for (const bool negative : {false, true}) {
+    for (const bool transparency : {false, true}) {
+      StoreMode mode;
+      mode.negative = negative;
+      mode.transparency = transparency;
+      if (const auto cache = PreviewCacheFileName(device, mode))
+        (void)DeleteFileA((previews + *cache).c_str());
+    }
+  }
+}
 
 std::vector<std::string> ListedSourceCacheNames() {
   const PluginStateBlock& state = PluginState();

@@ -19,6 +19,8 @@ namespace vq {
 
 // Rebuilds the state block's source list from the recent images whose files still exist.
 void RebuildSourceDeviceList();
+// Deletes the device store and preview caches kept for an image by its file name.
+void DeleteRecentImageFiles(const std::string& name);
 
 // Lists `path` among the recent images and rebuilds the source list; the entry's index
 // (1 or more), 0 when it cannot be listed.

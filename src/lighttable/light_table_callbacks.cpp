@@ -5,6 +5,7 @@
 
 #include "formats/image_reader.h"
 #include "formats/image_reader_factory.h"
+#include "formats/iptc_embedding.h"
 
 namespace vq {
 namespace {
@@ -98,6 +99,9 @@ LightTableCallbacks MakeLightTableCallbacks() {
   c.sortFolderFileList = [state](FolderSortOrder order) { state->list.Sort(order); };
   c.freeFolderFileList = [state] { state->list.Clear(); };
   c.readImageMetadataBlocks = ReadMetadataBlocks;
+  c.writeImageMetadataBlocks = [](const std::string& path, const ImageMetadataBlocks& blocks) {
+    return AddIptcToFile(path, blocks.iptc).IsOk();
+  };
   c.readImageTag = ReadTag;
   c.readExifFields = [](const std::string& path, std::span<ExifFieldEntry> rows) {
     return ReadExifFields(std::filesystem::path(path), rows);

@@ -10,6 +10,7 @@
 
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
+#include "lighttable/light_table_menus.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
@@ -31,32 +32,6 @@ namespace {
 constexpr UINT kTickMilliseconds = 500;
 constexpr UINT kHelpMilliseconds = 250;
 constexpr int kSizeCodes = 4;
-
-// A popup menu built from (id, text, checked, enabled) rows; id 0 is a separator.
-struct MenuRow {
-  int id;
-  int text;
-  bool checked;
-  bool enabled;
-};
-
-int RunMenu(HWND owner, const std::vector<MenuRow>& rows, const RECT& below) {
-  UniqueMenu menu(CreatePopupMenu());
-  if (!menu) return 0;
-  for (const MenuRow& row : rows) {
-    if (row.id == 0) {
-      AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    const std::string text = LoadModuleString(row.text);
-    UINT flags = MF_STRING;
-    if (row.checked) flags |= MF_CHECKED;
-    if (!row.enabled) flags |= MF_GRAYED;
-    AppendMenuA(menu.Get(), flags, static_cast<UINT_PTR>(row.id), text.c_str());
-  }
-  return static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
-                                         below.left, below.bottom, 0, owner, nullptr));
-}
 
 void ClearProgress(HWND window) {
   SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, "");
@@ -92,6 +67,8 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     case IDC_LIGHT_TABLE_SHOW_ALBUM:
       ToggleGrid(command == IDC_LIGHT_TABLE_SHOW_OVERVIEW);
       return false;
+    case IDC_LIGHT_TABLE_ALBUM_MENU:
+      return RunAlbumMenu();
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
@@ -102,6 +79,11 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       if (toolbar.albumHasItems) markingMode = markingMode == 2 ? 1 : 2;
       UpdateToolbarStates();
       return false;
+    case IDC_LIGHT_TABLE_DELETE:
+      // The album's selected files, with the run's confirmation.
+      if (toolbar.deleting && AlbumGrid() != nullptr) (void)AlbumGrid()->ForEachFile(10);
+      UpdateToolbarStates();
+      return true;
     case IDC_LIGHT_TABLE_ROTATE:
     case IDC_LIGHT_TABLE_FLIP:
       TurnSelection(command == IDC_LIGHT_TABLE_ROTATE);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vq {
@@ -71,6 +72,20 @@ class LightTablePaneHost {
   // The image to open in the main window, with its pending orientation.
   virtual void OpenImage(const char* /*path*/, bool /*quarterTurn*/, bool /*flipHorizontal*/,
                          bool /*flipVertical*/) {}
+
+  // The file tools' questions and the shell's file operations. Without a window nothing is
+  // confirmed, so nothing is deleted.
+  [[nodiscard]] virtual bool ConfirmDeletion() { return false; }
+  // True unless the file is the image open in the main window and the user keeps it.
+  [[nodiscard]] virtual bool ConfirmDeletingFile(const std::string& /*path*/) { return true; }
+  // Sends the files to the recycle bin; whatever went is gone from its folder afterwards.
+  virtual void RecycleFiles(const std::vector<std::string>& /*paths*/) {}
+  // Drops the settings store and preview caches kept for an image whose pixels changed.
+  virtual void ForgetImageFiles(const std::string& /*path*/) {}
+  // The one-time notice that JPEG files are turned on the disk, without loss.
+  virtual void ShowLosslessNotice() {}
+  // The move-and-rename tool over the files; true when it ran.
+  virtual bool MoveAndRenameFiles(const std::vector<std::string>& /*paths*/) { return false; }
 
   // The window's answers to mouse messages on a pane's control, in window coordinates.
   virtual bool UpdateCursor(POINT /*point*/) { return false; }

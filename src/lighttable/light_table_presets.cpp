@@ -11,6 +11,7 @@
 #include "core/module_instance.h"
 #include "core/resource_file.h"
 #include "core/resource_ids.h"
+#include "lighttable/item_paths.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/overview_pane.h"
@@ -35,16 +36,6 @@ ResourceFile Preferences() {
 }
 
 HWND PresetList(HWND window) { return GetDlgItem(window, IDC_LIGHT_TABLE_PRESETS); }
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace
 
@@ -154,13 +145,13 @@ void LightTableSession::LoadLayout(FourCC type, std::int32_t id) {
   maximized = false;
   const LightTableShell& shell = LightTableShellOf();
   const std::string source = shell.sourceFilePath ? shell.sourceFilePath() : std::string();
-  if (!source.empty()) overview->SetFolder(FolderOf(source), false);
+  if (!source.empty()) overview->SetFolder(FolderOfPath(source), false);
 }
 
 void LightTableSession::SaveOverviewSelection() {
   std::vector<std::string> names;
   for (int n = 1; ThumbnailItem* item = overview->SelectedItemAt(n); ++n) {
-    names.push_back(NameOf(item->Path()));
+    names.push_back(FileNameOfPath(item->Path()));
   }
   if (names.empty()) return;  // the stored selection stays as it was
   const std::vector<std::uint8_t> bytes = EncodeSelection(names);
@@ -177,7 +168,7 @@ void LightTableSession::RestoreOverviewSelection() {
   if (!ReadRecord(store, kSelectionRecordType, kLightTableRecordId, bytes.data(), size)) return;
   for (const std::string& name : DecodeSelection(bytes)) {
     for (int n = 1; ThumbnailItem* item = overview->ItemAt(n); ++n) {
-      if (lstrcmpiA(NameOf(item->Path()).c_str(), name.c_str()) != 0) continue;
+      if (lstrcmpiA(FileNameOfPath(item->Path()).c_str(), name.c_str()) != 0) continue;
       item->SetSelectable(true);
       item->SetSelected(true);
       break;

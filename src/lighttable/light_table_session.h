@@ -22,6 +22,7 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/move_rename_dialog.h"
 
 namespace vq {
 
@@ -84,6 +85,13 @@ class LightTableSession final : public LightTablePaneHost {
   bool UpdateCursor(POINT point) override;
   bool DispatchClick(POINT point, bool doubleClick) override;
   bool DispatchContextClick(POINT point) override;
+  // The file tools' questions and operations (light_table_file_tools.cpp).
+  [[nodiscard]] bool ConfirmDeletion() override;
+  [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
+  void RecycleFiles(const std::vector<std::string>& paths) override;
+  void ForgetImageFiles(const std::string& path) override;
+  void ShowLosslessNotice() override;
+  bool MoveAndRenameFiles(const std::vector<std::string>& paths) override;
 
   // Window life (light_table_window.cpp).
   bool Initialise(HWND dialog);
@@ -194,6 +202,7 @@ class LightTableSession final : public LightTablePaneHost {
   std::vector<PresetEntry> presets;
   UniqueHook hook;
   ComPtr<IDropTarget> dropTarget;  // kept locked for the window's life
+  MoveRenameChoice renameChoice;   // the move-and-rename tool's settings, kept between uses
   // The items that the item entries of the running drag name.
   DragItemRegistry<ThumbnailItem> draggedItems;
 
@@ -207,6 +216,9 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] LayoutMatchState CurrentMatchState() const;
   void SetGridSize(ThumbnailGridPane* grid, int code);
   bool RunSortMenu();
+  // The album menu: the export of the album (light_table_album_export.cpp).
+  bool RunAlbumMenu();
+  void ExportAlbum();
   bool RunSizeMenu();
   bool RunPreviewMenu();
   void ToggleGrid(bool overviewButton);

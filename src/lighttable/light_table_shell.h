@@ -61,6 +61,8 @@ struct LightTableShell {
   // Converts a DIB section's pixels in place from the profile to the display profile of the
   // window's monitor; false when it cannot (nothing is then changed).
   std::function<bool(HBITMAP bitmap, ColorProfileRef& profile, HWND window)> matchBitmapToDisplay;
+  // Drops the settings store and preview caches kept for an image file (by its name).
+  std::function<void(const std::string& fileName)> forgetImageFiles;
 };
 
 void SetLightTableShell(LightTableShell shell);

@@ -214,8 +214,6 @@ int OverviewPane::ShowContextMenu(int x, int y) {
     bool enabled;
     bool checked;
   };
-  // Deleting files and renaming them belong to the file tools, which this window does not
-  // offer yet: their entries stay disabled.
   const Entry entries[] = {
       {IDM_LT_SORT_BY_NAME, IDS_LT_SORT_BY_NAME, any, key == 0},
       {IDM_LT_SORT_BY_SIZE, IDS_LT_SORT_BY_SIZE, any, key == 1},
@@ -224,13 +222,13 @@ int OverviewPane::ShowContextMenu(int x, int y) {
       {0, 0, false, false},
       {IDM_LT_SELECT_ALL, IDS_LT_SELECT_ALL, any, false},
       {0, 0, false, false},
-      {IDM_LT_DELETE_ALL, IDS_LT_DELETE_ALL, false, false},
-      {IDM_LT_DELETE_SELECTED, IDS_LT_DELETE_SELECTED, false, false},
-      {IDM_LT_DELETE_UNREADABLE, IDS_LT_DELETE_UNREADABLE, false, false},
+      {IDM_LT_DELETE_ALL, IDS_LT_DELETE_ALL, any, false},
+      {IDM_LT_DELETE_SELECTED, IDS_LT_DELETE_SELECTED, CountSelected() > 0, false},
+      {IDM_LT_DELETE_UNREADABLE, IDS_LT_DELETE_UNREADABLE, CountUnreadable() > 0, false},
       {0, 0, false, false},
       {IDM_LT_REFRESH_THUMBNAILS, IDS_LT_REFRESH_THUMBNAILS, any, false},
       {0, 0, false, false},
-      {IDM_LT_RENAME_SELECTED, IDS_LT_RENAME_SELECTED, false, false},
+      {IDM_LT_RENAME_SELECTED, IDS_LT_RENAME_SELECTED, CountSelected() > 0 && Host(), false},
   };
   for (const Entry& e : entries) {
     if (e.command == 0) {
@@ -262,6 +260,22 @@ void OverviewPane::RunMenuCommand(int command) {
     case IDM_LT_SELECT_ALL:
       SelectAll();
       break;
+    case IDM_LT_DELETE_ALL:
+      (void)ForEachFile(3);
+      break;
+    case IDM_LT_DELETE_SELECTED:
+      (void)ForEachFile(4);
+      break;
+    case IDM_LT_DELETE_UNREADABLE:
+      (void)ForEachFile(5);
+      break;
+    case IDM_LT_RENAME_SELECTED: {
+      std::vector<std::string> paths;
+      for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+        if (item->IsSelected()) paths.push_back(item->Path());
+      if (Host() && Host()->MoveAndRenameFiles(paths)) LoadFolder(false);
+      break;
+    }
     case IDM_LT_REFRESH_THUMBNAILS: {
       if (Host()) Host()->StopThumbnailReader(true);
       const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;

@@ -9,6 +9,7 @@
 #include "lighttable/album_placement.h"
 #include "lighttable/drag_record.h"
 #include "lighttable/item_geometry.h"
+#include "lighttable/item_paths.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
@@ -22,18 +23,8 @@
 namespace vq {
 namespace {
 
-bool SamePathNoCase(const std::string& a, const std::string& b) {
-  return CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
-         CSTR_EQUAL;
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool IsJpegName(const std::string& path) {
-  const std::string name = NameOf(path);
+  const std::string name = FileNameOfPath(path);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
   const std::string ext = name.substr(dot);
@@ -548,7 +539,7 @@ int ThumbnailGridPane::IndexOfItem(const ThumbnailItem* wanted) const {
 
 ThumbnailItem* ThumbnailGridPane::FindItemByName(const std::string& name) const {
   for (ThumbnailItem* item = first_; item != nullptr; item = item->GetNextItem())
-    if (SamePathNoCase(NameOf(item->Path()), NameOf(name))) return item;
+    if (SamePathNoCase(FileNameOfPath(item->Path()), FileNameOfPath(name))) return item;
   return nullptr;
 }
 

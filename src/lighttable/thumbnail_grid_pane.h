@@ -97,8 +97,12 @@ class ThumbnailGridPane : public LightTablePane {
   virtual void RemoveMissingFiles();
   virtual void RemoveAllItems();
   virtual void RemoveItems(ItemSet which);
+  // A deletion run over the items of a kind (3 or 9 all, 4 or 10 selected, 5 unreadable,
+  // 11 marked 3), one file at a time; items still waiting for their thumbnail are left out.
   virtual bool ForEachFile(int kind);
   virtual bool ForOneFile(int index, int count, ThumbnailItem* item);
+  // Step `index` of `count`: the first asks, the last sends the files to the recycle bin
+  // and removes the items of those that went.
   virtual bool ProcessFile(int index, int count, const std::string& path);
   // Unlinks the item; with `deleteIt` the item is deleted, else the caller takes it.
   virtual ThumbnailItem* RemoveItem(ThumbnailItem* item, bool deleteIt);
@@ -144,7 +148,9 @@ class ThumbnailGridPane : public LightTablePane {
   virtual void StartThumbnailReading();
   // Drags the item and (unless `itemOnly`) the selection; -1 when no drag took place.
   virtual int StartDrag(int sourceKind, ThumbnailItem* item, bool itemOnly, int x, int y);
-  virtual void MarkDuplicateNames(bool redraw);
+  // Flags the items whose file names (display path, else path) occur more than once,
+  // ignoring case; true when any does.
+  virtual bool MarkDuplicateNames(bool redraw);
   virtual void ShowExifInfo();
   virtual void RefreshRawCacheBadges();
 
@@ -162,6 +168,9 @@ class ThumbnailGridPane : public LightTablePane {
 
  private:
   void DrawBand(const RECT& band);
+  void FinishDeletion();
+  // Turns a JPEG file and its cached thumbnail by one lossless transformation code.
+  bool TransformFile(ThumbnailItem* item, int code);
 
   ThumbnailItem* first_ = nullptr;
   LightTablePane* infoPane_ = nullptr;
@@ -176,6 +185,12 @@ class ThumbnailGridPane : public LightTablePane {
   bool colorManaged_ = false;
   ProfileSource* profileSource_ = nullptr;
   POINT hover_{-1, -1};
+  // The files of the deletion run under way; empty between runs.
+  struct DeletionRun {
+    bool confirmed = false;
+    std::vector<std::string> paths;
+  };
+  DeletionRun deletion_;
 };
 
 }  // namespace vq

@@ -429,7 +429,10 @@ void ThumbnailItem::GetOrientationState(std::int16_t* quarterTurns, bool* flipHo
 }
 
 void ThumbnailItem::ApplyPendingOrientationToBitmap() {
-  if (!thumbnail_) return;
+  if (!thumbnail_) {
+    SetOrientation(false, false, false);  // the file holds the change now
+    return;
+  }
   GdiObject<HBITMAP> turned;
   if (!CreateOrientedBitmap(thumbnail_.Get(), &turned, orientation_.Switches())) return;
   thumbnail_ = std::move(turned);

@@ -143,6 +143,8 @@ class ThumbnailItem {
   virtual void SetAngle(double degrees);
 
   [[nodiscard]] const std::string& Path() const { return path_; }
+  // The same file under another path (its folder was renamed or moved); nothing else changes.
+  void Repath(const std::string& path) { path_ = path; }
   [[nodiscard]] const RECT& ThumbRect() const { return thumbRect_; }
   [[nodiscard]] const RECT& CellRect() const { return cellRect_; }
   [[nodiscard]] HBITMAP Thumbnail() const { return thumbnail_.Get(); }

@@ -5,18 +5,14 @@
 
 namespace vq {
 
-// The album menu, media import, printing, search, file tools, the preview pane, the
+// Media import, printing, search, EXIF information, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
-    case IDC_LIGHT_TABLE_ALBUM_MENU:
     case IDC_LIGHT_TABLE_PRINT:
     case IDC_LIGHT_TABLE_SEARCH:
-    case IDC_LIGHT_TABLE_ROTATE:
-    case IDC_LIGHT_TABLE_FLIP:
     case IDC_LIGHT_TABLE_EXIF:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
-    case IDC_LIGHT_TABLE_DELETE:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
@@ -37,21 +33,12 @@ bool MagnifierBuilt() { return false; }
 
 }  // namespace vq
 
-// The file tools of the grid panes (deleting, turning files losslessly, moving, duplicate
-// names, EXIF information, camera-raw badges) are not built:
-// each does nothing and reports that nothing was done.
+// The grid panes' EXIF information and camera-raw badges are not built: each does nothing
+// and reports that nothing was done.
 #include "lighttable/thumbnail_grid_pane.h"
 
 namespace vq {
 
-bool ThumbnailGridPane::ApplyPendingOrientation(ThumbnailItem*, bool) { return false; }
-bool ThumbnailGridPane::ForEachFile(int) { return false; }
-bool ThumbnailGridPane::ForOneFile(int, int, ThumbnailItem*) { return false; }
-bool ThumbnailGridPane::ProcessFile(int, int, const std::string&) { return false; }
-bool ThumbnailGridPane::ReplaceFolder(const std::string&, const std::string&) { return false; }
-bool ThumbnailGridPane::MoveItemsToFolder(const std::string&) { return false; }
-bool ThumbnailGridPane::TransformSelection(std::int16_t, bool, bool) { return false; }
-void ThumbnailGridPane::MarkDuplicateNames(bool) {}
 void ThumbnailGridPane::ShowExifInfo() {}
 void ThumbnailGridPane::RefreshRawCacheBadges() {}
 

@@ -119,6 +119,26 @@ TEST_CASE("a JPEG takes the IPTC block and keeps its pixels, EXIF, XMP and other
   }
 }
 
+TEST_CASE("merged IPTC data replaces the datasets it names and keeps the file's others") {
+  test::ScratchFolder folder;
+  const fs::path path = folder.File("a.jpg");
+  Bytes own = Iptc("old");
+  const Bytes keyword = {0x1C, 2, 25, 0, 4, 'l', 'a', 'k', 'e'};
+  own.insert(own.begin(), keyword.begin(), keyword.end());
+  test::WriteJpeg8(
+      path, 16, 16, 3, false,
+      std::vector<test::JpegMarkerBlock>{{0xED, App13(test::PsdResource(kIptcResource, own))}});
+  REQUIRE(MergeIptcIntoFile(path.string(), Iptc("new")).IsOk());
+  Bytes expected = keyword;
+  const Bytes caption = Iptc("new");
+  expected.insert(expected.end(), caption.begin(), caption.end());
+  CHECK(Open(path).iptc == expected);
+  const Bytes before = test::ReadBytes(path);
+  CHECK(MergeIptcIntoFile(path.string(), Bytes{0x1C, 2, 120, 0, 9, 'x'}).Code() ==
+        StatusCode::BadData);
+  CHECK(test::ReadBytes(path) == before);
+}
+
 TEST_CASE("a TIFF takes the IPTC block in both byte orders, its pixels and resources kept") {
   test::ScratchFolder folder;
   for (const bool big : {false, true}) {
@@ -170,6 +190,13 @@ TEST_CASE("files the writer cannot carry over whole are left untouched") {
   }
   CHECK(AddIptcToFile(jpeg.string(), {}).IsOk());
   CHECK(test::ReadBytes(jpeg) == good);
+
+  // A file that happens to have the name the new file is written under first stays.
+  const Bytes someone = {1, 2, 3};
+  test::WriteBytes(folder.File("a.jpg.~new"), someone);
+  REQUIRE(AddIptcToFile(jpeg.string(), Iptc("x")).IsOk());
+  CHECK(test::ReadBytes(folder.File("a.jpg.~new")) == someone);
+  CHECK(Open(jpeg).iptc == Iptc("x"));
 }
 
 TEST_CASE("adding IPTC struck at any write leaves the old file and nothing beside") {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "formats/iptc_embedding.h"
 #include "jobs/iptc/iptc_data.h"
 #include "jobs/iptc/iptc_editor.h"
 #include "jobs/iptc/iptc_store_host.h"
@@ -46,6 +47,8 @@ bool EditIptcOfFiles(HWND owner, std::span<const std::string> paths) {
     const IptcWriteTarget target =
         entry.path == current ? IptcWriteTarget::DeviceStore : IptcWriteTarget::PresetOnly;
     (void)WriteIptcData(entry.path, *entry.edited, target);
+    // JPEG and TIFF files take the data themselves; camera raw files keep it remembered.
+    AddIptcToFile(entry.path, *entry.edited).IgnoreError();
   }
   return true;
 }

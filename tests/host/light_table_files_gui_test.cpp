@@ -1,0 +1,224 @@
+// The light table's file tools under the stand-in host, with real input: the overview's
+// menu renames copies of the selected files by a pattern into a folder, with the names
+// the preview showed, and deletes a file only after the question is answered Yes.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "formats/image_reader.h"
+#include "formats/image_reader_factory.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr POINT kFirstCell{12 + 32, 12 + 11 + 5 + 32};
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsLightTable(HWND w) {
+  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
+}
+
+void SaveScreen(const char* name) {
+  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
+    const std::string command =
+        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
+    (void)std::system(command.c_str());
+  }
+}
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && entry.path().extension() != ".thdb")
+      names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Every child lies inside the dialog, and the text of every label, box and button fits
+// its control.
+void CheckNothingClipped(HWND dialog) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  const vq::UniqueWindowDc windowDc = vq::TakeWindowDc(dialog);
+  const HDC dc = windowDc.Get();
+  const vq::UniqueSelection selected = vq::SelectInto(dc, font);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    CAPTURE(GetDlgCtrlID(child));
+    CHECK(r.left >= 0);
+    CHECK(r.top >= 0);
+    CHECK(r.right <= client.right);
+    CHECK(r.bottom <= client.bottom);
+    const std::string kind = Driver::ClassName(child);
+    const std::string text = Driver::Text(child);
+    if (text.empty() || (kind != "Button" && kind != "Static")) continue;
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if ((style & 0xF) == BS_GROUPBOX && kind == "Button") continue;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const bool box =
+        kind == "Button" && (style & 0xF) != BS_PUSHBUTTON && (style & 0xF) != BS_DEFPUSHBUTTON;
+    CAPTURE(text);
+    CHECK(size.cx + (box ? 16 : 0) <= r.right - r.left);
+  }
+}
+
+std::vector<std::string> ListTexts(HWND list) {
+  std::vector<std::string> texts;
+  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+struct Session {
+  Driver driver;
+  fs::path folder = driver.SettingsRoot() / "Shots";
+  HWND main = nullptr;
+  HWND table = nullptr;
+  HWND overview = nullptr;
+
+  Session() {
+    fs::create_directories(folder);
+    vq::test::WriteJpeg8(folder / "a.jpg", 120, 80, 3, false);
+    vq::test::WriteJpeg8(folder / "b.jpg", 80, 120, 3, false);
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    main = driver.WaitForWindow(IsMainWindow);
+    REQUIRE(main != nullptr);
+    REQUIRE(driver.DropFile(main, folder / "a.jpg"));
+    REQUIRE(driver.WaitUntil([&] { return Driver::Text(main).find("a.jpg") != std::string::npos; },
+                             20s));
+    REQUIRE(driver.WaitUntilIdle(20s));
+    REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
+    table = driver.WaitForWindow(IsLightTable, 10s);
+    REQUIRE(table != nullptr);
+    overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+    REQUIRE(driver.WaitUntil([&] { return fs::exists(folder / "QZthumbs(Quibo).thdb"); }, 15s));
+    REQUIRE(driver.WaitUntilIdle(10s));
+  }
+  // Opens the overview's menu over the first cell and walks `downs` entries down (or, with
+  // a negative count, up from the last).
+  void Menu(int downs, const char* screen) {
+    REQUIRE(driver.ClickAt(overview, kFirstCell, true));
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < std::abs(downs); ++i) REQUIRE(driver.PressKey(downs > 0 ? VK_DOWN : VK_UP));
+    SaveScreen(screen);
+    REQUIRE(driver.PressKey(VK_RETURN));
+  }
+  void End() {
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+};
+
+}  // namespace
+
+TEST_CASE("the overview's menu copies the selection under the names its preview showed") {
+  Session s;
+  const fs::path out = s.driver.SettingsRoot() / "Renamed";
+  REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
+  REQUIRE(s.driver.ClickHolding(s.overview, {kFirstCell.x + 84, kFirstCell.y}, {VK_SHIFT}));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  s.Menu(10, "overview_menu_rename");  // "Rename selected...", the last entry
+  HWND dialog = s.driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Rename Files" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, s.driver.Failure());
+  SaveScreen("move_rename_dialog");
+  CheckNothingClipped(dialog);
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER)));
+
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_COPY)));
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_TO_FOLDER)));
+  REQUIRE(s.driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER)) != FALSE; }));
+  // A bare drive is no target.
+  REQUIRE(s.driver.ReplaceText(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER), "C:"));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindowEnabled(GetDlgItem(dialog, IDOK)); }));
+  REQUIRE(s.driver.ReplaceText(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER), out.string()));
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_EXPERT)));
+  REQUIRE(s.driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_LT_RENAME_PATTERN)) != FALSE; }));
+  REQUIRE(s.driver.ReplaceText(GetDlgItem(dialog, IDC_LT_RENAME_PATTERN), "%nWTrip%Ix02-1-01"));
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_PREVIEW)));
+  const HWND list = GetDlgItem(dialog, IDC_LT_RENAME_FILES);
+  REQUIRE(s.driver.WaitUntil([&] { return ListTexts(list).front() == "Trip01.jpg"; }));
+  const std::vector<std::string> previewed = ListTexts(list);
+  CHECK(previewed == std::vector<std::string>{"Trip01.jpg", "Trip02.jpg"});
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_LT_RENAME_EXAMPLE_NEW)) == "Trip01.jpg");
+  SaveScreen("move_rename_preview");
+
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDOK)));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
+  REQUIRE(s.driver.WaitUntil([&] { return fs::exists(out / "Trip02.jpg"); }, 10s));
+  CHECK(NamesIn(out) == std::set<std::string>(previewed.begin(), previewed.end()));
+  CHECK(NamesIn(s.folder) == std::set<std::string>{"a.jpg", "b.jpg"});
+  s.End();
+}
+
+TEST_CASE("deleting from the overview asks first: No keeps the file, Yes takes it") {
+  Session s;
+  REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  s.Menu(7, "overview_menu_delete");  // "Delete selected"
+  const auto no = s.driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(no);
+  CHECK(no->find("Do you really want to delete these files ?") != std::string::npos);
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  CHECK(NamesIn(s.folder) == std::set<std::string>{"a.jpg", "b.jpg"});
+
+  REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
+  s.Menu(7, "overview_menu_delete");
+  // "a" is the image open in the main window: the second question asks about it.
+  REQUIRE(s.driver.WaitForMessageBox(10s, IDYES));
+  const auto open = s.driver.WaitForMessageBox(10s, IDYES);
+  REQUIRE(open);
+  CHECK(open->find("One of the images is open") != std::string::npos);
+  REQUIRE(s.driver.WaitUntil([&] { return !fs::exists(s.folder / "a.jpg"); }, 10s));
+  CHECK(NamesIn(s.folder) == std::set<std::string>{"b.jpg"});
+  s.End();
+}
+
+TEST_CASE("the turn button turns a selected JPEG file on the disk, keeping its time") {
+  Session s;
+  const fs::path file = s.folder / "a.jpg";
+  const auto time = fs::last_write_time(file);
+  const auto width = [&] {
+    std::unique_ptr<vq::ImageReader> reader = vq::OpenImageFile(file).ValueOr(nullptr);
+    vq::ImageInfo info;
+    return reader && reader->ReadInfo(info).IsOk() ? static_cast<int>(info.width) : 0;
+  };
+  REQUIRE(width() == 120);
+  REQUIRE(s.driver.ClickAt(s.overview, kFirstCell));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(s.driver.Command(s.table, IDC_LIGHT_TABLE_ROTATE));
+  REQUIRE_MESSAGE(s.driver.WaitUntil([&] { return width() == 80; }, 10s), s.driver.Failure());
+  CHECK(fs::last_write_time(file) == time);
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("turned_in_overview");
+  s.End();
+}
