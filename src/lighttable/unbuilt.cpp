@@ -3,6 +3,7 @@
 #include "lighttable/light_table_drop.h"
 #include "lighttable/light_table_features.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/zoom_view.h"
 
 namespace vq {
 
@@ -41,6 +42,9 @@ bool LightTableCommandBuilt(int command) {
 }
 
 bool MagnifierBuilt() { return false; }
+
+// The full-screen view of a single file.
+bool ShowFileInZoomView(const std::string&, FullScreenSize, bool) { return false; }
 
 }  // namespace vq
 
