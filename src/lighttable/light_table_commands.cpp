@@ -278,6 +278,15 @@ bool LightTableSession::RunPreviewMenu() {
        LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM)},
       {0, 0, false, false},
   };
+  // The full-screen sizes, the default one named with its key.
+  const bool canShow = PreviewFeed() != nullptr;
+  const int sizes[] = {IDS_LIGHT_TABLE_FULL_SCREEN_512, IDS_LIGHT_TABLE_FULL_SCREEN_FIT,
+                       IDS_LIGHT_TABLE_FULL_SCREEN_FULL};
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_FULL_SCREEN_512 + i, sizes[i],
+                    static_cast<int>(fullScreenSize) == i + 1, canShow});
+  }
+  rows.push_back({0, 0, false, false});
   const int backgrounds[] = {IDS_LIGHT_TABLE_BACKGROUND_WHITE, IDS_LIGHT_TABLE_BACKGROUND_BLACK,
                              IDS_LIGHT_TABLE_BACKGROUND_GREY};
   for (int i = 0; i < 3; ++i) {
@@ -291,6 +300,9 @@ bool LightTableSession::RunPreviewMenu() {
   } else if (choice >= IDM_LIGHT_TABLE_BACKGROUND_WHITE &&
              choice <= IDM_LIGHT_TABLE_BACKGROUND_GREY) {
     background = static_cast<PreviewBackground>(choice - IDM_LIGHT_TABLE_BACKGROUND_WHITE + 1);
+  } else if (choice >= IDM_LIGHT_TABLE_FULL_SCREEN_512 &&
+             choice <= IDM_LIGHT_TABLE_FULL_SCREEN_FULL) {
+    ShowFullScreen(static_cast<FullScreenSize>(choice - IDM_LIGHT_TABLE_FULL_SCREEN_512 + 1));
   }
   UpdateToolbarStates();
   return false;
@@ -412,6 +424,9 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
       return;
     case LightTableNotice::EditIptc:
       (void)EditIptcOfSelection();
+      return;
+    case LightTableNotice::FullScreen:
+      ShowFullScreen(fullScreenSize);
       return;
     case LightTableNotice::Message:
       if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {

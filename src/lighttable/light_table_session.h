@@ -18,6 +18,7 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/zoom_preview.h"
 
 namespace vq {
 
@@ -117,6 +118,16 @@ class LightTableSession final : public LightTablePaneHost {
   void RemoveHook();
   bool FilterMessage(MSG* message);
   void SelectNeighbourItem(UINT key);
+  // Clears the grid's selection, selects the item of the file and scrolls it into view.
+  void SelectItemByPath(ThumbnailGridPane* grid, const std::string& path);
+
+  // The full-screen view (light_table_full_screen.cpp): the grid whose selection feeds it,
+  // the view over that grid at a size, and the previews it builds ahead.
+  [[nodiscard]] ThumbnailGridPane* PreviewFeed() const;
+  void ShowFullScreen(FullScreenSize size);
+  [[nodiscard]] ZoomPreviewCache& ZoomCache();
+  // Ends the preview builder's thread, waiting for it.
+  void StopZoomPreviews() { zoomCache_.reset(); }
 
   // Panes in their slots: the overview and album, or the preview in one of their places.
   [[nodiscard]] ThumbnailGridPane* OverviewGrid() const;
@@ -181,6 +192,7 @@ class LightTableSession final : public LightTablePaneHost {
 
   LightTableCallbacks callbacks_;
   LightTableWorkers workers_;
+  std::unique_ptr<ZoomPreviewCache> zoomCache_;
   ThumbnailGridPane* readerPane_ = nullptr;
   std::uint64_t readerRun_ = 0;
 };

@@ -245,6 +245,7 @@ void LightTableSession::Teardown() {
   }
   // Workers first: no result may arrive for a pane that is gone.
   workers_.StopThumbnailReader();
+  StopZoomPreviews();
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
   presets.clear();
@@ -271,6 +272,7 @@ void DestroyLightTable() {
   LightTableSession* const s = RunningLightTable();
   if (s == nullptr) return;
   s->StopThumbnailReader(true);
+  s->StopZoomPreviews();
   if (s->PanesMade()) {
     s->SaveLayout(kLayoutRecordType, kLightTableRecordId, std::string());
     s->SaveOverviewSelection();

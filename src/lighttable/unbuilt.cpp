@@ -3,7 +3,6 @@
 #include "lighttable/light_table_drop.h"
 #include "lighttable/light_table_features.h"
 #include "lighttable/resource_ids.h"
-#include "lighttable/zoom_view.h"
 
 namespace vq {
 
@@ -42,9 +41,6 @@ bool LightTableCommandBuilt(int command) {
 }
 
 bool MagnifierBuilt() { return false; }
-
-// The full-screen view of a single file.
-bool ShowFileInZoomView(const std::string&, FullScreenSize, bool) { return false; }
 
 }  // namespace vq
 

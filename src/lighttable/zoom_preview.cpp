@@ -82,6 +82,28 @@ bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview) {
   return true;
 }
 
+std::size_t NeighbourIndex(std::size_t current, std::size_t count, bool forward) {
+  if (count == 0) return 0;
+  if (forward) return current + 1 >= count ? 0 : current + 1;
+  return current == 0 || current > count ? count - 1 : current - 1;
+}
+
+std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
+                                           std::size_t current, PixelSize screen, bool fullSize) {
+  std::vector<ZoomRequest> requests;
+  if (current >= images.size()) return requests;
+  const std::size_t next = NeighbourIndex(current, images.size(), true);
+  const std::size_t order[] = {current, next, NeighbourIndex(current, images.size(), false),
+                               NeighbourIndex(next, images.size(), true)};
+  for (const std::size_t index : order) {
+    ZoomRequest request{images[index].path, images[index].orientation, screen, fullSize};
+    if (std::find(requests.begin(), requests.end(), request) == requests.end()) {
+      requests.push_back(std::move(request));
+    }
+  }
+  return requests;
+}
+
 ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder)
     : builder_(builder ? std::move(builder) : ZoomBuilder(BuildZoomPreview)),
       thread_([this] { GuardCallback("ZoomPreviewCache", [this] { Work(); }); }) {}

@@ -42,6 +42,19 @@ struct ZoomPreview {
 // The image read into its zoom preview; false when it cannot be opened or decoded.
 [[nodiscard]] bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview);
 
+// Stepping through the images of a pane full screen: the index after or before `current`,
+// wrapping at the ends.
+[[nodiscard]] std::size_t NeighbourIndex(std::size_t current, std::size_t count, bool forward);
+// What the full-screen view wants built: the shown image first, then the next, the previous
+// and the one after the next (fewer when the pane holds fewer), each for its orientation.
+struct ZoomImage {
+  std::string path;
+  OrientationFlags orientation;
+};
+[[nodiscard]] std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
+                                                         std::size_t current, PixelSize screen,
+                                                         bool fullSize);
+
 using ZoomBuilder = std::function<bool(const ZoomRequest&, ZoomPreview&)>;
 
 // Builds the previews asked for, the first first, on one thread of its own, and keeps those

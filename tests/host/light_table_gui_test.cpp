@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/win32_handles.h"
@@ -372,4 +373,81 @@ TEST_CASE("closing the main window while the reader works ends the run and leave
   REQUIRE_MESSAGE(driver.WaitForEnd(10s), driver.Failure());
   // The host thread and every worker have gone.
   REQUIRE(driver.WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5s));
+}
+
+TEST_CASE("the chosen picture shows full screen; the arrows step round the folder, Esc leaves") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  // "c", the last picture, is chosen.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 2 * kPitch + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return background(2) != background(0); }));
+  const COLORREF selected = background(2);
+  const auto isView = [](HWND w) {
+    return Driver::ClassName(w) == "FullScreenWindow" && IsWindowVisible(w);
+  };
+  // The pictures' pixels are twice as high as wide: "c" stands 800 high in the middle of the
+  // screen, "a" only 120, so 200 above the middle shows "c" but not "a".
+  const auto probe = [&](HWND view) {
+    RECT r{};
+    GetClientRect(view, &r);
+    return std::pair{PixelOf(view, {4, 4}), PixelOf(view, {r.right / 2, r.bottom / 2 - 200})};
+  };
+
+  // The first Ctrl of a new user tells once that the shortcuts changed.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  if (HWND note = driver.WaitForWindow(
+          [](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); }, 5s)) {
+    REQUIRE(driver.Command(note, IDOK));
+    REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+  }
+  // The preview menu's "fit to screen", the fifth entry after the separator is passed over.
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PREVIEW_MENU));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < 5; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  HWND view = driver.WaitForWindow(isView, 10s);
+  REQUIRE_MESSAGE(view != nullptr, driver.Failure());
+  RECT screen{};
+  GetWindowRect(view, &screen);
+  CHECK(screen.left == 0);
+  CHECK(screen.top == 0);
+  CHECK(screen.right == GetSystemMetrics(SM_CXSCREEN));
+  CHECK(screen.bottom == GetSystemMetrics(SM_CYSCREEN));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first != probe(view).second; }, 5s));
+  SaveScreen("full_screen_c");
+  const COLORREF plain = probe(view).first;
+  // Right on the last picture goes round to the first, "a".
+  REQUIRE(driver.PressKey(VK_RIGHT));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second == plain; }, 5s));
+  SaveScreen("full_screen_a");
+  // Ctrl+6 makes the background black, Ctrl+5 white.
+  REQUIRE(driver.PressKey('6', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first == RGB(0, 0, 0); }, 5s));
+  REQUIRE(driver.PressKey('5', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first == RGB(255, 255, 255); }, 5s));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(view); }, 5s));
+  // The picture shown last is the chosen one now.
+  REQUIRE(driver.WaitUntil([&] { return background(0) == selected && background(2) != selected; }));
+
+  // Ctrl+Shift+F opens the view again at the size chosen last; Left goes round to "c".
+  REQUIRE(driver.PressKey('F', {VK_CONTROL, VK_SHIFT}));
+  view = driver.WaitForWindow(isView, 10s);
+  REQUIRE_MESSAGE(view != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second == probe(view).first; }, 5s));
+  REQUIRE(driver.PressKey(VK_LEFT));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second != probe(view).first; }, 5s));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(view); }, 5s));
+  REQUIRE(driver.WaitUntil([&] { return background(2) == selected && background(0) != selected; }));
+  SaveScreen("full_screen_left");
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -96,6 +96,23 @@ TEST_CASE("files are read into their zoom preview at the size that covers the sc
   CHECK(preview.pixels.Empty());
 }
 
+TEST_CASE("stepping wraps at both ends and builds the neighbours after the shown image") {
+  CHECK(NeighbourIndex(2, 3, true) == 0);
+  CHECK(NeighbourIndex(0, 3, false) == 2);
+  CHECK(NeighbourIndex(1, 3, true) == 2);
+  CHECK(NeighbourIndex(0, 1, true) == 0);
+  const std::vector<ZoomImage> images{
+      {"a", {}}, {"b", {true, false, false}}, {"c", {}}, {"d", {}}, {"e", {}}};
+  std::vector<std::string> order;
+  for (const ZoomRequest& r : NeighbourRequests(images, 4, {640, 480}, false)) {
+    order.push_back(r.path);
+  }
+  CHECK(order == std::vector<std::string>{"e", "a", "d", "b"});
+  CHECK(NeighbourRequests(images, 0, {640, 480}, false)[1].orientation.turn);
+  CHECK(NeighbourRequests({images[0], images[1]}, 0, {640, 480}, false).size() == 2);
+  CHECK(NeighbourRequests(images, 5, {640, 480}, false).empty());
+}
+
 // A builder that counts its calls per file, takes a while, and fails for "bad".
 struct CountingBuilder {
   std::mutex mutex;
