@@ -105,8 +105,12 @@ std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
 }
 
 ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder)
-    : builder_(builder ? std::move(builder) : ZoomBuilder(BuildZoomPreview)),
-      thread_([this] { GuardCallback("ZoomPreviewCache", [this] { Work(); }); }) {}
+    : builder_(builder ? std::move(builder) : ZoomBuilder(BuildZoomPreview)) {
+  constexpr int kBuilders = 2;
+  for (int i = 0; i < kBuilders; ++i) {
+    threads_.emplace_back([this] { GuardCallback("ZoomPreviewCache", [this] { Work(); }); });
+  }
+}
 
 ZoomPreviewCache::~ZoomPreviewCache() { Stop(); }
 
@@ -116,7 +120,9 @@ void ZoomPreviewCache::Stop() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 ZoomPreviewCache::Entry* ZoomPreviewCache::Find(const ZoomRequest& request) {
@@ -134,7 +140,7 @@ void ZoomPreviewCache::Want(std::vector<ZoomRequest> requests) {
       if (Entry* old = Find(request)) {
         kept.push_back(std::move(*old));
       } else {
-        kept.push_back({std::move(request), nullptr, false});
+        kept.push_back({std::move(request), nullptr, false, false});
       }
     }
     entries_ = std::move(kept);
@@ -147,7 +153,7 @@ std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Get(const ZoomRequest& requ
   for (;;) {
     const Entry* entry = Find(request);
     if (entry == nullptr && wait && !stop_) {
-      entries_.insert(entries_.begin(), {request, nullptr, false});
+      entries_.insert(entries_.begin(), {request, nullptr, false, false});
       changed_.notify_all();
       continue;
     }
@@ -161,12 +167,13 @@ std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Get(const ZoomRequest& requ
 void ZoomPreviewCache::Work() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    const auto next =
-        std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.done; });
+    const auto next = std::find_if(entries_.begin(), entries_.end(),
+                                   [](const Entry& e) { return !e.done && !e.building; });
     if (next == entries_.end()) {
       changed_.wait(lock);
       continue;
     }
+    next->building = true;
     const ZoomRequest request = next->request;
     lock.unlock();
     auto preview = std::make_shared<ZoomPreview>();
@@ -175,6 +182,7 @@ void ZoomPreviewCache::Work() {
     // The list may have changed meanwhile: the result goes where its request still is.
     if (Entry* entry = Find(request)) {
       entry->done = true;
+      entry->building = false;
       if (built) entry->preview = std::move(preview);
     }
     changed_.notify_all();

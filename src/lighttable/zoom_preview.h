@@ -57,8 +57,9 @@ struct ZoomImage {
 
 using ZoomBuilder = std::function<bool(const ZoomRequest&, ZoomPreview&)>;
 
-// Builds the previews asked for, the first first, on one thread of its own, and keeps those
-// still wanted. A preview that failed is kept as failed, so nobody waits for it again.
+// Builds the previews asked for, the first first, on two threads of its own (so the one after
+// the next is under way while the next is read), and keeps those still wanted. A preview that
+// failed is kept as failed, so nobody waits for it again.
 class ZoomPreviewCache {
  public:
   explicit ZoomPreviewCache(ZoomBuilder builder = {});
@@ -70,7 +71,7 @@ class ZoomPreviewCache {
   void Want(std::vector<ZoomRequest> requests);
   // The preview of the request: null when it failed, or (without `wait`) is not ready.
   [[nodiscard]] std::shared_ptr<const ZoomPreview> Get(const ZoomRequest& request, bool wait);
-  // Ends the thread; nothing more is built.
+  // Ends the threads; nothing more is built.
   void Stop();
 
  private:
@@ -78,6 +79,7 @@ class ZoomPreviewCache {
     ZoomRequest request;
     std::shared_ptr<const ZoomPreview> preview;  // null while not built, or failed
     bool done = false;
+    bool building = false;
   };
   void Work();
   [[nodiscard]] Entry* Find(const ZoomRequest& request);
@@ -87,7 +89,7 @@ class ZoomPreviewCache {
   std::condition_variable changed_;
   std::vector<Entry> entries_;  // in the order wanted
   bool stop_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace vq
