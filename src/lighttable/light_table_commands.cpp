@@ -16,6 +16,7 @@
 #include "lighttable/light_table_window.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/search_dialog.h"
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
@@ -95,6 +96,13 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
+    case IDC_LIGHT_TABLE_SEARCH: {
+      // The overview's folder; albums are not kept yet, so every tab searches there.
+      std::string folder = overview != nullptr ? overview->GetFolder() : std::string();
+      if (folder.empty()) folder = shownSourceFolder;
+      RunSearchDialog(window, folder);
+      return true;
+    }
     case IDC_LIGHT_TABLE_PREVIEW_MENU:
       return RunPreviewMenu();
     case IDC_LIGHT_TABLE_MARK:

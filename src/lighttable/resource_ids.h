@@ -56,6 +56,23 @@
 #define IDC_SEARCH_RESULTS 1399
 #define IDC_SEARCH_RESULT_FOLDER 1401
 
+// The search dialog beyond its help rows: labels, the picture, its texts.
+#define IDC_SEARCH_NAME_LABEL 1387
+#define IDC_SEARCH_COMMENT_LABEL 1390
+#define IDC_SEARCH_FOLDER_LABEL 1395
+#define IDC_SEARCH_RESULTS_LABEL 1398
+#define IDC_SEARCH_LOCATION_LABEL 1400
+#define IDC_SEARCH_PREVIEW 1360
+#define IDS_SEARCH_CONTAINS 7100
+#define IDS_SEARCH_BEGINS_WITH 7101
+#define IDS_SEARCH_ENDS_WITH 7102
+#define IDS_SEARCH_IS 7103
+#define IDS_SEARCH_IS_NOT 7104
+#define IDS_SEARCH_CONTAINS_NOT 7105
+#define IDS_SEARCH_TITLE 7114
+#define IDS_SEARCH_ABORT 7115
+#define IDS_SEARCH_CHOOSE_FOLDER 7042
+
 // The light-table window beyond its help rows: panes, tab pages, toolbars and commands.
 #define IDC_LIGHT_TABLE_OPEN_FILE 1352
 #define IDC_LIGHT_TABLE_HIDE 1353

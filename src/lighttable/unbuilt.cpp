@@ -9,13 +9,12 @@ namespace vq {
 bool LightTableDropHit(IDataObject*, POINTL, DWORD*, RECT*, int*) { return false; }
 bool LightTableDrop(IDataObject*, POINTL) { return false; }
 
-// The album and its list, media import, printing, search, file tools, the preview pane, the
+// The album and its list, media import, printing, file tools, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_ALBUM_MENU:
     case IDC_LIGHT_TABLE_PRINT:
-    case IDC_LIGHT_TABLE_SEARCH:
     case IDC_LIGHT_TABLE_ROTATE:
     case IDC_LIGHT_TABLE_FLIP:
     case IDC_LIGHT_TABLE_EXIF:

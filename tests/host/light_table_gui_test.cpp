@@ -451,3 +451,61 @@ TEST_CASE("the chosen picture shows full screen; the arrows step round the folde
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("the search finds pictures below the folder by name and by caption") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  std::filesystem::create_directories(folder / "Trips");
+  const vq::test::JpegMarkerBlock caption[] = {vq::test::IptcCaptionSegment("Harbour at dawn")};
+  vq::test::WriteJpeg8(folder / "Trips" / "d.jpg", 200, 100, 3, false, caption);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SEARCH));
+  HWND search = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Search" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(search != nullptr, driver.Failure());
+  HWND results = GetDlgItem(search, IDC_SEARCH_RESULTS);
+  const auto lines = [&] {
+    std::vector<std::string> found;
+    const auto count = SendMessageA(results, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[512] = {};
+      SendMessageA(results, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      found.emplace_back(text);
+    }
+    return found;
+  };
+  // Both texts empty: every picture, those of the folder before those of "Trips".
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.WaitUntil([&] { return lines().size() == 4; }, 10s));
+  CHECK(lines() == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg\tHarbour at dawn"});
+  // By name: "ends with" "C.JPG".
+  REQUIRE(Driver::ChooseEntry(GetDlgItem(search, IDC_SEARCH_NAME_MATCH), 2));
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_NAME_TEXT), "C.JPG"));
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.WaitUntil([&] { return lines() == std::vector<std::string>{"c.jpg"}; }, 10s));
+  // By caption: "contains" "harbour", the name left empty.
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_NAME_TEXT), ""));
+  REQUIRE(driver.PressKey(VK_DELETE));
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_COMMENT_TEXT), "harbour"));
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return lines() == std::vector<std::string>{"d.jpg\tHarbour at dawn"}; }, 10s));
+  // A click on it shows where it lies, from the drive down, and its preview.
+  RECT first{};
+  SendMessageA(results, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  REQUIRE(driver.ClickAt(results, {first.left + 10, (first.top + first.bottom) / 2}));
+  HWND location = GetDlgItem(search, IDC_SEARCH_RESULT_FOLDER);
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(location, LB_GETCOUNT, 0, 0) > 2; }, 5s));
+  const auto count = SendMessageA(location, LB_GETCOUNT, 0, 0);
+  char last[512] = {};
+  SendMessageA(location, LB_GETTEXT, count - 1, reinterpret_cast<LPARAM>(last));
+  CHECK(std::string(last) == std::string(static_cast<std::size_t>(count - 1) * 2, ' ') + "d.jpg");
+  CHECK(SendDlgItemMessageA(search, IDC_SEARCH_PREVIEW, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("search");
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(search); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
