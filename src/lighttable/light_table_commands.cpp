@@ -464,13 +464,21 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // Notices of workers that are not built here: a record this process posted is freed.
+    // The album's cache progress is not shown (no album pane yet); the record is freed.
     case LightTableNotice::RawCacheStatus:
       (void)TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam);
       return;
     case LightTableNotice::RawFileCached:
-      (void)TakeLightTableRecord<RawFileCachedRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<RawFileCachedRecord>(notice, lParam)) {
+        for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+          ThumbnailItem* item = grid != nullptr ? grid->FindItemByPath(record->path) : nullptr;
+          if (item == nullptr) continue;
+          item->SetHasRawCache(1);
+          grid->DrawItem(item, nullptr);
+        }
+      }
       return;
+    // Notices of workers that are not built here: a record this process posted is freed.
     case LightTableNotice::CopyThreadEnded:
       (void)TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam);
       return;

@@ -18,6 +18,7 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/raw_cache_builder.h"
 #include "lighttable/zoom_preview.h"
 
 namespace vq {
@@ -129,6 +130,10 @@ class LightTableSession final : public LightTablePaneHost {
   // Ends the preview builder's thread, waiting for it.
   void StopZoomPreviews() { zoomCache_.reset(); }
 
+  // The camera-raw cache builder over a folder, and its end (waiting for it).
+  void StartRawCacheBuilder(const std::string& folder);
+  void StopRawCacheBuilder() { rawCacheBuilder_.Stop(); }
+
   // Panes in their slots: the overview and album, or the preview in one of their places.
   [[nodiscard]] ThumbnailGridPane* OverviewGrid() const;
   [[nodiscard]] ThumbnailGridPane* AlbumGrid() const;
@@ -193,6 +198,7 @@ class LightTableSession final : public LightTablePaneHost {
   LightTableCallbacks callbacks_;
   LightTableWorkers workers_;
   std::unique_ptr<ZoomPreviewCache> zoomCache_;
+  RawCacheBuilder rawCacheBuilder_;
   ThumbnailGridPane* readerPane_ = nullptr;
   std::uint64_t readerRun_ = 0;
 };

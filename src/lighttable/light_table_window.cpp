@@ -217,6 +217,8 @@ void LightTableSession::FollowSourceFolder() {
   if (previewMode == PreviewMode::InOverview) return;
   StopThumbnailReader(true);
   overview->SetFolder(folder, true);
+  // Albums are not kept yet: the folder shown stands in for the current album's.
+  StartRawCacheBuilder(folder);
 }
 
 bool LightTableSession::MakePanes() {
@@ -246,6 +248,7 @@ void LightTableSession::Teardown() {
   // Workers first: no result may arrive for a pane that is gone.
   workers_.StopThumbnailReader();
   StopZoomPreviews();
+  StopRawCacheBuilder();
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
   presets.clear();
@@ -273,6 +276,7 @@ void DestroyLightTable() {
   if (s == nullptr) return;
   s->StopThumbnailReader(true);
   s->StopZoomPreviews();
+  s->StopRawCacheBuilder();
   if (s->PanesMade()) {
     s->SaveLayout(kLayoutRecordType, kLightTableRecordId, std::string());
     s->SaveOverviewSelection();
