@@ -22,6 +22,7 @@
 #include "host/resource_ids.h"
 #include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
+#include "raw/dng_fixture.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -506,6 +507,35 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   SaveScreen("search");
   REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(search); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("a folder of camera raw files gets its cache entries while the window goes on answering") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  vq::test::TestDng large = vq::test::GradientLinear(1600, 1200, 16);
+  const std::vector<std::uint8_t> dng = vq::test::WriteTestDng(large);
+  for (const char* name : {"r1.dng", "r2.dng", "r3.dng"}) vq::test::WriteBytes(folder / name, dng);
+  // The entries the builder writes, wherever the light table keeps its cache.
+  const auto entries = [&] {
+    std::size_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(driver.SettingsRoot(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->is_regular_file() && it->path().parent_path().filename() == "Cache") ++count;
+    }
+    return count;
+  };
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  // While the builder decodes, the window answers at once.
+  for (int i = 0; i < 10 && entries() < 3; ++i) {
+    DWORD_PTR answer = 0;
+    CHECK(SendMessageTimeoutA(table, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &answer) != 0);
+    std::this_thread::sleep_for(100ms);
+  }
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return entries() == 3; }, 30s), driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
