@@ -93,6 +93,10 @@ void LoadOptions() {
     (void)proof->LoadProofSettings(env.store);
   }
   PluginState().settings.options = loaded.options;
+  // The light table's albums live under the folder the options name.
+  const char* albums = loaded.options.Special_Album_Folder;
+  SetAlbumBaseFolder(
+      std::string(albums, strnlen(albums, sizeof loaded.options.Special_Album_Folder)));
   ApplicationGreyConversion().Settings() = loaded.grey;
   KeepApplicationOptions(loaded, env);
 }

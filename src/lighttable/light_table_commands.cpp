@@ -11,6 +11,7 @@
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
+#include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/light_table_features.h"
 #include "lighttable/light_table_window.h"
@@ -124,6 +125,16 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return false;
     case IDC_LIGHT_TABLE_UNDO:
       RestoreUndoState();
+      return false;
+    // Albums and the navigator.
+    case IDC_LIGHT_TABLE_ALBUM_ADD:
+      NewAlbum();
+      return false;
+    case IDC_LIGHT_TABLE_ALBUM_REMOVE:
+      DeleteCurrentAlbum();
+      return false;
+    case IDC_LIGHT_TABLE_FOLDERS:
+      if (code == CBN_SELCHANGE && folderList) folderList->OnComboSelection();
       return false;
     case IDC_LIGHT_TABLE_SELECT_ALL: {
       ThumbnailGridPane* grid = OverviewGrid() != nullptr && OverviewGrid()->CountSelected() > 0

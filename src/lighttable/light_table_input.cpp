@@ -13,6 +13,7 @@
 #include "lighttable/light_table_features.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
+#include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
@@ -151,7 +152,8 @@ bool LightTableSession::DispatchClick(POINT point, bool doubleClick) {
   bool handled = false;
   for (LightTablePane* pane :
        {static_cast<LightTablePane*>(splitter.get()), static_cast<LightTablePane*>(OverviewGrid()),
-        static_cast<LightTablePane*>(AlbumGrid())}) {
+        static_cast<LightTablePane*>(AlbumGrid()), static_cast<LightTablePane*>(folderList.get()),
+        static_cast<LightTablePane*>(albumList.get())}) {
     if (pane != nullptr && pane->OnMouseDown(point.x, point.y, &open, doubleClick)) {
       handled = true;
       break;

@@ -134,6 +134,9 @@ class LightTablePane {
   void SetPaintEnabled(bool on);
   // A screen rectangle of a dialog item in the dialog's client coordinates.
   [[nodiscard]] RECT DialogRectOf(HWND item) const;
+  // Inside a drop group: the place of the next dropped item in it, counted from 0.
+  [[nodiscard]] bool InDropGroup() const { return dropGroupOpen_; }
+  [[nodiscard]] int NextDropIndex() { return dropCount_++; }
 
  private:
   HWND dialog_;

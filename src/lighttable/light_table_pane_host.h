@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace vq {
 
@@ -43,12 +44,26 @@ class LightTablePaneHost {
 
   virtual void UpdateToolbarStates() {}
   virtual void ClearAlbumSelection() {}
+  virtual void ClearOverviewSelection() {}
+  // The album's items changed (a caption, a place): its file is written again.
+  virtual void SaveAlbum() {}
   // Shows the item in the preview pane, if there is one; `space` asks for the full screen.
   virtual void ShowInPreview(ThumbnailItem& /*item*/, bool /*space*/) {}
   // The magnified view of the info pane: the item at a point of its image, null for none.
   virtual void ShowInfoAtPoint(LightTablePane* /*info*/, ThumbnailItem* /*item*/, POINT /*point*/) {
   }
-  // Starts an OLE drag of the record with its image; -1 when no drag took place.
+  // The id under which the drag record being built names the item; the ids resolve only
+  // until DragItems returns. 0 names nothing.
+  [[nodiscard]] virtual std::uint64_t DraggedItemId(ThumbnailItem* /*item*/) { return 0; }
+  // The item goes away: a running drag's id for it resolves no more.
+  virtual void ForgetDraggedItem(const ThumbnailItem* /*item*/) {}
+  // Starts an OLE drag of a record of path entries (a folder tree's rows); -1 when no drag
+  // took place.
+  virtual int DragRecord(int /*sourceKind*/, std::vector<std::uint8_t> /*record*/,
+                         POINT /*screenPoint*/) {
+    return -1;
+  }
+  // Starts an OLE drag of the record with its image (taken); -1 when no drag took place.
   virtual int DragItems(int /*sourceKind*/, HGLOBAL /*record*/, HBITMAP /*image*/,
                         POINT /*hotSpot*/, POINT /*screenPoint*/) {
     return -1;

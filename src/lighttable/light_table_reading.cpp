@@ -10,6 +10,7 @@
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
+#include "lighttable/list_panes.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"

@@ -10,10 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "lighttable/album_pane.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
@@ -23,10 +27,13 @@
 
 namespace vq {
 
+class AlbumListPane;
 class LightTablePane;
+class ListPane;
 class OverviewPane;
 class SplitterPane;
 class ThumbnailGridPane;
+class ThumbnailItem;
 
 inline constexpr int kFloatingWindowCapacity = 32;
 inline constexpr int kPresetItemHeight = 20;
@@ -66,6 +73,14 @@ class LightTableSession final : public LightTablePaneHost {
   void StopThumbnailReader(bool wait) override;
   [[nodiscard]] bool ThumbnailReaderRunning() const override;
   void UpdateToolbarStates() override;
+  void ClearAlbumSelection() override;
+  void ClearOverviewSelection() override;
+  void SaveAlbum() override;
+  int DragRecord(int sourceKind, std::vector<std::uint8_t> record, POINT screenPoint) override;
+  [[nodiscard]] std::uint64_t DraggedItemId(ThumbnailItem* item) override;
+  void ForgetDraggedItem(const ThumbnailItem* item) override;
+  int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT hotSpot,
+                POINT screenPoint) override;
   void OpenImage(const char* path, bool quarterTurn, bool flipHorizontal,
                  bool flipVertical) override;
   bool UpdateCursor(POINT point) override;
@@ -134,6 +149,23 @@ class LightTableSession final : public LightTablePaneHost {
   void StartRawCacheBuilder(const std::string& folder);
   void StopRawCacheBuilder() { rawCacheBuilder_.Stop(); }
 
+  // Albums, the album list and the navigator (light_table_albums.cpp).
+  void MakeListPanes();
+  // Makes the album current (its file read into the album pane); the current one is kept
+  // first. An album that is already current is opened again only when forced.
+  void OpenAlbum(const std::string& name, bool force);
+  void NewAlbum();
+  void DeleteCurrentAlbum();
+  // Files dropped into the album are copied into its folder; the copy's path, or nothing
+  // (with the reason on the status line) when no copy could be made.
+  [[nodiscard]] std::optional<std::string> CopyIntoAlbum(const std::string& path,
+                                                         const std::string& albumName);
+  void ShowStatusText(int textId);
+  // The light table's drops (light_table_drop.cpp).
+  bool DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect, int* controlId);
+  bool Drop(IDataObject* data, POINTL point);
+  int dragKind = 1;  // the source of the running drag: 2 folders, 3 albums, 4 overview, 5 album
+
   // Panes in their slots: the overview and album, or the preview in one of their places.
   [[nodiscard]] ThumbnailGridPane* OverviewGrid() const;
   [[nodiscard]] ThumbnailGridPane* AlbumGrid() const;
@@ -143,7 +175,9 @@ class LightTableSession final : public LightTablePaneHost {
 
   HWND window = nullptr;
   std::unique_ptr<OverviewPane> overview;
-  std::unique_ptr<ThumbnailGridPane> album;
+  std::unique_ptr<AlbumPane> album;
+  std::unique_ptr<ListPane> folderList;
+  std::unique_ptr<AlbumListPane> albumList;
   std::unique_ptr<SplitterPane> splitter;
 
   PreviewMode previewMode = PreviewMode::Off;
@@ -176,9 +210,13 @@ class LightTableSession final : public LightTablePaneHost {
   std::vector<PresetEntry> presets;
   UniqueHook hook;
   ComPtr<IDropTarget> dropTarget;  // kept locked for the window's life
+  // The items that the item entries of the running drag name.
+  DragItemRegistry<ThumbnailItem> draggedItems;
 
  private:
   bool MakePanes();
+  int RunDrag(int sourceKind, std::span<const std::uint8_t> record, GdiObject<HBITMAP> image,
+              POINT hotSpot, POINT screenPoint);
   [[nodiscard]] static std::string SourceFolder();
   void ApplyLayoutRecord(const LayoutRecord& record);
   [[nodiscard]] LayoutRecord CurrentLayout() const;

@@ -6,7 +6,9 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,13 @@ struct LightTableShell {
   std::function<bool()> opensInPlaceOfMainWindow;
   // The window's drop target, registered, with one reference; null when it cannot be made.
   std::function<IDropTarget*(HWND)> createDropTarget;
+  // Runs an OLE drag of the "QZ_MultiImage" record with the effects allowed and the drag
+  // image (taken; may be null, its hot spot given); whether it was dropped.
+  std::function<bool(std::span<const std::uint8_t> record, DWORD allowed, HBITMAP image,
+                     POINT hotSpot)>
+      dragRecord;
+  // The paths of files dropped from the shell, in order; empty when the data has none.
+  std::function<std::vector<std::string>(IDataObject*)> droppedFilePaths;
   // The edition's name for the title bar.
   std::function<std::string()> editionName;
 };

@@ -15,7 +15,9 @@
 #include "core/resource_file.h"
 #include "core/win32_callbacks.h"
 #include "lighttable/light_table_notices.h"
+#include "lighttable/album_pane.h"
 #include "lighttable/light_table_session.h"
+#include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
@@ -69,8 +71,10 @@ void SetWindowIcons(HWND window) {
 
 INT_PTR OnScroll(LightTableSession& s, WPARAM wParam, LPARAM lParam) {
   const auto bar = reinterpret_cast<HWND>(lParam);
-  for (LightTablePane* pane : {static_cast<LightTablePane*>(s.OverviewGrid()),
-                               static_cast<LightTablePane*>(s.AlbumGrid())}) {
+  for (LightTablePane* pane :
+       {static_cast<LightTablePane*>(s.OverviewGrid()), static_cast<LightTablePane*>(s.AlbumGrid()),
+        static_cast<LightTablePane*>(s.folderList.get()),
+        static_cast<LightTablePane*>(s.albumList.get())}) {
     if (pane != nullptr && pane->HandleScrollMessage(wParam, bar)) break;
   }
   return TRUE;
@@ -187,6 +191,7 @@ bool LightTableSession::Initialise(HWND dialog) {
     UpdateToolbarStates();
     if (previewMode != PreviewMode::InOverview) overview->LoadFolder(false);
     RestoreOverviewSelection();
+    MakeListPanes();
     shownSourceFolder = SourceFolder();
   } else {
     (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_LIGHT_TABLE_NO_MEMORY, false, dialog);
@@ -216,15 +221,14 @@ void LightTableSession::FollowSourceFolder() {
   shownSourceFolder = folder;
   if (previewMode == PreviewMode::InOverview) return;
   StopThumbnailReader(true);
+  if (folderList) folderList->GoToFolder(folder);
   overview->SetFolder(folder, true);
-  // Albums are not kept yet: the folder shown stands in for the current album's.
-  StartRawCacheBuilder(folder);
 }
 
 bool LightTableSession::MakePanes() {
   const WNDPROC proc = PaneSubclassProc;
   overview = std::make_unique<OverviewPane>(window, IDC_LIGHT_TABLE_OVERVIEW, proc);
-  album = std::make_unique<ThumbnailGridPane>(window, IDC_LIGHT_TABLE_ALBUM, proc);
+  album = std::make_unique<AlbumPane>(window, IDC_LIGHT_TABLE_ALBUM, proc);
   splitter = std::make_unique<SplitterPane>(window, IDC_LIGHT_TABLE_SEPARATOR, proc);
   for (LightTablePane* pane :
        {static_cast<LightTablePane*>(overview.get()), static_cast<LightTablePane*>(album.get()),
@@ -249,12 +253,15 @@ void LightTableSession::Teardown() {
   workers_.StopThumbnailReader();
   StopZoomPreviews();
   StopRawCacheBuilder();
+  SaveAlbum();
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
   presets.clear();
   splitter.reset();
   overview.reset();
   album.reset();
+  folderList.reset();
+  albumList.reset();
   Publish(nullptr);
 }
 

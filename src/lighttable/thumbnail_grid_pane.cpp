@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "lighttable/album_placement.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
@@ -666,6 +669,20 @@ GdiObject<HBITMAP> ThumbnailGridPane::CreatePlaceholderBitmap() {
 
 void ThumbnailGridPane::ArrangeItems() {}
 
+POINT ThumbnailGridPane::FindFreePlace(ThumbnailItem* item) {
+  std::vector<PixelRect> cells;
+  for (const ThumbnailItem* i = GetFirstItem(); i != nullptr; i = i->GetNextItem())
+    if (i != item)
+      cells.push_back(PixelRect{i->CellRect().left, i->CellRect().top, i->CellRect().right,
+                                i->CellRect().bottom});
+  RECT inner{};
+  GetInnerClientRect(&inner);
+  const RECT& cell = item->CellRect();
+  const PixelPoint at = FreeCellPlace(cells, RectWidth(cell), RectHeight(cell), RectWidth(inner),
+                                      GetHeaderHeight() + kCellGap);
+  return {at.x, at.y};
+}
+
 void ThumbnailGridPane::StartThumbnailReading() {
   if (Host()) Host()->StartThumbnailReader(this);
 }
@@ -706,30 +723,28 @@ int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemO
     }
   }
 
-  const SIZE_T size = sizeof(DragRecordHead) + dragged.size() * sizeof(DragRecordEntry);
-  UniqueGlobal record(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
-  if (!record) return -1;
   RECT pane{};
   GetPaneRect(&pane);
   const POINT at{x - pane.left + GetScrollPosition(false), y - pane.top + GetScrollPosition(true)};
+  std::vector<DraggedEntry> entries(dragged.size());
+  for (std::size_t n = 0; n < dragged.size(); ++n) {
+    entries[n].kind = kDragEntryItem;
+    entries[n].offsetX = at.x - dragged[n]->CellRect().left;
+    entries[n].offsetY = at.y - dragged[n]->CellRect().top;
+    entries[n].itemId = Host()->DraggedItemId(dragged[n]);
+  }
+  const auto encoded = EncodeDragRecord(entries);
+  UniqueGlobal record(GlobalAlloc(GMEM_MOVEABLE, encoded ? encoded->size() : 0));
+  if (!record || !encoded) return Host()->DragItems(sourceKind, nullptr, nullptr, {}, {});
   {
     const UniqueGlobalLock locked = LockGlobal(record.Get());
-    auto* bytes = static_cast<std::uint8_t*>(locked.Get().bytes);
-    if (bytes == nullptr) return -1;
-    auto* head = reinterpret_cast<DragRecordHead*>(bytes);
-    head->count = static_cast<std::int32_t>(dragged.size());
-    auto* entries = reinterpret_cast<DragRecordEntry*>(bytes + sizeof(DragRecordHead));
-    for (std::size_t n = 0; n < dragged.size(); ++n) {
-      entries[n].kind = 3;
-      entries[n].offsetX = at.x - dragged[n]->CellRect().left;
-      entries[n].offsetY = at.y - dragged[n]->CellRect().top;
-      entries[n].item = static_cast<std::uint32_t>(IndexOfItem(dragged[n]));
-    }
+    if (!locked) return Host()->DragItems(sourceKind, nullptr, nullptr, {}, {});
+    std::memcpy(locked.Get().bytes, encoded->data(), encoded->size());
   }
   POINT screen{x, y};
   ClientToScreen(GetDialogWindow(), &screen);
   const POINT hotSpot{x - pane.left - box.left, y - pane.top - box.top};
-  return Host()->DragItems(sourceKind, record.Get(), image.Get(), hotSpot, screen);
+  return Host()->DragItems(sourceKind, record.Get(), image.Release(), hotSpot, screen);
 }
 
 }  // namespace vq

@@ -1,15 +1,11 @@
 // Operations of the light table that are not built yet, each off: nothing is taken, the
 // commands' buttons are disabled.
-#include "lighttable/light_table_drop.h"
 #include "lighttable/light_table_features.h"
 #include "lighttable/resource_ids.h"
 
 namespace vq {
 
-bool LightTableDropHit(IDataObject*, POINTL, DWORD*, RECT*, int*) { return false; }
-bool LightTableDrop(IDataObject*, POINTL) { return false; }
-
-// The album and its list, media import, printing, file tools, the preview pane, the
+// The album menu, media import, printing, file tools, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
@@ -22,9 +18,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_DELETE:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
-    case IDC_LIGHT_TABLE_ALBUM_ADD:
-    case IDC_LIGHT_TABLE_ALBUM_REMOVE:
-    case IDC_LIGHT_TABLE_FOLDERS:
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
@@ -44,7 +37,7 @@ bool MagnifierBuilt() { return false; }
 }  // namespace vq
 
 // The file tools of the grid panes (deleting, turning files losslessly, moving, duplicate
-// names, EXIF information, camera-raw badges) and the album's free places are not built:
+// names, EXIF information, camera-raw badges) are not built:
 // each does nothing and reports that nothing was done.
 #include "lighttable/thumbnail_grid_pane.h"
 
@@ -56,7 +49,6 @@ bool ThumbnailGridPane::ForOneFile(int, int, ThumbnailItem*) { return false; }
 bool ThumbnailGridPane::ProcessFile(int, int, const std::string&) { return false; }
 bool ThumbnailGridPane::ReplaceFolder(const std::string&, const std::string&) { return false; }
 bool ThumbnailGridPane::MoveItemsToFolder(const std::string&) { return false; }
-POINT ThumbnailGridPane::FindFreePlace(ThumbnailItem*) { return {-1, -1}; }
 bool ThumbnailGridPane::TransformSelection(std::int16_t, bool, bool) { return false; }
 void ThumbnailGridPane::MarkDuplicateNames(bool) {}
 void ThumbnailGridPane::ShowExifInfo() {}

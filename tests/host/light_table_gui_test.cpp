@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <chrono>
@@ -511,19 +512,33 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-TEST_CASE("a folder of camera raw files gets its cache entries while the window goes on answering") {
+// The light table's folder in the user's pictures, unless the options name another.
+std::filesystem::path LightTableRoot() {
+  char pictures[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
+  return std::filesystem::path(pictures) / "Vornaquill";
+}
+
+TEST_CASE(
+    "an album of camera raw files gets its cache entries while the window goes on answering") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
-  vq::test::TestDng large = vq::test::GradientLinear(1600, 1200, 16);
-  const std::vector<std::uint8_t> dng = vq::test::WriteTestDng(large);
-  for (const char* name : {"r1.dng", "r2.dng", "r3.dng"}) vq::test::WriteBytes(folder / name, dng);
-  // The entries the builder writes, wherever the light table keeps its cache.
+  const std::filesystem::path root = LightTableRoot();
+  REQUIRE_FALSE(root.empty());
+  std::filesystem::remove_all(root / "Albums");
+  std::filesystem::remove_all(root / "Cache");
+  const std::filesystem::path shots = root / "Albums" / "Raw shots";
+  std::filesystem::create_directories(shots);
+  const std::vector<std::uint8_t> dng =
+      vq::test::WriteTestDng(vq::test::GradientLinear(1600, 1200, 16));
+  for (const char* name : {"r1.dng", "r2.dng", "r3.dng"}) vq::test::WriteBytes(shots / name, dng);
+  // The entries the builder writes.
   const auto entries = [&] {
     std::size_t count = 0;
     std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(driver.SettingsRoot(), error);
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "Cache", error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      if (it->is_regular_file() && it->path().parent_path().filename() == "Cache") ++count;
+      if (it->is_regular_file()) ++count;
     }
     return count;
   };
@@ -538,4 +553,5 @@ TEST_CASE("a folder of camera raw files gets its cache entries while the window 
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return entries() == 3; }, 30s), driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  std::filesystem::remove_all(root / "Albums");
 }

@@ -16,6 +16,7 @@
 
 #include "core/platform_rect.h"
 #include "formats/sample_images.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/overview_pane.h"
@@ -116,19 +117,25 @@ class TestHost : public LightTablePaneHost {
     hoverPoint = point;
   }
   void UpdateToolbarStates() override { ++toolbarUpdates; }
-  // A drag takes place when the test says so; the record's items are kept.
+  // A drag takes place when the test says so; the record's items are kept, each named by
+  // its place in the pane.
   int dragResult = -1;
-  std::vector<std::uint32_t> dragged;
+  std::vector<std::uint64_t> dragged;
+  std::uint64_t DraggedItemId(ThumbnailItem* item) override {
+    return static_cast<std::uint64_t>(overview->IndexOfItem(item));
+  }
   int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT, POINT) override {
+    const GdiObject<HBITMAP> taken(image);
     CHECK(sourceKind == 4);
     CHECK(image != nullptr);
     const UniqueGlobalLock locked = LockGlobal(record);
-    const auto* head = static_cast<const DragRecordHead*>(locked.Get().bytes);
-    const auto* entries = reinterpret_cast<const DragRecordEntry*>(head + 1);
+    const auto entries = DecodeDragRecord(
+        {static_cast<const std::uint8_t*>(locked.Get().bytes), GlobalSize(record)});
+    REQUIRE(entries);
     dragged.clear();
-    for (int n = 0; n < head->count; ++n) {
-      CHECK(entries[n].kind == 3);
-      dragged.push_back(entries[n].item);
+    for (const DraggedEntry& entry : *entries) {
+      CHECK(entry.kind == kDragEntryItem);
+      dragged.push_back(entry.itemId);
     }
     return dragResult;
   }
@@ -515,7 +522,7 @@ TEST_CASE("clicks select, extend, toggle and open with the real mouse") {
     REQUIRE(selected() == std::vector<int>{4, 5, 6, 7});
     w.host.dragResult = 0;
     Click(w.OnScreen(*overview.ItemAt(5)));
-    CHECK(w.host.dragged == std::vector<std::uint32_t>{4, 5, 6, 7});
+    CHECK(w.host.dragged == std::vector<std::uint64_t>{4, 5, 6, 7});
     CHECK(selected() == std::vector<int>{4, 5, 6, 7});
     w.host.dragged.clear();
     ClickWith(VK_CONTROL, w.OnScreen(*overview.ItemAt(5)));

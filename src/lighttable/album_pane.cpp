@@ -1,0 +1,283 @@
+#include "lighttable/album_pane.h"
+
+#include <memory>
+
+#include "core/platform_rect.h"
+#include "core/raw_cache.h"
+#include "formats/image_file_types.h"
+#include "lighttable/album_entries.h"
+#include "lighttable/album_placement.h"
+#include "lighttable/item_geometry.h"
+#include "lighttable/light_table_pane_host.h"
+#include "lighttable/thumbnail_item.h"
+#include "ui/gdi_handles.h"
+#include "ui/in_place_edit.h"
+
+namespace vq {
+
+namespace {
+
+constexpr int kAlbumSizeClass = 3;
+constexpr int kTitleGap = 5;  // between the title band and the canvas
+constexpr int kTitleTop = 3;  // above the title, inside the frame
+constexpr int kTitlePoints = 10;
+constexpr COLORREF kTitleRule = RGB(192, 192, 192);
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+GdiObject<HFONT> TitleFont(HDC dc) {
+  return GdiObject<HFONT>(CreateFontA(-MulDiv(kTitlePoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0,
+                                      0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+std::string AlbumTitle(const std::string& folder, int count) {
+  std::string title;
+  for (const char c : folder) {
+    title += c;
+    if (c == '&') title += '&';  // shown as it is, not as a mnemonic
+  }
+  return title + " [" + std::to_string(count) + "]";
+}
+
+}  // namespace
+
+AlbumPane::AlbumPane(HWND dialog, int controlId, WNDPROC windowProc)
+    : ThumbnailGridPane(dialog, controlId, windowProc) {
+  SetPaneKind(PaneKind::kAlbum);
+  SetMovable(true);
+  SetShowsCaptions(true);
+  SetSizeClass(kAlbumSizeClass);
+}
+
+void AlbumPane::GetTitleRect(RECT* out) const {
+  RECT inner{};
+  ThumbnailGridPane::GetInnerRect(&inner);
+  int height = 16;
+  if (const UniqueWindowDc dc = TakeWindowDc(Control())) {
+    const GdiObject<HFONT> font = TitleFont(dc.Get());
+    const UniqueSelection chosen = SelectInto(dc.Get(), font.Get());
+    TEXTMETRICA metrics{};
+    if (GetTextMetricsA(dc.Get(), &metrics)) height = metrics.tmHeight;
+  }
+  *out = {inner.left, inner.top + kTitleTop, inner.right, inner.top + kTitleTop + height + 4};
+}
+
+void AlbumPane::GetInnerRect(RECT* out) const {
+  ThumbnailGridPane::GetInnerRect(out);
+  RECT title{};
+  GetTitleRect(&title);
+  out->top = title.bottom + kTitleGap;
+}
+
+int AlbumPane::GetHeaderHeight() const {
+  RECT base{};
+  ThumbnailGridPane::GetInnerRect(&base);
+  RECT inner{};
+  GetInnerRect(&inner);
+  return RectHeight(base) - RectHeight(inner);
+}
+
+void AlbumPane::DrawFrame(HDC given) {
+  if (!IsVisible()) return;
+  ThumbnailGridPane::DrawFrame(given);
+  const WindowDc dc(Control(), given);
+  if (!dc) return;
+  RECT pane{};
+  GetPaneRect(&pane);
+  RECT base{};
+  ThumbnailGridPane::GetInnerRect(&base);
+  OffsetRect(&base, -pane.left, -pane.top);
+  RECT title{};
+  GetTitleRect(&title);
+  OffsetRect(&title, -pane.left, -pane.top);
+  RECT band{base.left, base.top, base.right, title.bottom + kTitleGap};
+  FillRect(dc.Get(), &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  {
+    const GdiObject<HFONT> font = TitleFont(dc.Get());
+    const UniqueSelection chosen = SelectInto(dc.Get(), font.Get());
+    SetBkMode(dc.Get(), TRANSPARENT);
+    SetTextColor(dc.Get(), RGB(0, 0, 0));
+    std::string text = AlbumTitle(folder_, CountItems());
+    DrawTextA(dc.Get(), text.c_str(), -1, &title,
+              DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kTitleRule));
+  const UniqueSelection chosenPen = SelectInto(dc.Get(), pen.Get());
+  const int y = title.bottom + kTitleGap - 3;
+  MoveToEx(dc.Get(), base.left + 10, y, nullptr);
+  LineTo(dc.Get(), base.right - 10, y);
+}
+
+void AlbumPane::SetAlbumFolder(const std::string& folder) { folder_ = folder; }
+
+const std::string& AlbumPane::GetAlbumFolder() const { return folder_; }
+
+std::vector<PixelRect> AlbumPane::OtherCells(const ThumbnailItem* except) const {
+  std::vector<PixelRect> cells;
+  for (const ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+    if (item != except) cells.push_back(PixelOf(item->CellRect()));
+  return cells;
+}
+
+void AlbumPane::PlaceItem(int x, int y, ThumbnailItem* item, int hotX, int hotY) {
+  if (item == nullptr) return;
+  RECT pane{};
+  GetPaneRect(&pane);
+  const bool first = !InDropGroup() || NextDropIndex() == 0;
+  const int top = GetHeaderHeight() + kCellGap;
+  PixelPoint origin{};
+  if (first && PtInRect(&pane, {x, y})) {
+    const POINT p = ContentPoint(x, y);
+    origin = DropCellOrigin(OtherCells(item), {p.x, p.y}, {hotX, hotY}, top);
+  } else {
+    const POINT free = FindFreePlace(item);
+    origin = DropCellOrigin(OtherCells(item), {free.x, free.y}, {0, 0}, top);
+  }
+  item->OffsetItem(origin.x - item->CellRect().left, origin.y - item->CellRect().top);
+  UpdateScrollRanges(false);
+}
+
+ThumbnailItem* AlbumPane::NewItem(const std::string& path) {
+  auto item = std::make_unique<ThumbnailItem>(GetDialogWindow(), GetControlId(), this);
+  item->SetScale(static_cast<float>(ThumbnailSizeRatio(4, GetSizeClass())));
+  const int side = ThumbnailSizeForCode(GetSizeClass());
+  RECT cell{};
+  item->CellRectFromThumbRect(0, 0, side, side, &cell);
+  item->SetFileInfo({}, {0, 0, side, side}, cell, true, path);
+  item->SetSelectable(true);
+  (void)item->SetSelected(true);
+  if (!IsImageReaderExtension(FileExtension(path)) && HasCacheFile(path)) item->SetHasRawCache(1);
+  ThumbnailItem* added = item.release();
+  AppendItem(added);
+  return added;
+}
+
+ThumbnailItem* AlbumPane::AddFile(int x, int y, const std::string& path, int hotX, int hotY,
+                                  bool hidden, std::int32_t rawState) {
+  ThumbnailItem* item = NewItem(path);
+  item->SetHidden(hidden);
+  item->SetRawCacheState(rawState);
+  ApplyExifOrientation(item, path);
+  if (const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr) {
+    if (auto caption = GetImageCaption(path, *callbacks)) item->SetCaption(*caption);
+  }
+  PlaceItem(x, y, item, hotX, hotY);
+  item->SetPending(true);
+  return item;
+}
+
+ThumbnailItem* AlbumPane::AddCopyOfItem(int x, int y, const ThumbnailItem& source, int hotX,
+                                        int hotY) {
+  ThumbnailItem* item = NewItem(source.Path());
+  const PendingOrientation& pending = source.Pending();
+  item->AddOrientationChange(pending.quarterTurns, pending.stateFlipHorizontal,
+                             pending.stateFlipVertical);
+  item->SetMark(source.GetMark());
+  item->SetCaption(source.GetCaption());
+  PlaceItem(x, y, item, hotX, hotY);
+  item->SetPending(true);
+  return item;
+}
+
+void AlbumPane::FillFromEntries(std::span<const LightTableEntry> entries) {
+  RemoveAllItems();
+  const double scale = ThumbnailSizeRatio(4, GetSizeClass());
+  const int side = static_cast<int>(128 / scale);
+  for (const LightTableEntry& entry : entries) {
+    const std::optional<std::string> path = TerminatedText(entry.path);
+    if (!path || path->empty()) continue;
+    auto item = std::make_unique<ThumbnailItem>(GetDialogWindow(), GetControlId(), this);
+    item->SetScale(static_cast<float>(scale));
+    const RECT thumb{entry.thumbRect[0], entry.thumbRect[1], entry.thumbRect[0] + side,
+                     entry.thumbRect[1] + side};
+    RECT cell{};
+    item->CellRectForSquare(thumb, &cell);
+    item->SetFileInfo({}, thumb, cell, true, *path);
+    item->SetSelectable(true);
+    item->SetDisplayPath(TerminatedText(entry.displayPath).value_or(std::string()));
+    item->SetCaption(TerminatedText(entry.caption).value_or(std::string()));
+    (void)item->SetSelected(entry.selected != 0);
+    item->AddOrientationChange(entry.quarterTurn != 0 ? 1 : 0, entry.flipHorizontal != 0,
+                               entry.flipVertical != 0);
+    item->SetMark(entry.mark);
+    item->SetHidden(entry.hidden != 0);
+    item->SetRawCacheState(entry.rawCacheState);
+    if (!IsImageReaderExtension(FileExtension(*path)) && HasCacheFile(*path))
+      item->SetHasRawCache(1);
+    ThumbnailItem* added = item.release();
+    AppendItem(added);
+    added->SetPending(true);
+  }
+  UpdateScrollRanges(true);
+}
+
+void AlbumPane::EditCaption(ThumbnailItem& item) {
+  RECT cell = CellOnControl(item);
+  RECT line{};
+  item.GetCaptionLineRect(cell.left, cell.top, cell.right, cell.bottom, &line);
+  const int width = RectWidth(line);
+  line.left -= width / 2;
+  line.right += width / 2;
+  const std::optional<std::string> text =
+      EditTextInPlace(Control(), line, item.GetCaption(), kEntryTextBytes - 1);
+  if (!text) return;
+  item.SetCaption(*text);
+  DrawItem(&item, nullptr);
+  if (Host()) Host()->SaveAlbum();
+}
+
+bool AlbumPane::OnMouseDown(int x, int y, bool* openImage, bool doubleClick) {
+  if (openImage) *openImage = false;
+  RECT pane{};
+  GetPaneRect(&pane);
+  if (!PtInRect(&pane, {x, y})) return false;
+  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool shift = KeyDown(VK_SHIFT);
+  const POINT p = ContentPoint(x, y);
+  ThumbnailItem* hit = nullptr;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+    if (!item->IsHidden() && PtInRect(&item->CellRect(), p)) hit = item;  // the topmost
+  LightTablePaneHost* host = Host();
+  const bool albumPlace = host == nullptr || host->ViewMode() != 3;
+  if (hit != nullptr) {
+    const RECT& c = hit->CellRect();
+    RECT caption{};
+    hit->GetCaptionLineRect(c.left, c.top, c.right, c.bottom, &caption);
+    if (PtInRect(&caption, p)) {
+      EditCaption(*hit);
+      return true;
+    }
+  }
+  if (hit == nullptr) {
+    if (host && albumPlace) host->ClearOverviewSelection();
+    TrackRubberBand(x, y, shift);
+  } else if (host && host->ToolMode() == 2) {
+    hit->SetMark(hit->GetMark() == kMarkedMark ? 0 : kMarkedMark);
+    DrawItem(hit, nullptr);
+    host->SaveAlbum();
+  } else if (hit->IsSelected() && !shift && !ctrl && !doubleClick &&
+             StartDrag(5, hit, false, x, y) != -1) {
+  } else {
+    if (host && albumPlace) host->ClearOverviewSelection();
+    // A Shift-click selects here like a plain click: the canvas has no order to extend.
+    ClickSelect(hit, hit, hit, false, false, ctrl);
+    if (!shift && !ctrl && hit->HasImage() && host) host->ShowInPreview(*hit, false);
+    MoveToEnd(hit);
+    if (!shift && !ctrl && !doubleClick) {
+      (void)StartDrag(5, hit, false, x, y);
+    } else if (doubleClick && hit->IsSelected() && hit->HasImage() && host) {
+      const PendingOrientation& turn = hit->Pending();
+      host->OpenImage(hit->Path().c_str(), turn.quarterTurn, turn.flipHorizontal,
+                      turn.flipVertical);
+      if (openImage) *openImage = true;
+    }
+  }
+  if (host) host->UpdateToolbarStates();
+  return true;
+}
+
+}  // namespace vq

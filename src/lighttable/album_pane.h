@@ -1,0 +1,52 @@
+#pragma once
+// The pane that shows the current album: image files placed freely on a canvas below a
+// title band (the album's folder and its number of files), where the user dropped or moved
+// them, with captions, marks and in-place editing of captions. Its items are kept in the
+// album's file; files dropped into it are copied into the album's folder first.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "lighttable/album_file.h"
+#include "lighttable/item_geometry.h"
+#include "lighttable/thumbnail_grid_pane.h"
+
+namespace vq {
+
+class AlbumPane : public ThumbnailGridPane {
+ public:
+  AlbumPane(HWND dialog, int controlId, WNDPROC windowProc);
+
+  // The canvas starts below the title band.
+  void GetInnerRect(RECT* out) const override;
+  [[nodiscard]] int GetHeaderHeight() const override;
+  void DrawFrame(HDC dc) override;
+  bool OnMouseDown(int x, int y, bool* openImage, bool doubleClick) override;
+
+  // The album folder the title names (with trailing backslash).
+  virtual void SetAlbumFolder(const std::string& folder);
+  [[nodiscard]] virtual const std::string& GetAlbumFolder() const;
+  virtual void GetTitleRect(RECT* out) const;
+  // A new item for the file, placed with its grab offset at the canvas point (a free place
+  // when the point is outside the pane); the item, which the pane owns.
+  virtual ThumbnailItem* AddFile(int x, int y, const std::string& path, int hotX, int hotY,
+                                 bool hidden, std::int32_t rawState);
+  // A copy of another pane's item for the file, placed as AddFile places.
+  virtual ThumbnailItem* AddCopyOfItem(int x, int y, const ThumbnailItem& item, int hotX, int hotY);
+  // Moves the item so that the grab offset lies on the point (in the pane's window
+  // coordinates); the first item of a drop group goes there, the others to free places.
+  virtual void PlaceItem(int x, int y, ThumbnailItem* item, int hotX, int hotY);
+  // Replaces the items by those of the entries (the album file's); texts that do not end
+  // within their fields are taken as empty.
+  virtual void FillFromEntries(std::span<const LightTableEntry> entries);
+
+ private:
+  [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;
+  [[nodiscard]] ThumbnailItem* NewItem(const std::string& path);
+  void EditCaption(ThumbnailItem& item);
+
+  std::string folder_;
+};
+
+}  // namespace vq

@@ -1,0 +1,21 @@
+#pragma once
+// Where items land on the album's free canvas: the free place after the lowest item, the
+// drop point less the grab offset kept inside the canvas, and the cascade that keeps a
+// dropped item from hiding one that lies (almost) at the same place. Cells are in the
+// canvas's coordinates; the canvas starts at (kCellGap, top).
+#include <span>
+
+#include "lighttable/item_geometry.h"
+
+namespace vq {
+
+// Beside the lowest cell (the largest bottom; of equal ones the largest right edge), right
+// of every cell of its row that it would meet; on a new row below it when the width does
+// not take it. The canvas's first place when there are no cells.
+[[nodiscard]] PixelPoint FreeCellPlace(std::span<const PixelRect> others, int cellWidth,
+                                       int cellHeight, int canvasWidth, int top);
+// The origin for a cell dropped with its grab offset at the point: inside the canvas, and
+// moved by (kCellGap, kCellGap) past every cell whose origin lies within 9 pixels of it.
+[[nodiscard]] PixelPoint DropCellOrigin(std::span<const PixelRect> others, PixelPoint point,
+                                        PixelPoint grab, int top);
+}  // namespace vq

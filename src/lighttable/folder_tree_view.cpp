@@ -1,0 +1,526 @@
+#include "lighttable/folder_tree_view.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "core/file_system.h"
+#include "core/file_transfer.h"
+#include "core/folder_walk.h"
+#include "core/module_instance.h"
+#include "core/paths.h"
+#include "core/resource_ids.h"
+#include "core/win32_handles.h"
+#include "formats/image_file_types.h"
+#include "lighttable/drag_record.h"
+#include "lighttable/light_table_records.h"
+#include "lighttable/resource_ids.h"
+#include "ui/alerts.h"
+#include "ui/bitmap_drawing.h"
+#include "ui/in_place_edit.h"
+
+namespace vq {
+
+namespace {
+
+constexpr int kMarginUnit = 5;
+constexpr int kIndentStep = 8;
+constexpr int kExpanderWidth = 9;
+constexpr int kIconSide = 16;
+constexpr int kPartGap = 5;
+constexpr int kRowHeight = 20;
+constexpr int kTextPoints = 9;
+constexpr DWORD kDoubleClickTime = 250;
+constexpr int kDoubleClickReach = 5;
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+std::string WithoutBackslash(std::string path) {
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  return path;
+}
+
+std::string WithBackslash(std::string path) {
+  AddTrailingBackslash(path);
+  return path;
+}
+
+GdiObject<HFONT> TreeFont(HDC dc) {
+  return GdiObject<HFONT>(CreateFontA(-MulDiv(kTextPoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0,
+                                      0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void DrawExpander(HDC dc, const RECT& box, bool expanded) {
+  const int cx = (box.left + box.right) / 2;
+  const int cy = (box.top + box.bottom) / 2;
+  RECT square{cx - 4, cy - 4, cx + 5, cy + 5};
+  FrameRect(dc, &square, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  MoveToEx(dc, cx - 2, cy, nullptr);
+  LineTo(dc, cx + 3, cy);
+  if (!expanded) {
+    MoveToEx(dc, cx, cy - 2, nullptr);
+    LineTo(dc, cx, cy + 3);
+  }
+}
+
+}  // namespace
+
+FolderTreeView::FolderTreeView(HWND dialog, int controlId, RECT insets, int comboId,
+                               int scrollBarId, int dragStep, bool foldersOnly)
+    : dialog_(dialog),
+      controlId_(controlId),
+      insets_(insets),
+      comboId_(comboId),
+      scrollBarId_(scrollBarId),
+      dragStep_(dragStep),
+      foldersOnly_(foldersOnly) {}
+
+FolderTreeView::~FolderTreeView() = default;
+
+void FolderTreeView::SetFolderCallbacks(FolderChanged folderChanged, NameChanged nameChanged) {
+  folderChanged_ = std::move(folderChanged);
+  nameChanged_ = std::move(nameChanged);
+}
+
+void FolderTreeView::SetDragRoutine(DragRoutine routine) { drag_ = std::move(routine); }
+
+void FolderTreeView::GetListClientRect(RECT* out) const {
+  GetClientRect(Control(), out);
+  out->left += insets_.left;
+  out->top += insets_.top;
+  out->right -= insets_.right;
+  out->bottom -= insets_.bottom;
+}
+
+void FolderTreeView::GetListRect(RECT* out) const {
+  GetListClientRect(out);
+  MapWindowPoints(Control(), dialog_, reinterpret_cast<POINT*>(out), 2);
+}
+
+std::vector<FolderNode> FolderTreeView::ListFolder(const std::string& folder, int depth) const {
+  std::vector<FolderNode> rows;
+  FindFilesRecursive(WithBackslash(folder), 1,
+                     [&](const std::string& in, const FolderEntry& entry, bool&) {
+                       if (entry.attributes & FILE_ATTRIBUTE_HIDDEN) return;
+                       const bool isFolder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                       if (!isFolder && (foldersOnly_ || !IsSupportedImageFile(entry.name))) return;
+                       FolderNode node;
+                       node.path = in + entry.name;
+                       node.name = entry.name;
+                       node.kind = isFolder ? FolderNodeKind::kFolder : FolderNodeKind::kFile;
+                       node.depth = static_cast<std::int16_t>(depth);
+                       rows.push_back(std::move(node));
+                     });
+  std::sort(rows.begin(), rows.end(), [](const FolderNode& a, const FolderNode& b) {
+    return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+  });
+  return rows;
+}
+
+void FolderTreeView::SetRootPath(const std::string& path, bool force) {
+  const std::string root = WithoutBackslash(path);
+  if (!force && lstrcmpiA(root.c_str(), root_.c_str()) == 0) return;
+  root_ = root;
+  FillCombo();
+}
+
+std::string FolderTreeView::GetRootPath() const { return root_; }
+
+void FolderTreeView::SetCurrentPath(const std::string& path, bool force, bool notify) {
+  const std::string current = WithoutBackslash(path);
+  if (!force && current == current_) return;
+  current_ = current;
+  if (const auto row = nodes_.RowOfPath(current_)) nodes_.SelectOnly(row);
+  if (notify && folderChanged_) folderChanged_(current_);
+}
+
+std::string FolderTreeView::GetCurrentPath() const { return current_; }
+
+void FolderTreeView::ReloadTree() {
+  nodes_.Assign(root_.empty() ? std::vector<FolderNode>{} : ListFolder(root_, 0));
+  RecomputeTreeMetrics();
+  UpdateTreeScrollRange(true);
+  SelectCurrentFolder();
+}
+
+void FolderTreeView::RebuildTree() {
+  nodes_.Rebuild(root_, [this](const std::string& f, int d) { return ListFolder(f, d); });
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+}
+
+void FolderTreeView::SelectCurrentFolder() {
+  const auto row = nodes_.RowOfPath(current_);
+  nodes_.SelectOnly(row);
+  if (row) scrollPosition_ = static_cast<int>(*row) * rowHeight_;
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+}
+
+bool FolderTreeView::SelectNodeByPath(const std::string& path) {
+  const auto row = nodes_.RowOfPath(WithoutBackslash(path));
+  if (!row) return false;
+  nodes_.Rows()[*row].selected = true;
+  RefreshTree();
+  return true;
+}
+
+void FolderTreeView::DeselectAllNodes() {
+  nodes_.SelectOnly(std::nullopt);
+  RefreshTree();
+}
+
+void FolderTreeView::RemoveNodeByPath(const std::string& path) {
+  if (const auto row = nodes_.RowOfPath(WithoutBackslash(path))) nodes_.RemoveRow(*row);
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+}
+
+bool FolderTreeView::HasNodeNamed(const std::string& name) const {
+  return nodes_.HasNodeNamed(name);
+}
+
+std::vector<std::string> FolderTreeView::CollectNodeNames() const { return nodes_.NodeNames(); }
+
+int FolderTreeView::GetRowCount() const { return nodes_.RowCount(); }
+
+void FolderTreeView::RecomputeTreeMetrics() { rowHeight_ = kRowHeight; }
+
+void FolderTreeView::UpdateTreeScrollRange(bool reset) {
+  if (reset) scrollPosition_ = 0;
+  RECT list{};
+  GetListClientRect(&list);
+  const int visible = std::max(1, static_cast<int>(list.bottom - list.top));
+  const int total = nodes_.RowCount() * rowHeight_;
+  scrollPosition_ = std::clamp(scrollPosition_, 0, std::max(0, total - visible));
+  HWND bar = scrollBarId_ ? GetDlgItem(dialog_, scrollBarId_) : nullptr;
+  if (bar == nullptr) return;
+  SCROLLINFO info{sizeof info,
+                  SIF_ALL | SIF_DISABLENOSCROLL,
+                  0,
+                  std::max(0, total - 1),
+                  static_cast<UINT>(visible),
+                  scrollPosition_,
+                  0};
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+}
+
+bool FolderTreeView::HandleTreeScroll(WPARAM request, HWND bar) {
+  if (bar == nullptr || bar != GetDlgItem(dialog_, scrollBarId_)) return false;
+  RECT list{};
+  GetListClientRect(&list);
+  const int page = std::max(rowHeight_, static_cast<int>(list.bottom - list.top));
+  switch (LOWORD(request)) {
+    case SB_LINEUP:
+      scrollPosition_ -= rowHeight_;
+      break;
+    case SB_LINEDOWN:
+      scrollPosition_ += rowHeight_;
+      break;
+    case SB_PAGEUP:
+      scrollPosition_ -= page;
+      break;
+    case SB_PAGEDOWN:
+      scrollPosition_ += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{sizeof info, SIF_TRACKPOS};
+      GetScrollInfo(bar, SB_CTL, &info);
+      scrollPosition_ = info.nTrackPos;
+      break;
+    }
+    default:
+      return true;
+  }
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+  return true;
+}
+
+void FolderTreeView::RefreshTree() {
+  InvalidateRect(Control(), nullptr, FALSE);
+  UpdateWindow(Control());
+}
+
+void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
+  const bool lit = node.selected || node.bandMarked;
+  int x = kMarginUnit;
+  if (!foldersOnly_) {
+    x += node.depth * kIndentStep;
+    node.expanderRect = {x, top, x + kExpanderWidth, top + rowHeight_};
+    if (node.kind == FolderNodeKind::kFolder)
+      DrawExpander(dc, RectOf(node.expanderRect), node.expanded);
+    x += kExpanderWidth + kPartGap;
+  }
+  node.iconRect = {x, top + (rowHeight_ - kIconSide) / 2, x + kIconSide,
+                   top + (rowHeight_ - kIconSide) / 2 + kIconSide};
+  SHFILEINFOA info{};
+  if (SHGetFileInfoA(node.path.c_str(), 0, &info, sizeof info,
+                     SHGFI_ICON | SHGFI_SMALLICON | (lit ? SHGFI_SELECTED : 0)) != 0) {
+    const UniqueIcon icon(info.hIcon);
+    DrawIconEx(dc, node.iconRect.left, node.iconRect.top, icon.Get(), kIconSide, kIconSide, 0,
+               nullptr, DI_NORMAL);
+  }
+  x += kIconSide + kPartGap;
+  const std::string text = EscapedNodeName(node.name);
+  RECT measured{0, 0, 0, 0};
+  DrawTextA(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+  const int right = std::min<int>(width, x + (measured.right - measured.left) + 4);
+  node.nameTruncated = x + (measured.right - measured.left) + 4 > width;
+  RECT textRect{x, top + 1, right, top + rowHeight_ - 1};
+  node.textRect = PixelOf(textRect);
+  if (lit) FillRect(dc, &textRect, GetSysColorBrush(COLOR_HIGHLIGHT));
+  SetTextColor(dc, GetSysColor(lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  RECT inside = textRect;
+  inside.left += 2;
+  DrawTextA(dc, text.c_str(), -1, &inside, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+void FolderTreeView::PaintTree() {
+  HWND control = Control();
+  RECT list{};
+  GetListClientRect(&list);
+  const int width = list.right - list.left;
+  const int height = list.bottom - list.top;
+  if (width <= 0 || height <= 0) return;
+  const UniqueWindowDc screen = TakeWindowDc(control);
+  if (!screen) return;
+  const GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(screen.Get(), width, height));
+  const MemoryDcSelection memory(screen.Get(), canvas.Get());
+  if (!memory) return;
+  const RECT all{0, 0, width, height};
+  FillRect(memory.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const GdiObject<HFONT> font = TreeFont(memory.Dc());
+  const UniqueSelection chosen = SelectInto(memory.Dc(), font.Get());
+  SetBkMode(memory.Dc(), TRANSPARENT);
+  const UniqueSelection pen = SelectInto(memory.Dc(), GetStockObject(BLACK_PEN));
+  for (std::size_t row = 0; row < nodes_.Rows().size(); ++row) {
+    FolderNode& node = nodes_.Rows()[row];
+    const int top = static_cast<int>(row) * rowHeight_ - scrollPosition_;
+    if (top + rowHeight_ <= 0 || top >= height) {
+      node.textRect = node.iconRect = node.expanderRect = {};
+      continue;
+    }
+    DrawRow(memory.Dc(), node, top, width);
+  }
+  BitBlt(screen.Get(), list.left, list.top, width, height, memory.Dc(), 0, 0, SRCCOPY);
+}
+
+std::optional<std::size_t> FolderTreeView::RowAt(int x, int y) const {
+  RECT list{};
+  GetListClientRect(&list);
+  if (!PtInRect(&list, {x, y})) return std::nullopt;
+  const int row = (scrollPosition_ + y - list.top) / rowHeight_;
+  if (row < 0 || row >= nodes_.RowCount()) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
+  RECT list{};
+  GetListRect(&list);
+  if (!PtInRect(&list, {x, y})) return false;
+  POINT client{x, y};
+  MapWindowPoints(dialog_, Control(), &client, 1);
+  POINT screen{x, y};
+  ClientToScreen(dialog_, &screen);
+  const auto row = RowAt(client.x, client.y);
+  if (!row) return true;
+  FolderNode& node = nodes_.Rows()[*row];
+  RECT listClient{};
+  GetListClientRect(&listClient);
+  const POINT inList{client.x - listClient.left, client.y - listClient.top};
+  const RECT expander = RectOf(node.expanderRect);
+  if (!foldersOnly_ && node.kind == FolderNodeKind::kFolder && PtInRect(&expander, inList)) {
+    (void)nodes_.Toggle(*row, [this](const std::string& f, int d) { return ListFolder(f, d); });
+    UpdateTreeScrollRange(false);
+    RefreshTree();
+    return true;
+  }
+  const DWORD now = GetTickCount();
+  const bool again = now - lastClickTime_ <= kDoubleClickTime &&
+                     std::abs(screen.x - lastClick_.x) <= kDoubleClickReach &&
+                     std::abs(screen.y - lastClick_.y) <= kDoubleClickReach;
+  lastClickTime_ = now;
+  lastClick_ = screen;
+  if ((doubleClick || again) && node.kind == FolderNodeKind::kFolder) {
+    if (foldersOnly_) {
+      (void)RenameNode(*row);
+    } else {
+      SetRootPath(node.path, false);
+      SetCurrentPath(node.path, true, true);
+      ReloadTree();
+    }
+    return true;
+  }
+  ActivateRow(*row, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), screen);
+  return true;
+}
+
+void FolderTreeView::ActivateRow(std::size_t row, bool shift, bool ctrl, POINT screen) {
+  std::vector<FolderNode>& rows = nodes_.Rows();
+  if (!foldersOnly_ && shift) {
+    const std::size_t first = nodes_.FirstSelected().value_or(0);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      rows[i].selected = i >= std::min(first, row) && i <= std::max(first, row);
+  } else if (!foldersOnly_ && ctrl) {
+    rows[row].selected = !rows[row].selected;
+  } else if (!rows[row].selected) {
+    nodes_.SelectOnly(row);
+  }
+  RefreshTree();
+  const FolderNode node = rows[row];
+  if (node.kind == FolderNodeKind::kFolder) SetCurrentPath(node.path, true, true);
+  if (StartRowDrag(screen) || shift || ctrl) return;
+  nodes_.SelectOnly(row);
+  RefreshTree();
+}
+
+bool FolderTreeView::StartRowDrag(POINT screen) {
+  if (!drag_) return false;
+  const bool files = nodes_.CountSelected(true, false) > 0;
+  std::vector<DraggedEntry> entries;
+  for (const FolderNode& node : nodes_.Rows()) {
+    const bool take = node.selected && (files ? node.kind == FolderNodeKind::kFile
+                                              : node.kind == FolderNodeKind::kFolder);
+    if (!take) continue;
+    const auto n = static_cast<std::int32_t>(entries.size());
+    entries.push_back({kDragEntryPath, -n * dragStep_, -n * dragStep_, node.path, 0});
+  }
+  if (entries.empty() || (!files && entries.size() != 1)) return false;
+  auto record = EncodeDragRecord(entries);
+  if (!record) return false;
+  return drag_(foldersOnly_ ? 3 : 2, std::move(*record), screen) != -1;
+}
+
+bool FolderTreeView::FindDropFolder(int x, int y, std::string* folder, RECT* rowRect) const {
+  POINT client{x, y};
+  MapWindowPoints(dialog_, Control(), &client, 1);
+  RECT list{};
+  GetListClientRect(&list);
+  if (!PtInRect(&list, client)) return false;
+  const auto row = RowAt(client.x, client.y);
+  std::string target = root_;
+  if (row) {
+    const FolderNode& node = nodes_.Rows()[*row];
+    if (node.kind == FolderNodeKind::kFolder) {
+      target = node.path;
+    } else {
+      PathParts parts = SplitPath(node.path);
+      target = WithoutBackslash(parts.drive + parts.folder);
+    }
+    if (rowRect) {
+      const int top = static_cast<int>(*row) * rowHeight_ - scrollPosition_ + list.top;
+      *rowRect = {list.left, top, list.right, top + rowHeight_};
+      MapWindowPoints(Control(), dialog_, reinterpret_cast<POINT*>(rowRect), 2);
+    }
+  } else if (rowRect) {
+    *rowRect = {};
+  }
+  if (target.empty()) return false;
+  if (folder) *folder = target;
+  return true;
+}
+
+std::optional<std::string> FolderTreeView::GetPathAt(int x, int y) const {
+  POINT client{x, y};
+  MapWindowPoints(dialog_, Control(), &client, 1);
+  const auto row = RowAt(client.x, client.y);
+  if (!row) return std::nullopt;
+  return nodes_.Rows()[*row].path;
+}
+
+Status FolderTreeView::DropFileOnTree(const TreeDrop& drop) {
+  POINT at = drop.screenPoint;
+  ScreenToClient(dialog_, &at);
+  std::string folder;
+  if (!FindDropFolder(at.x, at.y, &folder, nullptr)) return Status(StatusCode::NotFound);
+  std::string name;
+  std::string extension;
+  GetFileNamePart(drop.source, name, &extension);
+  std::string target = WithBackslash(folder) + name + extension;
+  if (lstrcmpiA(target.c_str(), drop.source.c_str()) == 0) return Status::Ok();  // already there
+  if (PathExists(target) && !MakeUniqueFileName(target)) return Status(StatusCode::AccessDenied);
+  return drop.copy ? CopyFileSafely(drop.source, target, ExistingFile::kKeep)
+                   : MoveFileSafely(drop.source, target);
+}
+
+std::optional<std::string> FolderTreeView::DeleteFolderAndSelectNeighbour(const std::string& path) {
+  const auto row = nodes_.RowOfPath(WithoutBackslash(path));
+  if (!row) return std::nullopt;
+  const auto neighbour = nodes_.NeighbourFolder(*row);
+  const std::string next = neighbour ? nodes_.Rows()[*neighbour].path : std::string();
+  if (!DeleteFolder(WithoutBackslash(path))) return std::nullopt;
+  nodes_.RemoveRow(*row);
+  if (!next.empty()) SetCurrentPath(next, true, false);
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+  return next;
+}
+
+bool FolderTreeView::RenameNode(std::size_t row) {
+  if (row >= nodes_.Rows().size() || nodes_.Rows()[row].kind != FolderNodeKind::kFolder)
+    return false;
+  const FolderNode node = nodes_.Rows()[row];
+  RECT text = RectOf(node.textRect);
+  RECT list{};
+  GetListClientRect(&list);
+  OffsetRect(&text, list.left, list.top);
+  text.bottom = text.top + 18;
+  text.right = std::max<LONG>(text.right, text.left + 120);
+  const std::optional<std::string> typed = EditTextInPlace(Control(), text, node.name, 255);
+  if (!typed || *typed == node.name) return false;
+  // A typed name stays a plain name of the same parent folder.
+  if (!IsSafeLeafName(*typed) || nodes_.HasNodeNamed(*typed)) {
+    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_LT_NAME_IN_USE, false, dialog_);
+    return false;
+  }
+  const PathParts parts = SplitPath(node.path);
+  const std::string renamed = parts.drive + parts.folder + *typed;
+  if (!MoveFileA(node.path.c_str(), renamed.c_str())) return false;  // the row keeps its name
+  if (nameChanged_) nameChanged_(node.path, renamed);
+  nodes_.Rows()[row].path = renamed;
+  nodes_.Rows()[row].name = *typed;
+  SetCurrentPath(renamed, true, false);
+  RefreshTree();
+  return true;
+}
+
+void FolderTreeView::FillCombo() {
+  HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
+  if (combo == nullptr) return;
+  comboPaths_.clear();
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  std::string path = root_;
+  std::vector<std::string> chain;
+  while (!path.empty()) {
+    chain.push_back(path);
+    const std::size_t cut = path.find_last_of('\\');
+    if (cut == std::string::npos || path.size() <= 3) break;
+    path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
+  }
+  std::reverse(chain.begin(), chain.end());
+  for (const std::string& entry : chain) {
+    comboPaths_.push_back(entry);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+  SendMessageA(combo, CB_SETCURSEL, comboPaths_.empty() ? -1 : comboPaths_.size() - 1, 0);
+}
+
+void FolderTreeView::OnComboSelection() {
+  HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
+  if (combo == nullptr) return;
+  const LRESULT chosen = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= comboPaths_.size()) return;
+  const std::string path = comboPaths_[static_cast<std::size_t>(chosen)];
+  SetRootPath(path, false);
+  SetCurrentPath(path, true, true);
+  ReloadTree();
+}
+
+}  // namespace vq

@@ -1,0 +1,114 @@
+#pragma once
+// The light table's folder tree: the sub-folders (and, in the navigator, the image files)
+// under a root folder, drawn into a static control of the window with expanders, small
+// shell icons and selection; folders open in place, are renamed in place (folders-only
+// mode), take dropped files, and selected rows are dragged out as paths. An owner-drawn
+// combo box, when given, shows the root and its ancestors.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+#include "lighttable/folder_nodes.h"
+
+namespace vq {
+
+// One dropped file as the drop hands it to the tree.
+struct TreeDrop {
+  bool copy = true;  // else move: the source goes once its copy stands
+  std::string source;
+  POINT screenPoint{};
+};
+
+class FolderTreeView {
+ public:
+  using FolderChanged = std::function<void(const std::string& path)>;
+  using NameChanged = std::function<void(const std::string& oldPath, const std::string& newPath)>;
+  // Starts a drag of the record (kind, record bytes); -1 when no drag took place.
+  using DragRoutine = std::function<int(int kind, std::vector<std::uint8_t> record, POINT screen)>;
+
+  FolderTreeView(HWND dialog, int controlId, RECT insets, int comboId, int scrollBarId,
+                 int dragStep, bool foldersOnly);
+  virtual ~FolderTreeView();
+  FolderTreeView(const FolderTreeView&) = delete;
+  FolderTreeView& operator=(const FolderTreeView&) = delete;
+
+  virtual void SetFolderCallbacks(FolderChanged folderChanged, NameChanged nameChanged);
+  virtual void SetDragRoutine(DragRoutine routine);
+  // The list area: in the dialog's coordinates, and in the control's.
+  virtual void GetListRect(RECT* out) const;
+  virtual void GetListClientRect(RECT* out) const;
+  virtual void PaintTree();
+  virtual void RefreshTree();
+
+  virtual void SetRootPath(const std::string& path, bool force);
+  [[nodiscard]] virtual std::string GetRootPath() const;
+  // Makes the folder current; `notify` tells the folder-changed callback.
+  virtual void SetCurrentPath(const std::string& path, bool force, bool notify);
+  [[nodiscard]] virtual std::string GetCurrentPath() const;
+  virtual void ReloadTree();
+  // Lists the root anew, keeping open folders open.
+  virtual void RebuildTree();
+  virtual void SelectCurrentFolder();
+  virtual bool SelectNodeByPath(const std::string& path);
+  virtual void DeselectAllNodes();
+  virtual void RemoveNodeByPath(const std::string& path);
+  [[nodiscard]] virtual bool HasNodeNamed(const std::string& name) const;
+  [[nodiscard]] virtual std::vector<std::string> CollectNodeNames() const;
+  [[nodiscard]] virtual int GetRowCount() const;
+  [[nodiscard]] virtual const FolderNodeList& Nodes() const { return nodes_; }
+
+  // Points are in the dialog's client coordinates.
+  virtual bool OnTreeMouseDown(int x, int y, bool doubleClick);
+  virtual bool HandleTreeScroll(WPARAM request, HWND bar);
+  virtual void RecomputeTreeMetrics();
+  virtual void UpdateTreeScrollRange(bool reset);
+  virtual void OnComboSelection();
+  virtual void FillCombo();
+  // The folder a drop at the point goes to and the rectangle of its row when shown.
+  virtual bool FindDropFolder(int x, int y, std::string* folder, RECT* rowRect) const;
+  [[nodiscard]] virtual std::optional<std::string> GetPathAt(int x, int y) const;
+  // Copies (or moves) the dropped file into the folder under the point under a free name;
+  // a move removes the source only once the copy stands. The status of the copy.
+  virtual Status DropFileOnTree(const TreeDrop& drop);
+  // Deletes the folder with everything in it and selects the folder row next to it; the
+  // neighbour's path, or nothing when the folder has no row or could not be deleted.
+  virtual std::optional<std::string> DeleteFolderAndSelectNeighbour(const std::string& path);
+  // Renames a folder row in place; false when nothing was renamed.
+  virtual bool RenameNode(std::size_t row);
+
+ protected:
+  [[nodiscard]] HWND Control() const { return GetDlgItem(dialog_, controlId_); }
+  [[nodiscard]] std::vector<FolderNode> ListFolder(const std::string& folder, int depth) const;
+  // 0-based row under a point of the control, or nothing.
+  [[nodiscard]] std::optional<std::size_t> RowAt(int x, int y) const;
+  virtual bool StartRowDrag(POINT screen);
+
+ private:
+  void DrawRow(HDC dc, FolderNode& node, int top, int width);
+  void ActivateRow(std::size_t row, bool shift, bool ctrl, POINT screen);
+
+  HWND dialog_;
+  int controlId_;
+  RECT insets_;
+  int comboId_;
+  int scrollBarId_;
+  int dragStep_;
+  bool foldersOnly_;
+  int scrollPosition_ = 0;
+  int rowHeight_ = 20;
+  std::string root_;
+  std::string current_;
+  FolderNodeList nodes_;
+  std::vector<std::string> comboPaths_;
+  FolderChanged folderChanged_;
+  NameChanged nameChanged_;
+  DragRoutine drag_;
+  DWORD lastClickTime_ = 0;
+  POINT lastClick_{-100, -100};
+};
+
+}  // namespace vq

@@ -1,0 +1,160 @@
+// The albums at work in the window: the album list and the navigator, the current album and
+// its file, new and deleted albums, and the copies of files dropped into an album.
+#include <algorithm>
+
+#include "core/app_folders.h"
+#include "core/file_system.h"
+#include "core/file_transfer.h"
+#include "core/paths.h"
+#include "core/resource_file.h"
+#include "lighttable/album_entries.h"
+#include "lighttable/album_pane.h"
+#include "lighttable/light_table_session.h"
+#include "lighttable/light_table_shell.h"
+#include "lighttable/list_panes.h"
+#include "lighttable/overview_pane.h"
+#include "lighttable/resource_ids.h"
+#include "ui/module_resources.h"
+
+namespace vq {
+
+namespace {
+
+std::string AlbumFolderOf(const std::string& name) {
+  std::string albums;
+  if (!MakeAlbumsFolder(albums)) return {};
+  return albums + name + "\\";
+}
+
+}  // namespace
+
+void LightTableSession::MakeListPanes() {
+  folderList = std::make_unique<ListPane>(window, IDC_LIGHT_TABLE_BROWSER, PaneSubclassProc);
+  albumList = std::make_unique<AlbumListPane>(window, IDC_LIGHT_TABLE_ALBUM_LIST, PaneSubclassProc);
+  folderList->SetHost(this);
+  albumList->SetHost(this);
+  folderList->SetScrollBarIds(IDC_LIGHT_TABLE_BROWSER_SCROLLER, 0);
+  albumList->SetScrollBarIds(IDC_LIGHT_TABLE_ALBUM_LIST_SCROLLER, 0);
+  std::string start = overview->GetFolder();
+  if (start.empty()) (void)GetDesktopFolderPath(start);
+  folderList->CreateFolderTree(start, [this](const std::string& folder) {
+    if (previewMode != PreviewMode::InOverview) overview->SetFolder(folder, true);
+  });
+  albumList->CreateAlbumTree(
+      [this](const std::string& path) { OpenAlbum(LastPathPart(path), false); },
+      [this](const std::string& oldPath, const std::string& newPath) {
+        if (LastPathPart(oldPath) != currentAlbum) return;
+        currentAlbum = LastPathPart(newPath);
+        album->SetAlbumFolder(AlbumFolderOf(currentAlbum));
+        album->Paint();
+      });
+  // The stored album when it is still there, else the first album, else a new one.
+  std::string name = currentAlbum;
+  if (name.empty() || !albumList->HasAlbum(name)) {
+    const std::vector<std::string> names = albumList->GetAlbumNames();
+    if (!names.empty()) {
+      name = names.front();
+    } else if (const auto made = CreateUntitledAlbum()) {
+      name = *made;
+      albumList->ReloadTree();
+    }
+  }
+  currentAlbum.clear();
+  if (!name.empty()) OpenAlbum(name, true);
+}
+
+void LightTableSession::OpenAlbum(const std::string& name, bool force) {
+  if (!album || (!force && name == currentAlbum) || !IsSafeLeafName(name)) return;
+  StopThumbnailReader(true);
+  if (!currentAlbum.empty()) SaveAlbum();
+  currentAlbum = name;
+  std::string path;
+  std::vector<LightTableEntry> entries;
+  if (MakeAlbumFilePath(name, &path)) entries = ReadLightTableFile(path).value_or(entries);
+  album->SetAlbumFolder(AlbumFolderOf(name));
+  album->FillFromEntries(entries);
+  album->RecomputeMetrics();
+  album->UpdateScrollRanges(true);
+  album->Paint();
+  if (albumList) albumList->SelectAlbum(name);
+  if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
+  // The album's camera raw files are decoded ahead into the cache.
+  StartRawCacheBuilder(AlbumFolderOf(name));
+  UpdateToolbarStates();
+}
+
+void LightTableSession::SaveAlbum() {
+  if (!album || currentAlbum.empty()) return;
+  if (!WriteAlbumFile(currentAlbum, *album).IsOk()) ShowStatusText(IDS_LT_ALBUM_NOT_SAVED);
+}
+
+void LightTableSession::ShowStatusText(int textId) {
+  SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, LoadModuleString(textId).c_str());
+}
+
+// A new album takes the first "Untitled-N" that no album has yet.
+void LightTableSession::NewAlbum() {
+  std::string albums;
+  if (!albumList || !MakeAlbumsFolder(albums)) return;
+  const std::string name = UntitledName(
+      LoadModuleString(IDS_LIGHT_TABLE_UNTITLED),
+      [&](const std::string& candidate) { return PathExists(albums + candidate + "\\"); });
+  if (PathExists(albums + name + "\\") || !CreateFolderPath(albums + name)) return;  // all taken
+  albumList->ReloadTree();
+  OpenAlbum(name, true);
+}
+
+void LightTableSession::DeleteCurrentAlbum() {
+  if (!albumList || currentAlbum.empty()) return;
+  const std::string gone = currentAlbum;
+  const std::optional<std::string> next = albumList->DeleteAlbum(gone);
+  if (!next) return;
+  // A record the album may have left in the preferences goes with it.
+  const LightTableShell& shell = LightTableShellOf();
+  if (shell.preferencesStore) {
+    const ResourceFile store = shell.preferencesStore();
+    std::int32_t id = 0;
+    if (FindRecordByName(store, kLightTableEntriesRecordType, gone.c_str(), &id))
+      (void)DeleteRecord(store, kLightTableEntriesRecordType, id);
+  }
+  currentAlbum.clear();  // its file went with its folder: nothing to save
+  album->RemoveAllItems();
+  std::string name = *next;
+  if (name.empty()) {
+    name = CreateUntitledAlbum().value_or(std::string());
+    albumList->ReloadTree();
+  }
+  if (!name.empty()) OpenAlbum(name, true);
+}
+
+std::optional<std::string> LightTableSession::CopyIntoAlbum(const std::string& path,
+                                                            const std::string& albumName) {
+  const std::string folder = AlbumFolderOf(albumName);
+  if (folder.empty() || !IsSafeLeafName(albumName)) return std::nullopt;
+  if (lstrcmpiA(SplitPath(path).folder.c_str(), SplitPath(folder).folder.c_str()) == 0 &&
+      lstrcmpiA(SplitPath(path).drive.c_str(), SplitPath(folder).drive.c_str()) == 0)
+    return path;  // already in the album's folder
+  std::string name;
+  std::string extension;
+  GetFileNamePart(path, name, &extension);
+  std::string target = folder + name + extension;
+  if (PathExists(target) && !MakeUniqueFileName(target)) {
+    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
+    return std::nullopt;
+  }
+  if (!CopyFileSafely(path, target, ExistingFile::kKeep).IsOk()) {
+    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
+    return std::nullopt;
+  }
+  return target;
+}
+
+void LightTableSession::ClearAlbumSelection() {
+  if (album) album->DeselectAll();
+}
+
+void LightTableSession::ClearOverviewSelection() {
+  if (overview) overview->DeselectAll();
+}
+
+}  // namespace vq
