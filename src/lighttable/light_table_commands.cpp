@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lighttable/exif_info_dialog.h"
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
@@ -97,6 +98,18 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
+    case IDC_LIGHT_TABLE_EXIF: {
+      // The selected pictures of the overview, then those of the album.
+      std::vector<std::string> paths;
+      for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+        if (grid == nullptr) continue;
+        for (int n = 1; ThumbnailItem* item = grid->SelectedItemAt(n); ++n) {
+          paths.push_back(item->Path());
+        }
+      }
+      RunExifInfoDialog(window, paths);
+      return true;
+    }
     case IDC_LIGHT_TABLE_SEARCH: {
       // The overview's folder; albums are not kept yet, so every tab searches there.
       std::string folder = overview != nullptr ? overview->GetFolder() : std::string();

@@ -13,7 +13,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_PRINT:
     case IDC_LIGHT_TABLE_ROTATE:
     case IDC_LIGHT_TABLE_FLIP:
-    case IDC_LIGHT_TABLE_EXIF:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_DELETE:
     case IDC_LIGHT_TABLE_MOVIE:

@@ -161,6 +161,21 @@ void CheckNothingClipped(HWND table) {
   CHECK(left.right - left.left > 13 * 26);
 }
 
+// A Ctrl press of a new user tells that the shortcuts changed, until told not to again.
+void DismissShortcutNote(Driver& driver) {
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note =
+      driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  HWND never = Driver::ChildWithText(note, "Do not show this message again");
+  REQUIRE(never != nullptr);
+  REQUIRE(driver.Click(never));
+  REQUIRE(
+      driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+}
+
 }  // namespace
 
 TEST_CASE("the browser shows the folder's thumbnails and a double click opens one, turned") {
@@ -402,13 +417,7 @@ TEST_CASE("the chosen picture shows full screen; the arrows step round the folde
     return std::pair{PixelOf(view, {4, 4}), PixelOf(view, {r.right / 2, r.bottom / 2 - 200})};
   };
 
-  // The first Ctrl of a new user tells once that the shortcuts changed.
-  REQUIRE(driver.PressKey(VK_CONTROL));
-  if (HWND note = driver.WaitForWindow(
-          [](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); }, 5s)) {
-    REQUIRE(driver.Command(note, IDOK));
-    REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
-  }
+  DismissShortcutNote(driver);
   // The preview menu's "fit to screen", the fifth entry after the separator is passed over.
   REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PREVIEW_MENU));
   std::this_thread::sleep_for(500ms);
@@ -554,4 +563,61 @@ TEST_CASE(
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   std::filesystem::remove_all(root / "Albums");
+}
+
+TEST_CASE("the EXIF information steps through the selected pictures") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  // "d" names its camera's maker in its main directory.
+  const vq::test::JpegMarkerBlock maker[] = {
+      {0xE1, {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,  0,   8,   0, 0, 0, 1, 0,
+              0x0F, 0x01, 2,   0,   4, 0, 0,   0,   'C', 'a', 'm', 0, 0, 0, 0, 0}}};
+  vq::test::WriteJpeg8(folder / "d.jpg", 300, 200, 3, false, maker);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  DismissShortcutNote(driver);
+  // The window the note gave the focus back to may take a first click for its activation.
+  for (int press = 0; press < 2 && background(0) == background(1); ++press) {
+    REQUIRE(driver.ClickAt(overview, {kFirstCellX + 32, kThumbTop + 32}));
+    (void)driver.WaitUntil([&] { return background(0) != background(1); }, 3s);
+  }
+  REQUIRE(background(0) != background(1));
+  REQUIRE(
+      driver.ClickHolding(overview, {kFirstCellX + 3 * kPitch + 32, kThumbTop + 32}, {VK_CONTROL}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  SaveScreen("exif_selection");
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_EXIF));
+  HWND info = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Exif Info" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(info != nullptr, driver.Failure());
+  HWND rows = GetDlgItem(info, IDC_EXIF_ROWS);
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#1/#2");
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("a.jpg") != std::string::npos);
+  // The spin's upper arrow steps to "d", whose maker shows.
+  HWND spin = GetDlgItem(info, IDC_EXIF_SPIN);
+  RECT r{};
+  GetClientRect(spin, &r);
+  REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2"; }, 5s));
+  REQUIRE(driver.WaitUntil([&] { return ListView_GetItemCount(rows) == 1; }, 5s));
+  char name[128] = {}, value[128] = {};
+  ListView_GetItemText(rows, 0, 0, name, sizeof name);
+  ListView_GetItemText(rows, 0, 1, value, sizeof value);
+  CHECK(std::string(name) == "Manufacturer of input device");
+  CHECK(std::string(value) == "Cam");
+  // The last picture stays the last.
+  REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
+  std::this_thread::sleep_for(300ms);
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2");
+  SaveScreen("exif_info");
+  REQUIRE(driver.Click(GetDlgItem(info, IDC_EXIF_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(info); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
