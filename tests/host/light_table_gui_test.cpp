@@ -499,7 +499,7 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_NAME_TEXT), ""));
   REQUIRE(driver.PressKey(VK_DELETE));
   REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_COMMENT_TEXT), "harbour"));
-  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.PressKey(VK_RETURN));  // Enter searches
   REQUIRE(driver.WaitUntil(
       [&] { return lines() == std::vector<std::string>{"d.jpg\tHarbour at dawn"}; }, 10s));
   // A click on it shows where it lies, from the drive down, and its preview.
