@@ -7,6 +7,10 @@
 //   lighttable_bench folder SOURCE.jpg FOLDER COUNT [link]
 //       FOLDER gets COUNT copies of the photo (hard links with "link"), p0000.jpg ...
 //   lighttable_bench first|second FOLDER [VISIBLE]
+//   lighttable_bench step FOLDER STEPS PACE_MS
+//       the full-screen view stepping through the folder on a 1600 x 1200 screen, the user
+//       looking PACE_MS at each picture; prints milliseconds until the first picture, and
+//       the median and the longest wait for the next one
 //
 // Prints: seconds until the VISIBLE (default 48) first items were shown (by their embedded
 // previews or their thumbnails), until they had their thumbnails, until the run ended, and
@@ -25,6 +29,7 @@
 #include "lighttable/folder_file_list.h"
 #include "lighttable/thumbnail_reader.h"
 #include "lighttable/thumbnail_scaling.h"
+#include "lighttable/zoom_preview.h"
 
 namespace vq {
 namespace {
@@ -162,6 +167,38 @@ int Visit(const std::string& folder, bool first, std::size_t visible) {
   return 0;
 }
 
+int Step(const std::string& folder, int steps, int paceMilliseconds) {
+  FolderFileList list;
+  list.Build(folder, ScanFolder(folder), PlatformFolderFileChecks());
+  std::vector<ZoomImage> images;
+  for (std::size_t i = 0; i < list.Count(); ++i) images.push_back({*list.Path(i), {}});
+  if (images.empty()) return 1;
+  constexpr PixelSize kScreen{1600, 1200};
+  ZoomPreviewCache cache;
+  std::size_t current = 0;
+  const auto show = [&] {
+    const Clock::time_point start = Clock::now();
+    const ZoomRequest request{images[current].path, {}, kScreen, false};
+    const bool shown = cache.Get(request, true) != nullptr;
+    const double waited = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    cache.Want(NeighbourRequests(images, current, kScreen, false));
+    return shown ? waited : -1.0;
+  };
+  const double first = show();
+  std::vector<double> waits;
+  for (int i = 0; i < steps; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(paceMilliseconds));
+    current = NeighbourIndex(current, images.size(), true);
+    waits.push_back(show());
+  }
+  if (first < 0 || std::any_of(waits.begin(), waits.end(), [](double w) { return w < 0; })) {
+    return 1;
+  }
+  std::sort(waits.begin(), waits.end());
+  std::printf("%.1f %.1f %.1f\n", first, waits[waits.size() / 2], waits.back());
+  return 0;
+}
+
 }  // namespace
 }  // namespace vq
 
@@ -179,8 +216,11 @@ int main(int argc, char** argv) {
     return vq::Visit(argv[2], command == "first",
                      argc >= 4 ? static_cast<std::size_t>(std::atoi(argv[3])) : 48);
   }
+  if (command == "step" && argc >= 5) {
+    return vq::Step(argv[2], std::max(1, std::atoi(argv[3])), std::max(0, std::atoi(argv[4])));
+  }
   std::fprintf(stderr,
                "usage: lighttable_bench folder SOURCE FOLDER COUNT [link] | first|second FOLDER "
-               "[VISIBLE]\n");
+               "[VISIBLE] | step FOLDER STEPS PACE_MS\n");
   return 2;
 }

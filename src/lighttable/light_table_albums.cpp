@@ -78,6 +78,8 @@ void LightTableSession::OpenAlbum(const std::string& name, bool force) {
   album->Paint();
   if (albumList) albumList->SelectAlbum(name);
   if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
+  // The album's camera raw files are decoded ahead into the cache.
+  StartRawCacheBuilder(AlbumFolderOf(name));
   UpdateToolbarStates();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lighttable/exif_info_dialog.h"
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_menus.h"
@@ -18,6 +19,7 @@
 #include "lighttable/light_table_window.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/search_dialog.h"
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
@@ -73,6 +75,25 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
+    case IDC_LIGHT_TABLE_EXIF: {
+      // The selected pictures of the overview, then those of the album.
+      std::vector<std::string> paths;
+      for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+        if (grid == nullptr) continue;
+        for (int n = 1; ThumbnailItem* item = grid->SelectedItemAt(n); ++n) {
+          paths.push_back(item->Path());
+        }
+      }
+      RunExifInfoDialog(window, paths);
+      return true;
+    }
+    case IDC_LIGHT_TABLE_SEARCH: {
+      // The overview's folder; albums are not kept yet, so every tab searches there.
+      std::string folder = overview != nullptr ? overview->GetFolder() : std::string();
+      if (folder.empty()) folder = shownSourceFolder;
+      RunSearchDialog(window, folder);
+      return true;
+    }
     case IDC_LIGHT_TABLE_PREVIEW_MENU:
       return RunPreviewMenu();
     case IDC_LIGHT_TABLE_MARK:
@@ -271,6 +292,15 @@ bool LightTableSession::RunPreviewMenu() {
        LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM)},
       {0, 0, false, false},
   };
+  // The full-screen sizes, the default one named with its key.
+  const bool canShow = PreviewFeed() != nullptr;
+  const int sizes[] = {IDS_LIGHT_TABLE_FULL_SCREEN_512, IDS_LIGHT_TABLE_FULL_SCREEN_FIT,
+                       IDS_LIGHT_TABLE_FULL_SCREEN_FULL};
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back({IDM_LIGHT_TABLE_FULL_SCREEN_512 + i, sizes[i],
+                    static_cast<int>(fullScreenSize) == i + 1, canShow});
+  }
+  rows.push_back({0, 0, false, false});
   const int backgrounds[] = {IDS_LIGHT_TABLE_BACKGROUND_WHITE, IDS_LIGHT_TABLE_BACKGROUND_BLACK,
                              IDS_LIGHT_TABLE_BACKGROUND_GREY};
   for (int i = 0; i < 3; ++i) {
@@ -284,6 +314,9 @@ bool LightTableSession::RunPreviewMenu() {
   } else if (choice >= IDM_LIGHT_TABLE_BACKGROUND_WHITE &&
              choice <= IDM_LIGHT_TABLE_BACKGROUND_GREY) {
     background = static_cast<PreviewBackground>(choice - IDM_LIGHT_TABLE_BACKGROUND_WHITE + 1);
+  } else if (choice >= IDM_LIGHT_TABLE_FULL_SCREEN_512 &&
+             choice <= IDM_LIGHT_TABLE_FULL_SCREEN_FULL) {
+    ShowFullScreen(static_cast<FullScreenSize>(choice - IDM_LIGHT_TABLE_FULL_SCREEN_512 + 1));
   }
   UpdateToolbarStates();
   return false;
@@ -406,6 +439,9 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
     case LightTableNotice::EditIptc:
       (void)EditIptcOfSelection();
       return;
+    case LightTableNotice::FullScreen:
+      ShowFullScreen(fullScreenSize);
+      return;
     case LightTableNotice::Message:
       if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {
         SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, record->status.c_str());
@@ -434,13 +470,21 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // Notices of workers that are not built here: a record this process posted is freed.
+    // The album's cache progress is not shown (no album pane yet); the record is freed.
     case LightTableNotice::RawCacheStatus:
       (void)TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam);
       return;
     case LightTableNotice::RawFileCached:
-      (void)TakeLightTableRecord<RawFileCachedRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<RawFileCachedRecord>(notice, lParam)) {
+        for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+          ThumbnailItem* item = grid != nullptr ? grid->FindItemByPath(record->path) : nullptr;
+          if (item == nullptr) continue;
+          item->SetHasRawCache(1);
+          grid->DrawItem(item, nullptr);
+        }
+      }
       return;
+    // Notices of workers that are not built here: a record this process posted is freed.
     case LightTableNotice::CopyThreadEnded:
       (void)TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam);
       return;

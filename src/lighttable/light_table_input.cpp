@@ -11,6 +11,7 @@
 
 #include "core/win32_callbacks.h"
 #include "lighttable/light_table_features.h"
+#include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
@@ -122,6 +123,10 @@ bool LightTableSession::FilterMessage(MSG* message) {
     SelectNeighbourItem(key);
     return true;
   }
+  if (key == 'F' && KeyDown(VK_CONTROL) && KeyDown(VK_SHIFT)) {
+    PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(LightTableNotice::FullScreen), 0);
+    return true;
+  }
   if (key == 'I' && KeyDown(VK_CONTROL) && toolbar.information &&
       LightTableCommandBuilt(IDC_LIGHT_TABLE_EXIF)) {
     PostMessageA(window, WM_COMMAND, IDC_LIGHT_TABLE_EXIF, 0);
@@ -168,6 +173,15 @@ bool LightTableSession::DispatchContextClick(POINT point) {
     if (PtInRect(&r, point)) return overview->OnRightClick(point.x, point.y);
   }
   return false;
+}
+
+void LightTableSession::SelectItemByPath(ThumbnailGridPane* grid, const std::string& path) {
+  ThumbnailItem* item = grid != nullptr ? grid->FindItemByPath(path) : nullptr;
+  if (item == nullptr) return;
+  grid->DeselectAll();
+  item->SetSelected(true);
+  if (!ScrollItemIntoView(*grid, *item)) grid->Paint();
+  UpdateToolbarStates();
 }
 
 void LightTableSession::SelectNeighbourItem(UINT key) {

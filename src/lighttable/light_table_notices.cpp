@@ -136,4 +136,15 @@ void PostRawFileCached(const std::string& path) {
   (void)PostTo(printLayout, LightTableNotice::RawFileCached, std::move(copy));
 }
 
+RawCacheBuilderSink RawCacheNoticeSink() {
+  RawCacheBuilderSink sink;
+  sink.status = [](std::uint16_t toDo, std::uint16_t done) {
+    PostRawCacheStatus(toDo, done, std::string());
+  };
+  sink.cached = PostRawFileCached;
+  sink.progress = PostLightTableProgress;
+  sink.started = [] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE); };
+  return sink;
+}
+
 }  // namespace vq

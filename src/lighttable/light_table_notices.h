@@ -11,6 +11,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "lighttable/raw_cache_builder.h"
 #include "lighttable/thumbnail_render.h"
 
 namespace vq {
@@ -110,5 +111,8 @@ void PostLightTableMessage(const std::string& status, std::int32_t total, std::i
                            MessageKind kind = MessageKind::Progress, const std::string& text = {});
 void PostRawCacheStatus(std::uint16_t toDo, std::uint16_t done, const std::string& albumName);
 void PostRawFileCached(const std::string& path);
+// The camera-raw cache builder's reports as notices to the window (its album name empty),
+// its thread at the lowest priority.
+[[nodiscard]] RawCacheBuilderSink RawCacheNoticeSink();
 
 }  // namespace vq

@@ -19,10 +19,14 @@
 namespace vq {
 
 LightTableSession::LightTableSession(const LightTableCallbacks& callbacks)
-    : callbacks_(callbacks) {}
+    : callbacks_(callbacks), rawCacheBuilder_(RawCacheNoticeSink()) {}
 
 // The workers stop and join before the panes go (the member order says so too).
 LightTableSession::~LightTableSession() { workers_.StopThumbnailReader(); }
+
+void LightTableSession::StartRawCacheBuilder(const std::string& folder) {
+  if (!folder.empty()) rawCacheBuilder_.Start(folder, true);
+}
 
 int LightTableSession::ZoomBackground(COLORREF* custom) const {
   *custom = customColour;

@@ -23,6 +23,8 @@
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
 #include "lighttable/move_rename_dialog.h"
+#include "lighttable/raw_cache_builder.h"
+#include "lighttable/zoom_preview.h"
 
 namespace vq {
 
@@ -140,6 +142,20 @@ class LightTableSession final : public LightTablePaneHost {
   void RemoveHook();
   bool FilterMessage(MSG* message);
   void SelectNeighbourItem(UINT key);
+  // Clears the grid's selection, selects the item of the file and scrolls it into view.
+  void SelectItemByPath(ThumbnailGridPane* grid, const std::string& path);
+
+  // The full-screen view (light_table_full_screen.cpp): the grid whose selection feeds it,
+  // the view over that grid at a size, and the previews it builds ahead.
+  [[nodiscard]] ThumbnailGridPane* PreviewFeed() const;
+  void ShowFullScreen(FullScreenSize size);
+  [[nodiscard]] ZoomPreviewCache& ZoomCache();
+  // Ends the preview builder's thread, waiting for it.
+  void StopZoomPreviews() { zoomCache_.reset(); }
+
+  // The camera-raw cache builder over a folder, and its end (waiting for it).
+  void StartRawCacheBuilder(const std::string& folder);
+  void StopRawCacheBuilder() { rawCacheBuilder_.Stop(); }
 
   // Albums, the album list and the navigator (light_table_albums.cpp).
   void MakeListPanes();
@@ -231,6 +247,8 @@ class LightTableSession final : public LightTablePaneHost {
 
   LightTableCallbacks callbacks_;
   LightTableWorkers workers_;
+  std::unique_ptr<ZoomPreviewCache> zoomCache_;
+  RawCacheBuilder rawCacheBuilder_;
   ThumbnailGridPane* readerPane_ = nullptr;
   std::uint64_t readerRun_ = 0;
 };

@@ -251,6 +251,8 @@ void LightTableSession::Teardown() {
   }
   // Workers first: no result may arrive for a pane that is gone.
   workers_.StopThumbnailReader();
+  StopZoomPreviews();
+  StopRawCacheBuilder();
   SaveAlbum();
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
@@ -280,6 +282,8 @@ void DestroyLightTable() {
   LightTableSession* const s = RunningLightTable();
   if (s == nullptr) return;
   s->StopThumbnailReader(true);
+  s->StopZoomPreviews();
+  s->StopRawCacheBuilder();
   if (s->PanesMade()) {
     s->SaveLayout(kLayoutRecordType, kLightTableRecordId, std::string());
     s->SaveOverviewSelection();

@@ -5,13 +5,11 @@
 
 namespace vq {
 
-// Media import, printing, search, EXIF information, the preview pane, the
+// Media import, printing, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_PRINT:
-    case IDC_LIGHT_TABLE_SEARCH:
-    case IDC_LIGHT_TABLE_EXIF:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:

@@ -25,6 +25,17 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+JpegMarkerBlock IptcCaptionSegment(const std::string& caption) {
+  std::vector<std::uint8_t> iptc{0x1C, 2, 120, 0, static_cast<std::uint8_t>(caption.size())};
+  for (const char c : caption) iptc.push_back(static_cast<std::uint8_t>(c));
+  const std::string prefix("Photoshop 3.0");
+  std::vector<std::uint8_t> data(prefix.begin(), prefix.end());
+  data.push_back(0);
+  const std::vector<std::uint8_t> resource = PsdResource(0x0404, iptc);
+  data.insert(data.end(), resource.begin(), resource.end());
+  return {0xED, data};
+}
+
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),

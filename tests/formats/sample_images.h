@@ -87,6 +87,9 @@ struct PsdLayout {
                                                     std::span<const std::uint8_t> data,
                                                     const std::string& name = {});
 
+// A JPEG APP13 segment whose IPTC block holds only the caption (dataset 2:120).
+[[nodiscard]] JpegMarkerBlock IptcCaptionSegment(const std::string& caption);
+
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/settings_root.h"
@@ -22,6 +24,7 @@
 #include "host/resource_ids.h"
 #include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
+#include "raw/dng_fixture.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -146,6 +149,21 @@ void CheckNothingClipped(HWND table) {
   GetWindowRect(Driver::Control(table, IDC_LIGHT_TABLE_RIGHT_TOOLBAR), &right);
   CHECK(left.right < right.left);
   CHECK(left.right - left.left > 13 * 26);
+}
+
+// A Ctrl press of a new user tells that the shortcuts changed, until told not to again.
+void DismissShortcutNote(Driver& driver) {
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note =
+      driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  HWND never = Driver::ChildWithText(note, "Do not show this message again");
+  REQUIRE(never != nullptr);
+  REQUIRE(driver.Click(never));
+  REQUIRE(
+      driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
 }
 
 }  // namespace
@@ -419,4 +437,234 @@ TEST_CASE("closing the main window while the reader works ends the run and leave
   REQUIRE_MESSAGE(driver.WaitForEnd(10s), driver.Failure());
   // The host thread and every worker have gone.
   REQUIRE(driver.WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 5s));
+}
+
+TEST_CASE("the chosen picture shows full screen; the arrows step round the folder, Esc leaves") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  // "c", the last picture, is chosen.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 2 * kPitch + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return background(2) != background(0); }));
+  const COLORREF selected = background(2);
+  const auto isView = [](HWND w) {
+    return Driver::ClassName(w) == "FullScreenWindow" && IsWindowVisible(w);
+  };
+  // The pictures' pixels are twice as high as wide: "c" stands 800 high in the middle of the
+  // screen, "a" only 120, so 200 above the middle shows "c" but not "a".
+  const auto probe = [&](HWND view) {
+    RECT r{};
+    GetClientRect(view, &r);
+    return std::pair{PixelOf(view, {4, 4}), PixelOf(view, {r.right / 2, r.bottom / 2 - 200})};
+  };
+
+  DismissShortcutNote(driver);
+  // The preview menu's "fit to screen", the fifth entry after the separator is passed over.
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PREVIEW_MENU));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < 5; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  HWND view = driver.WaitForWindow(isView, 10s);
+  REQUIRE_MESSAGE(view != nullptr, driver.Failure());
+  RECT screen{};
+  GetWindowRect(view, &screen);
+  CHECK(screen.left == 0);
+  CHECK(screen.top == 0);
+  CHECK(screen.right == GetSystemMetrics(SM_CXSCREEN));
+  CHECK(screen.bottom == GetSystemMetrics(SM_CYSCREEN));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first != probe(view).second; }, 5s));
+  SaveScreen("full_screen_c");
+  const COLORREF plain = probe(view).first;
+  // Right on the last picture goes round to the first, "a".
+  REQUIRE(driver.PressKey(VK_RIGHT));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second == plain; }, 5s));
+  SaveScreen("full_screen_a");
+  // Ctrl+6 makes the background black, Ctrl+5 white.
+  REQUIRE(driver.PressKey('6', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first == RGB(0, 0, 0); }, 5s));
+  REQUIRE(driver.PressKey('5', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).first == RGB(255, 255, 255); }, 5s));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(view); }, 5s));
+  // The picture shown last is the chosen one now.
+  REQUIRE(driver.WaitUntil([&] { return background(0) == selected && background(2) != selected; }));
+
+  // Ctrl+Shift+F opens the view again at the size chosen last; Left goes round to "c".
+  REQUIRE(driver.PressKey('F', {VK_CONTROL, VK_SHIFT}));
+  view = driver.WaitForWindow(isView, 10s);
+  REQUIRE_MESSAGE(view != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second == probe(view).first; }, 5s));
+  REQUIRE(driver.PressKey(VK_LEFT));
+  REQUIRE(driver.WaitUntil([&] { return probe(view).second != probe(view).first; }, 5s));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(view); }, 5s));
+  REQUIRE(driver.WaitUntil([&] { return background(2) == selected && background(0) != selected; }));
+  SaveScreen("full_screen_left");
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the search finds pictures below the folder by name and by caption") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  std::filesystem::create_directories(folder / "Trips");
+  const vq::test::JpegMarkerBlock caption[] = {vq::test::IptcCaptionSegment("Harbour at dawn")};
+  vq::test::WriteJpeg8(folder / "Trips" / "d.jpg", 200, 100, 3, false, caption);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_SEARCH));
+  HWND search = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Search" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(search != nullptr, driver.Failure());
+  HWND results = GetDlgItem(search, IDC_SEARCH_RESULTS);
+  const auto lines = [&] {
+    std::vector<std::string> found;
+    const auto count = SendMessageA(results, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[512] = {};
+      SendMessageA(results, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      found.emplace_back(text);
+    }
+    return found;
+  };
+  // Both texts empty: every picture, those of the folder before those of "Trips".
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.WaitUntil([&] { return lines().size() == 4; }, 10s));
+  CHECK(lines() == std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg", "d.jpg\tHarbour at dawn"});
+  // By name: "ends with" "C.JPG".
+  REQUIRE(Driver::ChooseEntry(GetDlgItem(search, IDC_SEARCH_NAME_MATCH), 2));
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_NAME_TEXT), "C.JPG"));
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_START)));
+  REQUIRE(driver.WaitUntil([&] { return lines() == std::vector<std::string>{"c.jpg"}; }, 10s));
+  // By caption: "contains" "harbour", the name left empty.
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_NAME_TEXT), ""));
+  REQUIRE(driver.PressKey(VK_DELETE));
+  REQUIRE(driver.ReplaceText(GetDlgItem(search, IDC_SEARCH_COMMENT_TEXT), "harbour"));
+  REQUIRE(driver.PressKey(VK_RETURN));  // Enter searches
+  REQUIRE(driver.WaitUntil(
+      [&] { return lines() == std::vector<std::string>{"d.jpg\tHarbour at dawn"}; }, 10s));
+  // A click on it shows where it lies, from the drive down, and its preview.
+  RECT first{};
+  SendMessageA(results, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  REQUIRE(driver.ClickAt(results, {first.left + 10, (first.top + first.bottom) / 2}));
+  HWND location = GetDlgItem(search, IDC_SEARCH_RESULT_FOLDER);
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(location, LB_GETCOUNT, 0, 0) > 2; }, 5s));
+  const auto count = SendMessageA(location, LB_GETCOUNT, 0, 0);
+  char last[512] = {};
+  SendMessageA(location, LB_GETTEXT, count - 1, reinterpret_cast<LPARAM>(last));
+  CHECK(std::string(last) == std::string(static_cast<std::size_t>(count - 1) * 2, ' ') + "d.jpg");
+  CHECK(SendDlgItemMessageA(search, IDC_SEARCH_PREVIEW, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("search");
+  REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(search); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The light table's folder in the user's pictures, unless the options name another.
+std::filesystem::path LightTableRoot() {
+  char pictures[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
+  return std::filesystem::path(pictures) / "Vornaquill";
+}
+
+TEST_CASE(
+    "an album of camera raw files gets its cache entries while the window goes on answering") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  const std::filesystem::path root = LightTableRoot();
+  REQUIRE_FALSE(root.empty());
+  std::filesystem::remove_all(root / "Albums");
+  std::filesystem::remove_all(root / "Cache");
+  const std::filesystem::path shots = root / "Albums" / "Raw shots";
+  std::filesystem::create_directories(shots);
+  const std::vector<std::uint8_t> dng =
+      vq::test::WriteTestDng(vq::test::GradientLinear(1600, 1200, 16));
+  for (const char* name : {"r1.dng", "r2.dng", "r3.dng"}) vq::test::WriteBytes(shots / name, dng);
+  // The entries the builder writes.
+  const auto entries = [&] {
+    std::size_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "Cache", error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (it->is_regular_file()) ++count;
+    }
+    return count;
+  };
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  // While the builder decodes, the window answers at once.
+  for (int i = 0; i < 10 && entries() < 3; ++i) {
+    DWORD_PTR answer = 0;
+    CHECK(SendMessageTimeoutA(table, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &answer) != 0);
+    std::this_thread::sleep_for(100ms);
+  }
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return entries() == 3; }, 30s), driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  std::filesystem::remove_all(root / "Albums");
+}
+
+TEST_CASE("the EXIF information steps through the selected pictures") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  // "d" names its camera's maker in its main directory.
+  const vq::test::JpegMarkerBlock maker[] = {
+      {0xE1, {'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42,  0,   8,   0, 0, 0, 1, 0,
+              0x0F, 0x01, 2,   0,   4, 0, 0,   0,   'C', 'a', 'm', 0, 0, 0, 0, 0}}};
+  vq::test::WriteJpeg8(folder / "d.jpg", 300, 200, 3, false, maker);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  const auto background = [&](int n) {
+    return PixelOf(overview, {kFirstCellX + n * kPitch + 2, kThumbTop + 30});
+  };
+  DismissShortcutNote(driver);
+  // The window the note gave the focus back to may take a first click for its activation.
+  for (int press = 0; press < 2 && background(0) == background(1); ++press) {
+    REQUIRE(driver.ClickAt(overview, {kFirstCellX + 32, kThumbTop + 32}));
+    (void)driver.WaitUntil([&] { return background(0) != background(1); }, 3s);
+  }
+  REQUIRE(background(0) != background(1));
+  REQUIRE(
+      driver.ClickHolding(overview, {kFirstCellX + 3 * kPitch + 32, kThumbTop + 32}, {VK_CONTROL}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  SaveScreen("exif_selection");
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_EXIF));
+  HWND info = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Exif Info" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(info != nullptr, driver.Failure());
+  HWND rows = GetDlgItem(info, IDC_EXIF_ROWS);
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#1/#2");
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("a.jpg") != std::string::npos);
+  // The spin's upper arrow steps to "d", whose maker shows.
+  HWND spin = GetDlgItem(info, IDC_EXIF_SPIN);
+  RECT r{};
+  GetClientRect(spin, &r);
+  REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2"; }, 5s));
+  REQUIRE(driver.WaitUntil([&] { return ListView_GetItemCount(rows) == 1; }, 5s));
+  char name[128] = {}, value[128] = {};
+  ListView_GetItemText(rows, 0, 0, name, sizeof name);
+  ListView_GetItemText(rows, 0, 1, value, sizeof value);
+  CHECK(std::string(name) == "Manufacturer of input device");
+  CHECK(std::string(value) == "Cam");
+  // The last picture stays the last.
+  REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
+  std::this_thread::sleep_for(300ms);
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2");
+  SaveScreen("exif_info");
+  REQUIRE(driver.Click(GetDlgItem(info, IDC_EXIF_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(info); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -13,37 +13,14 @@
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
 #include "raw/dng_fixture.h"
+#include "raw/installed_raw_services.h"
 #include "raw/raw_cache_file.h"
 #include "raw/raw_file_info.h"
 
 namespace vq::test {
 namespace {
 
-constexpr std::uint64_t kPlentyFree = 1ull << 40;
 constexpr std::uint16_t kMarker = 1234;
-
-// The application's cache under a settings root of the test's own.
-struct InstalledServices {
-  SettingsRoot root;
-  InstalledServices() {
-    SetAlbumBaseFolder(root.Folder() + "Pictures");
-    RawCacheServices services;
-    services.rawImageSize = RawFileImageSize;
-    services.cameraProfileApplies = RawFileCameraProfileApplies;
-    services.maxCacheMegabytes = [] { return std::int64_t{1000}; };
-    services.volumeFreeBytes = [](const std::string&, std::uint64_t& free) {
-      free = kPlentyFree;
-      return true;
-    };
-    SetRawCacheServices(services);
-    InstallCameraRawServices();
-  }
-  ~InstalledServices() {
-    RemoveCameraRawServices();
-    SetRawCacheServices({});
-    SetAlbumBaseFolder("");
-  }
-};
 
 std::vector<std::uint16_t> FirstPlane(const std::string& path) {
   std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);

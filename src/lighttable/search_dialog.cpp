@@ -1,0 +1,241 @@
+#include "lighttable/search_dialog.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "lighttable/file_search.h"
+#include "lighttable/resource_ids.h"
+#include "lighttable/thumbnail_bitmap.h"
+#include "ui/dialog_state.h"
+#include "ui/file_dialogs.h"
+#include "ui/help_line.h"
+#include "ui/module_resources.h"
+#include "ui/tooltips.h"
+
+namespace vq {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOperatorStrings[] = {IDS_SEARCH_CONTAINS,  IDS_SEARCH_BEGINS_WITH,
+                                    IDS_SEARCH_ENDS_WITH, IDS_SEARCH_IS,
+                                    IDS_SEARCH_IS_NOT,    IDS_SEARCH_CONTAINS_NOT};
+constexpr int kIndentStep = 2;
+
+struct SearchState {
+  std::string folder;
+  std::vector<SearchHit> hits;  // in the order of list 1399
+  GdiObject<HBITMAP> preview;
+  bool searching = false;
+  bool stop = false;
+};
+
+std::string ItemText(HWND dialog, int item) {
+  char text[MAX_PATH] = {};
+  GetDlgItemTextA(dialog, item, text, sizeof text);
+  return text;
+}
+
+// The condition of a row of the dialog, when its text is not empty.
+void AddCondition(HWND dialog, int combo, int edit, SearchField field,
+                  std::vector<SearchCondition>& conditions) {
+  const LRESULT chosen = SendDlgItemMessageA(dialog, combo, CB_GETCURSEL, 0, 0);
+  const std::string text = ItemText(dialog, edit);
+  if (chosen < 0 || chosen >= static_cast<LRESULT>(std::size(kOperatorStrings)) || text.empty()) {
+    return;
+  }
+  conditions.push_back({field, static_cast<SearchOperator>(chosen + 1), text});
+}
+
+// One waiting mouse message of the dialog is handled (the Abort button among them); true
+// when the search is to stop, by that button or by Ctrl+'.'.
+bool PollAbort(HWND dialog, const SearchState& state) {
+  MSG message{};
+  for (const HWND window : {dialog, GetDlgItem(dialog, IDC_SEARCH_START)}) {
+    if (PeekMessageA(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  const bool ctrlDot =
+      (GetKeyState(VK_CONTROL) & 0x8000) != 0 && (GetKeyState(VK_OEM_PERIOD) & 0x8000) != 0;
+  return ctrlDot || state.stop;
+}
+
+std::string ListLine(const SearchHit& hit) {
+  std::string line = hit.path.filename().string();
+  if (!hit.comment.empty()) {
+    std::string comment = hit.comment;
+    std::replace_if(
+        comment.begin(), comment.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    line += '\t' + comment;
+  }
+  return line;
+}
+
+void StartSearch(HWND dialog, SearchState& state) {
+  EnableWindow(GetDlgItem(dialog, IDC_SEARCH_CLOSE), FALSE);
+  state.searching = true;
+  state.stop = false;
+  state.hits.clear();
+  const HWND results = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+  SendMessageA(results, LB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageA(dialog, IDC_SEARCH_RESULT_FOLDER, LB_RESETCONTENT, 0, 0);
+  SetDlgItemTextA(dialog, IDC_SEARCH_START, LoadModuleString(IDS_SEARCH_ABORT).c_str());
+  std::vector<SearchCondition> conditions;
+  AddCondition(dialog, IDC_SEARCH_NAME_MATCH, IDC_SEARCH_NAME_TEXT, SearchField::FileName,
+               conditions);
+  AddCondition(dialog, IDC_SEARCH_COMMENT_MATCH, IDC_SEARCH_COMMENT_TEXT, SearchField::Comment,
+               conditions);
+  SearchHooks hooks;
+  hooks.abort = [&] { return PollAbort(dialog, state); };
+  hooks.folder = [&](const fs::path& folder) {
+    SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, folder.string().c_str());
+  };
+  (void)SearchImageFiles(state.folder, conditions, hooks, [&](const SearchHit& hit) {
+    state.hits.push_back(hit);
+    SendMessageA(results, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListLine(hit).c_str()));
+    UpdateWindow(results);
+  });
+  SetDlgItemTextA(dialog, IDC_SEARCH_START, LoadModuleString(IDS_SEARCH_TITLE).c_str());
+  SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
+  state.searching = false;
+  state.stop = false;
+  EnableWindow(GetDlgItem(dialog, IDC_SEARCH_CLOSE), TRUE);
+}
+
+// The chosen file's place, from its drive down to the file, and its preview.
+void ShowResult(HWND dialog, SearchState& state) {
+  const LRESULT chosen = SendDlgItemMessageA(dialog, IDC_SEARCH_RESULTS, LB_GETCURSEL, 0, 0);
+  const HWND location = GetDlgItem(dialog, IDC_SEARCH_RESULT_FOLDER);
+  SendMessageA(location, LB_RESETCONTENT, 0, 0);
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= state.hits.size()) return;
+  const fs::path& file = state.hits[static_cast<std::size_t>(chosen)].path;
+  std::vector<std::string> steps;
+  for (fs::path p = file; !p.empty(); p = p.parent_path()) {
+    steps.push_back(p.has_filename() ? p.filename().string() : p.string());
+    if (p == p.parent_path()) break;
+  }
+  std::reverse(steps.begin(), steps.end());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string line = std::string(i * kIndentStep, ' ') + steps[i];
+    SendMessageA(location, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  const HWND picture = GetDlgItem(dialog, IDC_SEARCH_PREVIEW);
+  RECT box{};
+  GetClientRect(picture, &box);
+  ThumbnailRequest request;
+  request.path = file.string();
+  request.box = {std::max<LONG>(1, box.right - 4), std::max<LONG>(1, box.bottom - 4)};
+  request.minimum = request.box;
+  GdiObject<HBITMAP> bitmap;
+  RECT rect{};
+  RenderedThumbnail rendered;
+  if (!RenderThumbnailBitmap(request, bitmap, rect, rendered)) bitmap = {};
+  SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+  state.preview = std::move(bitmap);  // the control shows it and does not own it
+}
+
+void OnInitDialog(HWND dialog, SearchState& state) {
+  SetWindowTextA(dialog, LoadModuleString(IDS_SEARCH_TITLE).c_str());
+  AddDialogTooltips(IDD_SEARCH, dialog);
+  for (const int combo : {IDC_SEARCH_NAME_MATCH, IDC_SEARCH_COMMENT_MATCH}) {
+    for (const int text : kOperatorStrings) {
+      SendDlgItemMessageA(dialog, combo, CB_ADDSTRING, 0,
+                          reinterpret_cast<LPARAM>(LoadModuleString(text).c_str()));
+    }
+    SendDlgItemMessageA(dialog, combo, CB_SETCURSEL, 0, 0);
+  }
+  // The comment column starts half way across the list (tab stops in dialog units).
+  RECT list{};
+  GetClientRect(GetDlgItem(dialog, IDC_SEARCH_RESULTS), &list);
+  const LONG units = LOWORD(GetDialogBaseUnits());
+  int stop = units > 0 ? static_cast<int>(list.right / 2 * 4 / units) : 100;
+  SendDlgItemMessageA(dialog, IDC_SEARCH_RESULTS, LB_SETTABSTOPS, 1,
+                      reinterpret_cast<LPARAM>(&stop));
+  SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
+  SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+}
+
+void Browse(HWND dialog, SearchState& state) {
+  char chosen[MAX_PATH] = {};
+  const std::string title = LoadModuleString(IDS_SEARCH_CHOOSE_FOLDER);
+  if (!BrowseForFolder(dialog, title.c_str(), state.folder.c_str(), chosen, sizeof chosen, 0,
+                       nullptr)) {
+    return;
+  }
+  state.folder = chosen;
+  while (state.folder.size() > 3 && state.folder.back() == '\\') state.folder.pop_back();
+  SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
+}
+
+bool OnCommand(HWND dialog, SearchState& state, int command, int code) {
+  switch (command) {
+    case IDC_SEARCH_CLOSE:
+    case IDCANCEL:
+      if (state.searching) {
+        state.stop = true;  // the dialog ends once the search has stopped
+        return true;
+      }
+      EndDialog(dialog, 1);
+      return true;
+    case IDC_SEARCH_START:
+      if (state.searching) {
+        state.stop = true;
+      } else {
+        StartSearch(dialog, state);
+      }
+      return true;
+    case IDC_SEARCH_BROWSE:
+      if (!state.searching) Browse(dialog, state);
+      return true;
+    case IDC_SEARCH_RESULTS:
+      if (code == LBN_SELCHANGE) ShowResult(dialog, state);
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  SearchState* const state = DialogStateOf<SearchState>(dialog, message, lParam);
+  if (state == nullptr) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      OnInitDialog(dialog, *state);
+      return TRUE;
+    case WM_COMMAND:
+      return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_NOTIFY:
+      SupplyTooltipText(IDD_SEARCH, dialog, reinterpret_cast<NMHDR*>(lParam));
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kHelpLineTimer && GetActiveWindow() == dialog) {
+        ShowHelpUnderCursor(dialog, IDD_SEARCH, nullptr);
+      }
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(dialog, kHelpLineTimer);
+      RemoveDialogTooltips(IDD_SEARCH, dialog);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void RunSearchDialog(HWND owner, const std::string& folder) {
+  SearchState state;
+  state.folder = folder;
+  DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner,
+                  DialogProc<"SearchDialog", SearchMessage>, DialogStateParameter(state));
+}
+
+}  // namespace vq
