@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct JobAddHost {
   std::function<void(const std::vector<FrameSettings>& frames)> restoreFrames;
   std::function<void(bool enable)> enableOwnWindows;
   std::function<std::vector<std::string>(IDataObject* data)> droppedPaths;
+  // Whether dropped files name a folder or an image file that can be read.
+  std::function<bool(IDataObject* data)> droppedFilesPass;
+  // One frame's settings dragged as "QZ_ScanParameters", checked and brought into range;
+  // none when the data carries no whole record.
+  std::function<std::optional<FrameSettings>(IDataObject* data)> droppedSettings;
+  // The light-table window while it exists (it owns the questions of its own drops).
+  std::function<HWND()> lightTableWindow;
 };
 
 void SetJobAddHost(JobAddHost host);

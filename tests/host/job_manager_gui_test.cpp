@@ -20,35 +20,21 @@
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
+#include "job_window_driving.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using vq::test::IsMainWindow;
+using vq::test::OpenJobManager;
 using vq::testhost::Driver;
 
 constexpr int kFileNameBox = 1148;  // the file name of the system's save dialog
 
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-
-bool IsJobManager(HWND w) {
-  return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES) != nullptr;
-}
-
 std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
 
 // The job manager, opened by a click on the main window's button.
-HWND OpenJobManager(Driver& driver, HWND main) {
-  HWND button = Driver::Control(main, IDC_MAIN_WORKROSTER);
-  REQUIRE(button != nullptr);
-  HWND found = nullptr;
-  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
-    REQUIRE(driver.Click(button));
-    found = driver.WaitForWindow(IsJobManager, 3s);
-  }
-  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
-  return found;
-}
 
 std::filesystem::path FindJobFile(const std::filesystem::path& root, const std::string& name) {
   std::error_code error;

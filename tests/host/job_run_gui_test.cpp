@@ -19,40 +19,20 @@
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
+#include "job_window_driving.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using vq::test::Caption;
+using vq::test::IsBatchOptions;
+using vq::test::IsMainWindow;
+using vq::test::OpenJobManager;
+using vq::test::Rows;
+using vq::test::WritePicture;
 using vq::testhost::Driver;
 namespace fs = std::filesystem;
-
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-bool IsJobManager(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES); }
-bool IsBatchOptions(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_BATCH_SETTING); }
-
-std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
-LRESULT Rows(HWND jobs) { return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETCOUNT, 0, 0); }
-
-fs::path WritePicture(const fs::path& path, std::uint8_t grey) {
-  constexpr std::uint32_t kWidth = 48, kHeight = 32;
-  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3, grey);
-  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72, nullptr) ==
-          vq::Status::Ok());
-  return path;
-}
-
-HWND OpenJobManager(Driver& driver, HWND main) {
-  HWND button = Driver::Control(main, IDC_MAIN_WORKROSTER);
-  REQUIRE(button != nullptr);
-  HWND found = nullptr;
-  for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
-    REQUIRE(driver.Click(button));
-    found = driver.WaitForWindow(IsJobManager, 3s);
-  }
-  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
-  return found;
-}
 
 fs::path FindJobFile(const fs::path& root) {
   std::error_code error;
