@@ -8,4 +8,8 @@ bool MoveFileOver(const char* from, const char* to) {
   return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
+bool MoveFileNoReplace(const char* from, const char* to) {
+  return ::MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 }  // namespace vq::detail

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vq {
 
@@ -33,5 +34,24 @@ struct ImageResource {
 // from its tag byte to the end of its data; nothing when it is absent.
 [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindIptcDataset(
     std::span<const std::uint8_t> stream, std::uint8_t record, std::uint8_t dataset);
+
+// The IPTC resource holding the block: signature, id, empty name, size, data padded to even.
+[[nodiscard]] std::vector<std::uint8_t> IptcImageResource(std::span<const std::uint8_t> iptc);
+
+// Changes made on copies. A dataset is whole: tag byte, record, number, length and data.
+// The IPTC block with the dataset put in: in place of the first of the same record and
+// number, else before the first of a higher record or number, else after the last; bytes
+// after the last dataset stay behind it. Nothing when the dataset is not one whole dataset.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MergeIptcDataset(
+    std::span<const std::uint8_t> iptc, std::span<const std::uint8_t> dataset);
+// The resource block with the dataset merged into its IPTC resource, which is appended
+// when the block has none. Nothing when the block is damaged before its end or the IPTC
+// resource's data do not take the dataset.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> PutIptcIntoResourceBlock(
+    std::span<const std::uint8_t> resources, std::span<const std::uint8_t> dataset);
+// The resource block with its IPTC resource holding `iptc` instead (an empty one drops the
+// resource). Nothing when the block has no IPTC resource or is damaged before its end.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReplaceIptcResource(
+    std::span<const std::uint8_t> resources, std::span<const std::uint8_t> iptc);
 
 }  // namespace vq

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "formats/exif_metadata.h"
+#include "formats/image_resources.h"
 #include "formats/image_writer.h"
 #include "formats/jpeg_memory.h"
 #include "formats/output_file.h"
@@ -20,7 +21,6 @@ constexpr std::array<std::uint8_t, 12> kIccHeader = {'I', 'C', 'C', '_', 'P', 'R
 constexpr std::size_t kIccChunk = kMaxSegmentData - kIccHeader.size() - 2;
 constexpr std::array<std::uint8_t, 14> kPhotoshopHeader = {'P', 'h', 'o', 't', 'o', 's', 'h',
                                                            'o', 'p', ' ', '3', '.', '0', 0};
-constexpr std::uint16_t kIptcResource = 0x0404;
 
 // The compressor writes through this buffer into the aside file.
 struct FileDestination {
@@ -63,22 +63,8 @@ struct JpegJob {
 
 std::vector<std::uint8_t> IptcResourceBlock(std::span<const std::uint8_t> iptc) {
   std::vector<std::uint8_t> block(kPhotoshopHeader.begin(), kPhotoshopHeader.end());
-  const auto size = static_cast<std::uint32_t>(iptc.size());
-  const std::uint8_t head[] = {'8',
-                               'B',
-                               'I',
-                               'M',
-                               kIptcResource >> 8,
-                               kIptcResource & 0xFF,
-                               0,
-                               0,
-                               static_cast<std::uint8_t>(size >> 24),
-                               static_cast<std::uint8_t>(size >> 16),
-                               static_cast<std::uint8_t>(size >> 8),
-                               static_cast<std::uint8_t>(size)};
-  block.insert(block.end(), std::begin(head), std::end(head));
-  block.insert(block.end(), iptc.begin(), iptc.end());
-  if (iptc.size() % 2 != 0) block.push_back(0);
+  const std::vector<std::uint8_t> resource = IptcImageResource(iptc);
+  block.insert(block.end(), resource.begin(), resource.end());
   return block;
 }
 

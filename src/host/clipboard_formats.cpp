@@ -13,10 +13,6 @@ CLIPFORMAT ScanParametersFormat() {
   return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kScanParametersFormatName));
 }
 
-CLIPFORMAT MultiImageFormat() {
-  return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kMultiImageFormatName));
-}
-
 FORMATETC GlobalFormat(CLIPFORMAT format) {
   return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }

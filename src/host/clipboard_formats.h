@@ -4,15 +4,16 @@
 #include <windows.h>
 #include <objidl.h>
 
+#include "lighttable/drag_record_data.h"
+
 namespace vq {
 
 inline constexpr char kScanParametersFormatName[] = "QZ_ScanParameters";
-inline constexpr char kMultiImageFormatName[] = "QZ_MultiImage";
 
 // Registers both formats as the main window is set up; every call returns the same ids.
+// The image lists' format belongs to the light table (lighttable/drag_record_data.h).
 void RegisterClipboardFormats();
 [[nodiscard]] CLIPFORMAT ScanParametersFormat();
-[[nodiscard]] CLIPFORMAT MultiImageFormat();
 
 // A description of `format` as every format is offered and asked for here: the content,
 // index -1, global memory, no target device.

@@ -48,6 +48,11 @@ class LightTablePaneHost {
   // The magnified view of the info pane: the item at a point of its image, null for none.
   virtual void ShowInfoAtPoint(LightTablePane* /*info*/, ThumbnailItem* /*item*/, POINT /*point*/) {
   }
+  // The id under which the drag record being built names the item; the ids resolve only
+  // until DragItems returns. 0 names nothing.
+  [[nodiscard]] virtual std::uint64_t DraggedItemId(ThumbnailItem* /*item*/) { return 0; }
+  // The item goes away: a running drag's id for it resolves no more.
+  virtual void ForgetDraggedItem(const ThumbnailItem* /*item*/) {}
   // Starts an OLE drag of the record with its image; -1 when no drag took place.
   virtual int DragItems(int /*sourceKind*/, HGLOBAL /*record*/, HBITMAP /*image*/,
                         POINT /*hotSpot*/, POINT /*screenPoint*/) {

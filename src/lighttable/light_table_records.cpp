@@ -10,13 +10,6 @@ namespace vq {
 
 namespace {
 
-// The text of a field up to its terminator; none when the field holds no terminator.
-std::optional<std::string> TerminatedText(std::span<const char> field) {
-  const auto end = std::find(field.begin(), field.end(), '\0');
-  if (end == field.end()) return std::nullopt;
-  return std::string(field.begin(), end);
-}
-
 constexpr std::array<BuiltInLayout, kBuiltInLayoutCount> kBuiltIns = {{
     {true, false, PreviewMode::Off},
     {false, true, PreviewMode::Off},
@@ -68,6 +61,12 @@ PreviewBackground PreviewBackgroundOf(std::int32_t stored) {
 
 LightTableTab TabOf(std::int32_t stored) {
   return stored >= 1 && stored <= 3 ? static_cast<LightTableTab>(stored) : LightTableTab::Navigator;
+}
+
+std::optional<std::string> TerminatedText(std::span<const char> field) {
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  if (end == field.end()) return std::nullopt;
+  return std::string(field.begin(), end);
 }
 
 std::string StoredFolder(const LayoutRecord& record) {

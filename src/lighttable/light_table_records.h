@@ -103,6 +103,8 @@ Status WriteLayoutRecord(ResourceFile store, FourCC type, std::int32_t id,
 [[nodiscard]] std::string StoredFolder(const LayoutRecord& record);
 // The stored album name when it could name a folder of the albums folder, else empty.
 [[nodiscard]] std::string StoredAlbumName(const LayoutRecord& record);
+// The text of a field up to its terminator; none when the field holds no terminator.
+[[nodiscard]] std::optional<std::string> TerminatedText(std::span<const char> field);
 // Copies `text` into a field; false, the field emptied, when it does not fit whole.
 bool SetTextField(std::span<char> field, std::string_view text);
 

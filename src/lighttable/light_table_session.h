@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
@@ -25,6 +26,7 @@ class LightTablePane;
 class OverviewPane;
 class SplitterPane;
 class ThumbnailGridPane;
+class ThumbnailItem;
 
 inline constexpr int kFloatingWindowCapacity = 32;
 inline constexpr int kPresetItemHeight = 20;
@@ -64,6 +66,10 @@ class LightTableSession final : public LightTablePaneHost {
   void StopThumbnailReader(bool wait) override;
   [[nodiscard]] bool ThumbnailReaderRunning() const override;
   void UpdateToolbarStates() override;
+  [[nodiscard]] std::uint64_t DraggedItemId(ThumbnailItem* item) override;
+  void ForgetDraggedItem(const ThumbnailItem* item) override;
+  int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT hotSpot,
+                POINT screenPoint) override;
   void OpenImage(const char* path, bool quarterTurn, bool flipHorizontal,
                  bool flipVertical) override;
   bool UpdateCursor(POINT point) override;
@@ -160,6 +166,8 @@ class LightTableSession final : public LightTablePaneHost {
   std::vector<PresetEntry> presets;
   UniqueHook hook;
   ComPtr<IDropTarget> dropTarget;  // kept locked for the window's life
+  // The items that the item entries of the running drag name.
+  DragItemRegistry<ThumbnailItem> draggedItems;
 
  private:
   bool MakePanes();

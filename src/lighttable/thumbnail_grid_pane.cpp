@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
@@ -706,25 +708,23 @@ int ThumbnailGridPane::StartDrag(int sourceKind, ThumbnailItem* item, bool itemO
     }
   }
 
-  const SIZE_T size = sizeof(DragRecordHead) + dragged.size() * sizeof(DragRecordEntry);
-  UniqueGlobal record(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
-  if (!record) return -1;
   RECT pane{};
   GetPaneRect(&pane);
   const POINT at{x - pane.left + GetScrollPosition(false), y - pane.top + GetScrollPosition(true)};
+  std::vector<DraggedEntry> entries(dragged.size());
+  for (std::size_t n = 0; n < dragged.size(); ++n) {
+    entries[n].kind = kDragEntryItem;
+    entries[n].offsetX = at.x - dragged[n]->CellRect().left;
+    entries[n].offsetY = at.y - dragged[n]->CellRect().top;
+    entries[n].itemId = Host()->DraggedItemId(dragged[n]);
+  }
+  const auto encoded = EncodeDragRecord(entries);
+  UniqueGlobal record(GlobalAlloc(GMEM_MOVEABLE, encoded ? encoded->size() : 0));
+  if (!record || !encoded) return Host()->DragItems(sourceKind, nullptr, nullptr, {}, {});
   {
     const UniqueGlobalLock locked = LockGlobal(record.Get());
-    auto* bytes = static_cast<std::uint8_t*>(locked.Get().bytes);
-    if (bytes == nullptr) return -1;
-    auto* head = reinterpret_cast<DragRecordHead*>(bytes);
-    head->count = static_cast<std::int32_t>(dragged.size());
-    auto* entries = reinterpret_cast<DragRecordEntry*>(bytes + sizeof(DragRecordHead));
-    for (std::size_t n = 0; n < dragged.size(); ++n) {
-      entries[n].kind = 3;
-      entries[n].offsetX = at.x - dragged[n]->CellRect().left;
-      entries[n].offsetY = at.y - dragged[n]->CellRect().top;
-      entries[n].item = static_cast<std::uint32_t>(IndexOfItem(dragged[n]));
-    }
+    if (!locked) return Host()->DragItems(sourceKind, nullptr, nullptr, {}, {});
+    std::memcpy(locked.Get().bytes, encoded->data(), encoded->size());
   }
   POINT screen{x, y};
   ClientToScreen(GetDialogWindow(), &screen);

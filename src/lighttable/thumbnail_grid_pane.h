@@ -40,21 +40,6 @@ enum RectRelation : std::uint32_t {
   kCornerInside = 0xF000,
 };
 
-// The OLE drag record: a head, then one entry per dragged item.
-struct DragRecordHead {
-  std::int32_t count;
-  std::int32_t reserved[2];
-};
-struct DragRecordEntry {
-  std::int32_t kind;     // 3: a light-table item
-  std::int32_t offsetX;  // the pointer's offset from the cell's left
-  std::int32_t offsetY;  // and from its top
-  std::uint32_t item;    // the item's index in its pane, counted from 1
-  std::uint8_t reserved[252];
-};
-static_assert(sizeof(DragRecordHead) == 12);
-static_assert(sizeof(DragRecordEntry) == 268);
-
 class ThumbnailGridPane : public LightTablePane {
  public:
   ThumbnailGridPane(HWND dialog, int controlId, WNDPROC windowProc);

@@ -154,7 +154,10 @@ ThumbnailItem::ThumbnailItem(HWND dialog, int controlId, ThumbnailGridPane* owne
       owner_(owner),
       profile_(std::make_unique<ColorProfileRef>()) {}
 
-ThumbnailItem::~ThumbnailItem() = default;
+ThumbnailItem::~ThumbnailItem() {
+  // A drag's item entry that names this item must not outlive it.
+  if (owner_ != nullptr && owner_->Host() != nullptr) owner_->Host()->ForgetDraggedItem(this);
+}
 
 std::unique_ptr<ThumbnailItem> ThumbnailItem::Clone(HWND dialog, int controlId,
                                                     ThumbnailGridPane* owner) const {
