@@ -5,14 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "core/app_folders.h"
 #include "formats/image_file_types.h"
 #include "jobs/batch_options_dialog.h"
 #include "jobs/job_add_host.h"
 #include "jobs/job_commands.h"
 #include "jobs/job_entry_adding.h"
 #include "jobs/job_entry_host.h"
+#include "jobs/job_run.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
+#include "lighttable/drag_record_data.h"
+#include "lighttable/light_table_session.h"
+#include "lighttable/thumbnail_grid_pane.h"
+#include "lighttable/thumbnail_item.h"
 
 namespace vq {
 namespace {
@@ -20,15 +26,48 @@ namespace {
 // A dropped name longer than this is no file of ours.
 constexpr std::size_t kLongestDroppedPath = 260;
 
-enum class DropKind { None, ScanParameters, Files };
+enum class DropKind { None, ScanParameters, Files, LightTableImages };
 
-// What the data is, in the order the list prefers: a frame's settings before files.
+// What the data is, in the order the list prefers: a frame's settings, then files, then the
+// light table's own record.
 DropKind KindOf(IDataObject* data) {
   const JobAddHost& host = JobAddHostOf();
   if (data == nullptr) return DropKind::None;
   if (host.droppedSettings && host.droppedSettings(data)) return DropKind::ScanParameters;
   if (host.droppedFilesPass && host.droppedFilesPass(data)) return DropKind::Files;
+  if (const auto record = ReadDragRecord(data); record && !record->empty())
+    return DropKind::LightTableImages;
   return DropKind::None;
+}
+
+// A picture of the light table with the turn and flips it shows it with.
+struct OrientedImage {
+  std::string path;
+  bool quarterTurn = false;
+  bool flipHorizontal = false;
+  bool flipVertical = false;
+};
+
+OrientedImage ImageOfItem(const ThumbnailItem& item) {
+  OrientedImage image;
+  image.path = item.Path();
+  item.GetPendingOrientation(&image.quarterTurn, &image.flipHorizontal, &image.flipVertical);
+  return image;
+}
+
+// The pictures of the album the light table has chosen, when `folder` is that album's.
+std::optional<std::vector<OrientedImage>> ChosenAlbumImages(const std::string& folder) {
+  const LightTableSession* const table = RunningLightTable();
+  std::string albums;
+  if (table == nullptr || table->currentAlbum.empty() || !table->album ||
+      !MakeAlbumsFolder(albums) || !IsSameFile(albums + table->currentAlbum, folder))
+    return std::nullopt;
+  std::vector<OrientedImage> images;
+  for (const ThumbnailItem* item = table->album->GetFirstItem(); item != nullptr;
+       item = item->GetNextItem()) {
+    if (!item->Path().empty()) images.push_back(ImageOfItem(*item));
+  }
+  return images;
 }
 
 bool InList(const JobManagerSession& session, POINTL point) {
@@ -48,6 +87,7 @@ bool MayTake(const JobManagerSession* session, DropKind kind) {
       return session->job && host.currentFrames && !host.currentFrames().empty();
     }
     case DropKind::Files:
+    case DropKind::LightTableImages:
       return true;
     case DropKind::None:
       break;
@@ -60,16 +100,45 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The image files a drop names, in order: a folder only when it is the one thing dropped.
-std::vector<std::string> DroppedImageFiles(const std::vector<std::string>& paths) {
+// The pictures of a folder: the chosen album's as the light table shows them, else the
+// image files in it (not in its sub-folders).
+std::vector<OrientedImage> FolderImages(const std::string& folder) {
+  if (std::optional<std::vector<OrientedImage>> album = ChosenAlbumImages(folder)) return *album;
+  std::vector<OrientedImage> images;
+  for (std::string& file : ImageFilesInFolder(folder)) images.push_back({std::move(file)});
+  return images;
+}
+
+// The pictures a drop names, in order: a folder only when it is the one thing dropped.
+std::vector<OrientedImage> DroppedImages(const std::vector<std::string>& paths) {
   if (paths.size() == 1 && paths.front().size() <= kLongestDroppedPath && IsFolder(paths.front()))
-    return ImageFilesInFolder(paths.front());
-  std::vector<std::string> files;
+    return FolderImages(paths.front());
+  std::vector<OrientedImage> images;
   for (const std::string& path : paths) {
     if (path.size() <= kLongestDroppedPath && !IsFolder(path) && IsSupportedImageFile(path))
-      files.push_back(path);
+      images.push_back({path});
   }
-  return files;
+  return images;
+}
+
+// The record's pictures in order: paths as dropped files (a folder only when it is the one
+// entry), the light table's items of the running drag by their ids. An id of no live item
+// and entries of other kinds name nothing.
+std::vector<OrientedImage> RecordImages(const std::vector<DraggedEntry>& record) {
+  std::vector<OrientedImage> images;
+  for (const DraggedEntry& entry : record) {
+    if (entry.kind == kDragEntryPath) {
+      const std::vector<std::string> paths = {entry.path};
+      if (record.size() == 1 || !IsFolder(entry.path)) {
+        for (OrientedImage& image : DroppedImages(paths)) images.push_back(std::move(image));
+      }
+    } else if (entry.kind == kDragEntryItem) {
+      if (const ThumbnailItem* item = ResolveDraggedItem(entry.itemId)) {
+        images.push_back(ImageOfItem(*item));
+      }
+    }
+  }
+  return images;
 }
 
 // Appends an entry, making a job first when none is open.
@@ -103,12 +172,17 @@ bool DropScanParameters(JobManagerSession& session, IDataObject* data) {
   return true;
 }
 
-bool AddImageFiles(JobManagerSession& session, const BatchOptions& options,
-                   const std::vector<std::string>& files) {
+// Entries of the pictures, each turned and flipped as the light table showed it.
+bool AddImages(JobManagerSession& session, const BatchOptions& options,
+               const std::vector<OrientedImage>& images) {
   StopThumbnailThread(session);
   bool added = false;
-  for (const std::string& file : files) {
-    added = Append(session, MakeImageFileEntry(options, file)) || added;
+  for (const OrientedImage& image : images) {
+    BatchOptions oriented = options;
+    oriented.settings.flipHorizontal = image.flipHorizontal ? 1 : 0;
+    oriented.settings.flipVertical = image.flipVertical ? 1 : 0;
+    oriented.settings.quarterTurns = image.quarterTurn ? 1 : 0;
+    added = Append(session, MakeImageFileEntry(oriented, image.path)) || added;
   }
   SyncJobEntryList(session);
   ScrollJobListToEnd(session);
@@ -118,12 +192,27 @@ bool AddImageFiles(JobManagerSession& session, const BatchOptions& options,
 bool DropFiles(JobManagerSession& session, IDataObject* data) {
   const JobAddHost& host = JobAddHostOf();
   if (!host.droppedPaths) return false;
-  const std::vector<std::string> files = DroppedImageFiles(host.droppedPaths(data));
-  if (files.empty()) return false;  // two folders, or nothing readable: nothing to ask
+  const std::vector<OrientedImage> images = DroppedImages(host.droppedPaths(data));
+  if (images.empty()) return false;  // two folders, or nothing readable: nothing to ask
   SetForegroundWindow(session.window);
   BatchOptions options;
   if (!RunBatchOptionsDialog(session.window, BatchOptionsCaller::Drop, options)) return false;
-  return AddImageFiles(session, options, files);
+  return AddImages(session, options, images);
+}
+
+// The light table's record; its questions belong to the light table's window.
+bool DropLightTableImages(JobManagerSession& session, IDataObject* data) {
+  const std::optional<std::vector<DraggedEntry>> record = ReadDragRecord(data);
+  if (!record) return false;
+  const std::vector<OrientedImage> images = RecordImages(*record);
+  if (images.empty()) return false;
+  const JobAddHost& host = JobAddHostOf();
+  const HWND table = host.lightTableWindow ? host.lightTableWindow() : nullptr;
+  BatchOptions options;
+  if (!RunBatchOptionsDialog(table != nullptr ? table : session.window, BatchOptionsCaller::Drop,
+                             options))
+    return false;
+  return AddImages(session, options, images);
 }
 
 }  // namespace
@@ -144,6 +233,8 @@ bool DropOnJobList(IDataObject* data, POINTL point) {
       return DropScanParameters(*session, data);
     case DropKind::Files:
       return DropFiles(*session, data);
+    case DropKind::LightTableImages:
+      return DropLightTableImages(*session, data);
     case DropKind::None:
       break;
   }

@@ -26,6 +26,7 @@
 #include "host/resource_ids.h"
 #include "jobs/job_file.h"
 #include "jobs/resource_ids.h"
+#include "lighttable/drag_record_data.h"
 #include "testhost/driver.h"
 #include "job_window_driving.h"
 #include "ui/resource_ids.h"
@@ -103,6 +104,27 @@ std::vector<std::uint8_t> FileDropBytes(const std::vector<fs::path>& files) {
   return bytes;
 }
 
+// The light table's drag record, laid out by hand: a count, two zero words, 268-byte
+// entries of a kind, two offsets and 256 bytes.
+struct RecordEntry {
+  std::int32_t kind;
+  std::string path;        // kind 2
+  std::uint64_t item = 0;  // kind 3
+};
+std::vector<std::uint8_t> MultiImageBytes(const std::vector<RecordEntry>& entries,
+                                          std::int32_t count) {
+  std::vector<std::uint8_t> bytes(12 + entries.size() * 268, 0);
+  std::memcpy(bytes.data(), &count, 4);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::uint8_t* entry = bytes.data() + 12 + i * 268;
+    std::memcpy(entry, &entries[i].kind, 4);
+    std::memcpy(entry + 12, entries[i].path.data(),
+                std::min<std::size_t>(entries[i].path.size(), 255));
+    if (entries[i].kind == 3) std::memcpy(entry + 12, &entries[i].item, 8);
+  }
+  return bytes;
+}
+
 vq::FrameSettings NamedFrame(const char* name) {
   vq::FrameSettings frame{};
   frame.version = vq::kFrameSettingsVersion;
@@ -169,7 +191,7 @@ std::vector<std::string> SavedEntryNames(Driver& driver, HWND jobs) {
 
 }  // namespace
 
-TEST_CASE("job list drops: files, one folder, a frame's settings; Cancel adds nothing") {
+TEST_CASE("job list drops: files, a folder, a frame's settings, records; Cancel adds nothing") {
   REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
   vq::RegisterClipboardFormats();
   Driver driver;
@@ -217,8 +239,21 @@ TEST_CASE("job list drops: files, one folder, a frame's settings; Cancel adds no
   const vq::ComPtr<IDataObject> stale(vq::CreateFrameDataObject(old));
   CHECK(Drop(driver, jobs, stale.Get(), 0) == DROPEFFECT_NONE);
 
+  // The light table's record from elsewhere: its paths are taken, item ids that no drag of
+  // this light table handed out name nothing, and a record shorter than its count is refused.
+  const CLIPFORMAT record = vq::MultiImageFormat();
+  const Dragged light(record, MultiImageBytes({{3, "", 0x100000001ull},
+                                               {2, (in / "folder" / "d.tif").string()},
+                                               {7, (in / "a.tif").string()}},
+                                              3));
+  (void)Drop(driver, jobs, light.Get(), IDOK);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 6; }), driver.Failure());
+  const Dragged damaged(record, MultiImageBytes({{2, a.string()}}, 5));
+  CHECK(Drop(driver, jobs, damaged.Get(), 0) == DROPEFFECT_NONE);
+  CHECK(Rows(jobs) == 6);
+
   CHECK(SavedEntryNames(driver, jobs) ==
-        std::vector<std::string>{"a.tif", "b.tif", "c.tif", "d.tif", "Sky"});
+        std::vector<std::string>{"a.tif", "b.tif", "c.tif", "d.tif", "Sky", "Copy of  d.tif"});
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
