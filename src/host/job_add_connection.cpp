@@ -63,6 +63,16 @@ void ConnectJobAdding() {
     return DroppedFrameSettings(data, CurrentSanitizeContext());
   };
   host.lightTableWindow = [] { return PluginState().lightTableWindow; };
+  // The source is always an image file: it keeps its own resolution, has frames to find and
+  // may be a negative, and its dust is removed in software; it has no exposure or focus
+  // hardware and is read in one pass.
+  host.deviceOffers = [] {
+    JobDeviceOffers offers;
+    offers.automaticExposure = false;
+    offers.focus = false;
+    offers.multipleScans = false;
+    return offers;
+  };
   SetJobAddHost(std::move(host));
 }
 

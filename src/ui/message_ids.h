@@ -89,3 +89,5 @@
 #define IDS_SCREEN_LPCM 653    // per centimetre
 // The first item of a settings list that takes the current frame's own settings.
 #define IDS_FRAME_SET_CURRENT 741
+// The label of the frame's colour mode, also the job copy's first choice.
+#define IDS_IMAGE_MODE_LABEL 81  // "Image Mode:"

@@ -141,6 +141,7 @@ void AnswerOptions(Driver& driver, int button) {
   HWND options = driver.WaitForWindow(IsBatchOptions, 10s);
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Vornaquill Defaults");
+  vq::test::HoldForLook();
   REQUIRE(driver.Click(GetDlgItem(options, button)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
 }

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +25,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using vq::test::HoldForLook;
 using vq::test::IsMainWindow;
 using vq::test::OpenJobManager;
 using vq::testhost::Driver;
@@ -96,11 +96,6 @@ bool ClickList(Driver& driver, HWND jobs) {
     Sleep(300);
   }
   return false;
-}
-
-// Keeps the window up for a look from outside when the run asks for it.
-void HoldForLook() {
-  if (const char* hold = std::getenv("VQ_GUI_HOLD_MS")) Sleep(static_cast<DWORD>(std::atoi(hold)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ inline HWND OpenJobManager(testhost::Driver& driver, HWND main) {
   }
   REQUIRE_MESSAGE(found != nullptr, driver.Failure());
   return found;
+}
+
+// Keeps a window up for a look from outside when the run asks for it.
+inline void HoldForLook() {
+  if (const char* hold = std::getenv("VQ_GUI_HOLD_MS")) Sleep(static_cast<DWORD>(std::atoi(hold)));
 }
 
 }  // namespace vq::test
