@@ -253,6 +253,25 @@ TEST_CASE("job list drops: files, a folder, a frame's settings, records; Cancel 
   CHECK(Drop(driver, jobs, damaged.Get(), 0) == DROPEFFECT_NONE);
   CHECK(Rows(jobs) == 6);
 
+  // The bitmap buttons act on the press: Delete with nothing selected does nothing, and
+  // Select all acts though the button is let go elsewhere.
+  const auto selected = [&] {
+    return SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_GETSELCOUNT, 0, 0);
+  };
+  SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, FALSE, -1);
+  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_DELETE)));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(Rows(jobs) == 6);
+  HWND selectAll = GetDlgItem(jobs, IDC_JOBS_SELECT_ALL);
+  RECT button{};
+  GetClientRect(selectAll, &button);
+  RECT away{};
+  GetWindowRect(GetDlgItem(jobs, IDC_JOBS_FOLDER), &away);
+  POINT off{away.left + 5, away.top + 5};
+  ScreenToClient(selectAll, &off);
+  REQUIRE(driver.Drag(selectAll, {button.right / 2, button.bottom / 2}, off, 100ms));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return selected() == 6; }), driver.Failure());
+
   CHECK(SavedEntryNames(driver, jobs) ==
         std::vector<std::string>{"a.tif", "b.tif", "c.tif", "d.tif", "Sky", "Copy of  d.tif"});
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
