@@ -165,7 +165,8 @@ struct Dragged {
   vq::ComPtr<IDataObject> object;
 };
 
-std::vector<std::string> SavedEntryNames(Driver& driver, HWND jobs) {
+// The job as saved: the first save asks for its name, which is taken as offered.
+vq::JobFileContents SavedJob(Driver& driver, HWND jobs) {
   REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
   HWND prompt = driver.WaitForWindow(
       [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
@@ -182,12 +183,16 @@ std::vector<std::string> SavedEntryNames(Driver& driver, HWND jobs) {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     vq::Result<vq::JobFileContents> read = vq::ParseJobFile(bytes, vq::EntryReadContext{});
     REQUIRE(read);
-    std::vector<std::string> names;
-    for (const auto& entry : read->entries) names.push_back(entry->GetFrameName());
-    return names;
+    return std::move(*read);
   }
   FAIL("no job file");
   return {};
+}
+
+std::vector<std::string> EntryNames(const vq::JobFileContents& job) {
+  std::vector<std::string> names;
+  for (const auto& entry : job.entries) names.push_back(entry->GetFrameName());
+  return names;
 }
 
 }  // namespace
@@ -272,7 +277,7 @@ TEST_CASE("job list drops: files, a folder, a frame's settings, records; Cancel 
   REQUIRE(driver.Drag(selectAll, {button.right / 2, button.bottom / 2}, off, 100ms));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return selected() == 6; }), driver.Failure());
 
-  CHECK(SavedEntryNames(driver, jobs) ==
+  CHECK(EntryNames(SavedJob(driver, jobs)) ==
         std::vector<std::string>{"a.tif", "b.tif", "c.tif", "d.tif", "Sky", "Copy of  d.tif"});
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.Command(main, IDCANCEL));
