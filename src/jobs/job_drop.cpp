@@ -40,9 +40,10 @@ DropKind KindOf(IDataObject* data) {
   return DropKind::None;
 }
 
-// A picture of the light table with the turn and flips it shows it with.
+// A picture to add; one of the light table with the turn and flips it shows it with.
 struct OrientedImage {
   std::string path;
+  bool shownTurned = false;  // the light table's: its orientation replaces the setting's
   bool quarterTurn = false;
   bool flipHorizontal = false;
   bool flipVertical = false;
@@ -51,6 +52,7 @@ struct OrientedImage {
 OrientedImage ImageOfItem(const ThumbnailItem& item) {
   OrientedImage image;
   image.path = item.Path();
+  image.shownTurned = true;
   item.GetPendingOrientation(&image.quarterTurn, &image.flipHorizontal, &image.flipVertical);
   return image;
 }
@@ -172,16 +174,18 @@ bool DropScanParameters(JobManagerSession& session, IDataObject* data) {
   return true;
 }
 
-// Entries of the pictures, each turned and flipped as the light table showed it.
+// Entries of the pictures; the light table's turned and flipped as it showed them.
 bool AddImages(JobManagerSession& session, const BatchOptions& options,
                const std::vector<OrientedImage>& images) {
   StopThumbnailThread(session);
   bool added = false;
   for (const OrientedImage& image : images) {
     BatchOptions oriented = options;
-    oriented.settings.flipHorizontal = image.flipHorizontal ? 1 : 0;
-    oriented.settings.flipVertical = image.flipVertical ? 1 : 0;
-    oriented.settings.quarterTurns = image.quarterTurn ? 1 : 0;
+    if (image.shownTurned) {
+      oriented.settings.flipHorizontal = image.flipHorizontal ? 1 : 0;
+      oriented.settings.flipVertical = image.flipVertical ? 1 : 0;
+      oriented.settings.quarterTurns = image.quarterTurn ? 1 : 0;
+    }
     added = Append(session, MakeImageFileEntry(oriented, image.path)) || added;
   }
   SyncJobEntryList(session);
