@@ -755,6 +755,13 @@ void ShowResolutionAndScreenFields() {
     WriteFields(page, *frame, PageField::Screen | PageField::Resolution, 0);
 }
 
+bool ConfirmFieldEdits() {
+  const ScanControlWindow* const window = RunningScanWindow();
+  if (window == nullptr || !window->pending.Pending()) return true;
+  CommitPendingCorrection(window->framePage);
+  return false;
+}
+
 void CommitPendingCorrection(HWND page) {
   ScanControlWindow* const window = RunningScanWindow();
   if (window == nullptr) {

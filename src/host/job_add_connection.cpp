@@ -8,6 +8,7 @@
 #include "host/plugin_state_block.h"
 #include "host/image_type_names.h"
 #include "host/scan_window_options.h"
+#include "host/scan_window_view.h"
 #include "jobs/job_add_host.h"
 #include "lighttable/light_table_window.h"
 #include "pipeline/frame_init.h"
@@ -55,6 +56,7 @@ void ConnectJobAdding() {
     g->frames.FreeFrameList();
     for (const FrameSettings& frame : frames) g->frames.AppendFrameCopy(frame);
     PluginState().settings.currentSettings = frames.front();
+    RefreshScanWindow();
   };
   host.enableOwnWindows = [](bool enable) { EnableOwnWindows(enable); };
   host.droppedPaths = [](IDataObject* data) { return DroppedFilePaths(data); };

@@ -5,6 +5,7 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/prescan_frame_finding.h"
+#include "host/scan_window_view.h"
 #include "host/source_entry_selection.h"
 #include "jobs/job_entry_host.h"
 #include "pipeline/current_source.h"
@@ -61,11 +62,13 @@ void ConnectJobEntries() {
       g->frames.FreeFrameList();
       g->frames.AppendFrameCopy(settings);
     }
+    RefreshScanWindow();
   };
   // Image files have no holder positions: only the material follows the entry.
   host.setMaterial = [](bool transparency, bool, std::int16_t) {
     PluginState().transparencyMode = transparency ? 1 : 0;
   };
+  host.transparency = [] { return PluginState().transparencyMode != 0; };
   SetJobEntryHost(std::move(host));
 }
 

@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "host/device_entry.h"
+#include "host/main_window_state.h"
+#include "host/scan_window_options.h"
+#include "host/scan_window_state.h"
 #include "host/drop_targets.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
@@ -15,6 +18,9 @@
 #include "jobs/job_manager.h"
 #include "jobs/job_manager_host.h"
 #include "jobs/job_output_choice.h"
+#include "pipeline/chain_services.h"
+#include "pipeline/processing_run.h"
+#include "ui/units.h"
 
 namespace vq {
 namespace {
@@ -67,6 +73,23 @@ void ConnectJobManager() {
   host.createDropTarget = CreateJobDropTarget;
   host.mainAccelerators = [] { return PluginState().mainAccelerators; };
   host.toolAccelerators = [] { return PluginState().toolAccelerators; };
+  host.rowUnits = [] {
+    const OptionsRecord& options = ScanOptions();
+    return JobRowUnits{static_cast<LengthUnit>(ClampUnitIndex(options.General_Measure_Units)),
+                       ResolutionUnitOf(options)};
+  };
+  host.thumbnailCorrection = [] {
+    FrameAreaCorrection correction;
+    const PreviewContext* preview = RunningPreview();
+    if (preview != nullptr && preview->env.source != nullptr && preview->env.options != nullptr) {
+      correction.tone = ContextForSource(*preview->env.source, *preview->env.options,
+                                         preview->env.mode.transparency, true)
+                            .tone;
+    }
+    correction.grey = ChainGreyFromRgb8;
+    return correction;
+  };
+  host.confirmFieldEdits = ConfirmFieldEdits;
   SetJobManagerHost(std::move(host));
 }
 

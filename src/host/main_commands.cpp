@@ -372,7 +372,12 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDM_ACCEL_CLOSE:
     case IDM_ACCEL_QUIT:
     case IDM_ACCEL_EXIT:
-      EndRun(window, true);
+      // While a job entry is edited, closing ends the editing and the window stays.
+      if (IsEditingJob()) {
+        FinishJobEntryEditFromMain();
+      } else {
+        EndRun(window, true);
+      }
       return TRUE;
     case IDC_MAIN_WORKROSTER:
       if (IsWorkrosterOpen()) {
@@ -382,6 +387,11 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_SCAN:
+      // While a job entry is edited, Scan stores the settings into it.
+      if (IsEditingJob()) {
+        StoreEditedJobEntry();
+        return TRUE;
+      }
       // A modified job is offered for saving first; Cancel keeps the run. No frame may
       // make an output that files or the host cannot hold.
       if (!ConfirmJobSaved() || !CheckScanOutputSizes(window)) return TRUE;

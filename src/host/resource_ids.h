@@ -309,13 +309,6 @@
 #define IDD_GENERAL_PAGE 368
 #define IDD_FRAME_PAGE 1547
 
-// Units of the Frame page (pica, point and pixel are the options' strings).
-#define IDS_LENGTH_INCH 650
-#define IDS_LENGTH_CM 651
-#define IDS_RESOLUTION_DPI 654
-#define IDS_RESOLUTION_DPCM 655
-#define IDS_UNTITLED_FRAME 711
-
 // Icons of the Frame page.
 #define IDB_SCALES_LINKED 227
 #define IDB_SCALES_FREE 245

@@ -114,5 +114,8 @@ void InitFrameTabCombos(HWND page);
 void RefreshFramePage(HWND page);
 void RefreshGeneralPage(HWND page);
 void CommitPendingCorrection(HWND page);
+// False while a field of the Frame page holds a value still to be corrected: the page shows
+// the corrected value, the field takes the focus again and a beep sounds.
+[[nodiscard]] bool ConfirmFieldEdits();
 
 }  // namespace vq

@@ -34,6 +34,8 @@ struct JobEntryHost {
   // The material (transparency or reflective print) and the holder position the caches and
   // profiles follow.
   std::function<void(bool transparency, bool multiPosition, std::int16_t position)> setMaterial;
+  // Whether the material is a transparency now; unset: reflective.
+  std::function<bool()> transparency;
 };
 
 void SetJobEntryHost(JobEntryHost host);

@@ -36,6 +36,8 @@ struct JobManagerSession {
   HWND multiJobDialog = nullptr;      // while Multi Job runs: its keys, and no second one
   // What the main window held before an entry was opened for editing; none while not editing.
   std::shared_ptr<struct JobEntryEditing> entryEditing;
+  // The thread that reads the entries' thumbnails, and what it was given; none while idle.
+  std::shared_ptr<struct JobThumbnailThread> thumbnails;
 };
 
 // The session, or null before the plug-in made it.

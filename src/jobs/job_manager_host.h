@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "jobs/job_entry.h"
+#include "jobs/job_entry_row.h"
 #include "jobs/job_file.h"
+#include "pipeline/frame_display_correction.h"
 
 namespace vq {
 
@@ -36,6 +38,16 @@ struct JobManagerHost {
   std::function<IDropTarget*(HWND window)> createDropTarget;
   // What reading a job's entries takes from the running application.
   std::function<EntryReadContext()> readContext;
+  // The units the rows show sizes in; unset: inches.
+  std::function<JobRowUnits()> rowUnits;
+  // Whether the named printer profile is an RGB profile; unset: every profile counts as one.
+  std::function<bool(const std::string& name)> printerProfileIsRgb;
+  // The application's part of the corrections the thumbnails are shown with (working
+  // gamma, colour transforms); unset: the entries' own settings only.
+  std::function<FrameAreaCorrection()> thumbnailCorrection;
+  // False, with the field shown again, while a field of the main window holds a value still
+  // to be confirmed; unset: there is none.
+  std::function<bool()> confirmFieldEdits;
 };
 
 void SetJobManagerHost(JobManagerHost host);

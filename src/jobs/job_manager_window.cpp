@@ -19,10 +19,12 @@
 #include "jobs/job_clipboard.h"
 #include "jobs/job_commands.h"
 #include "jobs/job_editing.h"
+#include "jobs/job_entry_row_drawing.h"
 #include "jobs/job_format_options.h"
 #include "jobs/job_manager.h"
 #include "jobs/job_manager_host.h"
 #include "jobs/job_output_choice.h"
+#include "jobs/job_thumbnail_thread.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -41,6 +43,7 @@ struct JobManagerWindowParts {
   UniqueHook hook;
   ComPtr<IDropTarget> dropTarget;
   HWND dropWindow = nullptr;
+  JobRowResources rows;
 };
 
 JobManagerSession::JobManagerSession() = default;
@@ -49,8 +52,6 @@ JobManagerSession::~JobManagerSession() = default;
 namespace {
 
 constexpr int kEntryRowHeight = 62;
-constexpr int kThumbnailOrigin = 6;
-constexpr int kTextLeft = 74;
 
 JobManagerHost& InstalledHost() {
   static JobManagerHost host;
@@ -99,106 +100,6 @@ std::string LoadedText(int id) {
   char text[kItemTextCapacity] = {};
   LoadStringA(ModuleInstance(), static_cast<UINT>(id), text, sizeof text);
   return text;
-}
-
-// The text of the entry's filter.
-int FilterTextId(FilterType filter) {
-  switch (filter) {
-    case FilterType::None:
-      return IDS_JOBS_FILTER_NONE;
-    case FilterType::UnsharpMask:
-      return IDS_JOBS_FILTER_UNSHARP_MASK;
-    case FilterType::Descreen:
-      return IDS_JOBS_FILTER_DESCREEN;
-    case FilterType::DescreenAndSharpen:
-      return IDS_JOBS_FILTER_DESCREEN_SHARPEN;
-    case FilterType::AutoSharpenMinus1:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS;
-    case FilterType::AutoSharpen:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN;
-    case FilterType::AutoSharpenPlus1:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE;
-    case FilterType::AdaptiveFilter:
-    case FilterType::AdaptiveFilterVariant:
-      return IDS_JOBS_FILTER_ADAPTIVE;
-    case FilterType::AutoSharpenMinus2:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS_1;
-    case FilterType::AutoSharpenMinus3:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_LESS_2;
-    case FilterType::AutoSharpenPlus2:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE_1;
-    case FilterType::AutoSharpenPlus3:
-      return IDS_JOBS_FILTER_AUTO_SHARPEN_MORE_2;
-    case FilterType::AutoDescreen:
-      return IDS_JOBS_FILTER_AUTO_DESCREEN;
-    case FilterType::AutoDescreenSharpen:
-      return IDS_JOBS_FILTER_AUTO_DESCREEN_SHARPEN;
-    case FilterType::AutoDescreenStrong:
-      return IDS_JOBS_FILTER_AUTO_DESCREEN_TEXT;
-  }
-  return 0;
-}
-
-// Draws an entry's row: its thumbnail, its name and state.
-void DrawEntryRow(const JobManagerSession& session, const DRAWITEMSTRUCT& draw) {
-  const RECT& row = draw.rcItem;
-  const HDC dc = draw.hDC;
-  const bool selected = (draw.itemState & ODS_SELECTED) != 0;
-  FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
-  if (selected) {
-    RECT inner = row;
-    InflateRect(&inner, -2, -2);
-    FillRect(dc, &inner,
-             GetSysColor(COLOR_WINDOW) == RGB(255, 255, 255)
-                 ? GetSysColorBrush(COLOR_BTNFACE)
-                 : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DrawEdge(dc, &inner, BDR_SUNKENOUTER, BF_RECT);
-  }
-  if ((draw.itemState & ODS_FOCUS) != 0) {
-    RECT focus = row;
-    InflateRect(&focus, -4, -4);
-    DrawFocusRect(dc, &focus);
-  }
-  const JobItem* entry =
-      session.job ? session.job->EntryAt(static_cast<std::int32_t>(draw.itemID) + 1) : nullptr;
-  if (entry == nullptr) return;
-  if (entry->HasThumbnail()) {
-    const JobThumbnail& thumbnail = entry->thumbnail;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = thumbnail.width;
-    info.bmiHeader.biHeight = -thumbnail.height;  // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, row.left + kThumbnailOrigin, row.top + kThumbnailOrigin,
-                      static_cast<DWORD>(thumbnail.width), static_cast<DWORD>(thumbnail.height), 0,
-                      0, 0, static_cast<UINT>(thumbnail.height), thumbnail.pixels.data(), &info,
-                      DIB_RGB_COLORS);
-  } else {
-    RECT box{row.left + kThumbnailOrigin, row.top + kThumbnailOrigin,
-             row.left + kThumbnailOrigin + kThumbnailSide,
-             row.top + kThumbnailOrigin + kThumbnailSide};
-    FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNSHADOW));
-  }
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  const HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(
-                                            Item(session, IDC_JOBS_ENTRIES), WM_GETFONT, 0, 0)));
-  RECT text{row.left + kTextLeft, row.top + kThumbnailOrigin, row.right - kThumbnailOrigin,
-            row.bottom - kThumbnailOrigin};
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  const int line = metrics.tmHeight;
-  const std::string lines[] = {entry->GetFrameName(),
-                               LoadedText(FilterTextId(entry->settings.filterType))};
-  text.top += (row.bottom - row.top - 4 * line - 14) / 3;
-  for (const std::string& shown : lines) {
-    text.bottom = text.top + line;
-    DrawTextA(dc, shown.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    text.top += line + 1;
-  }
-  SelectObject(dc, font);
 }
 
 // The drive and folder of the output location (the location itself when it is a folder),
@@ -278,6 +179,19 @@ void ResetJobEntryStatus(JobManagerSession& session) {
 void SelectAllJobEntries(JobManagerSession& session) {
   SendDlgItemMessageA(session.window, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, static_cast<LPARAM>(-1));
   UpdateWorkrosterButtons(session);
+}
+
+// While an entry is edited it stays in the selection: a Ctrl-click on it is swallowed, and a
+// Shift-click unless the range starts at it. A plain click on another entry is noted.
+bool EditingClickAllowed(JobManagerSession& session, int item, WPARAM keys) {
+  const HWND list = Item(session, IDC_JOBS_ENTRIES);
+  const int edited = session.editedPosition - 1;
+  if ((keys & MK_CONTROL) != 0) return item != edited;
+  if ((keys & MK_SHIFT) != 0) {
+    return static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0)) == edited;
+  }
+  if (item != edited) session.clickedPosition = item + 1;
+  return true;
 }
 
 void ShowJobEntryMenu(JobManagerSession& session) {
@@ -502,8 +416,10 @@ void InitWindow(JobManagerSession& session) {
   LayOutOutputArea(session);
   ArrangeBitmapButtons(session);
   LoadButtonBitmaps(*session.windowParts);
+  LoadJobRowResources(session.windowParts->rows, Item(session, IDC_JOBS_ENTRIES));
   RebuildJobFileMenus(session);
   SyncJobEntryList(session);
+  StartThumbnailThread(session);
   EnableWorkrosterControls(session, session.job != nullptr, session.job == nullptr);
   RegisterDropTarget(session);
   AddDialogTooltips(IDD_JOB_MANAGER, session.window);
@@ -533,7 +449,14 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID != IDC_JOBS_ENTRIES || draw->itemID == static_cast<UINT>(-1)) return FALSE;
-      DrawEntryRow(*session, *draw);
+      JobItem* entry = session->job
+                           ? session->job->EntryAt(static_cast<std::int32_t>(draw->itemID) + 1)
+                           : nullptr;
+      DrawJobEntryRow(*draw, entry, session->windowParts->rows);
+      return TRUE;
+    }
+    case kJobThumbnailMadeMessage: {
+      TakeMadeJobThumbnail(*session, lParam);
       return TRUE;
     }
     case WM_DELETEITEM:
@@ -623,6 +546,10 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
         static_cast<int>(LOWORD(SendMessageA(list, LB_ITEMFROMPOINT, 0, message->lParam)));
     const bool onItem = HIWORD(SendMessageA(list, LB_ITEMFROMPOINT, 0, message->lParam)) == 0;
     const bool selected = onItem && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(item), 0) > 0;
+    if (message->message == WM_LBUTTONDOWN && onItem && session->editing &&
+        !EditingClickAllowed(*session, item, message->wParam)) {
+      return 1;
+    }
     if (message->message == WM_LBUTTONDBLCLK && onItem) {
       PostMessageA(session->window, WM_COMMAND, IDC_JOBS_EDIT, 0);
     } else if (message->message == WM_RBUTTONDOWN && onItem && !selected) {

@@ -91,3 +91,11 @@
 #define IDS_FRAME_SET_CURRENT 741
 // The label of the frame's colour mode, also the job copy's first choice.
 #define IDS_IMAGE_MODE_LABEL 81  // "Image Mode:"
+
+// Units of lengths and resolutions and the name of a frame without one, shown by the Frame
+// page and the job list (pica, point and pixel are the options' strings).
+#define IDS_LENGTH_INCH 650
+#define IDS_LENGTH_CM 651
+#define IDS_RESOLUTION_DPI 654
+#define IDS_RESOLUTION_DPCM 655
+#define IDS_UNTITLED_FRAME 711

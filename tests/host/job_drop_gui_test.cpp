@@ -38,7 +38,9 @@ using vq::test::Caption;
 using vq::test::IsBatchOptions;
 using vq::test::IsMainWindow;
 using vq::test::OpenJobManager;
+using vq::test::ReadJob;
 using vq::test::Rows;
+using vq::test::SaveJob;
 using vq::test::WritePicture;
 using vq::testhost::Driver;
 namespace fs = std::filesystem;
@@ -141,7 +143,7 @@ void AnswerOptions(Driver& driver, int button) {
   HWND options = driver.WaitForWindow(IsBatchOptions, 10s);
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Vornaquill Defaults");
-  vq::test::HoldForLook();
+  vq::test::SaveScreen("job_drop_options");
   REQUIRE(driver.Click(GetDlgItem(options, button)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
 }
@@ -164,30 +166,6 @@ struct Dragged {
   std::vector<std::uint8_t> bytes;
   vq::ComPtr<IDataObject> object;
 };
-
-// The job as saved: the first save asks for its name, which is taken as offered.
-vq::JobFileContents SavedJob(Driver& driver, HWND jobs) {
-  REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
-  HWND prompt = driver.WaitForWindow(
-      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
-      3s);
-  if (prompt != nullptr) {
-    REQUIRE(driver.PressKey(VK_RETURN));
-    REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
-  }
-  REQUIRE(driver.WaitUntilIdle());
-  std::error_code error;
-  for (const auto& item : fs::recursive_directory_iterator(driver.SettingsRoot(), error)) {
-    if (item.path().extension() != ".qzj") continue;
-    std::ifstream in(item.path(), std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    vq::Result<vq::JobFileContents> read = vq::ParseJobFile(bytes, vq::EntryReadContext{});
-    REQUIRE(read);
-    return std::move(*read);
-  }
-  FAIL("no job file");
-  return {};
-}
 
 std::vector<std::string> EntryNames(const vq::JobFileContents& job) {
   std::vector<std::string> names;
@@ -277,7 +255,8 @@ TEST_CASE("job list drops: files, a folder, a frame's settings, records; Cancel 
   REQUIRE(driver.Drag(selectAll, {button.right / 2, button.bottom / 2}, off, 100ms));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return selected() == 6; }), driver.Failure());
 
-  CHECK(EntryNames(SavedJob(driver, jobs)) ==
+  SaveJob(driver, jobs);
+  CHECK(EntryNames(ReadJob(driver.SettingsRoot())) ==
         std::vector<std::string>{"a.tif", "b.tif", "c.tif", "d.tif", "Sky", "Copy of  d.tif"});
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.Command(main, IDCANCEL));

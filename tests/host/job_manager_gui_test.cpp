@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,16 +26,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vq::test::HoldForLook;
+using vq::test::Caption;
+using vq::test::IsJobManager;
 using vq::test::IsMainWindow;
 using vq::test::OpenJobManager;
 using vq::testhost::Driver;
 
-constexpr int kFileNameBox = 1148;  // the file name of the system's save dialog
-
-std::string Caption(HWND jobs) { return Driver::Text(GetDlgItem(jobs, IDC_JOBS_CAPTION)); }
-
-// The job manager, opened by a click on the main window's button.
+using vq::test::IsMissingSourceQuestion;
+using vq::test::kFileNameBox;
 
 std::filesystem::path FindJobFile(const std::filesystem::path& root, const std::string& name) {
   std::error_code error;
@@ -96,6 +95,11 @@ bool ClickList(Driver& driver, HWND jobs) {
     Sleep(300);
   }
   return false;
+}
+
+// Keeps the window up for a look from outside when the run asks for it.
+void HoldForLook() {
+  if (const char* hold = std::getenv("VQ_GUI_HOLD_MS")) Sleep(static_cast<DWORD>(std::atoi(hold)));
 }
 
 }  // namespace
@@ -230,11 +234,30 @@ TEST_CASE("job manager: a job is saved, closed and opened again; saved jobs are 
   REQUIRE(driver.WaitUntil([&] { return Caption(jobs).empty(); }));
   std::filesystem::remove(source);
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  HWND missing = driver.WaitForWindow(IsMissingSourceQuestion);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(missing, IDC_MISSING_SOURCE_TEXT)) ==
+        "Couldn't find the file \"" + source.filename().string() + "\" !");
+  GUITHREADINFO focus{};
+  focus.cbSize = sizeof focus;
+  REQUIRE(GetGUIThreadInfo(GetWindowThreadProcessId(missing, nullptr), &focus));
+  CHECK(focus.hwndFocus == GetDlgItem(missing, IDC_MISSING_SOURCE_CANCEL));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_ALL)));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(missing, IDC_MISSING_SOURCE_CHANGE_HELP)));
+  REQUIRE(driver.Click(GetDlgItem(missing, IDC_MISSING_SOURCE_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
   REQUIRE(driver.WaitUntilIdle());
   CHECK(Caption(jobs).empty());
   CHECK(std::filesystem::exists(jobFile));
+  // Escape and the close box cancel as well.
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
+  missing = driver.WaitForWindow(IsMissingSourceQuestion);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
   REQUIRE(driver.WaitUntilIdle());
+  CHECK(Caption(jobs).empty());
   CHECK(std::filesystem::exists(jobFile));
 
   // Deleting a job asks first (here none is open, so the job is named); No keeps it.

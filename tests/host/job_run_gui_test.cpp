@@ -25,27 +25,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vq::test::Caption;
-using vq::test::IsBatchOptions;
-using vq::test::IsMainWindow;
-using vq::test::OpenJobManager;
-using vq::test::Rows;
-using vq::test::WritePicture;
 using vq::testhost::Driver;
+using namespace vq::test;
 namespace fs = std::filesystem;
-
-fs::path FindJobFile(const fs::path& root) {
-  std::error_code error;
-  for (const auto& item : fs::recursive_directory_iterator(root, error)) {
-    if (item.path().extension() == ".qzj") return item.path();
-  }
-  return {};
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The saved job with another output: its location, its format and, for the first entry, a
 // frame name.
@@ -76,52 +58,6 @@ std::size_t FilesIn(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder, error), {}));
 }
 
-// Saves the job; the first save asks for its name, which is taken as offered.
-void SaveJob(Driver& driver, HWND jobs) {
-  REQUIRE(driver.Command(jobs, IDM_JOB_SAVE));
-  HWND prompt = driver.WaitForWindow(
-      [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr; },
-      3s);
-  if (prompt != nullptr) {
-    REQUIRE(driver.PressKey(VK_RETURN));
-    REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
-  }
-  REQUIRE(driver.WaitUntilIdle());
-}
-
-vq::JobFileContents ReadJob(const fs::path& root) {
-  const fs::path file = FindJobFile(root);
-  REQUIRE(!file.empty());
-  vq::Result<vq::JobFileContents> read = vq::ParseJobFile(ReadAll(file), vq::EntryReadContext{});
-  REQUIRE(read);
-  return std::move(*read);
-}
-
-// Opens `count` pictures "a.tif", "b.tif"... in the main window, each added to the job with
-// the batch options as they open.
-void AddPictures(Driver& driver, HWND main, HWND jobs, const fs::path& in, int count) {
-  const char* names[] = {"a.tif", "b.tif", "c.tif"};
-  for (int i = 0; i < count; ++i) {
-    REQUIRE(
-        driver.DropFile(main, WritePicture(in / names[i], static_cast<std::uint8_t>(60 * i + 40))));
-    REQUIRE(driver.WaitUntilIdle());
-    // A press may be taken for activation.
-    HWND options = nullptr;
-    for (int attempt = 0; attempt < 3 && options == nullptr; ++attempt) {
-      REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ADD_FRAME)));
-      options = driver.WaitForWindow(IsBatchOptions, 3s);
-    }
-    REQUIRE_MESSAGE(options != nullptr, driver.Failure());
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_AUTO_ADJUST) == BST_CHECKED);
-    CHECK(IsDlgButtonChecked(options, IDC_BATCH_FIND_FRAMES) == BST_UNCHECKED);
-    CHECK(Driver::Text(GetDlgItem(options, IDC_BATCH_SETTING)) == "Current frame");
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
-    CHECK(SendDlgItemMessageA(options, IDC_BATCH_IMAGE_TYPE, CB_GETCOUNT, 0, 0) > 1);
-    REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
-    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == i + 1; }), driver.Failure());
-  }
-}
-
 void Reopen(Driver& driver, HWND jobs) {
   REQUIRE(driver.Command(jobs, IDM_JOBS_OPEN_FIRST + 1));
   REQUIRE_MESSAGE(
@@ -135,14 +71,9 @@ void Start(Driver& driver, HWND jobs) { REQUIRE(driver.Click(GetDlgItem(jobs, ID
 
 TEST_CASE("job run: three pictures become three files, once; a source is never replaced") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  const fs::path in = driver.SettingsRoot() / "in";
+  const auto [main, jobs, in] = StartWithJobManager(driver);
   const fs::path out = driver.SettingsRoot() / "out";
-  fs::create_directories(in);
   fs::create_directories(out);
-  HWND jobs = OpenJobManager(driver, main);
 
   AddPictures(driver, main, jobs, in, 3);
 
@@ -227,12 +158,7 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
 
 TEST_CASE("job run: copied scale changes the size of the other entries' outputs") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  const fs::path in = driver.SettingsRoot() / "in";
-  fs::create_directories(in);
-  HWND jobs = OpenJobManager(driver, main);
+  const auto [main, jobs, in] = StartWithJobManager(driver);
   AddPictures(driver, main, jobs, in, 2);
 
   // The second entry is opened for editing and scaled to 50 % in the main window, with the
@@ -241,11 +167,7 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
   SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, 1);
   REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
   REQUIRE(driver.WaitUntilIdle());
-  HWND scan = driver.WaitForWindow(
-      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
-  REQUIRE(scan != nullptr);
-  HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
-  REQUIRE(scale != nullptr);
+  HWND scale = FrameScaleField(driver);
   const std::string before = Driver::Text(scale);
   REQUIRE_MESSAGE(driver.ReplaceText(scale, "50"), driver.Failure());
   REQUIRE(driver.PressKey(VK_TAB));
@@ -279,7 +201,7 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
   MapWindowPoints(nullptr, copy, reinterpret_cast<POINT*>(&ok), 2);
   CHECK(ok.bottom < client.bottom);
   CHECK(ok.bottom > client.bottom - pitch);
-  vq::test::HoldForLook();
+  vq::test::SaveScreen("copy_scan_parameters");
   REQUIRE(driver.Click(GetDlgItem(copy, IDC_COPY_SCALE)));
   REQUIRE(
       driver.WaitUntil([&] { return IsDlgButtonChecked(copy, IDC_COPY_SCALE) == BST_CHECKED; }));
