@@ -204,7 +204,7 @@ bool DropFiles(JobManagerSession& session, IDataObject* data) {
   return AddImages(session, options, images);
 }
 
-// The light table's record; its questions belong to the light table's window.
+// The light table's record; its questions belong to the light table's window while it shows.
 bool DropLightTableImages(JobManagerSession& session, IDataObject* data) {
   const std::optional<std::vector<DraggedEntry>> record = ReadDragRecord(data);
   if (!record) return false;
@@ -212,8 +212,9 @@ bool DropLightTableImages(JobManagerSession& session, IDataObject* data) {
   if (images.empty()) return false;
   const JobAddHost& host = JobAddHostOf();
   const HWND table = host.lightTableWindow ? host.lightTableWindow() : nullptr;
+  const bool tableShown = table != nullptr && IsWindowVisible(table);
   BatchOptions options;
-  if (!RunBatchOptionsDialog(table != nullptr ? table : session.window, BatchOptionsCaller::Drop,
+  if (!RunBatchOptionsDialog(tableShown ? table : session.window, BatchOptionsCaller::Drop,
                              options))
     return false;
   return AddImages(session, options, images);
