@@ -329,6 +329,26 @@ std::vector<std::string> DroppedFilePaths(IDataObject* data) {
   return paths;
 }
 
+std::optional<FrameSettings> DroppedFrameSettings(IDataObject* data,
+                                                  const FrameSanitizeContext& context) {
+  if (data == nullptr) return std::nullopt;
+  FORMATETC format = GlobalFormat(ScanParametersFormat());
+  STGMEDIUM medium{};
+  if (FAILED(data->GetData(&format, &medium))) return std::nullopt;
+  FrameSettings dropped{};
+  bool whole = false;
+  if (medium.tymed == TYMED_HGLOBAL) {
+    if (const UniqueGlobalLock lock = LockGlobal(medium.hGlobal);
+        lock && GlobalSize(medium.hGlobal) >= sizeof dropped) {
+      whole = AcceptStoredFrame(
+          {static_cast<const std::uint8_t*>(lock.Get().bytes), sizeof dropped}, &dropped, context);
+    }
+  }
+  ReleaseStgMedium(&medium);
+  if (!whole) return std::nullopt;
+  return dropped;
+}
+
 bool QueryDroppedFiles(IDataObject* data, bool* singleFolder) {
   if (singleFolder) *singleFolder = false;
   const std::vector<std::string> paths = DroppedFilePaths(data);

@@ -6,10 +6,12 @@
 #include <objidl.h>
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "pipeline/frame_sanitizer.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
@@ -25,6 +27,11 @@ namespace vq {
 
 // The paths of dropped files, in order; empty when the object carries none.
 [[nodiscard]] std::vector<std::string> DroppedFilePaths(IDataObject* data);
+
+// The frame settings the object carries as "QZ_ScanParameters". Any program can offer the
+// format: only a whole record of the current version is taken, brought into range.
+[[nodiscard]] std::optional<FrameSettings> DroppedFrameSettings(
+    IDataObject* data, const FrameSanitizeContext& context);
 
 // True when the dropped paths hold a folder or a readable image file, taken in order;
 // `singleFolder` is set when the one path dropped is a folder.

@@ -143,9 +143,9 @@ class JobDropTarget final : public FileDropTarget {
     return FileDropTarget::Accepts(data) || FindDataObjectFormat(data, ScanParametersFormat());
   }
   DWORD Effect(DWORD, POINTL point, DWORD) override {
-    return JobDropAccepts(Dragged(), point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return CanDropOnJobList(Dragged(), point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   }
-  bool Take(IDataObject* data, DWORD, POINTL point) override { return JobDrop(data, point); }
+  bool Take(IDataObject* data, DWORD, POINTL point) override { return DropOnJobList(data, point); }
 };
 
 class LayoutDropTarget final : public FileDropTarget {

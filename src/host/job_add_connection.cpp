@@ -15,6 +15,20 @@
 #include "pipeline/settings_sets.h"
 
 namespace vq {
+namespace {
+
+// Settings from outside are brought into the range of the current picture.
+FrameSanitizeContext CurrentSanitizeContext() {
+  const FrameInitContext context = CurrentFrameInitContext();
+  FrameSanitizeContext sanitize;
+  sanitize.sourceWidth = context.sourceWidth;
+  sanitize.sourceHeight = context.sourceHeight;
+  sanitize.descratchDefaults = context.descratchDefaults;
+  return sanitize;
+}
+
+}  // namespace
+
 void ConnectJobAdding() {
   JobAddHost host;
   host.preferencesStore = [] { return PluginState().preferencesStore; };
@@ -24,12 +38,8 @@ void ConnectJobAdding() {
     return frame;
   };
   host.loadNamedSetting = [](std::int32_t id, FrameSettings& settings) {
-    const FrameInitContext context = CurrentFrameInitContext();
-    FrameSanitizeContext sanitize;
-    sanitize.sourceWidth = context.sourceWidth;
-    sanitize.sourceHeight = context.sourceHeight;
-    sanitize.descratchDefaults = context.descratchDefaults;
-    return LoadNamedSetting(PluginState().preferencesStore, id, &settings, false, sanitize);
+    return LoadNamedSetting(PluginState().preferencesStore, id, &settings, false,
+                            CurrentSanitizeContext());
   };
   host.imageTypeNames = [] { return ImageTypeListNames(ScanPreferencesStore()); };
   host.negative = [] { return PluginState().settings.options.Internal_Negative != 0; };
@@ -50,6 +60,21 @@ void ConnectJobAdding() {
   };
   host.enableOwnWindows = [](bool enable) { EnableOwnWindows(enable); };
   host.droppedPaths = [](IDataObject* data) { return DroppedFilePaths(data); };
+  host.droppedFilesPass = [](IDataObject* data) { return QueryDroppedFiles(data, nullptr); };
+  host.droppedSettings = [](IDataObject* data) {
+    return DroppedFrameSettings(data, CurrentSanitizeContext());
+  };
+  host.lightTableWindow = [] { return PluginState().lightTableWindow; };
+  // The source is always an image file: it keeps its own resolution, has frames to find and
+  // may be a negative, and its dust is removed in software; it has no exposure or focus
+  // hardware and is read in one pass.
+  host.deviceOffers = [] {
+    JobDeviceOffers offers;
+    offers.automaticExposure = false;
+    offers.focus = false;
+    offers.multipleScans = false;
+    return offers;
+  };
   SetJobAddHost(std::move(host));
 }
 

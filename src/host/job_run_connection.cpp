@@ -1,12 +1,12 @@
 #include "host/job_run_connection.h"
 
 #include <cstring>
-#include <optional>
 
 #include "formats/output_options.h"
 #include "host/main_window_preview.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
+#include "jobs/job_format_options.h"
 #include "jobs/job_run_host.h"
 #include "jobs/resource_ids.h"
 #include "pipeline/current_source.h"
@@ -56,54 +56,12 @@ struct SaveOptions {
   }
 };
 
-// The option record of the job's format ('QZOp'), the job's while the run lasts. A job
-// that never chose its options keeps the application's.
-class FormatOptionsSwap {
- public:
-  FormatOptionsSwap(ResourceFile store, const JobOutputSetup& setup) : store_(store) {
-    const std::uint8_t* bytes = setup.options.formatOptions;
-    std::int16_t version = 0;
-    std::memcpy(&version, bytes, sizeof version);
-    if (version != kOutputOptionsVersion) return;
-    switch (setup.format) {
-      case OutputFormat::Jpeg:
-        jpeg_ = LoadJpegOptions(store);
-        (void)SaveJpegOptions(store, Read<JpegOptions>(bytes));
-        break;
-      case OutputFormat::Dcs:
-        dcs_ = LoadDcsOptions(store);
-        (void)SaveDcsOptions(store, Read<DcsOptions>(bytes));
-        break;
-      default:
-        break;
-    }
-  }
-  ~FormatOptionsSwap() {
-    if (jpeg_) (void)SaveJpegOptions(store_, *jpeg_);
-    if (dcs_) (void)SaveDcsOptions(store_, *dcs_);
-  }
-  FormatOptionsSwap(const FormatOptionsSwap&) = delete;
-  FormatOptionsSwap& operator=(const FormatOptionsSwap&) = delete;
-
- private:
-  template <typename T>
-  static T Read(const std::uint8_t* bytes) {
-    static_assert(sizeof(T) <= sizeof(JobOutputOptions::formatOptions));
-    T value{};
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-  }
-  ResourceFile store_;
-  std::optional<JpegOptions> jpeg_;
-  std::optional<DcsOptions> dcs_;
-};
-
 class ApplicationSaveSetup final : public BorrowedSaveSetup {
  public:
   explicit ApplicationSaveSetup(const JobOutputSetup& setup)
       : saved_(SaveOptions::Of(PluginState().settings.options)),
         location_(PluginState().preferencesStore, setup.outputLocation),
-        formatOptions_(PluginState().preferencesStore, setup) {
+        formatOptions_(PluginState().preferencesStore, setup.format, FormatBytesOf(setup.options)) {
     SaveOptions::OfJob(setup).Into(PluginState().settings.options);
     (void)OpenProgress(true, IDS_JOB_BATCH_PROGRESS, 0, MainWindowHandle(), false);
   }
@@ -122,8 +80,8 @@ class ApplicationSaveSetup final : public BorrowedSaveSetup {
 
  private:
   SaveOptions saved_;
-  OutputLocationSwap location_;  // the user's location, or its absence, comes back
-  FormatOptionsSwap formatOptions_;
+  OutputLocationSwap location_;          // the user's location, or its absence, comes back
+  BorrowedFormatOptions formatOptions_;  // the job's 'QZOp' record while the run lasts
 };
 
 }  // namespace

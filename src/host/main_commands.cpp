@@ -39,6 +39,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_output_check.h"
 #include "host/scan_window.h"
 #include "host/run_state_reset.h"
 #include "host/scan_window_tools.h"
@@ -391,8 +392,9 @@ INT_PTR RunCommand(HWND window, int id) {
         StoreEditedJobEntry();
         return TRUE;
       }
-      // A modified job is offered for saving first; Cancel keeps the run.
-      if (!ConfirmJobSaved()) return TRUE;
+      // A modified job is offered for saving first; Cancel keeps the run. No frame may
+      // make an output that files or the host cannot hold.
+      if (!ConfirmJobSaved() || !CheckScanOutputSizes(window)) return TRUE;
       if (PluginState().settings.options.SaveFile_To_File != 0) {
         SaveFramesToFiles(window);
       } else {

@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/callback_guard.h"
 #include "core/win32_handles.h"
 #include "host/clipboard_formats.h"
 #include "host/com_object.h"
+#include "host/data_objects.h"
 #include "host/preview_drop_rules.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_sanitizer.h"
@@ -99,27 +101,12 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
         *effect = DROPEFFECT_NONE;
         return E_INVALIDARG;
       }
-      FORMATETC format = GlobalFormat(ScanParametersFormat());
-      STGMEDIUM medium{};
-      if (const HRESULT got = data->GetData(&format, &medium); FAILED(got)) {
-        *effect = DROPEFFECT_NONE;
-        return got;
-      }
-      // Any program can offer the format: only a whole record of the current version is
-      // taken, and its values are brought into range before a frame is made of it.
-      FrameSettings dropped{};
-      bool whole = false;
-      if (const UniqueGlobalLock lock = LockGlobal(medium.hGlobal);
-          lock && GlobalSize(medium.hGlobal) >= sizeof dropped) {
-        whole =
-            AcceptStoredFrame({static_cast<const std::uint8_t*>(lock.Get().bytes), sizeof dropped},
-                              &dropped, SanitizeContext());
-      }
-      ReleaseStgMedium(&medium);
-      if (!whole) {
+      std::optional<FrameSettings> taken = DroppedFrameSettings(data, SanitizeContext());
+      if (!taken) {
         *effect = DROPEFFECT_NONE;
         return E_INVALIDARG;
       }
+      FrameSettings& dropped = *taken;
       if (granted == DROPEFFECT_COPY) {
         dropped.hasName = 0;
         MoveAreaToOutline(dropped);

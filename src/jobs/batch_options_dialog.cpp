@@ -7,10 +7,12 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "jobs/job_add_host.h"
+#include "jobs/option_rows.h"
 #include "jobs/resource_ids.h"
 #include "pipeline/settings_sets.h"
 #include "prefs/resource_ids.h"
 #include "ui/dialog_items.h"
+#include "ui/item_parking.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 
@@ -68,15 +70,29 @@ void FillImageTypes(HWND dialog, std::int16_t selected) {
   ComboSetSelection(dialog, IDC_BATCH_IMAGE_TYPE, selected + 1);
 }
 
+constexpr int kFitMargin = 10;
+
+// Options the device does not offer leave no gap; the dialog fits what stays.
+void LayOut(HWND dialog, const JobDeviceOffers& offers) {
+  const OptionRow rows[] = {{IDC_BATCH_KEEP_RESOLUTION, offers.keepResolution},
+                            {IDC_BATCH_FIND_FRAMES, offers.findFrames},
+                            {IDC_BATCH_NEGATIVE, offers.negative}};
+  (void)HideOptionRows(dialog, rows,
+                       RowPitch(dialog, IDC_BATCH_KEEP_RESOLUTION, IDC_BATCH_FIND_FRAMES), 0);
+  FitWindowToItems(dialog, false, false, kFitMargin, nullptr);
+  (void)CenterOnParent(dialog, GetParent(dialog));
+}
+
 void Initialise(HWND dialog, BatchOptionsSession& session) {
   const JobAddHost& host = JobAddHostOf();
+  const JobDeviceOffers offers = host.Offers();
   BatchOptions& options = session.options;
   options.settings = Defaults();
   options.useCurrent = true;
   options.adjust = true;
   options.findFrames = false;
   options.imageType = 0;
-  options.keepResolution = false;
+  options.keepResolution = offers.keepResolutionByDefault;
   options.negative = host.negative && host.negative();
   FillSettings(dialog, session.caller);
   SetItemChecked(dialog, IDC_BATCH_AUTO_ADJUST, options.adjust);
@@ -85,6 +101,7 @@ void Initialise(HWND dialog, BatchOptionsSession& session) {
   SetItemChecked(dialog, IDC_BATCH_KEEP_RESOLUTION, options.keepResolution);
   (void)EnableItem(dialog, IDC_BATCH_KEEP_RESOLUTION, false);
   FillImageTypes(dialog, options.imageType);
+  LayOut(dialog, offers);
 }
 
 // Another Setting item: a named set is loaded; the first item gives the defaults back.
@@ -100,8 +117,8 @@ void ChooseSetting(HWND dialog, BatchOptions& options) {
   }
   options.settings = Defaults();
   options.useCurrent = true;
-  options.keepResolution = false;
-  SetItemChecked(dialog, IDC_BATCH_KEEP_RESOLUTION, false);
+  options.keepResolution = host.Offers().keepResolutionByDefault;
+  SetItemChecked(dialog, IDC_BATCH_KEEP_RESOLUTION, options.keepResolution);
   (void)EnableItem(dialog, IDC_BATCH_KEEP_RESOLUTION, false);
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "jobs/job_add_host.h"
 #include "jobs/job_entry_host.h"
 #include "jobs/job_window_actions.h"
+#include "jobs/option_rows.h"
 #include "jobs/resource_ids.h"
+#include "ui/dialog_items.h"
+#include "ui/item_parking.h"
+#include "ui/message_ids.h"
+#include "ui/module_resources.h"
 
 namespace vq {
 namespace {
@@ -67,11 +73,35 @@ bool ParameterOf(int box, P& parameter) {
   return false;
 }
 
+// The colour mode's own label names the first group, without its colon.
+void LabelScanType(HWND dialog) {
+  std::string label = LoadModuleString(IDS_IMAGE_MODE_LABEL);
+  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.pop_back();
+  SetDlgItemTextA(dialog, IDC_COPY_SCAN_TYPE, label.c_str());
+}
+
+// Groups of features the device lacks are not offered; the rows below close up and the
+// dialog fits what stays, over the job manager.
+void LayOut(HWND dialog) {
+  const JobDeviceOffers offers = JobAddHostOf().Offers();
+  const OptionRow rows[] = {{IDC_COPY_AUTOMATIC_EXPOSURE, offers.automaticExposure},
+                            {IDC_COPY_FOCUS, offers.focus},
+                            {IDC_COPY_DUST_REMOVAL, offers.dustRemoval},
+                            {IDC_COPY_MULTIPLE_SCANS, offers.multipleScans}};
+  const RECT group = ItemRectInParent(dialog, IDC_COPY_GROUP);
+  (void)HideOptionRows(dialog, rows, RowPitch(dialog, IDC_COPY_SCAN_TYPE, IDC_COPY_FILTER),
+                       IDC_COPY_GROUP);
+  FitWindowToItems(dialog, false, false, group.left, nullptr);
+  (void)CenterOnParent(dialog, GetParent(dialog));
+}
+
 INT_PTR CopyParametersMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+      LabelScanType(dialog);
       ShowChoice(dialog, ChoiceOf(dialog));
+      LayOut(dialog);
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);

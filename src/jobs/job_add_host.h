@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@
 #include "ui/frame_settings.h"
 
 namespace vq {
+
+// What the source device offers new entries and the copy of parameters; the dialogs hide
+// the rows of the rest.
+struct JobDeviceOffers {
+  bool keepResolution = true;
+  bool keepResolutionByDefault = false;
+  bool findFrames = true;
+  bool negative = true;
+  bool automaticExposure = true;
+  bool focus = true;
+  bool dustRemoval = true;
+  bool multipleScans = true;
+};
 
 struct JobAddHost {
   std::function<ResourceFile()> preferencesStore;  // where the named settings sets are
@@ -26,6 +40,9 @@ struct JobAddHost {
   // picture, a zoomed preview, the light table in front).
   std::function<std::vector<FrameSettings>()> currentFrames;
   // The main window's current frame as its tools left it (the frame the tools edit).
+  [[nodiscard]] JobDeviceOffers Offers() const {
+    return deviceOffers ? deviceOffers() : JobDeviceOffers{};
+  }
   [[nodiscard]] FrameSettings CurrentFrame(const FrameSettings& otherwise) const {
     if (!currentFrames) return otherwise;
     const std::vector<FrameSettings> frames = currentFrames();
@@ -35,6 +52,14 @@ struct JobAddHost {
   std::function<void(const std::vector<FrameSettings>& frames)> restoreFrames;
   std::function<void(bool enable)> enableOwnWindows;
   std::function<std::vector<std::string>(IDataObject* data)> droppedPaths;
+  // Whether dropped files name a folder or an image file that can be read.
+  std::function<bool(IDataObject* data)> droppedFilesPass;
+  // One frame's settings dragged as "QZ_ScanParameters", checked and brought into range;
+  // none when the data carries no whole record.
+  std::function<std::optional<FrameSettings>(IDataObject* data)> droppedSettings;
+  std::function<JobDeviceOffers()> deviceOffers;
+  // The light-table window while it exists (it owns the questions of its own drops).
+  std::function<HWND()> lightTableWindow;
 };
 
 void SetJobAddHost(JobAddHost host);

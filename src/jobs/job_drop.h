@@ -1,12 +1,15 @@
 #pragma once
-// What the job manager decides about frames and files dragged over it and dropped on it.
+// What the job list takes from a drag: one frame's settings, image files or one folder, and
+// the light table's images. Only drops over the list are taken; each asks the batch options
+// first, and Cancel adds nothing.
 #include <windows.h>
 #include <objidl.h>
 
 namespace vq {
 
-[[nodiscard]] bool JobDropAccepts(IDataObject* data, POINTL point);
-// The job manager takes the dropped frames or files; true on success.
-[[nodiscard]] bool JobDrop(IDataObject* data, POINTL point);
+// Whether the data may be dropped at the screen point now.
+[[nodiscard]] bool CanDropOnJobList(IDataObject* data, POINTL point);
+// Adds the dropped entries; true when at least one was added.
+[[nodiscard]] bool DropOnJobList(IDataObject* data, POINTL point);
 
 }  // namespace vq

@@ -33,6 +33,7 @@ struct JobManagerSession {
   std::vector<std::string> jobFiles;  // the job files of the current device, in order found
   int nextUntitled = 1;               // the number of the next "Untitled-" job
   bool passOnKey = false;             // one translated key goes on to ordinary processing
+  HWND multiJobDialog = nullptr;      // while Multi Job runs: its keys, and no second one
   // What the main window held before an entry was opened for editing; none while not editing.
   std::shared_ptr<struct JobEntryEditing> entryEditing;
   // The thread that reads the entries' thumbnails, and what it was given; none while idle.

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "jobs/job_commands.h"
 #include "jobs/job_editing.h"
 #include "jobs/job_entry_row_drawing.h"
+#include "jobs/job_format_options.h"
 #include "jobs/job_manager.h"
 #include "jobs/job_manager_host.h"
 #include "jobs/job_output_choice.h"
@@ -109,27 +111,6 @@ std::string OutputFolderText(const std::string& location) {
       std::filesystem::is_directory(path, error) ? location : path.parent_path().string();
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   return folder;
-}
-
-// The job's format, with the quality of a JPEG.
-std::string JobFormatText(const JobDescription& description) {
-  switch (description.outputFormat) {
-    case OutputFormat::Tiff:
-      return "TIFF";
-    case OutputFormat::Dcs:
-      return "DCS";
-    case OutputFormat::Eps:
-      return "EPSF";
-    case OutputFormat::Jpeg: {
-      std::int16_t quality = 0;
-      std::memcpy(&quality, description.outputOptions.formatOptions + 2, sizeof quality);
-      return "JPEG, " + LoadedText(IDS_JOBS_QUALITY) + ":" + std::to_string(quality);
-    }
-    case OutputFormat::Jpeg2000:
-      return "JPEG2000";
-    default:
-      return {};  // no description for PDF
-  }
 }
 
 void SetAvailability(const JobManagerSession& session, int id, bool enabled) {
@@ -520,6 +501,24 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 constexpr DLGPROC kWindowProcedure = DialogProc<"WorkrosterDialogProc", HandleMessage>;
 
+// The bitmap buttons act on the press: the command goes at once and the button never
+// takes the click. A press that the state forbids is swallowed; while an entry is edited the
+// add and light-table buttons keep their own click.
+bool PressBitmapButton(const JobManagerSession& session, const MSG& message) {
+  if (message.message != WM_LBUTTONDOWN || session.executing) return false;
+  const int id = GetDlgCtrlID(message.hwnd);
+  if (GetParent(message.hwnd) != session.window ||
+      std::none_of(kBitmapButtons.begin(), kBitmapButtons.end(),
+                   [id](const BitmapButton& button) { return button.id == id; })) {
+    return false;
+  }
+  const bool ownClick =
+      id == IDC_JOBS_ADD_FRAME || id == IDC_JOBS_ADD_ALL || id == IDC_JOBS_LIGHT_TABLE;
+  if (ownClick && session.editing) return false;
+  if (ButtonAllowed(session, id)) PostMessageA(session.window, WM_COMMAND, id, 0);
+  return true;
+}
+
 // The window's keys through the application's accelerator tables, and its mouse rules.
 LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
@@ -540,6 +539,7 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
     }
     if (TranslateAcceleratorA(session->window, second, message) != 0) return 1;
   }
+  if (PressBitmapButton(*session, *message)) return 1;
   const HWND list = Item(*session, IDC_JOBS_ENTRIES);
   if (message->hwnd == list) {
     const auto item =
@@ -716,7 +716,9 @@ void ShowJobOutputLabels(const JobManagerSession& session) {
   const std::string preview =
       LoadedText(IDS_JOBS_NAME_PREVIEW) + " " + std::filesystem::path(first).filename().string();
   SetDlgItemTextA(session.window, IDC_JOBS_NAME_PREVIEW, preview.c_str());
-  SetDlgItemTextA(session.window, IDC_JOBS_FORMAT, JobFormatText(description).c_str());
+  SetDlgItemTextA(
+      session.window, IDC_JOBS_FORMAT,
+      FormatDescription(description.outputFormat, FormatBytesOf(options), LoadedText).c_str());
 }
 
 }  // namespace vq

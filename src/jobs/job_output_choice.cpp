@@ -1,6 +1,7 @@
 #include "jobs/job_output_choice.h"
 
 #include <array>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/resource_file.h"
 #include "formats/output_format_filters.h"
 #include "formats/output_naming.h"
+#include "jobs/job_format_options.h"
 #include "jobs/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/file_dialogs.h"
@@ -76,17 +78,20 @@ JobDescription DefaultJobOutput(OutputFormat currentFormat, const std::string& s
       location.assign(stored.data(), strnlen(stored.data(), stored.size()));
     }
     std::array<std::uint8_t, sizeof(std::int32_t) + sizeof(JobOutputOptions)> record{};
+    std::int32_t format = -1;
     if (GetRecordSize(store, kJobOutputOptionsRecord, kJobRecordId, &size) &&
         size == record.size() &&
         ReadRecord(store, kJobOutputOptionsRecord, kJobRecordId, record.data(), size)) {
-      std::int32_t format = 0;
       std::memcpy(&format, record.data(), sizeof format);
-      if (format >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
-          format <= static_cast<std::int32_t>(OutputFormat::Pdf)) {
-        description.outputFormat = static_cast<OutputFormat>(format);
-        std::memcpy(&description.outputOptions, record.data() + sizeof format,
-                    sizeof description.outputOptions);
-      }
+    }
+    if (format >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
+        format <= static_cast<std::int32_t>(OutputFormat::Pdf)) {
+      description.outputFormat = static_cast<OutputFormat>(format);
+      std::memcpy(&description.outputOptions, record.data() + sizeof format,
+                  sizeof description.outputOptions);
+    } else {
+      // No job yet: the format's options are the application's.
+      SetFormatBytes(description.outputOptions, StoredFormatOptions(store, currentFormat));
     }
   }
   const SplitLocation split = Split(location);
@@ -111,11 +116,24 @@ bool ChooseJobOutput(JobManagerSession& session) {
   record.zeroPadding = options.padIndexWithZeros;
   record.useImageNumber = options.useImageNumber;
   record.ignoreFrameNames = options.ignoreFrameNames;
+  // The dialog's Options show the job's record of its format; the application's records
+  // come back when the choice is made.
+  const ResourceFile store = Shell().preferencesStore ? Shell().preferencesStore() : ResourceFile{};
+  std::optional<BorrowedFormatOptions> borrowed;
+  if (Shell().preferencesStore) {
+    borrowed.emplace(store, description.outputFormat, FormatBytesOf(options));
+  }
   if (!RunSaveDialogWithNaming(session.window, OutputFilterText().c_str(), stored.folder.c_str(),
                                &record)) {
     return false;
   }
   const OutputFormat format = OutputFormatAtFilter(record.filterIndex);
+  FormatOptionBytes chosenFormatOptions = FormatBytesOf(options);  // without a store: as it was
+  if (borrowed) {
+    chosenFormatOptions =
+        HasFormatOptions(format) ? StoredFormatOptions(store, format) : FormatOptionBytes{};
+  }
+  borrowed.reset();
   const std::string chosen(file.data(), strnlen(file.data(), file.size()));
   const std::size_t slash = chosen.find_last_of("\\/");
   const std::string folder =
@@ -134,6 +152,7 @@ bool ChooseJobOutput(JobManagerSession& session) {
   chosenOptions.padIndexWithZeros = record.zeroPadding;
   chosenOptions.useImageNumber = record.useImageNumber;
   chosenOptions.ignoreFrameNames = record.ignoreFrameNames;
+  SetFormatBytes(chosenOptions, chosenFormatOptions);
   const bool changed = location != description.outputLocation ||
                        format != description.outputFormat ||
                        std::memcmp(&chosenOptions, &options, sizeof options) != 0;

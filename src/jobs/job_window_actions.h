@@ -22,6 +22,8 @@ void RunMultiJob(JobManagerSession& session);
 // The thread that builds the entries' thumbnails: stopped before every change of the job.
 void StopThumbnailThread(JobManagerSession& session);
 void StartThumbnailThread(JobManagerSession& session);
+// Scrolls the list to its last item, then starts the thumbnails.
+void ScrollJobListToEnd(JobManagerSession& session);
 // Asks where the missing source file of an entry went, while a job is read.
 [[nodiscard]] MissingFileAnswer AskForMissingJobSource(JobManagerSession& session,
                                                        const std::string& path,

@@ -8,14 +8,24 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "jobs/job_add_host.h"
 #include "jobs/job_commands.h"
+#include "jobs/job_manager_host.h"
 #include "jobs/job_run_actions.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
+#include "ui/accelerator_ids.h"
 #include "ui/alerts.h"
+#include "ui/help_line.h"
+#include "ui/tooltips.h"
+#include "ui/window_state_records.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -158,19 +168,54 @@ void FillJobs(HWND dialog, const JobManagerSession& session) {
   }
 }
 
+constexpr int kSlot = static_cast<int>(PositionSlotId::MultiJob);
+
+void Initialise(HWND dialog, MultiJobDialog& state) {
+  state.session->multiJobDialog = dialog;
+  MoveToSavedPosition(dialog, kSlot);
+  FillJobs(dialog, *state.session);
+  CheckDlgButton(dialog, IDC_MULTI_JOB_RESET_STATUS, BST_CHECKED);
+  UpdateButtons(dialog, state);
+  SetFocus(JobsList(dialog));
+  AddDialogTooltips(IDD_MULTI_JOB, dialog);
+  SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+}
+
+void SelectAllJobs(HWND dialog, const MultiJobDialog& state) {
+  SendMessageA(JobsList(dialog), LB_SETSEL, TRUE, static_cast<LPARAM>(-1));
+  UpdateButtons(dialog, state);
+}
+
 INT_PTR MultiJobMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      FillJobs(dialog, *StateOf(dialog).session);
-      CheckDlgButton(dialog, IDC_MULTI_JOB_RESET_STATUS, BST_CHECKED);
-      UpdateButtons(dialog, StateOf(dialog));
-      SetFocus(JobsList(dialog));
+      Initialise(dialog, StateOf(dialog));
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kHelpLineTimer) ShowHelpUnderCursor(dialog, IDD_MULTI_JOB, nullptr);
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code != TTN_NEEDTEXTA) return FALSE;
+      SupplyTooltipText(IDD_MULTI_JOB, dialog, header);
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGED:
+      if (IsWindowVisible(dialog)) SavePositionIfMoved(kSlot, lParam);
+      return FALSE;
+    case WM_DESTROY:
+      KillTimer(dialog, kHelpLineTimer);
+      RemoveDialogTooltips(IDD_MULTI_JOB, dialog);
       return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDCANCEL:
+        case IDM_ACCEL_CLOSE:
           if (!StateOf(dialog).running) EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case IDM_ACCEL_SELECT_ALL:
+          SelectAllJobs(dialog, StateOf(dialog));
           return TRUE;
         case IDC_MULTI_JOB_START:
           if (!StateOf(dialog).running) StartMultiJob(dialog, StateOf(dialog));
@@ -189,15 +234,36 @@ INT_PTR MultiJobMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
+// Ctrl+W and Ctrl+A through the application's first accelerator table, for the dialog.
+LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  const JobManagerSession* const session = JobManager();
+  const HWND dialog = session != nullptr ? session->multiJobDialog : nullptr;
+  const JobManagerHost& host = JobManagerHostOf();
+  const HACCEL keys = host.mainAccelerators ? host.mainAccelerators() : nullptr;
+  if (code == MSGF_DIALOGBOX && dialog != nullptr && keys != nullptr && message != nullptr &&
+      (message->hwnd == dialog || IsChild(dialog, message->hwnd)) &&
+      TranslateAcceleratorA(dialog, keys, message) != 0) {
+    return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 void RunMultiJob(JobManagerSession& session) {
-  if (session.editing || session.executing) return;
+  if (session.editing || session.executing || session.multiJobDialog != nullptr) return;
   MultiJobDialog state;
   state.session = &session;
+  const UniqueHook hook(SetWindowsHookExA(
+      WH_MSGFILTER, HookProc<"MultiJobMessageHook", FilterMessage>, nullptr, GetCurrentThreadId()));
+  const JobAddHost& host = JobAddHostOf();
+  if (host.enableOwnWindows) host.enableOwnWindows(false);
   (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MULTI_JOB), session.window,
                         DialogProc<"MultiJobDialogProc", MultiJobMessage>,
                         reinterpret_cast<LPARAM>(&state));
+  if (host.enableOwnWindows) host.enableOwnWindows(true);
+  session.multiJobDialog = nullptr;
 }
 
 }  // namespace vq

@@ -188,6 +188,15 @@
 #define IDS_JOBS_WINDOW_TITLE 1628
 #define IDS_JOBS_NAME_PREVIEW 1636
 #define IDS_JOBS_QUALITY 1640
+// The words of the output format's description.
+#define IDS_JOBS_JPEG_BASELINE 1637
+#define IDS_JOBS_JPEG_OPTIMISED 1638
+#define IDS_JOBS_JPEG_PROGRESSIVE 1639
+#define IDS_JOBS_LOSSLESS 1641
+#define IDS_JOBS_LOSSY 1642
+#define IDS_JOBS_COMPRESSION_RATIO 1643
+#define IDS_JOBS_TO_ONE 1644
+#define IDS_JOBS_FILE_SIZE 1645
 #define IDS_JOBS_OUTPUT_SETTINGS 2680
 // The filters named in the job manager's rows (most of the texts are the scan window's).
 #define IDS_JOBS_FILTER_NONE 1613

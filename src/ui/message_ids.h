@@ -89,6 +89,8 @@
 #define IDS_SCREEN_LPCM 653    // per centimetre
 // The first item of a settings list that takes the current frame's own settings.
 #define IDS_FRAME_SET_CURRENT 741
+// The label of the frame's colour mode, also the job copy's first choice.
+#define IDS_IMAGE_MODE_LABEL 81  // "Image Mode:"
 
 // Units of lengths and resolutions and the name of a frame without one, shown by the Frame
 // page and the job list (pica, point and pixel are the options' strings).

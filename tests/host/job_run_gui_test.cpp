@@ -164,11 +164,13 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
   REQUIRE(SendMessageA(list, LB_GETCOUNT, 0, 0) == 1);
   CHECK(IsDlgButtonChecked(multi, IDC_MULTI_JOB_RESET_STATUS) == BST_CHECKED);
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)));
-  RECT row{};
-  SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-  REQUIRE(driver.ClickAt(list, POINT{row.left + 10, (row.top + row.bottom) / 2}));
-  REQUIRE(driver.WaitUntil(
-      [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
+  // Ctrl+A chooses every job, through the application's keys.
+  REQUIRE(driver.PressKey('A', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0 &&
+           SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 1;
+  }),
+                  driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(multi, IDC_MULTI_JOB_START)));
   const std::optional<std::string> again = driver.WaitForMessageBox(20s, IDOK);
   REQUIRE_MESSAGE(again.has_value(), driver.Failure());
@@ -177,8 +179,9 @@ TEST_CASE("job run: three pictures become three files, once; a source is never r
       [&] { return IsWindowEnabled(GetDlgItem(multi, IDC_MULTI_JOB_START)) != 0; }));
   CHECK(FilesIn(in) == 3);
   CHECK(fs::last_write_time(in / "a.tif") == source);
-  REQUIRE(driver.Click(GetDlgItem(multi, IDCANCEL)));
-  REQUIRE(driver.WaitUntil([&] { return !IsWindow(multi); }));
+  // Ctrl+W closes it as Cancel does.
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return !IsWindow(multi); }), driver.Failure());
 
   REQUIRE(driver.Command(jobs, IDM_JOBS_CLOSE));
   REQUIRE(driver.Command(main, IDCANCEL));
@@ -218,6 +221,28 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
       [](HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_COPY_ALL_SIZES) != nullptr; });
   REQUIRE_MESSAGE(copy != nullptr, driver.Failure());
   CHECK(IsDlgButtonChecked(copy, IDC_COPY_PICTURE_SETTINGS) == BST_UNCHECKED);
+  // The first group is named as the colour mode is. An image file has no exposure, focus or
+  // multiple-scan hardware: those rows are gone and the rows below close up.
+  CHECK(Driver::Text(GetDlgItem(copy, IDC_COPY_SCAN_TYPE)) == "Image Mode");
+  const auto top = [&](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(copy, id), &r);
+    return r.top;
+  };
+  for (int id : {IDC_COPY_AUTOMATIC_EXPOSURE, IDC_COPY_FOCUS, IDC_COPY_MULTIPLE_SCANS}) {
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(copy, id)));
+  }
+  const LONG pitch = top(IDC_COPY_FILTER) - top(IDC_COPY_SCAN_TYPE);
+  CHECK(top(IDC_COPY_DUST_REMOVAL) == top(IDC_COPY_INPUT_CONVERSION) + pitch);
+  CHECK(top(IDC_COPY_PICTURE_SETTINGS) == top(IDC_COPY_DUST_REMOVAL) + pitch);
+  RECT client{};
+  GetClientRect(copy, &client);
+  RECT ok{};
+  GetWindowRect(GetDlgItem(copy, IDOK), &ok);
+  MapWindowPoints(nullptr, copy, reinterpret_cast<POINT*>(&ok), 2);
+  CHECK(ok.bottom < client.bottom);
+  CHECK(ok.bottom > client.bottom - pitch);
+  vq::test::SaveScreen("copy_scan_parameters");
   REQUIRE(driver.Click(GetDlgItem(copy, IDC_COPY_SCALE)));
   REQUIRE(
       driver.WaitUntil([&] { return IsDlgButtonChecked(copy, IDC_COPY_SCALE) == BST_CHECKED; }));
