@@ -108,7 +108,7 @@ std::string MoveRenameRun::FreeNewPath(const std::string& path, const std::strin
   const bool numbered = builder_.FirstCounterMoved();
   const std::string base = name;
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-    const std::string candidate = folder + name;
+    std::string candidate = folder + name;
     if (mayKeepName && candidate == path) return candidate;  // it keeps its name
     const bool taken =
         Exists(candidate) || (!companion.empty() && Exists(CompanionFor(companion, candidate)));
