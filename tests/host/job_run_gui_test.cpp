@@ -286,6 +286,10 @@ TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed 
   }
   REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 1; }), driver.Failure());
+  // The entry's thumbnail changes the job when it comes: it must be there before the save.
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return ThumbnailCentre(jobs, 0) != GetSysColor(COLOR_WINDOW); }, 10s),
+      driver.Failure());
 
   SaveWithOutput(driver, session, vq::OutputFormat::Tiff);
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 1; }), driver.Failure());
