@@ -401,9 +401,9 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
 }
 
 template <typename Sample>
-void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchProgress* progress) {
-  RowReporter reporter(progress, 0, params.reportInterval);
+void GrowRefused(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                 DescratchStatus& status, DescratchProgress* progress) {
+  RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
     auto grow = [&](std::size_t from, std::size_t to) {
@@ -415,7 +415,7 @@ void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
       params.gainPercent[to] = 0;
       params.defectMap[to] = kDefectInpaint;
     };
-    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x + 1 < params.width; ++x)
         grow(band.Index(row, x), band.Index(row, x + 1));
       for (std::int32_t x = params.width - 1; x > 0; --x)
@@ -425,12 +425,12 @@ void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
 }
 
 template <typename Sample>
-void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchProgress* progress) {
-  RowReporter reporter(progress, 0, params.reportInterval);
+void MarkCorrected(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                   DescratchStatus& status, DescratchProgress* progress) {
+  RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         const std::uint8_t state = params.stateMap[at];
@@ -844,9 +844,10 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
                                        DescratchStatus&, DescratchProgress*);                      \
   template void CorrectDefects<Sample>(unsigned, unsigned, DescratchKernelParams&,                 \
                                        DescratchStatus&, DescratchProgress*);                      \
-  template void GrowRefused<Sample>(DescratchKernelParams&, DescratchStatus&, DescratchProgress*); \
-  template void MarkCorrected<Sample>(DescratchKernelParams&, DescratchStatus&,                    \
-                                      DescratchProgress*);                                         \
+  template void GrowRefused<Sample>(unsigned, unsigned, DescratchKernelParams&, DescratchStatus&,  \
+                                    DescratchProgress*);                                           \
+  template void MarkCorrected<Sample>(unsigned, unsigned, DescratchKernelParams&,                  \
+                                      DescratchStatus&, DescratchProgress*);                       \
   template void AccumulateResidualHistogram<Sample>(                                               \
       ResidualHistogram&, const ResidualHistogramJob&, DescratchStatus&, DescratchProgress*);      \
   template bool CollectModelSamples<Sample>(const CrosstalkSampler&, SampleTable&,                 \

@@ -45,15 +45,15 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
                     DescratchStatus& status, DescratchProgress* progress);
 
 // Refused gains spread along each row into corrected neighbours that are not brighter in
-// infrared (calling thread).
+// infrared; each row grows on its own, so rows may be shared out.
 template <typename Sample>
-void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchProgress* progress);
+void GrowRefused(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                 DescratchStatus& status, DescratchProgress* progress);
 
-// Paints the corrected and refused pixels red (calling thread).
+// Paints the corrected and refused pixels red.
 template <typename Sample>
-void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchProgress* progress);
+void MarkCorrected(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                   DescratchStatus& status, DescratchProgress* progress);
 
 // 2 * halfWidth + 1 weights summing to 1; sigma -1 means halfWidth; the Gaussian's own sigma
 // is a third of it (1 when it is not positive).

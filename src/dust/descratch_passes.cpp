@@ -213,8 +213,9 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
   here(DescratchJobKind::kBorders, true);
   parallel(DescratchJobKind::kStatistics, true);
   parallel(DescratchJobKind::kCorrection, true);
-  here(DescratchJobKind::kGrowth, true);
-  here(DescratchJobKind::kMarking, job.mode == DescratchMode::kMarkRed);
+  // Growth and marking keep to each pixel's row: shared out, they end the same.
+  parallel(DescratchJobKind::kGrowth, true);
+  parallel(DescratchJobKind::kMarking, job.mode == DescratchMode::kMarkRed);
   return EndPass(state, status);
 }
 
