@@ -307,13 +307,12 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
           meanVisible = sum / brighter;
           variance = squares / brighter - meanVisible * meanVisible;
         }
-        params.infraredValue[at] = static_cast<std::uint16_t>(e);
-        params.meanInfrared[at] = static_cast<std::uint16_t>(meanInfrared);
-        params.meanVisible[at] =
+        params.workPlanes.meanInfrared[at] = static_cast<std::uint16_t>(meanInfrared);
+        params.workPlanes.meanVisible[at] =
             static_cast<std::uint16_t>(ClampToSample(meanVisible, kMax<Sample>));
-        params.visibleSpread[at] = static_cast<std::uint16_t>(
-            ClampToSample(std::sqrt(std::max(variance, 0.0)), kMax<Sample>));
-        params.deviationMap[at] = static_cast<std::uint8_t>(
+        params.workPlanes.visibleSpread[at] = static_cast<std::uint8_t>(
+            std::min(ClampToSample(std::sqrt(std::max(variance, 0.0)), kMax<Sample>), 255));
+        params.workPlanes.deviation[at] = static_cast<std::uint8_t>(
             std::min(std::abs(meanInfrared - e) >> (kBits<Sample> - 8), cap + 1));
       }
     });
@@ -332,7 +331,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         if (params.stateMap[at] != kStateUndecided) continue;
-        if (params.deviationMap[at] > params.deviationCap) {
+        if (params.workPlanes.deviation[at] > params.deviationCap) {
           const Window w = WindowAround(params, row, x, radius);
           double weightSum = 0.0;
           std::array<double, 3> sums{};
@@ -343,12 +342,12 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
             for (std::int32_t c = w.left; c <= w.right; ++c) {
               const std::size_t n = band.Index(y, c);
               const double weight =
-                  params.toleranceTable[params.deviationMap[n]] * wy *
+                  params.toleranceTable[params.workPlanes.deviation[n]] * wy *
                   params.spatialTable[std::min<std::size_t>(std::abs(c - x), spatialLast)];
               if (weight <= 0.0) continue;
               weightSum += weight;
               for (int k = 0; k < 3; ++k) {
-                const double v = params.colourCopy[3 * n + k];
+                const double v = params.workPlanes.colourCopy[3 * n + k];
                 sums[k] += weight * v;
                 squares[k] += weight * v * v;
               }
@@ -373,16 +372,16 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
             continue;
           }
         }
-        const double a = params.infraredValue[at];
-        const double m = params.meanInfrared[at];
+        const double a = band.Infrared(row, x);
+        const double m = params.workPlanes.meanInfrared[at];
         if (!(a > 0.0 && a < m)) continue;
         double k = m / a;
         std::int32_t g = band.Mapped(4, band.Visible(row, x, 1));
         if (g <= 0) g += 1;
-        const double l = params.meanVisible[at] / static_cast<double>(g);
+        const double l = params.workPlanes.meanVisible[at] / static_cast<double>(g);
         const double q = (l - 1.0) / (k - 1.0);
         if (q > 0.3 && q < 2.0) k = l;
-        if (k > params.gainLimit || params.visibleSpread[at] < params.minimumSpread) {
+        if (k > params.gainLimit || params.workPlanes.visibleSpread[at] < params.minimumSpread) {
           params.stateMap[at] = kStateRefused;
           params.defectMap[at] = kDefectInpaint;
           continue;
@@ -394,7 +393,9 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
         }
         params.stateMap[at] = kStateGained;
         params.defectMap[at] = kDefectNone;
-        params.gainPercent[at] = static_cast<std::uint16_t>((k - 1.0) * 100.0);
+        if (!params.workPlanes.gainPercent.empty()) {
+          params.workPlanes.gainPercent[at] = static_cast<std::uint16_t>((k - 1.0) * 100.0);
+        }
       }
     });
   });
@@ -406,20 +407,21 @@ void GrowRefused(unsigned worker, unsigned workers, DescratchKernelParams& param
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    auto grow = [&](std::size_t from, std::size_t to) {
+    // Both pixels were undecided when their statistics were measured: both have infrared.
+    auto grow = [&](std::int32_t row, std::int32_t x, std::int32_t into) {
+      const std::size_t from = band.Index(row, x);
+      const std::size_t to = band.Index(row, into);
       if (params.stateMap[from] != kStateRefused || params.stateMap[to] != kStateGained ||
-          params.infraredValue[from] < params.infraredValue[to]) {
+          band.Infrared(row, x) < band.Infrared(row, into)) {
         return;
       }
       params.stateMap[to] = kStateRefused;
-      params.gainPercent[to] = 0;
+      if (!params.workPlanes.gainPercent.empty()) params.workPlanes.gainPercent[to] = 0;
       params.defectMap[to] = kDefectInpaint;
     };
     ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
-      for (std::int32_t x = 0; x + 1 < params.width; ++x)
-        grow(band.Index(row, x), band.Index(row, x + 1));
-      for (std::int32_t x = params.width - 1; x > 0; --x)
-        grow(band.Index(row, x), band.Index(row, x - 1));
+      for (std::int32_t x = 0; x + 1 < params.width; ++x) grow(row, x, x + 1);
+      for (std::int32_t x = params.width - 1; x > 0; --x) grow(row, x, x - 1);
     });
   });
 }
@@ -436,7 +438,7 @@ void MarkCorrected(unsigned worker, unsigned workers, DescratchKernelParams& par
         const std::uint8_t state = params.stateMap[at];
         const bool marked =
             state == kStateDark || state == kStateFilled || state == kStateRefused ||
-            (state == kStateGained && params.gainPercent[at] >= params.markingLevel);
+            (state == kStateGained && params.workPlanes.gainPercent[at] >= params.markingLevel);
         if (!marked) continue;
         band.Visible(row, x, 0) = static_cast<Sample>(255 << (kBits<Sample> - 8));
         band.Visible(row, x, 1) = 0;
@@ -689,7 +691,11 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     constexpr std::uint8_t kKnown = 255;
     const std::int32_t rows = params.rows;
     const std::int32_t width = params.width;
-    std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
+    std::vector<std::uint8_t> own;
+    std::uint8_t* const state = params.states != nullptr ? params.states : [&] {
+      own.resize(static_cast<std::size_t>(rows) * width);
+      return own.data();
+    }();
     // A wave reads only known pixels and writes only its own, which are not known until
     // the wave ends: its rows can be filled in any order, on any thread.
     // Each thread takes the next few rows not yet taken, so that one the processors serve

@@ -137,6 +137,7 @@ struct InpaintParams {
   std::uint8_t* visible = nullptr;
   std::uint8_t* defectMap = nullptr;  // width per row
   RowWorkers* workers = nullptr;      // a wave's rows are shared over them
+  std::uint8_t* states = nullptr;     // a byte per pixel to work in; none: its own
 };
 // Fills the defects (1..7) from the known pixels around them, wave by wave; the result does
 // not depend on the workers.
