@@ -63,21 +63,29 @@ bool FillsApart(const FillBuffer<Sample>& b, int cut, int radius, int firstRow, 
 // share to where the fills on both sides do not meet, or left out.
 template <class Sample>
 std::vector<int> StripCuts(const FillBuffer<Sample>& b, int radius, int firstRow, int endRow,
-                           int firstColumn, int endColumn, int strips) {
+                           int firstColumn, int endColumn, int strips, RowWorkers* workers) {
   std::vector<int> cuts{firstColumn};
   const int columns = endColumn - firstColumn;
   strips = std::min(strips, columns / kMinimumStripColumns);
   const int reach = columns / std::max(strips, 1) / 4;
-  for (int k = 1; k < strips; ++k) {
-    const int even = firstColumn + static_cast<int>(static_cast<long long>(columns) * k / strips);
-    for (int step = 0; step <= 2 * reach; ++step) {
-      const int cut = even + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
-      if (cut > cuts.back() && cut < endColumn &&
-          FillsApart(b, cut, radius, firstRow, endRow, firstColumn, endColumn)) {
-        cuts.push_back(cut);
-        break;
+  // The places each cut may move to lie apart: the cuts are found side by side.
+  std::vector<int> found(static_cast<std::size_t>(std::max(strips - 1, 0)), firstColumn);
+  (void)ForEachRowRange(workers, strips - 1, 1, [&](std::int32_t first, std::int32_t count) {
+    for (int k = first + 1; k <= first + count; ++k) {
+      const int even = firstColumn + static_cast<int>(static_cast<long long>(columns) * k / strips);
+      for (int step = 0; step <= 2 * reach; ++step) {
+        const int cut = even + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+        if (cut > firstColumn && cut < endColumn &&
+            FillsApart(b, cut, radius, firstRow, endRow, firstColumn, endColumn)) {
+          found[static_cast<std::size_t>(k - 1)] = cut;
+          break;
+        }
       }
     }
+    return true;
+  });
+  for (const int cut : found) {
+    if (cut > cuts.back()) cuts.push_back(cut);
   }
   cuts.push_back(endColumn);
   return cuts;
@@ -124,7 +132,7 @@ bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& a
     const std::vector<int> cuts =
         threads > 1 && endRow > firstRow && endColumn > firstColumn
             ? StripCuts(b, radius, firstRow, endRow, firstColumn, endColumn,
-                        kStripsPerThread * threads)
+                        kStripsPerThread * threads, workers)
             : std::vector<int>{firstColumn, std::max(endColumn, firstColumn)};
     const int strips = static_cast<int>(cuts.size()) - 1;
     std::vector<std::uint16_t> stripOf(static_cast<std::size_t>(std::max(b.width, 0)));
@@ -143,15 +151,22 @@ bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& a
     const bool allRanked = ForEachRowRange(
         workers, b.rows, kMinimumRankRows, [&](std::int32_t first, std::int32_t count) {
           const int end = first + count;
-          for (int r = first; r < end; ++r) {
-            for (int c = 0; c < b.width; ++c) {
-              b.order[index(r, c)] = IsDefect(b.map[index(r, c)]) ? kWaiting : kKnown;
-            }
-          }
+          const std::uint8_t* const map = b.map + index(first, 0);
+          std::uint8_t* const order = b.order + index(first, 0);
+          const std::ptrdiff_t pixels = index(count, 0);
+          for (std::ptrdiff_t i = 0; i < pixels; ++i)
+            order[i] = IsDefect(map[i]) ? kWaiting : kKnown;
+          // Defects are few: the rows are searched for them rather than walked.
           std::vector<std::pair<std::uint32_t, std::ptrdiff_t>> found;
           for (int r = std::max(first, firstRow); r < std::min(end, endRow); ++r) {
-            for (int c = firstColumn; c < endColumn; ++c) {
-              if (!IsDefect(b.map[index(r, c)])) continue;
+            std::uint8_t* const row = b.order + index(r, 0);
+            for (auto* at = static_cast<std::uint8_t*>(
+                     std::memchr(row + firstColumn, kWaiting,
+                                 static_cast<std::size_t>(std::max(endColumn - firstColumn, 0))));
+                 at != nullptr;
+                 at = static_cast<std::uint8_t*>(std::memchr(
+                     at + 1, kWaiting, static_cast<std::size_t>(row + endColumn - (at + 1))))) {
+              const auto c = static_cast<int>(at - row);
               int clean = 0;
               for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
                 for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
