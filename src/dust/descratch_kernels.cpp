@@ -19,6 +19,9 @@ constexpr std::int32_t kBits = sizeof(Sample) * 8;
 template <typename Sample>
 constexpr std::int32_t kShift = 16 - kBits<Sample>;
 
+// The fewest grid rows of the crosstalk samples worth a worker.
+constexpr std::int32_t kMinimumGridRows = 8;
+
 template <typename Sample>
 Sample& At(std::uint8_t* base, std::ptrdiff_t offset) {
   return *reinterpret_cast<Sample*>(base + offset);
@@ -500,7 +503,7 @@ double NoiseLevelFromHistogram(const ResidualHistogram& histogram, std::int32_t 
 
 template <typename Sample>
 bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
-                         DescratchStatus& status) {
+                         DescratchStatus& status, RowWorkers* workers) {
   const std::int32_t brightLimit = 100 << (kBits<Sample> - 8);
   const std::int32_t flatLimit = 14 << (kBits<Sample> - 8);
   const int inputs = table.dimension();
@@ -520,31 +523,53 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
     return row >= 0 && row < sampler.rows && x >= 0 && x < sampler.width && y >= 0 &&
            y < sampler.rows && c >= 0 && c < sampler.width;
   };
-  for (std::int32_t row = 0; row < sampler.rows; row += sampler.gridStep) {
-    if (status.load() != EqzIwpxErrorCode::kOk) return false;
-    for (std::int32_t x = 0; x < sampler.width; x += sampler.gridStep) {
-      if (!inBoth(row, x)) continue;
-      std::array<std::int32_t, 4> low{kMax<Sample>, kMax<Sample>, kMax<Sample>, kMax<Sample>};
-      std::array<std::int32_t, 4> high{};
-      for (std::int32_t y = row - sampler.halfWindow; y <= row + sampler.halfWindow; ++y) {
-        for (std::int32_t c = x - sampler.halfWindow; c <= x + sampler.halfWindow; ++c) {
-          if (!inBoth(y, c)) continue;
-          const std::array<std::int32_t, 4> v{visible(y, c, 0), visible(y, c, 1), visible(y, c, 2),
-                                              infrared(y, c)};
-          for (int k = 0; k < 4; ++k) {
-            low[k] = std::min(low[k], v[k]);
-            high[k] = std::max(high[k], v[k]);
+  // Grid rows are measured side by side; their samples join the table in scan order.
+  struct Found {
+    std::array<double, 3> coordinates;
+    double value;
+  };
+  const std::int32_t step = std::max(sampler.gridStep, 1);
+  const std::int32_t gridRows = sampler.rows > 0 ? (sampler.rows + step - 1) / step : 0;
+  std::vector<std::vector<Found>> found(static_cast<std::size_t>(gridRows));
+  const bool measured = ForEachRowRange(
+      workers, gridRows, kMinimumGridRows, [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t g = first; g < first + count; ++g) {
+          if (status.load() != EqzIwpxErrorCode::kOk) return false;
+          const std::int32_t row = g * step;
+          for (std::int32_t x = 0; x < sampler.width; x += step) {
+            if (!inBoth(row, x)) continue;
+            std::array<std::int32_t, 4> low{kMax<Sample>, kMax<Sample>, kMax<Sample>, kMax<Sample>};
+            std::array<std::int32_t, 4> high{};
+            for (std::int32_t y = row - sampler.halfWindow; y <= row + sampler.halfWindow; ++y) {
+              for (std::int32_t c = x - sampler.halfWindow; c <= x + sampler.halfWindow; ++c) {
+                if (!inBoth(y, c)) continue;
+                const std::array<std::int32_t, 4> v{visible(y, c, 0), visible(y, c, 1),
+                                                    visible(y, c, 2), infrared(y, c)};
+                for (int k = 0; k < 4; ++k) {
+                  low[k] = std::min(low[k], v[k]);
+                  high[k] = std::max(high[k], v[k]);
+                }
+              }
+            }
+            const std::int32_t a = infrared(row, x);
+            bool flat = a > brightLimit;
+            for (int k = 0; k < 4 && flat; ++k) flat = high[k] - low[k] < flatLimit;
+            if (!flat) continue;
+            found[static_cast<std::size_t>(g)].push_back(
+                {{std::cbrt(visible(row, x, 0)), std::cbrt(visible(row, x, 1)),
+                  std::cbrt(visible(row, x, 2))},
+                 std::cbrt(a)});
           }
         }
+        return true;
+      });
+  if (!measured) return false;
+  // A full table takes no more.
+  for (const std::vector<Found>& samples : found) {
+    for (const Found& sample : samples) {
+      if (!AddSample(table, std::span(sample.coordinates).first(inputs), sample.value)) {
+        return status.load() == EqzIwpxErrorCode::kOk;
       }
-      const std::int32_t a = infrared(row, x);
-      bool flat = a > brightLimit;
-      for (int k = 0; k < 4 && flat; ++k) flat = high[k] - low[k] < flatLimit;
-      if (!flat) continue;
-      const std::array<double, 3> coordinates{std::cbrt(visible(row, x, 0)),
-                                              std::cbrt(visible(row, x, 1)),
-                                              std::cbrt(visible(row, x, 2))};
-      if (!AddSample(table, std::span(coordinates).first(inputs), std::cbrt(a))) break;
     }
   }
   return status.load() == EqzIwpxErrorCode::kOk;
@@ -857,7 +882,7 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
   template void AccumulateResidualHistogram<Sample>(                                               \
       ResidualHistogram&, const ResidualHistogramJob&, DescratchStatus&, DescratchProgress*);      \
   template bool CollectModelSamples<Sample>(const CrosstalkSampler&, SampleTable&,                 \
-                                            DescratchStatus&);                                     \
+                                            DescratchStatus&, RowWorkers*);                        \
   template void InpaintDefects<Sample>(const InpaintParams&, DescratchStatus&, DescratchProgress*);
 
 VQ_DESCRATCH_KERNELS(std::uint8_t)

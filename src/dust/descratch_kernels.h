@@ -98,11 +98,11 @@ struct CrosstalkSampler {
   std::int32_t gridStep = 10;
   std::int32_t halfWindow = 1;
 };
-// Adds the band's samples to `table` (one input for grey, three for colour); false when the
-// status is non-zero.
+// Adds the band's samples to `table` (one input for grey, three for colour), in scan order
+// however many `workers` measure them; false when the status is non-zero.
 template <typename Sample>
 bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
-                         DescratchStatus& status);
+                         DescratchStatus& status, RowWorkers* workers = nullptr);
 
 // Why the quick classification refused a job.
 enum class DescratchClassifyResult : std::int32_t {

@@ -363,9 +363,9 @@ bool DescratchAnalysis::AddChunk(const std::uint8_t* visible, const std::uint8_t
       sampler.infraredColumnOffset = job_.infraredColumnOffset;
       sampler.infraredRowOffset = job_.infraredRowOffset;
       if (job_.visible.bits == 8 && job_.infrared.bits == 8) {
-        (void)CollectModelSamples<std::uint8_t>(sampler, *samples_, status_);
+        (void)CollectModelSamples<std::uint8_t>(sampler, *samples_, status_, state_.rowWorkers);
       } else if (job_.visible.bits == 16 && job_.infrared.bits == 16) {
-        (void)CollectModelSamples<std::uint16_t>(sampler, *samples_, status_);
+        (void)CollectModelSamples<std::uint16_t>(sampler, *samples_, status_, state_.rowWorkers);
       }
     });
   }

@@ -11,6 +11,8 @@
 #include "dust/descratch_kernels.h"
 #include "dust/descratch_passes.h"
 #include "dust/descratch_workers.h"
+#include "core/poly_model.h"
+#include "core/row_ranges.h"
 #include "identity_tone_table.h"
 
 namespace vq {
@@ -274,6 +276,50 @@ TEST_CASE("the analysis measures the noise and fits the crosstalk, alike with an
   const auto [noiseOfFour, modelOfFour] = analyse(4);
   CHECK(noiseOfFour == noise);
   CHECK(modelOfFour == model);
+}
+
+TEST_CASE("crosstalk samples measured side by side join the table in scan order") {
+  constexpr std::int32_t kWidth = 60;
+  constexpr std::int32_t kRows = 300;
+  std::vector<std::uint8_t> visible(static_cast<std::size_t>(kWidth) * kRows * 3);
+  std::vector<std::uint8_t> infrared(static_cast<std::size_t>(kWidth) * kRows);
+  // Blocks of 10 pixels whose neighbours differ by less than the flatness limit.
+  for (std::int32_t y = 0; y < kRows; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const std::int32_t g = y / 10;
+      const std::int32_t h = x / 10;
+      for (int c = 0; c < 3; ++c) {
+        visible[(static_cast<std::size_t>(y) * 3 + c) * kWidth + x] =
+            static_cast<std::uint8_t>(60 + (g + h + c) % 10);
+      }
+      infrared[static_cast<std::size_t>(y) * kWidth + x] =
+          static_cast<std::uint8_t>(150 + (3 * g + h) % 10);
+    }
+  }
+  CrosstalkSampler sampler;
+  sampler.visible = {visible.data(), 3 * kWidth, 1, kWidth, 8, true};
+  sampler.infrared = {infrared.data(), kWidth, 1, 0, 8, false};
+  sampler.channelOffsets = {0, kWidth, 2 * kWidth};
+  sampler.rows = kRows;
+  sampler.width = kWidth;
+  const auto collect = [&](RowWorkers* workers, std::int32_t capacity) {
+    SampleTable table(capacity, 3);
+    DescratchStatus status{EqzIwpxErrorCode::kOk};
+    CHECK(CollectModelSamples<std::uint8_t>(sampler, table, status, workers));
+    std::vector<double> values;
+    for (std::int32_t k = 0; k < table.count(); ++k) {
+      values.push_back(table.Value(k));
+      for (const double c : table.Coordinates(k)) values.push_back(c);
+    }
+    return values;
+  };
+  RowWorkers workers(3);
+  const std::vector<double> alone = collect(nullptr, 1000);
+  CHECK(alone.size() == std::size_t{30 * 6 * 4});  // every grid point is flat and bright
+  CHECK(collect(&workers, 1000) == alone);
+  // A full table keeps the first samples.
+  const std::vector<double> first = collect(&workers, 7);
+  CHECK(first == std::vector<double>(alone.begin(), alone.begin() + 7 * 4));
 }
 
 TEST_CASE("inpainting keeps a defect whose only neighbours lie outside the region") {
