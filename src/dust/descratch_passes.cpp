@@ -119,8 +119,10 @@ void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
     planes.meanVisible.Resize(pixels);
     planes.visibleSpread.Resize(pixels);
     planes.gainPercent.Resize(params.mode == DescratchMode::kMarkRed ? pixels : 0);
-    // Each range of rows sets its own part of every plane, so a first band's pages are
-    // touched side by side.
+    // Each range of rows sets its own part of the planes read before they are written, so
+    // a first band's pages are touched side by side. The others are written for every pixel
+    // the statistics leave undecided (and the gains for every one corrected), the only
+    // pixels they are read for.
     const auto deviation = static_cast<std::uint8_t>(std::min(o + 1.0, 255.0));
     const bool filled = ForEachRowRange(
         workers, params.rows, kMinimumPlaneRows, [&](std::int32_t first, std::int32_t count) {
@@ -129,11 +131,6 @@ void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
           for (std::int32_t row = first; row < first + count; ++row) CopyColourRow(params, row);
           std::fill_n(planes.deviation.data() + begin, n, deviation);
           std::fill_n(params.defectMap + begin, n, kDefectClean);
-          std::fill_n(planes.meanInfrared.data() + begin, n, std::uint16_t{0});
-          std::fill_n(planes.meanVisible.data() + begin, n, std::uint16_t{0});
-          std::fill_n(planes.visibleSpread.data() + begin, n, std::uint8_t{0});
-          if (!planes.gainPercent.empty())
-            std::fill_n(planes.gainPercent.data() + begin, n, std::uint16_t{0});
           return true;
         });
     if (!filled) throw EqzIwpxErrorCode::kFailure;
