@@ -63,7 +63,7 @@ class PendingWrite {
   PendingWrite& operator=(const PendingWrite&) = delete;
 
   // Starts writing `bytes` from `data` at `offset`, once the write before has ended; false
-  // when that one failed or this one cannot start.
+  // when that one failed or this one failed to start.
   bool Start(FileHandle file, std::uint64_t offset, const void* data, std::size_t bytes) {
     if (!Wait()) return false;
     if (!aside_) return written_ = WriteFileAt(file, offset, data, bytes);
@@ -75,9 +75,9 @@ class PendingWrite {
                                  [&] { return WriteFileAt(file, offset, data, bytes); });
       });
     } catch (const std::system_error&) {
-      written_ = WriteFileAt(file, offset, data, bytes);  // no thread to be had: here
+      return written_ = WriteFileAt(file, offset, data, bytes);  // no thread to be had: here
     }
-    return written_;
+    return true;  // how it went is known once it is waited for
   }
 
   // Waits for the write in flight; false when a write failed.
