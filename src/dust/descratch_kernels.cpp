@@ -575,8 +575,10 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
   return status.load() == EqzIwpxErrorCode::kOk;
 }
 
-// The fewest rows a worker takes of a map pass, and of a wave of the fill.
+// The fewest rows a worker takes of a map pass, and of a wave of the fill; the fewest
+// defects it grows.
 constexpr std::int32_t kMinimumMapRows = 64;
+constexpr std::int32_t kMinimumGrowingDefects = 256;
 constexpr std::int32_t kMinimumInpaintRows = 32;
 constexpr std::int32_t kInpaintGroupRows = 8;
 
@@ -587,7 +589,8 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, 
     return std::pair{static_cast<std::size_t>(first) * width,
                      static_cast<std::size_t>(first + count) * width};
   };
-  // The growth itself is the same in any order; finding and finishing split by rows.
+  // The growth is the same in any order: finding and finishing split by rows, the growing
+  // by defects.
   std::mutex joining;
   std::vector<std::size_t> defects;
   (void)ForEachRowRange(workers, rows, kMinimumMapRows,
@@ -601,21 +604,31 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, 
                           defects.insert(defects.end(), found.begin(), found.end());
                           return true;
                         });
-  for (std::size_t at : defects) {
-    classMap[at] = kGrown;
-    const auto row = static_cast<std::int32_t>(at / width);
-    const auto x = static_cast<std::int32_t>(at % width);
-    for (std::int32_t y = std::max(row - radius, 0); y <= std::min(row + radius, rows - 1); ++y) {
-      for (std::int32_t c = std::max(x - radius, 0); c <= std::min(x + radius, width - 1); ++c) {
-        const std::size_t near = static_cast<std::size_t>(y) * width + c;
-        const std::int32_t dy = y - row;
-        const std::int32_t dx = c - x;
-        if (classMap[near] == kDefectClean && dx * dx + dy * dy <= radius * radius) {
-          classMap[near] = kGrown;
+  // Only nearly dark pixels turn, and only into grown ones; threads growing defects close
+  // together reach their shared pixels through atomic bytes.
+  (void)ForEachRowRange(
+      workers, static_cast<std::int32_t>(defects.size()), kMinimumGrowingDefects,
+      [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t i = first; i < first + count; ++i) {
+          const std::size_t at = defects[static_cast<std::size_t>(i)];
+          std::atomic_ref(classMap[at]).store(kGrown, std::memory_order_relaxed);
+          const auto row = static_cast<std::int32_t>(at / width);
+          const auto x = static_cast<std::int32_t>(at % width);
+          for (std::int32_t y = std::max(row - radius, 0); y <= std::min(row + radius, rows - 1);
+               ++y) {
+            for (std::int32_t c = std::max(x - radius, 0); c <= std::min(x + radius, width - 1);
+                 ++c) {
+              const std::int32_t dy = y - row;
+              const std::int32_t dx = c - x;
+              if (dx * dx + dy * dy > radius * radius) continue;
+              std::atomic_ref near(classMap[static_cast<std::size_t>(y) * width + c]);
+              if (near.load(std::memory_order_relaxed) == kDefectClean)
+                near.store(kGrown, std::memory_order_relaxed);
+            }
+          }
         }
-      }
-    }
-  }
+        return true;
+      });
   (void)ForEachRowRange(workers, rows, kMinimumMapRows,
                         [&](std::int32_t first, std::int32_t count) {
                           const auto [begin, end] = pixelsOf(first, count);

@@ -407,6 +407,26 @@ TEST_CASE("the quick classification grows dark infrared into the nearly dark aro
   CHECK(ClassifyFromInfrared(band.job, {}) == DescratchClassifyResult::kBadInput);
 }
 
+TEST_CASE("defects grown side by side take in the same nearly dark pixels") {
+  constexpr std::int32_t kSide = 300;
+  std::vector<std::uint8_t> map(static_cast<std::size_t>(kSide) * kSide, 0);
+  // Defects dense enough that many grow into the same nearly dark pixels.
+  for (std::int32_t y = 0; y < kSide; ++y) {
+    for (std::int32_t x = 0; x < kSide; ++x) {
+      const std::int32_t k = (x * 7 + y * 13) % 53;
+      map[static_cast<std::size_t>(y) * kSide + x] = k < 2    ? kDefectInpaint
+                                                     : k < 30 ? kDefectClean
+                                                              : 0;
+    }
+  }
+  std::vector<std::uint8_t> alone = map;
+  GrowDefects(alone.data(), kSide, kSide, 3);
+  RowWorkers workers(3);
+  GrowDefects(map.data(), kSide, kSide, 3, &workers);
+  CHECK(std::count(alone.begin(), alone.end(), kDefectInpaint) > 2 * kSide * kSide / 53);
+  CHECK(map == alone);
+}
+
 }  // namespace vq
 
 namespace vq {
