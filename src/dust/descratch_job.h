@@ -172,6 +172,9 @@ struct DescratchKernelParams {
   bool crosstalkOn = false;
   double crosstalkExponent = 1.0 / 3.0;
   double crosstalkFactor = 1.0;
+  // The exponent's power of every sample value, made once for the workers; else each
+  // makes its own.
+  std::vector<double> crosstalkPowers;
   std::int32_t borderLevel = 80;
   double windowSigma = 1.0;
   double falloffSigma = 1.0;

@@ -121,6 +121,14 @@ std::int32_t ClampToSample(double value, std::int32_t max) {
 
 }  // namespace
 
+void FillCrosstalkPowers(std::vector<double>& powers, double exponent, std::size_t first,
+                         std::size_t end) {
+  for (std::size_t v = first; v < end; ++v) {
+    powers[v] =
+        exponent < 1.0 ? std::pow(static_cast<double>(v), exponent) : static_cast<double>(v);
+  }
+}
+
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,
                      DescratchStatus& status, DescratchProgress* progress) {
@@ -130,11 +138,15 @@ void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& p
     const BandView<Sample> band(params);
     const double e = params.crosstalkExponent;
     const bool powered = e < 1.0;
-    // The powers of every sample value, made once rather than four times a pixel.
-    std::vector<double> power(static_cast<std::size_t>(kMax<Sample>) + 1);
-    for (std::size_t v = 0; v < power.size(); ++v) {
-      power[v] = powered ? std::pow(static_cast<double>(v), e) : static_cast<double>(v);
+    // The powers of every sample value, made once rather than four times a pixel: by the
+    // band pass for all its workers, else here.
+    std::vector<double> own;
+    const std::size_t values = static_cast<std::size_t>(kMax<Sample>) + 1;
+    if (params.crosstalkPowers.size() != values) {
+      own.resize(values);
+      FillCrosstalkPowers(own, e, 0, values);
     }
+    const std::vector<double>& power = own.empty() ? params.crosstalkPowers : own;
     const std::span<const double> c = params.model;
     ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {

@@ -17,6 +17,10 @@
 
 namespace vq {
 
+// The crosstalk exponent's power of the sample values [first, end) into `powers`.
+void FillCrosstalkPowers(std::vector<double>& powers, double exponent, std::size_t first,
+                         std::size_t end);
+
 // Takes the visible colours' crosstalk out of the infrared samples, in place.
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,

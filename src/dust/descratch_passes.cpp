@@ -151,6 +151,19 @@ void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
           return true;
         });
     if (!powered) throw EqzIwpxErrorCode::kFailure;
+    if (params.crosstalkOn) {
+      const std::size_t values = params.bits == 16 ? 65536 : 256;
+      params.crosstalkPowers.resize(values);
+      const bool made =
+          ForEachRowRange(workers, static_cast<std::int32_t>(values), 4096,
+                          [&](std::int32_t first, std::int32_t count) {
+                            FillCrosstalkPowers(params.crosstalkPowers, params.crosstalkExponent,
+                                                static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(first + count));
+                            return true;
+                          });
+      if (!made) throw EqzIwpxErrorCode::kFailure;
+    }
     params.spatialExtent = w;
     params.deviationCap = o;
   });
