@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vq {
 namespace {
@@ -44,6 +45,12 @@ std::pair<int, int> VarianceWindowRows(const DefectBuffer<Sample>& b, int j, int
     end = h;
   }
   return {std::max(top, b.firstRow), std::min(end, b.EndRow())};
+}
+
+// The first byte of [from, end) that holds `value`, or null.
+std::uint8_t* Find(std::uint8_t* from, std::uint8_t* end, std::uint8_t value) {
+  if (from >= end) return nullptr;
+  return static_cast<std::uint8_t*>(std::memchr(from, value, static_cast<std::size_t>(end - from)));
 }
 
 // The columns of the horizontal window of column x.
@@ -149,10 +156,13 @@ void DilateMapLabel(const DefectBuffer<Sample>& b, int y, int e, int radius, std
   const auto at = [&](int r, int c) -> std::uint8_t& {
     return band[static_cast<std::ptrdiff_t>(r) * width + c];
   };
+  // Marks are few: the scans look for them a row at a time rather than pixel by pixel.
   for (int r = 0; r < bandRows; ++r) {
-    for (int c = 0; c < width; ++c) {
-      if (at(r, c) != label) continue;
-      at(r, c) = temporary;
+    std::uint8_t* const row = &at(r, 0);
+    for (std::uint8_t* seed = Find(row, row + width, label); seed != nullptr;
+         seed = Find(seed + 1, row + width, label)) {
+      const auto c = static_cast<int>(seed - row);
+      *seed = temporary;
       for (int dy = std::max(-radius, rowMin - r); dy <= std::min(radius, rowMax - r); ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
           const int x = c + dx;
@@ -163,10 +173,10 @@ void DilateMapLabel(const DefectBuffer<Sample>& b, int y, int e, int radius, std
     }
   }
   // The rows above the band are done; those below are set back by the next band.
-  for (int r = rowMin; r < bandRows; ++r) {
-    for (int c = 0; c < width; ++c) {
-      if (at(r, c) == temporary) at(r, c) = label;
-    }
+  std::uint8_t* const end = band + static_cast<std::ptrdiff_t>(bandRows) * width;
+  for (std::uint8_t* p = Find(band + static_cast<std::ptrdiff_t>(rowMin) * width, end, temporary);
+       p != nullptr; p = Find(p + 1, end, temporary)) {
+    *p = label;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "dust/defect_fill.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -18,10 +20,76 @@ bool IsDefect(std::uint8_t label) { return label >= 1 && label <= 7; }
 
 int LevelStep(int radius) { return radius == 1 ? 10 : radius == 2 ? 5 : 2; }
 
-// The defects of each level, as map indices in scan order.
-using Buckets = std::vector<std::vector<std::ptrdiff_t>>;
-
 constexpr std::int32_t kMinimumRankRows = 16;
+// A strip of columns that fills apart is worth a thread from this width on.
+constexpr int kMinimumStripColumns = 32;
+constexpr int kStripsPerThread = 4;
+
+// The defects of a range of rows, as map indices grouped by strip and level (the key
+// strip * levels + level), in scan order within a group.
+struct RankedRows {
+  std::int32_t firstRow = 0;
+  std::vector<std::ptrdiff_t> defects;
+  std::vector<std::uint32_t> starts;  // where each key's group starts; one more for the end
+};
+
+// Whether no defect to fill in the `radius` columns left of column `cut` lies within
+// `radius` rows of one in the `radius` columns from `cut` on: the fills of the columns on
+// either side then never read what the other writes.
+template <class Sample>
+bool FillsApart(const FillBuffer<Sample>& b, int cut, int radius, int firstRow, int endRow,
+                int firstColumn, int endColumn) {
+  const int leftStart = std::max(cut - radius, firstColumn);
+  const int rightEnd = std::min(cut + radius, endColumn);
+  const int never = firstRow - radius - 1;
+  int lastLeft = never;
+  int lastRight = never;
+  for (int r = firstRow; r < endRow; ++r) {
+    const std::uint8_t* row = b.map + static_cast<std::ptrdiff_t>(r) * b.width;
+    const bool left = std::any_of(row + leftStart, row + cut, IsDefect);
+    const bool right = std::any_of(row + cut, row + rightEnd, IsDefect);
+    if (left) lastLeft = r;
+    if (right) lastRight = r;
+    if ((left || right) && lastLeft != never && lastRight != never &&
+        std::abs(lastLeft - lastRight) <= radius) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The columns where the area splits into strips that fill apart, its first and end
+// column among them: near even shares of `strips`, a cut moved by at most a quarter of a
+// share to where the fills on both sides do not meet, or left out.
+template <class Sample>
+std::vector<int> StripCuts(const FillBuffer<Sample>& b, int radius, int firstRow, int endRow,
+                           int firstColumn, int endColumn, int strips, RowWorkers* workers) {
+  std::vector<int> cuts{firstColumn};
+  const int columns = endColumn - firstColumn;
+  strips = std::min(strips, columns / kMinimumStripColumns);
+  const int reach = columns / std::max(strips, 1) / 4;
+  // The places each cut may move to lie apart: the cuts are found side by side.
+  std::vector<int> found(static_cast<std::size_t>(std::max(strips - 1, 0)), firstColumn);
+  (void)ForEachRowRange(workers, strips - 1, 1, [&](std::int32_t first, std::int32_t count) {
+    for (int k = first + 1; k <= first + count; ++k) {
+      const int even = firstColumn + static_cast<int>(static_cast<long long>(columns) * k / strips);
+      for (int step = 0; step <= 2 * reach; ++step) {
+        const int cut = even + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+        if (cut > firstColumn && cut < endColumn &&
+            FillsApart(b, cut, radius, firstRow, endRow, firstColumn, endColumn)) {
+          found[static_cast<std::size_t>(k - 1)] = cut;
+          break;
+        }
+      }
+    }
+    return true;
+  });
+  for (const int cut : found) {
+    if (cut > cuts.back()) cuts.push_back(cut);
+  }
+  cuts.push_back(endColumn);
+  return cuts;
+}
 
 }  // namespace
 
@@ -58,23 +126,47 @@ bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& a
   const auto index = [&](int r, int c) { return static_cast<std::ptrdiff_t>(r) * b.width + c; };
   try {
     const std::vector<int> weights = NeighbourWeights(radius);
+    // Strips of columns whose fills never meet fill side by side, each in the order the
+    // whole area would; one strip alone fills on the calling thread, level by level.
+    const int threads = workers != nullptr ? static_cast<int>(workers->Helpers()) + 1 : 1;
+    const std::vector<int> cuts =
+        threads > 1 && endRow > firstRow && endColumn > firstColumn
+            ? StripCuts(b, radius, firstRow, endRow, firstColumn, endColumn,
+                        kStripsPerThread * threads, workers)
+            : std::vector<int>{firstColumn, std::max(endColumn, firstColumn)};
+    const int strips = static_cast<int>(cuts.size()) - 1;
+    std::vector<std::uint16_t> stripOf(static_cast<std::size_t>(std::max(b.width, 0)));
+    for (int s = 0; s < strips; ++s) {
+      std::fill(stripOf.begin() + cuts[static_cast<std::size_t>(s)],
+                stripOf.begin() + cuts[static_cast<std::size_t>(s) + 1],
+                static_cast<std::uint16_t>(s));
+    }
+    const std::size_t keys = static_cast<std::size_t>(strips) * levels;
+
     // Rank: outside the area only the labels count; inside, a defect's level is the number
-    // of clean or protected pixels around it. Ranges of rows rank apart and their buckets
-    // join in row order, so the scan order within a level stays the same.
+    // of clean or protected pixels around it. Ranges of rows rank apart; taken in row order
+    // their groups keep the scan order within a level.
     std::mutex joining;
-    std::vector<std::pair<std::int32_t, Buckets>> ranked;
+    std::vector<RankedRows> ranked;
     const bool allRanked = ForEachRowRange(
         workers, b.rows, kMinimumRankRows, [&](std::int32_t first, std::int32_t count) {
-          Buckets part(static_cast<std::size_t>(levels));
           const int end = first + count;
-          for (int r = first; r < end; ++r) {
-            for (int c = 0; c < b.width; ++c) {
-              b.order[index(r, c)] = IsDefect(b.map[index(r, c)]) ? kWaiting : kKnown;
-            }
-          }
+          const std::uint8_t* const map = b.map + index(first, 0);
+          std::uint8_t* const order = b.order + index(first, 0);
+          const std::ptrdiff_t pixels = index(count, 0);
+          for (std::ptrdiff_t i = 0; i < pixels; ++i)
+            order[i] = IsDefect(map[i]) ? kWaiting : kKnown;
+          // Defects are few: the rows are searched for them rather than walked.
+          std::vector<std::pair<std::uint32_t, std::ptrdiff_t>> found;
           for (int r = std::max(first, firstRow); r < std::min(end, endRow); ++r) {
-            for (int c = firstColumn; c < endColumn; ++c) {
-              if (!IsDefect(b.map[index(r, c)])) continue;
+            std::uint8_t* const row = b.order + index(r, 0);
+            for (auto* at = static_cast<std::uint8_t*>(
+                     std::memchr(row + firstColumn, kWaiting,
+                                 static_cast<std::size_t>(std::max(endColumn - firstColumn, 0))));
+                 at != nullptr;
+                 at = static_cast<std::uint8_t*>(std::memchr(
+                     at + 1, kWaiting, static_cast<std::size_t>(row + endColumn - (at + 1))))) {
+              const auto c = static_cast<int>(at - row);
               int clean = 0;
               for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
                 for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
@@ -84,55 +176,83 @@ bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& a
               }
               const int level = 200 - step * clean;
               b.order[index(r, c)] = static_cast<std::uint8_t>(level & 0xff);
-              part[static_cast<std::size_t>((level - lowest) / step)].push_back(index(r, c));
+              const auto key = static_cast<std::uint32_t>(
+                  stripOf[static_cast<std::size_t>(c)] * levels + (level - lowest) / step);
+              found.emplace_back(key, index(r, c));
             }
           }
+          // Grouped by key, keeping the scan order within each group.
+          RankedRows part;
+          part.firstRow = first;
+          part.starts.assign(keys + 1, 0);
+          for (const auto& entry : found) ++part.starts[entry.first + 1];
+          for (std::size_t k = 0; k < keys; ++k) part.starts[k + 1] += part.starts[k];
+          part.defects.resize(found.size());
+          std::vector<std::uint32_t> next(part.starts.begin(), part.starts.end() - 1);
+          for (const auto& entry : found) part.defects[next[entry.first]++] = entry.second;
           const std::lock_guard lock(joining);
-          ranked.emplace_back(first, std::move(part));
+          ranked.push_back(std::move(part));
           return true;
         });
     if (!allRanked) return false;
     std::sort(ranked.begin(), ranked.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    Buckets buckets(static_cast<std::size_t>(levels));
-    for (const auto& part : ranked) {
-      for (std::size_t level = 0; level < buckets.size(); ++level) {
-        buckets[level].insert(buckets[level].end(), part.second[level].begin(),
-                              part.second[level].end());
-      }
-    }
+              [](const RankedRows& a, const RankedRows& b) { return a.firstRow < b.firstRow; });
 
-    // Fill level by level, in scan order within a level.
-    const int rows = endRow - firstRow;
-    for (int level = 0; level < levels; ++level) {
-      for (const std::ptrdiff_t at : buckets[static_cast<std::size_t>(level)]) {
-        const int r = static_cast<int>(at / b.width);
-        const int c = static_cast<int>(at % b.width);
-        for (int p = 0; p < planes; ++p) {
-          Sample* plane = b.image + p * b.planeOffset;
-          long long sum = 0;
-          long long weightSum = 0;
-          for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
-            for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
-              if (b.order[index(y, x)] != kKnown) continue;
-              const int w =
-                  weights[static_cast<std::size_t>((y - r + radius) * side + x - c + radius)];
-              sum += static_cast<long long>(w) * plane[y * b.rowStride + x * b.pixelStep];
-              weightSum += w;
-            }
-          }
-          if (weightSum > 0) {
-            plane[r * b.rowStride + c * b.pixelStep] = static_cast<Sample>(sum / weightSum);
+    // Fills one defect with the weighted mean of its known neighbours; then it is known.
+    const auto fill = [&](std::ptrdiff_t at) {
+      const int r = static_cast<int>(at / b.width);
+      const int c = static_cast<int>(at % b.width);
+      for (int p = 0; p < planes; ++p) {
+        Sample* plane = b.image + p * b.planeOffset;
+        long long sum = 0;
+        long long weightSum = 0;
+        for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
+          for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
+            if (b.order[index(y, x)] != kKnown) continue;
+            const int w =
+                weights[static_cast<std::size_t>((y - r + radius) * side + x - c + radius)];
+            sum += static_cast<long long>(w) * plane[y * b.rowStride + x * b.pixelStep];
+            weightSum += w;
           }
         }
-        b.order[at] = kKnown;
+        if (weightSum > 0)
+          plane[r * b.rowStride + c * b.pixelStep] = static_cast<Sample>(sum / weightSum);
       }
+      b.order[at] = kKnown;
+    };
+    // Level by level, in scan order within a level.
+    const auto fillLevel = [&](int strip, int level) {
+      const std::size_t key = static_cast<std::size_t>(strip) * levels + level;
+      for (const RankedRows& part : ranked) {
+        for (std::uint32_t i = part.starts[key]; i < part.starts[key + 1]; ++i)
+          fill(part.defects[i]);
+      }
+    };
+    const int rows = endRow - firstRow;
+    const auto tell = [&](long long done) {
       if (progress && area.imageHeight > 0) {
-        const long long done = static_cast<long long>(rows) * (level + 1) / levels;
         progress(DescratchStep::Correction,
                  static_cast<int>((area.progressRow + done) * 100 / area.imageHeight));
       }
+    };
+    if (strips <= 1) {
+      for (int level = 0; level < levels; ++level) {
+        fillLevel(0, level);
+        tell(static_cast<long long>(rows) * (level + 1) / levels);
+      }
+      return true;
     }
+    // Each thread takes the next strip not yet taken. The bar belongs to the calling
+    // thread: it is told once the strips are done.
+    std::atomic<int> nextStrip{0};
+    const bool allFilled = ForEachRowRange(workers, strips, 1, [&](std::int32_t, std::int32_t) {
+      for (int strip = nextStrip++; strip < strips; strip = nextStrip++) {
+        for (int level = 0; level < levels; ++level) fillLevel(strip, level);
+      }
+      return true;
+    });
+    if (!allFilled) return false;
+    tell(rows);
   } catch (const std::bad_alloc&) {
     return false;
   }

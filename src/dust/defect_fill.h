@@ -45,7 +45,8 @@ struct FillArea {
 
 // Fills the marked pixels of the area with window 3, 5 or 7. False, with nothing changed,
 // for a null buffer, another window or a colour mode other than grey or three planes. With
-// `workers` the defects are ranked on their threads; the fill is the same.
+// `workers` the defects are ranked, and strips of columns whose fills never meet are filled,
+// on their threads; the fill is the same.
 template <class Sample>
 bool FillMarkedPixels(int window, const FillBuffer<Sample>& buffer, const FillArea& area,
                       const DescratchStepProgress& progress, RowWorkers* workers = nullptr);

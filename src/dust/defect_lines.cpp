@@ -85,7 +85,9 @@ class LineDetector {
       if (marks_[static_cast<std::size_t>(p)] != 1) continue;
       const int r = w_.firstRow + line.row0 + p * line.dRow;
       const int c = w_.firstColumn + line.column0 + p * line.dColumn;
-      w_.map[static_cast<std::ptrdiff_t>(r) * w_.mapStride + c] = kDefectLabel;
+      // Other threads may mark the same pixel from another direction, with the same label.
+      std::atomic_ref(w_.map[static_cast<std::ptrdiff_t>(r) * w_.mapStride + c])
+          .store(kDefectLabel, std::memory_order_relaxed);
     }
   }
 
@@ -99,9 +101,36 @@ class LineDetector {
   std::vector<std::uint8_t> marks_;
 };
 
-// The fewest lines a worker takes: a range costs a detector's buffers.
+// The lines of one direction and how they are examined; a thread takes a quarter of the
+// fewest lines worth a worker at a time.
+struct Direction {
+  std::vector<Line> lines;
+  int tapRow = 0;
+  int tapColumn = 0;
+  int maxWidth = 0;
+  int phase = 0;  // of the progress
+  std::size_t group = 1;
+
+  void Set(int row, int column, int width, int progressPhase, std::int32_t minimumLines) {
+    tapRow = row;
+    tapColumn = column;
+    maxWidth = width;
+    phase = progressPhase;
+    group = static_cast<std::size_t>(std::max(minimumLines / 4, 1));
+  }
+};
+
+// Lines [first, first + count) of one direction, taken by one thread at a time.
+struct LineGroup {
+  std::size_t direction;
+  std::size_t first;
+  std::size_t count;
+};
+
+// The fewest lines worth a worker: a range costs a detector's buffers.
 constexpr std::int32_t kMinimumColumnLines = 64;
 constexpr std::int32_t kMinimumRowLines = 8;
+constexpr std::int32_t kMinimumGroups = 4;
 
 // Tells the share done of one pass: 100 y0 / H + (phase + 25 f) (R - t) / H.
 void TellPass(const DescratchStepProgress& progress, DescratchStep step, int bandFirstRow,
@@ -207,52 +236,61 @@ bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSetting
   const auto tell = [&](int phase, double fraction) {
     TellPass(progress, step, window.bandFirstRow, window.imageHeight, phase, fraction, rows - t);
   };
-  // The lines of one direction share no pixel, so each range of them marks its own part of
-  // the map. Shared out, the progress is told once a direction is done: the bar belongs to
-  // the calling thread.
-  const auto direction = [&](const std::vector<float>& kernel, std::span<const Line> lines,
-                             int tapRow, int tapColumn, int maxWidth, int phase,
-                             std::int32_t minimumLines) {
-    long long total = 0;
-    if (workers == nullptr) {
-      for (const Line& line : lines) total += line.n;
-    }
-    // Each thread takes the next few lines not yet taken, so that one the processors serve
-    // less of holds up no one.
-    const auto group = static_cast<std::size_t>(std::max(minimumLines / 4, 1));
-    std::atomic<std::size_t> next{0};
-    (void)ForEachRowRange(
-        workers, static_cast<std::int32_t>(lines.size()), minimumLines,
-        [&](std::int32_t, std::int32_t) {
-          LineDetector<Sample> detector(window, settings, kernel);
-          long long done = 0;
-          for (;;) {
-            const std::size_t first = next.fetch_add(group, std::memory_order_relaxed);
-            if (first >= lines.size()) return true;
-            for (const Line& line : lines.subspan(first, std::min(group, lines.size() - first))) {
-              detector.Examine(line, tapRow, tapColumn, maxWidth);
-              done += line.n;
-              if (workers == nullptr) tell(phase, static_cast<double>(done) / total);
-            }
-          }
-        });
-    if (workers != nullptr) tell(phase, 1.0);
-  };
   try {
     const std::vector<float> kernel = BuildSmoothingKernel(t);
     if (kernel.empty()) return true;
-    std::vector<Line> lines;
-    for (int c = t; c < width - t; ++c) lines.push_back({0, c, 1, 0, rows});
-    direction(kernel, lines, 0, 1, w, 0, kMinimumColumnLines);
-    lines.clear();
-    for (int r = t; r < rows - t; ++r) lines.push_back({r, 0, 0, 1, width});
-    direction(kernel, lines, 1, 0, w, 25, kMinimumRowLines);
-    for (const bool downRight : {true, false}) {
-      lines = DiagonalLines(rows, width, t, downRight);
-      // Taps run along the other diagonal: down-left for down-right lines and back.
-      direction(kernel, lines, 1, downRight ? -1 : 1, w45, downRight ? 50 : 75,
-                kMinimumColumnLines);
+    std::array<Direction, 4> directions;
+    for (int c = t; c < width - t; ++c) directions[0].lines.push_back({0, c, 1, 0, rows});
+    directions[0].Set(0, 1, w, 0, kMinimumColumnLines);
+    for (int r = t; r < rows - t; ++r) directions[1].lines.push_back({r, 0, 0, 1, width});
+    directions[1].Set(1, 0, w, 25, kMinimumRowLines);
+    // Taps run along the other diagonal: down-left for down-right lines and back.
+    directions[2].lines = DiagonalLines(rows, width, t, true);
+    directions[2].Set(1, -1, w45, 50, kMinimumColumnLines);
+    directions[3].lines = DiagonalLines(rows, width, t, false);
+    directions[3].Set(1, 1, w45, 75, kMinimumColumnLines);
+    if (workers == nullptr) {
+      LineDetector<Sample> detector(window, settings, kernel);
+      for (const Direction& d : directions) {
+        long long total = 0;
+        for (const Line& line : d.lines) total += line.n;
+        long long done = 0;
+        for (const Line& line : d.lines) {
+          detector.Examine(line, d.tapRow, d.tapColumn, d.maxWidth);
+          done += line.n;
+          tell(d.phase, static_cast<double>(done) / total);
+        }
+      }
+      return true;
     }
+    // Marks of every direction go into the map side by side: all of them are the same label,
+    // so the map ends the same whichever thread marks a pixel first. Each thread takes the
+    // next few lines not yet taken, so that one the processors serve less of holds up no
+    // one, and a direction's last lines overlap the next one's first.
+    std::vector<LineGroup> groups;
+    for (std::size_t k = 0; k < directions.size(); ++k) {
+      const Direction& d = directions[k];
+      for (std::size_t first = 0; first < d.lines.size(); first += d.group) {
+        groups.push_back({k, first, std::min(d.group, d.lines.size() - first)});
+      }
+    }
+    std::atomic<std::size_t> next{0};
+    (void)ForEachRowRange(
+        workers, static_cast<std::int32_t>(groups.size()), kMinimumGroups,
+        [&](std::int32_t, std::int32_t) {
+          LineDetector<Sample> detector(window, settings, kernel);
+          for (;;) {
+            const std::size_t g = next.fetch_add(1, std::memory_order_relaxed);
+            if (g >= groups.size()) return true;
+            const Direction& d = directions[groups[g].direction];
+            for (const Line& line : std::span(d.lines).subspan(groups[g].first, groups[g].count)) {
+              detector.Examine(line, d.tapRow, d.tapColumn, d.maxWidth);
+            }
+          }
+        });
+    // Shared out, the progress is told once the lines are done: the bar belongs to the
+    // calling thread.
+    for (const Direction& d : directions) tell(d.phase, 1.0);
   } catch (const std::bad_alloc&) {
     // Marks already written stay; nothing is allocated any more.
   }

@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "core/row_ranges.h"
+
 namespace vq {
+namespace {
+
+// The fewest rows a worker reads of a chunk.
+constexpr std::int32_t kMinimumReadRows = 64;
+
+}  // namespace
 
 void DescratchBandFile::Attach(const DescratchBandImage& image, std::size_t limit) {
   image_ = image;
@@ -17,8 +25,8 @@ void DescratchBandFile::Attach(const DescratchBandImage& image, std::size_t limi
 }
 
 bool DescratchBandFile::SetChunkRows(std::int32_t rows) {
-  chunk_.clear();
-  chunk_.shrink_to_fit();
+  chunk_.reset();
+  chunkBytes_ = 0;
   if (image_.rowBytes <= 0 || image_.rows <= 0) {
     chunkRows_ = 0;
     return false;
@@ -30,9 +38,14 @@ bool DescratchBandFile::SetChunkRows(std::int32_t rows) {
   // No chunk is taller than the image.
   const std::int32_t held = std::min(chunkRows_, image_.rows);
   try {
-    chunk_.resize(static_cast<std::size_t>(held) * static_cast<std::size_t>(image_.rowBytes));
+    const std::size_t bytes =
+        static_cast<std::size_t>(held) * static_cast<std::size_t>(image_.rowBytes);
+    if (bytes > 0) {
+      chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+      chunkBytes_ = bytes;
+    }
   } catch (const std::bad_alloc&) {
-    chunk_.clear();
+    chunk_.reset();
   }
   return taken && Ready();
 }
@@ -51,7 +64,7 @@ std::int64_t DescratchBandFile::TotalRowsWithOverlap() const {
   return rows + std::int64_t{overlap_} * 2 * ((rows + core - 1) / core - 1);
 }
 
-std::uint8_t* DescratchBandFile::ReadNextChunk(std::int32_t* rowsRead) {
+std::uint8_t* DescratchBandFile::ReadNextChunk(std::int32_t* rowsRead, RowWorkers* workers) {
   *rowsRead = 0;
   if (!Ready() || nextRow_ >= image_.rows) return nullptr;
   const bool split = chunkRows_ < image_.rows;
@@ -61,17 +74,20 @@ std::uint8_t* DescratchBandFile::ReadNextChunk(std::int32_t* rowsRead) {
   const std::int32_t coreEnd = std::min(nextRow_ + core, image_.rows);
   const std::int32_t end = split ? std::min(coreEnd + c, image_.rows) : image_.rows;
   const auto rowBytes = static_cast<std::size_t>(image_.rowBytes);
-  const std::size_t bytes = static_cast<std::size_t>(end - first) * rowBytes;
-  if (bytes > chunk_.size()) return nullptr;
-  if (!ReadFileAt(image_.file, image_.startOffset + static_cast<std::uint64_t>(first) * rowBytes,
-                  chunk_.data(), bytes)) {
-    return nullptr;
-  }
+  if (static_cast<std::size_t>(end - first) * rowBytes > chunkBytes_) return nullptr;
+  const std::uint64_t from = image_.startOffset + static_cast<std::uint64_t>(first) * rowBytes;
+  const bool read = ForEachRowRange(
+      workers, end - first, kMinimumReadRows, [&](std::int32_t row, std::int32_t count) {
+        const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
+        return ReadFileAt(image_.file, from + at, chunk_.get() + at,
+                          static_cast<std::size_t>(count) * rowBytes);
+      });
+  if (!read) return nullptr;
   *rowsRead = end - first;
   firstRead_ = first;
   coreRows_ = coreEnd - nextRow_;
   nextRow_ = coreEnd;
-  return chunk_.data();
+  return chunk_.get();
 }
 
 bool DescratchBandFile::WriteCore() const {
@@ -79,10 +95,10 @@ bool DescratchBandFile::WriteCore() const {
   const auto rowBytes = static_cast<std::size_t>(image_.rowBytes);
   const std::size_t at = static_cast<std::size_t>(coreFirst - firstRead_) * rowBytes;
   const std::size_t bytes = static_cast<std::size_t>(coreRows_) * rowBytes;
-  if (coreRows_ <= 0 || at + bytes > chunk_.size()) return false;
+  if (coreRows_ <= 0 || at + bytes > chunkBytes_) return false;
   return WriteFileAt(image_.file,
                      image_.startOffset + static_cast<std::uint64_t>(coreFirst) * rowBytes,
-                     chunk_.data() + at, bytes);
+                     chunk_.get() + at, bytes);
 }
 
 void DescratchBandFile::Rewind() {
@@ -92,8 +108,8 @@ void DescratchBandFile::Rewind() {
 }
 
 void DescratchBandFile::Detach() {
-  chunk_.clear();
-  chunk_.shrink_to_fit();
+  chunk_.reset();
+  chunkBytes_ = 0;
   chunkRows_ = 0;
   overlap_ = 0;
   Rewind();

@@ -5,11 +5,13 @@
 // place.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "dust/descratch_job.h"
 
 namespace vq {
+
+class RowWorkers;
 
 // The chunk size of both pipelines.
 inline constexpr std::size_t kDescratchChunkLimit = std::size_t{1} << 26;
@@ -27,12 +29,12 @@ class DescratchBandFile {
   [[nodiscard]] std::int32_t ChunkRows() const { return chunkRows_; }
   [[nodiscard]] std::int32_t Overlap() const { return overlap_; }
   // Whether the buffers exist.
-  [[nodiscard]] bool Ready() const { return !chunk_.empty(); }
+  [[nodiscard]] bool Ready() const { return chunk_ != nullptr; }
   // The rows all chunks hold together, overlaps counted.
   [[nodiscard]] std::int64_t TotalRowsWithOverlap() const;
   // The next chunk, its row count in `rowsRead`; null at the end or when the rows cannot be
-  // read whole.
-  [[nodiscard]] std::uint8_t* ReadNextChunk(std::int32_t* rowsRead);
+  // read whole. With `workers` its rows are read side by side.
+  [[nodiscard]] std::uint8_t* ReadNextChunk(std::int32_t* rowsRead, RowWorkers* workers = nullptr);
   // The image row of the last chunk's first row, and of its core's first row.
   [[nodiscard]] std::int32_t FirstRowRead() const { return firstRead_; }
   [[nodiscard]] std::int32_t CoreFirstRow() const { return nextRow_ - coreRows_; }
@@ -52,7 +54,9 @@ class DescratchBandFile {
   std::int32_t nextRow_ = 0;
   std::int32_t coreRows_ = 0;
   std::int32_t firstRead_ = 0;
-  std::vector<std::uint8_t> chunk_;
+  // Not set before a read: the pages are first touched by the rows read into them.
+  std::unique_ptr<std::uint8_t[]> chunk_;
+  std::size_t chunkBytes_ = 0;
 };
 
 }  // namespace vq

@@ -110,7 +110,49 @@ struct DescratchJob {
   DescratchStageCallback progress;
 };
 
-// The record every kernel reads, built afresh for each band by the band pass.
+// One value per pixel of a band. Its storage stays while the next band is no larger, so a
+// run's bands touch its pages once; `Resize` leaves the values unset.
+template <typename T>
+class PixelPlane {
+ public:
+  void Resize(std::size_t count) {
+    if (count > capacity_) {
+      data_.reset();  // the old pages go before the new ones come
+      size_ = capacity_ = 0;
+      data_ = std::make_unique_for_overwrite<T[]>(count);
+      capacity_ = count;
+    }
+    size_ = count;
+  }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] bool empty() const { return size_ == 0; }
+  [[nodiscard]] T* data() { return data_.get(); }
+  [[nodiscard]] const T* data() const { return data_.get(); }
+  T& operator[](std::size_t at) { return data_[at]; }
+  const T& operator[](std::size_t at) const { return data_[at]; }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// What the kernels of a band keep per pixel beside the state and defect maps. A pixel's
+// infrared, which its statistics start from, stays in the band's infrared plane.
+struct DescratchPlanes {
+  PixelPlane<std::uint8_t> deviation;
+  PixelPlane<std::uint16_t> colourCopy;  // red, green, blue per pixel
+  PixelPlane<std::uint16_t> meanInfrared;
+  PixelPlane<std::uint16_t> meanVisible;
+  // Only ever compared with the minimum spread, a few levels: kept up to 255.
+  PixelPlane<std::uint8_t> visibleSpread;
+  // Read only by the red marking: empty in other modes.
+  PixelPlane<std::uint16_t> gainPercent;
+  PixelPlane<std::uint8_t> states;  // the band pass's state map; then the inpainting's region
+};
+
+// The record every kernel reads, built afresh for each band by the band pass; its planes
+// are the run's, lent for the band.
 struct DescratchKernelParams {
   std::int32_t bits = 8;
   std::int32_t rows = 0;
@@ -130,6 +172,9 @@ struct DescratchKernelParams {
   bool crosstalkOn = false;
   double crosstalkExponent = 1.0 / 3.0;
   double crosstalkFactor = 1.0;
+  // The exponent's power of every sample value, made once for the workers; else each
+  // makes its own.
+  std::vector<double> crosstalkPowers;
   std::int32_t borderLevel = 80;
   double windowSigma = 1.0;
   double falloffSigma = 1.0;
@@ -153,14 +198,7 @@ struct DescratchKernelParams {
   std::uint8_t* defectMap = nullptr;  // width per row
   std::vector<double> spatialTable;
   std::vector<double> toleranceTable;
-  std::vector<std::uint8_t> deviationMap;
-  std::vector<std::uint16_t> colourCopy;  // red, green, blue per pixel
-  // One sample per pixel each.
-  std::vector<std::uint16_t> infraredValue;
-  std::vector<std::uint16_t> meanInfrared;
-  std::vector<std::uint16_t> meanVisible;
-  std::vector<std::uint16_t> visibleSpread;
-  std::vector<std::uint16_t> gainPercent;
+  DescratchPlanes workPlanes;
   double smoothingRadius = 0.0;
 };
 

@@ -19,6 +19,9 @@ constexpr std::int32_t kBits = sizeof(Sample) * 8;
 template <typename Sample>
 constexpr std::int32_t kShift = 16 - kBits<Sample>;
 
+// The fewest grid rows of the crosstalk samples worth a worker.
+constexpr std::int32_t kMinimumGridRows = 8;
+
 template <typename Sample>
 Sample& At(std::uint8_t* base, std::ptrdiff_t offset) {
   return *reinterpret_cast<Sample*>(base + offset);
@@ -118,6 +121,14 @@ std::int32_t ClampToSample(double value, std::int32_t max) {
 
 }  // namespace
 
+void FillCrosstalkPowers(std::vector<double>& powers, double exponent, std::size_t first,
+                         std::size_t end) {
+  for (std::size_t v = first; v < end; ++v) {
+    powers[v] =
+        exponent < 1.0 ? std::pow(static_cast<double>(v), exponent) : static_cast<double>(v);
+  }
+}
+
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,
                      DescratchStatus& status, DescratchProgress* progress) {
@@ -127,11 +138,15 @@ void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& p
     const BandView<Sample> band(params);
     const double e = params.crosstalkExponent;
     const bool powered = e < 1.0;
-    // The powers of every sample value, made once rather than four times a pixel.
-    std::vector<double> power(static_cast<std::size_t>(kMax<Sample>) + 1);
-    for (std::size_t v = 0; v < power.size(); ++v) {
-      power[v] = powered ? std::pow(static_cast<double>(v), e) : static_cast<double>(v);
+    // The powers of every sample value, made once rather than four times a pixel: by the
+    // band pass for all its workers, else here.
+    std::vector<double> own;
+    const std::size_t values = static_cast<std::size_t>(kMax<Sample>) + 1;
+    if (params.crosstalkPowers.size() != values) {
+      own.resize(values);
+      FillCrosstalkPowers(own, e, 0, values);
     }
+    const std::vector<double>& power = own.empty() ? params.crosstalkPowers : own;
     const std::span<const double> c = params.model;
     ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
@@ -307,13 +322,12 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
           meanVisible = sum / brighter;
           variance = squares / brighter - meanVisible * meanVisible;
         }
-        params.infraredValue[at] = static_cast<std::uint16_t>(e);
-        params.meanInfrared[at] = static_cast<std::uint16_t>(meanInfrared);
-        params.meanVisible[at] =
+        params.workPlanes.meanInfrared[at] = static_cast<std::uint16_t>(meanInfrared);
+        params.workPlanes.meanVisible[at] =
             static_cast<std::uint16_t>(ClampToSample(meanVisible, kMax<Sample>));
-        params.visibleSpread[at] = static_cast<std::uint16_t>(
-            ClampToSample(std::sqrt(std::max(variance, 0.0)), kMax<Sample>));
-        params.deviationMap[at] = static_cast<std::uint8_t>(
+        params.workPlanes.visibleSpread[at] = static_cast<std::uint8_t>(
+            std::min(ClampToSample(std::sqrt(std::max(variance, 0.0)), kMax<Sample>), 255));
+        params.workPlanes.deviation[at] = static_cast<std::uint8_t>(
             std::min(std::abs(meanInfrared - e) >> (kBits<Sample> - 8), cap + 1));
       }
     });
@@ -332,7 +346,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         if (params.stateMap[at] != kStateUndecided) continue;
-        if (params.deviationMap[at] > params.deviationCap) {
+        if (params.workPlanes.deviation[at] > params.deviationCap) {
           const Window w = WindowAround(params, row, x, radius);
           double weightSum = 0.0;
           std::array<double, 3> sums{};
@@ -343,12 +357,12 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
             for (std::int32_t c = w.left; c <= w.right; ++c) {
               const std::size_t n = band.Index(y, c);
               const double weight =
-                  params.toleranceTable[params.deviationMap[n]] * wy *
+                  params.toleranceTable[params.workPlanes.deviation[n]] * wy *
                   params.spatialTable[std::min<std::size_t>(std::abs(c - x), spatialLast)];
               if (weight <= 0.0) continue;
               weightSum += weight;
               for (int k = 0; k < 3; ++k) {
-                const double v = params.colourCopy[3 * n + k];
+                const double v = params.workPlanes.colourCopy[3 * n + k];
                 sums[k] += weight * v;
                 squares[k] += weight * v * v;
               }
@@ -373,16 +387,16 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
             continue;
           }
         }
-        const double a = params.infraredValue[at];
-        const double m = params.meanInfrared[at];
+        const double a = band.Infrared(row, x);
+        const double m = params.workPlanes.meanInfrared[at];
         if (!(a > 0.0 && a < m)) continue;
         double k = m / a;
         std::int32_t g = band.Mapped(4, band.Visible(row, x, 1));
         if (g <= 0) g += 1;
-        const double l = params.meanVisible[at] / static_cast<double>(g);
+        const double l = params.workPlanes.meanVisible[at] / static_cast<double>(g);
         const double q = (l - 1.0) / (k - 1.0);
         if (q > 0.3 && q < 2.0) k = l;
-        if (k > params.gainLimit || params.visibleSpread[at] < params.minimumSpread) {
+        if (k > params.gainLimit || params.workPlanes.visibleSpread[at] < params.minimumSpread) {
           params.stateMap[at] = kStateRefused;
           params.defectMap[at] = kDefectInpaint;
           continue;
@@ -394,49 +408,52 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
         }
         params.stateMap[at] = kStateGained;
         params.defectMap[at] = kDefectNone;
-        params.gainPercent[at] = static_cast<std::uint16_t>((k - 1.0) * 100.0);
+        if (!params.workPlanes.gainPercent.empty()) {
+          params.workPlanes.gainPercent[at] = static_cast<std::uint16_t>((k - 1.0) * 100.0);
+        }
       }
     });
   });
 }
 
 template <typename Sample>
-void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchProgress* progress) {
-  RowReporter reporter(progress, 0, params.reportInterval);
+void GrowRefused(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                 DescratchStatus& status, DescratchProgress* progress) {
+  RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    auto grow = [&](std::size_t from, std::size_t to) {
+    // Both pixels were undecided when their statistics were measured: both have infrared.
+    auto grow = [&](std::int32_t row, std::int32_t x, std::int32_t into) {
+      const std::size_t from = band.Index(row, x);
+      const std::size_t to = band.Index(row, into);
       if (params.stateMap[from] != kStateRefused || params.stateMap[to] != kStateGained ||
-          params.infraredValue[from] < params.infraredValue[to]) {
+          band.Infrared(row, x) < band.Infrared(row, into)) {
         return;
       }
       params.stateMap[to] = kStateRefused;
-      params.gainPercent[to] = 0;
+      if (!params.workPlanes.gainPercent.empty()) params.workPlanes.gainPercent[to] = 0;
       params.defectMap[to] = kDefectInpaint;
     };
-    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
-      for (std::int32_t x = 0; x + 1 < params.width; ++x)
-        grow(band.Index(row, x), band.Index(row, x + 1));
-      for (std::int32_t x = params.width - 1; x > 0; --x)
-        grow(band.Index(row, x), band.Index(row, x - 1));
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
+      for (std::int32_t x = 0; x + 1 < params.width; ++x) grow(row, x, x + 1);
+      for (std::int32_t x = params.width - 1; x > 0; --x) grow(row, x, x - 1);
     });
   });
 }
 
 template <typename Sample>
-void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchProgress* progress) {
-  RowReporter reporter(progress, 0, params.reportInterval);
+void MarkCorrected(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                   DescratchStatus& status, DescratchProgress* progress) {
+  RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    ForWorkerRows(0, 1, params, status, reporter, [&](std::int32_t row) {
+    ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {
         const std::size_t at = band.Index(row, x);
         const std::uint8_t state = params.stateMap[at];
         const bool marked =
             state == kStateDark || state == kStateFilled || state == kStateRefused ||
-            (state == kStateGained && params.gainPercent[at] >= params.markingLevel);
+            (state == kStateGained && params.workPlanes.gainPercent[at] >= params.markingLevel);
         if (!marked) continue;
         band.Visible(row, x, 0) = static_cast<Sample>(255 << (kBits<Sample> - 8));
         band.Visible(row, x, 1) = 0;
@@ -498,7 +515,7 @@ double NoiseLevelFromHistogram(const ResidualHistogram& histogram, std::int32_t 
 
 template <typename Sample>
 bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
-                         DescratchStatus& status) {
+                         DescratchStatus& status, RowWorkers* workers) {
   const std::int32_t brightLimit = 100 << (kBits<Sample> - 8);
   const std::int32_t flatLimit = 14 << (kBits<Sample> - 8);
   const int inputs = table.dimension();
@@ -518,38 +535,62 @@ bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
     return row >= 0 && row < sampler.rows && x >= 0 && x < sampler.width && y >= 0 &&
            y < sampler.rows && c >= 0 && c < sampler.width;
   };
-  for (std::int32_t row = 0; row < sampler.rows; row += sampler.gridStep) {
-    if (status.load() != EqzIwpxErrorCode::kOk) return false;
-    for (std::int32_t x = 0; x < sampler.width; x += sampler.gridStep) {
-      if (!inBoth(row, x)) continue;
-      std::array<std::int32_t, 4> low{kMax<Sample>, kMax<Sample>, kMax<Sample>, kMax<Sample>};
-      std::array<std::int32_t, 4> high{};
-      for (std::int32_t y = row - sampler.halfWindow; y <= row + sampler.halfWindow; ++y) {
-        for (std::int32_t c = x - sampler.halfWindow; c <= x + sampler.halfWindow; ++c) {
-          if (!inBoth(y, c)) continue;
-          const std::array<std::int32_t, 4> v{visible(y, c, 0), visible(y, c, 1), visible(y, c, 2),
-                                              infrared(y, c)};
-          for (int k = 0; k < 4; ++k) {
-            low[k] = std::min(low[k], v[k]);
-            high[k] = std::max(high[k], v[k]);
+  // Grid rows are measured side by side; their samples join the table in scan order.
+  struct Found {
+    std::array<double, 3> coordinates;
+    double value;
+  };
+  const std::int32_t step = std::max(sampler.gridStep, 1);
+  const std::int32_t gridRows = sampler.rows > 0 ? (sampler.rows + step - 1) / step : 0;
+  std::vector<std::vector<Found>> found(static_cast<std::size_t>(gridRows));
+  const bool measured = ForEachRowRange(
+      workers, gridRows, kMinimumGridRows, [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t g = first; g < first + count; ++g) {
+          if (status.load() != EqzIwpxErrorCode::kOk) return false;
+          const std::int32_t row = g * step;
+          for (std::int32_t x = 0; x < sampler.width; x += step) {
+            if (!inBoth(row, x)) continue;
+            std::array<std::int32_t, 4> low{kMax<Sample>, kMax<Sample>, kMax<Sample>, kMax<Sample>};
+            std::array<std::int32_t, 4> high{};
+            for (std::int32_t y = row - sampler.halfWindow; y <= row + sampler.halfWindow; ++y) {
+              for (std::int32_t c = x - sampler.halfWindow; c <= x + sampler.halfWindow; ++c) {
+                if (!inBoth(y, c)) continue;
+                const std::array<std::int32_t, 4> v{visible(y, c, 0), visible(y, c, 1),
+                                                    visible(y, c, 2), infrared(y, c)};
+                for (int k = 0; k < 4; ++k) {
+                  low[k] = std::min(low[k], v[k]);
+                  high[k] = std::max(high[k], v[k]);
+                }
+              }
+            }
+            const std::int32_t a = infrared(row, x);
+            bool flat = a > brightLimit;
+            for (int k = 0; k < 4 && flat; ++k) flat = high[k] - low[k] < flatLimit;
+            if (!flat) continue;
+            found[static_cast<std::size_t>(g)].push_back(
+                {{std::cbrt(visible(row, x, 0)), std::cbrt(visible(row, x, 1)),
+                  std::cbrt(visible(row, x, 2))},
+                 std::cbrt(a)});
           }
         }
+        return true;
+      });
+  if (!measured) return false;
+  // A full table takes no more.
+  for (const std::vector<Found>& samples : found) {
+    for (const Found& sample : samples) {
+      if (!AddSample(table, std::span(sample.coordinates).first(inputs), sample.value)) {
+        return status.load() == EqzIwpxErrorCode::kOk;
       }
-      const std::int32_t a = infrared(row, x);
-      bool flat = a > brightLimit;
-      for (int k = 0; k < 4 && flat; ++k) flat = high[k] - low[k] < flatLimit;
-      if (!flat) continue;
-      const std::array<double, 3> coordinates{std::cbrt(visible(row, x, 0)),
-                                              std::cbrt(visible(row, x, 1)),
-                                              std::cbrt(visible(row, x, 2))};
-      if (!AddSample(table, std::span(coordinates).first(inputs), std::cbrt(a))) break;
     }
   }
   return status.load() == EqzIwpxErrorCode::kOk;
 }
 
-// The fewest rows a worker takes of a map pass, and of a wave of the fill.
+// The fewest rows a worker takes of a map pass, and of a wave of the fill; the fewest
+// defects it grows.
 constexpr std::int32_t kMinimumMapRows = 64;
+constexpr std::int32_t kMinimumGrowingDefects = 256;
 constexpr std::int32_t kMinimumInpaintRows = 32;
 constexpr std::int32_t kInpaintGroupRows = 8;
 
@@ -560,7 +601,8 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, 
     return std::pair{static_cast<std::size_t>(first) * width,
                      static_cast<std::size_t>(first + count) * width};
   };
-  // The growth itself is the same in any order; finding and finishing split by rows.
+  // The growth is the same in any order: finding and finishing split by rows, the growing
+  // by defects.
   std::mutex joining;
   std::vector<std::size_t> defects;
   (void)ForEachRowRange(workers, rows, kMinimumMapRows,
@@ -574,21 +616,31 @@ void GrowDefects(std::uint8_t* classMap, std::int32_t rows, std::int32_t width, 
                           defects.insert(defects.end(), found.begin(), found.end());
                           return true;
                         });
-  for (std::size_t at : defects) {
-    classMap[at] = kGrown;
-    const auto row = static_cast<std::int32_t>(at / width);
-    const auto x = static_cast<std::int32_t>(at % width);
-    for (std::int32_t y = std::max(row - radius, 0); y <= std::min(row + radius, rows - 1); ++y) {
-      for (std::int32_t c = std::max(x - radius, 0); c <= std::min(x + radius, width - 1); ++c) {
-        const std::size_t near = static_cast<std::size_t>(y) * width + c;
-        const std::int32_t dy = y - row;
-        const std::int32_t dx = c - x;
-        if (classMap[near] == kDefectClean && dx * dx + dy * dy <= radius * radius) {
-          classMap[near] = kGrown;
+  // Only nearly dark pixels turn, and only into grown ones; threads growing defects close
+  // together reach their shared pixels through atomic bytes.
+  (void)ForEachRowRange(
+      workers, static_cast<std::int32_t>(defects.size()), kMinimumGrowingDefects,
+      [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t i = first; i < first + count; ++i) {
+          const std::size_t at = defects[static_cast<std::size_t>(i)];
+          std::atomic_ref(classMap[at]).store(kGrown, std::memory_order_relaxed);
+          const auto row = static_cast<std::int32_t>(at / width);
+          const auto x = static_cast<std::int32_t>(at % width);
+          for (std::int32_t y = std::max(row - radius, 0); y <= std::min(row + radius, rows - 1);
+               ++y) {
+            for (std::int32_t c = std::max(x - radius, 0); c <= std::min(x + radius, width - 1);
+                 ++c) {
+              const std::int32_t dy = y - row;
+              const std::int32_t dx = c - x;
+              if (dx * dx + dy * dy > radius * radius) continue;
+              std::atomic_ref near(classMap[static_cast<std::size_t>(y) * width + c]);
+              if (near.load(std::memory_order_relaxed) == kDefectClean)
+                near.store(kGrown, std::memory_order_relaxed);
+            }
+          }
         }
-      }
-    }
-  }
+        return true;
+      });
   (void)ForEachRowRange(workers, rows, kMinimumMapRows,
                         [&](std::int32_t first, std::int32_t count) {
                           const auto [begin, end] = pixelsOf(first, count);
@@ -689,7 +741,11 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
     constexpr std::uint8_t kKnown = 255;
     const std::int32_t rows = params.rows;
     const std::int32_t width = params.width;
-    std::vector<std::uint8_t> state(static_cast<std::size_t>(rows) * width);
+    std::vector<std::uint8_t> own;
+    std::uint8_t* const state = params.states != nullptr ? params.states : [&] {
+      own.resize(static_cast<std::size_t>(rows) * width);
+      return own.data();
+    }();
     // A wave reads only known pixels and writes only its own, which are not known until
     // the wave ends: its rows can be filled in any order, on any thread.
     // Each thread takes the next few rows not yet taken, so that one the processors serve
@@ -844,13 +900,14 @@ void InpaintDefects(const InpaintParams& params, DescratchStatus& status,
                                        DescratchStatus&, DescratchProgress*);                      \
   template void CorrectDefects<Sample>(unsigned, unsigned, DescratchKernelParams&,                 \
                                        DescratchStatus&, DescratchProgress*);                      \
-  template void GrowRefused<Sample>(DescratchKernelParams&, DescratchStatus&, DescratchProgress*); \
-  template void MarkCorrected<Sample>(DescratchKernelParams&, DescratchStatus&,                    \
-                                      DescratchProgress*);                                         \
+  template void GrowRefused<Sample>(unsigned, unsigned, DescratchKernelParams&, DescratchStatus&,  \
+                                    DescratchProgress*);                                           \
+  template void MarkCorrected<Sample>(unsigned, unsigned, DescratchKernelParams&,                  \
+                                      DescratchStatus&, DescratchProgress*);                       \
   template void AccumulateResidualHistogram<Sample>(                                               \
       ResidualHistogram&, const ResidualHistogramJob&, DescratchStatus&, DescratchProgress*);      \
   template bool CollectModelSamples<Sample>(const CrosstalkSampler&, SampleTable&,                 \
-                                            DescratchStatus&);                                     \
+                                            DescratchStatus&, RowWorkers*);                        \
   template void InpaintDefects<Sample>(const InpaintParams&, DescratchStatus&, DescratchProgress*);
 
 VQ_DESCRATCH_KERNELS(std::uint8_t)

@@ -17,6 +17,10 @@
 
 namespace vq {
 
+// The crosstalk exponent's power of the sample values [first, end) into `powers`.
+void FillCrosstalkPowers(std::vector<double>& powers, double exponent, std::size_t first,
+                         std::size_t end);
+
 // Takes the visible colours' crosstalk out of the infrared samples, in place.
 template <typename Sample>
 void RemoveCrosstalk(unsigned worker, unsigned workers, DescratchKernelParams& params,
@@ -45,15 +49,15 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
                     DescratchStatus& status, DescratchProgress* progress);
 
 // Refused gains spread along each row into corrected neighbours that are not brighter in
-// infrared (calling thread).
+// infrared; each row grows on its own, so rows may be shared out.
 template <typename Sample>
-void GrowRefused(DescratchKernelParams& params, DescratchStatus& status,
-                 DescratchProgress* progress);
+void GrowRefused(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                 DescratchStatus& status, DescratchProgress* progress);
 
-// Paints the corrected and refused pixels red (calling thread).
+// Paints the corrected and refused pixels red.
 template <typename Sample>
-void MarkCorrected(DescratchKernelParams& params, DescratchStatus& status,
-                   DescratchProgress* progress);
+void MarkCorrected(unsigned worker, unsigned workers, DescratchKernelParams& params,
+                   DescratchStatus& status, DescratchProgress* progress);
 
 // 2 * halfWidth + 1 weights summing to 1; sigma -1 means halfWidth; the Gaussian's own sigma
 // is a third of it (1 when it is not positive).
@@ -98,11 +102,11 @@ struct CrosstalkSampler {
   std::int32_t gridStep = 10;
   std::int32_t halfWindow = 1;
 };
-// Adds the band's samples to `table` (one input for grey, three for colour); false when the
-// status is non-zero.
+// Adds the band's samples to `table` (one input for grey, three for colour), in scan order
+// however many `workers` measure them; false when the status is non-zero.
 template <typename Sample>
 bool CollectModelSamples(const CrosstalkSampler& sampler, SampleTable& table,
-                         DescratchStatus& status);
+                         DescratchStatus& status, RowWorkers* workers = nullptr);
 
 // Why the quick classification refused a job.
 enum class DescratchClassifyResult : std::int32_t {
@@ -137,6 +141,7 @@ struct InpaintParams {
   std::uint8_t* visible = nullptr;
   std::uint8_t* defectMap = nullptr;  // width per row
   RowWorkers* workers = nullptr;      // a wave's rows are shared over them
+  std::uint8_t* states = nullptr;     // a byte per pixel to work in; none: its own
 };
 // Fills the defects (1..7) from the known pixels around them, wave by wave; the result does
 // not depend on the workers.

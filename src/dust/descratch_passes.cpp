@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "dust/descratch_detection.h"
 #include "dust/descratch_workers.h"
@@ -25,18 +26,42 @@ void CopyWeights(DescratchProgressMeter& meter, const std::vector<double>& weigh
   for (unsigned k = 0; k < weights.size(); ++k) meter.SetStageWeight(k, weights[k]);
 }
 
-// A byte per pixel of the band: 0 inside the region, `outside` elsewhere.
-std::vector<std::uint8_t> RegionStates(const DescratchJob& job, const DescratchRegion& region,
-                                       std::uint8_t outside) {
-  std::vector<std::uint8_t> states(static_cast<std::size_t>(job.width) * job.rows, 0);
-  if (!region.HasMask()) return states;
-  for (std::int32_t row = 0; row < job.rows; ++row) {
-    std::uint8_t* line = states.data() + static_cast<std::size_t>(row) * job.width;
-    region.FillRow(row, job.width, line);
-    for (std::int32_t x = 0; x < job.width; ++x) line[x] = line[x] != 0 ? 0 : outside;
-  }
-  return states;
+constexpr std::int32_t kMinimumPlaneRows = 64;
+
+// A byte per pixel of the band into `states`: 0 inside the region, `outside` elsewhere.
+void RegionStates(const DescratchJob& job, const DescratchRegion& region, std::uint8_t outside,
+                  PixelPlane<std::uint8_t>& states, RowWorkers* workers) {
+  states.Resize(static_cast<std::size_t>(job.width) * job.rows);
+  const bool filled = ForEachRowRange(
+      workers, job.rows, kMinimumPlaneRows, [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t row = first; row < first + count; ++row) {
+          std::uint8_t* line = states.data() + static_cast<std::size_t>(row) * job.width;
+          if (!region.HasMask()) {
+            std::fill_n(line, job.width, std::uint8_t{0});
+            continue;
+          }
+          region.FillRow(row, job.width, line);
+          for (std::int32_t x = 0; x < job.width; ++x) line[x] = line[x] != 0 ? 0 : outside;
+        }
+        return true;
+      });
+  if (!filled) throw EqzIwpxErrorCode::kFailure;
 }
+
+// Lends the run's planes to a band's kernels and takes them back.
+class LentPlanes {
+ public:
+  LentPlanes(DescratchPlanes& run, DescratchPlanes& band) : run_(run), band_(band) {
+    std::swap(run_, band_);
+  }
+  ~LentPlanes() { std::swap(run_, band_); }
+  LentPlanes(const LentPlanes&) = delete;
+  LentPlanes& operator=(const LentPlanes&) = delete;
+
+ private:
+  DescratchPlanes& run_;
+  DescratchPlanes& band_;
+};
 
 bool ToneTablesComplete(const DescratchJob& job) {
   return std::all_of(job.toneTables.begin(), job.toneTables.end(),
@@ -50,8 +75,6 @@ bool EndPass(DescratchPassState& state, const DescratchStatus& status) {
   return state.status == EqzIwpxErrorCode::kOk;
 }
 
-constexpr std::int32_t kMinimumCopyRows = 64;
-
 // The band row's visible samples into the colour copy, three a pixel.
 void CopyColourRow(DescratchKernelParams& params, std::int32_t row) {
   for (std::int32_t x = 0; x < params.width; ++x) {
@@ -59,7 +82,7 @@ void CopyColourRow(DescratchKernelParams& params, std::int32_t row) {
     for (int k = 0; k < 3; ++k) {
       const std::uint8_t* sample = params.visible + row * params.visibleRowBytes +
                                    x * params.visibleStride + params.channelOffsets[k];
-      params.colourCopy[3 * at + k] =
+      params.workPlanes.colourCopy[3 * at + k] =
           params.bits == 16 ? *reinterpret_cast<const std::uint16_t*>(sample) : *sample;
     }
   }
@@ -89,30 +112,57 @@ void PrepareKernelTables(DescratchKernelParams& params, DescratchStatus& status,
       params.spatialTable[i] = std::exp(-(d * d) / (2.0 * params.windowSigma * params.windowSigma));
     }
     const std::size_t pixels = static_cast<std::size_t>(params.rows) * params.width;
-    params.deviationMap.assign(pixels, static_cast<std::uint8_t>(std::min(o + 1.0, 255.0)));
-    params.colourCopy.resize(pixels * 3);
-    const bool copied = ForEachRowRange(workers, params.rows, kMinimumCopyRows,
-                                        [&](std::int32_t first, std::int32_t count) {
-                                          for (std::int32_t row = first; row < first + count; ++row)
-                                            CopyColourRow(params, row);
-                                          return true;
-                                        });
-    if (!copied) throw EqzIwpxErrorCode::kFailure;
-    std::fill_n(params.defectMap, pixels, kDefectClean);
-    for (auto* plane : {&params.infraredValue, &params.meanInfrared, &params.meanVisible,
-                        &params.visibleSpread, &params.gainPercent}) {
-      plane->assign(pixels, 0);
-    }
+    DescratchPlanes& planes = params.workPlanes;
+    planes.deviation.Resize(pixels);
+    planes.colourCopy.Resize(pixels * 3);
+    planes.meanInfrared.Resize(pixels);
+    planes.meanVisible.Resize(pixels);
+    planes.visibleSpread.Resize(pixels);
+    planes.gainPercent.Resize(params.mode == DescratchMode::kMarkRed ? pixels : 0);
+    // Each range of rows sets its own part of the planes read before they are written, so
+    // a first band's pages are touched side by side. The others are written for every pixel
+    // the statistics leave undecided (and the gains for every one corrected), the only
+    // pixels they are read for.
+    const auto deviation = static_cast<std::uint8_t>(std::min(o + 1.0, 255.0));
+    const bool filled = ForEachRowRange(
+        workers, params.rows, kMinimumPlaneRows, [&](std::int32_t first, std::int32_t count) {
+          const std::size_t begin = static_cast<std::size_t>(first) * params.width;
+          const std::size_t n = static_cast<std::size_t>(count) * params.width;
+          for (std::int32_t row = first; row < first + count; ++row) CopyColourRow(params, row);
+          std::fill_n(planes.deviation.data() + begin, n, deviation);
+          std::fill_n(params.defectMap + begin, n, kDefectClean);
+          return true;
+        });
+    if (!filled) throw EqzIwpxErrorCode::kFailure;
     const double g = params.gamma == 0.0 ? 1.0 : params.gamma;
     params.forwardGamma.resize(65536);
     params.inverseGamma.resize(65536);
-    for (std::size_t i = 0; i < 65536; ++i) {
-      const double x = static_cast<double>(i) / 65536.0;
-      // The top entries round to 65536, which no sample holds.
-      params.forwardGamma[i] = static_cast<std::uint16_t>(
-          std::min(std::floor(std::pow(x, 1.0 / g) * 65536.0 + 0.5), 65535.0));
-      params.inverseGamma[i] =
-          static_cast<std::uint16_t>(std::min(std::floor(std::pow(x, g) * 65536.0 + 0.5), 65535.0));
+    const bool powered =
+        ForEachRowRange(workers, 65536, 4096, [&](std::int32_t first, std::int32_t count) {
+          for (auto i = static_cast<std::size_t>(first);
+               i < static_cast<std::size_t>(first + count); ++i) {
+            const double x = static_cast<double>(i) / 65536.0;
+            // The top entries round to 65536, which no sample holds.
+            params.forwardGamma[i] = static_cast<std::uint16_t>(
+                std::min(std::floor(std::pow(x, 1.0 / g) * 65536.0 + 0.5), 65535.0));
+            params.inverseGamma[i] = static_cast<std::uint16_t>(
+                std::min(std::floor(std::pow(x, g) * 65536.0 + 0.5), 65535.0));
+          }
+          return true;
+        });
+    if (!powered) throw EqzIwpxErrorCode::kFailure;
+    if (params.crosstalkOn) {
+      const std::size_t values = params.bits == 16 ? 65536 : 256;
+      params.crosstalkPowers.resize(values);
+      const bool made =
+          ForEachRowRange(workers, static_cast<std::int32_t>(values), 4096,
+                          [&](std::int32_t first, std::int32_t count) {
+                            FillCrosstalkPowers(params.crosstalkPowers, params.crosstalkExponent,
+                                                static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(first + count));
+                            return true;
+                          });
+      if (!made) throw EqzIwpxErrorCode::kFailure;
     }
     params.spatialExtent = w;
     params.deviationCap = o;
@@ -143,9 +193,11 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
   params.toneTables = job.toneTables;
   if (!ToneTablesComplete(job)) status.store(EqzIwpxErrorCode::kOutOfMemory);
 
-  std::vector<std::uint8_t> stateMap;
-  RunGuarded(status, [&] { stateMap = RegionStates(job, state.region, kStateOutside); });
-  params.stateMap = stateMap.data();
+  const LentPlanes lent(state.workPlanes, params.workPlanes);
+  RunGuarded(status, [&] {
+    RegionStates(job, state.region, kStateOutside, params.workPlanes.states, state.rowWorkers);
+  });
+  params.stateMap = params.workPlanes.states.data();
 
   DescratchShownProgress shown(status, state.display);
   DescratchSharedProgress shared(status, state.display);
@@ -213,8 +265,9 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
   here(DescratchJobKind::kBorders, true);
   parallel(DescratchJobKind::kStatistics, true);
   parallel(DescratchJobKind::kCorrection, true);
-  here(DescratchJobKind::kGrowth, true);
-  here(DescratchJobKind::kMarking, job.mode == DescratchMode::kMarkRed);
+  // Growth and marking keep to each pixel's row: shared out, they end the same.
+  parallel(DescratchJobKind::kGrowth, true);
+  parallel(DescratchJobKind::kMarking, job.mode == DescratchMode::kMarkRed);
   return EndPass(state, status);
 }
 
@@ -222,8 +275,14 @@ template <typename Sample>
 bool RunInpaintPass(DescratchJob& job, DescratchPassState& state) {
   if (state.cancelled) return false;
   DescratchStatus status{EqzIwpxErrorCode::kOk};
-  std::vector<std::uint8_t> regionMask;
-  RunGuarded(status, [&] { regionMask = RegionStates(job, state.region, kStateOutside); });
+  // The band pass is done with its planes: its state map holds the region, its deviation
+  // plane the inpainting's states.
+  DescratchPlanes& planes = state.workPlanes;
+  RunGuarded(status, [&] {
+    if (state.region.HasMask())
+      RegionStates(job, state.region, kStateOutside, planes.states, state.rowWorkers);
+    planes.deviation.Resize(static_cast<std::size_t>(job.width) * job.rows);
+  });
   DescratchShownProgress shown(status, state.display);
   ConfigureMeter(shown, job, state.stageWeights,
                  static_cast<unsigned>(state.stageWeights.size()) - 1);
@@ -236,7 +295,8 @@ bool RunInpaintPass(DescratchJob& job, DescratchPassState& state) {
   params.channelOffsets = job.channelOffsets;
   params.window = WindowSizeForLevel(job.windowLevel);
   params.blendLevel = kWide<Sample> ? 20480 : 80;
-  params.regionMask = state.region.HasMask() ? regionMask.data() : nullptr;
+  params.regionMask = state.region.HasMask() ? planes.states.data() : nullptr;
+  params.states = planes.deviation.data();
   params.visible = job.visible.data;
   params.defectMap = job.classMap;
   params.workers = state.rowWorkers;
@@ -313,9 +373,9 @@ bool DescratchAnalysis::AddChunk(const std::uint8_t* visible, const std::uint8_t
       sampler.infraredColumnOffset = job_.infraredColumnOffset;
       sampler.infraredRowOffset = job_.infraredRowOffset;
       if (job_.visible.bits == 8 && job_.infrared.bits == 8) {
-        (void)CollectModelSamples<std::uint8_t>(sampler, *samples_, status_);
+        (void)CollectModelSamples<std::uint8_t>(sampler, *samples_, status_, state_.rowWorkers);
       } else if (job_.visible.bits == 16 && job_.infrared.bits == 16) {
-        (void)CollectModelSamples<std::uint16_t>(sampler, *samples_, status_);
+        (void)CollectModelSamples<std::uint16_t>(sampler, *samples_, status_, state_.rowWorkers);
       }
     });
   }

@@ -25,6 +25,8 @@ struct DescratchPassState {
   bool cancelled = false;
   // How the last pass ended; the caller tells the user of a failure or of short memory.
   EqzIwpxErrorCode status = EqzIwpxErrorCode::kOk;
+  // The per-pixel planes, kept from band to band of the run.
+  DescratchPlanes workPlanes;
 };
 
 // Fills the kernels' tables and planes, the planes' rows shared over `workers`; a failure is

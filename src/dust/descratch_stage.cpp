@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "dust/descratch_detection.h"
 #include "dust/descratch_kernels.h"
 #include "dust/descratch_workers.h"
@@ -151,6 +152,16 @@ std::int32_t AllocateSampleBands(std::vector<std::uint8_t>& first, std::size_t r
   return 0;
 }
 
+// Sets the first `rows` rows of a byte per pixel to 0, side by side.
+void ClearRows(std::uint8_t* map, std::int32_t rows, std::int32_t width, RowWorkers* workers) {
+  constexpr std::int32_t kMinimumRows = 64;
+  (void)ForEachRowRange(workers, rows, kMinimumRows, [&](std::int32_t first, std::int32_t count) {
+    std::fill_n(map + static_cast<std::size_t>(first) * width,
+                static_cast<std::size_t>(count) * width, std::uint8_t{0});
+    return true;
+  });
+}
+
 DescratchStageResult ResultOfStatus(EqzIwpxErrorCode status) {
   return status == EqzIwpxErrorCode::kCancelled ? DescratchStageResult::kCancelled
                                                 : DescratchStageResult::kDriverFailed;
@@ -212,8 +223,8 @@ bool DescratchStage::Analyse(DescratchJob& job, DescratchBandFile& visible,
       std::int32_t visibleRows = 0;
       std::int32_t infraredRows = 0;
       for (;;) {
-        std::uint8_t* v = visible.ReadNextChunk(&visibleRows);
-        std::uint8_t* ir = infrared.ReadNextChunk(&infraredRows);
+        std::uint8_t* v = visible.ReadNextChunk(&visibleRows, passes_.rowWorkers);
+        std::uint8_t* ir = infrared.ReadNextChunk(&infraredRows, passes_.rowWorkers);
         if (v == nullptr || ir == nullptr) {
           ok = visible.AtEnd() && infrared.AtEnd();
           break;
@@ -295,8 +306,10 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
   if (const auto ended = BeginRun(job, files.visible, files.infrared)) return *ended;
   files.SetOverlap(ComputeDetectionParams(job).window, job.infraredRowOffset);
 
-  std::vector<std::uint8_t> classMap;
-  if (!Allocate(classMap, static_cast<std::size_t>(files.infrared.ChunkRows()) * job.width)) {
+  PixelPlane<std::uint8_t> classMap;
+  try {
+    classMap.Resize(static_cast<std::size_t>(files.infrared.ChunkRows()) * job.width);
+  } catch (const std::bad_alloc&) {
     return DescratchStageResult::kOutOfMemory;
   }
   job.classMap = classMap.data();
@@ -308,8 +321,8 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
   std::int32_t visibleRows = 0;
   std::int32_t infraredRows = 0;
   while (!cancelled_) {
-    std::uint8_t* v = files.visible.ReadNextChunk(&visibleRows);
-    std::uint8_t* ir = files.infrared.ReadNextChunk(&infraredRows);
+    std::uint8_t* v = files.visible.ReadNextChunk(&visibleRows, passes_.rowWorkers);
+    std::uint8_t* ir = files.infrared.ReadNextChunk(&infraredRows, passes_.rowWorkers);
     if (v == nullptr || ir == nullptr) {
       // The end of both images, or rows that could not be read: never a short success.
       if (!files.visible.AtEnd() || !files.infrared.AtEnd()) {
@@ -326,8 +339,7 @@ DescratchStageResult DescratchStage::RunBands(DescratchJob& job) {
     job.rows = visibleRows;
     // The mask is the whole image's: this chunk's first row is its row in the mask.
     job.region.rowOffset = region.rowOffset + files.visible.FirstRowRead();
-    std::fill_n(classMap.begin(), static_cast<std::size_t>(visibleRows) * job.width,
-                std::uint8_t{0});
+    ClearRows(classMap.data(), visibleRows, job.width, passes_.rowWorkers);
     const DescratchClassifyResult classified =
         ClassifyFromInfrared(job, job.region, passes_.rowWorkers);
     if (classified != DescratchClassifyResult::kDone) {

@@ -70,10 +70,10 @@ void RunKernel(DescratchJobKind kind, unsigned worker, unsigned workers,
       CorrectDefects<Sample>(worker, workers, params, status, progress);
       return;
     case DescratchJobKind::kGrowth:
-      GrowRefused<Sample>(params, status, progress);
+      GrowRefused<Sample>(worker, workers, params, status, progress);
       return;
     case DescratchJobKind::kMarking:
-      MarkCorrected<Sample>(params, status, progress);
+      MarkCorrected<Sample>(worker, workers, params, status, progress);
       return;
     case DescratchJobKind::kSmoothRows:
       SmoothInfrared<Sample>(SmoothingDirection::kRows, worker, workers, params, status, progress);

@@ -1,12 +1,17 @@
 #include "dust/software_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "core/callback_guard.h"
 #include "core/row_ranges.h"
+#include "core/write_fault.h"
 #include "dust/band_defects.h"
 #include "dust/defect_fill.h"
 #include "dust/long_scratches.h"
@@ -47,6 +52,46 @@ PassRows PassRowsOf(const SoftwarePassImage& image, const DescratchParams& set, 
 
 constexpr std::int32_t kMinimumReadRows = 32;
 
+// Finished rows go back to the file, for a pass shared out over workers on a thread of
+// their own while the next window is read and examined; one write at a time, waited for
+// before the next starts.
+class PendingWrite {
+ public:
+  explicit PendingWrite(bool aside) : aside_(aside) {}
+  ~PendingWrite() { (void)Wait(); }
+  PendingWrite(const PendingWrite&) = delete;
+  PendingWrite& operator=(const PendingWrite&) = delete;
+
+  // Starts writing `bytes` from `data` at `offset`, once the write before has ended; false
+  // when that one failed or this one failed to start.
+  bool Start(FileHandle file, std::uint64_t offset, const void* data, std::size_t bytes) {
+    if (!Wait()) return false;
+    if (!aside_) return written_ = WriteFileAt(file, offset, data, bytes);
+    // The write-fault seam of tests is armed per thread: this write's step is taken here.
+    if (WriteFaultStrikesNow()) return written_ = false;
+    try {
+      thread_ = std::thread([this, file, offset, data, bytes] {
+        written_ = GuardCallback("SoftwarePassWrite", false,
+                                 [&] { return WriteFileAt(file, offset, data, bytes); });
+      });
+    } catch (const std::system_error&) {
+      return written_ = WriteFileAt(file, offset, data, bytes);  // no thread to be had: here
+    }
+    return true;  // how it went is known once it is waited for
+  }
+
+  // Waits for the write in flight; false when a write failed.
+  bool Wait() {
+    if (thread_.joinable()) thread_.join();
+    return written_;
+  }
+
+ private:
+  bool aside_;
+  std::thread thread_;
+  bool written_ = true;  // set by the thread, read once it is joined
+};
+
 // One pass of one sample size: the window of image rows [top, top + rows) and its map.
 template <class Sample>
 class WindowPass {
@@ -66,7 +111,8 @@ class WindowPass {
         progress_(progress),
         cancelled_(cancelled),
         workers_(workers),
-        samples_(static_cast<std::size_t>(capacity) * stride_),
+        samples_{std::vector<Sample>(static_cast<std::size_t>(capacity) * stride_)},
+        writing_(workers != nullptr),
         map_(static_cast<std::size_t>(capacity) * image.width, kClean),
         order_(map_.size()),
         variance_(image.width),
@@ -75,6 +121,13 @@ class WindowPass {
         weights_(BuildScratchWeights(scratch_.continuity)) {}
 
   SoftwarePassResult Run() {
+    const SoftwarePassResult result = RunWindows();
+    // Whatever ended the pass, a write that failed fails it.
+    return writing_.Wait() ? result : SoftwarePassResult::Failed;
+  }
+
+ private:
+  SoftwarePassResult RunWindows() {
     if (set_.scratchOn != 0 && !scratches_.Allocate(ScratchPositions(), planes_))
       return SoftwarePassResult::Failed;
     top_ = rows_.start;
@@ -96,7 +149,6 @@ class WindowPass {
     }
   }
 
- private:
   bool Vertical() const { return set_.scratchOrientation == ScratchOrientation::Vertical; }
   int ScratchPositions() const { return Vertical() ? image_.width : image_.height; }
   int End() const { return top_ + rows_in_; }
@@ -104,7 +156,7 @@ class WindowPass {
 
   DefectBuffer<Sample> Buffer() {
     DefectBuffer<Sample> b;
-    b.image = samples_.data();
+    b.image = Samples();
     b.rowStride = stride_;
     b.colourMode = image_.colourMode;
     b.firstRow = top_;
@@ -158,7 +210,7 @@ class WindowPass {
   bool Fill(int fillEnd) {
     TellProgress(progress_, DescratchStep::Correction, 0);
     FillBuffer<Sample> f;
-    f.image = samples_.data();
+    f.image = Samples();
     f.colourMode = image_.colourMode;
     f.planeOffset = image_.width;
     f.rowStride = stride_;
@@ -177,15 +229,18 @@ class WindowPass {
            FillMarkedPixels(g_.correctionWindow, f, area, progress_, workers_);
   }
 
-  // Writes rows [written, fillEnd) back; their marks are done with, so later fills take
-  // them as clean neighbours.
+  Sample* Samples() { return samples_[current_].data(); }
+
+  // Starts writing rows [written, fillEnd) back; their marks are done with, so later fills
+  // take them as clean neighbours.
   bool WriteRows(int fillEnd) {
     const std::ptrdiff_t first = written_ - top_;
     const std::size_t bytes = static_cast<std::size_t>(fillEnd - written_) * image_.rowBytes;
-    if (!WriteFileAt(image_.file, static_cast<std::uint64_t>(written_) * image_.rowBytes,
-                     samples_.data() + first * stride_, bytes)) {
+    if (!writing_.Start(image_.file, static_cast<std::uint64_t>(written_) * image_.rowBytes,
+                        Samples() + first * stride_, bytes)) {
       return false;
     }
+    writingBuffer_ = current_;
     std::fill(map_.begin() + first * image_.width, map_.begin() + (fillEnd - top_) * image_.width,
               kClean);
     written_ = fillEnd;
@@ -196,7 +251,7 @@ class WindowPass {
   bool ReadRows(int count) {
     if (count <= 0) return true;
     const int end = End();
-    Sample* const into = samples_.data() + rows_in_ * stride_;
+    Sample* const into = Samples() + rows_in_ * stride_;
     const bool read =
         ForEachRowRange(workers_, count, kMinimumReadRows, [&](std::int32_t first, std::int32_t n) {
           return ReadFileAt(image_.file, static_cast<std::uint64_t>(end + first) * image_.rowBytes,
@@ -207,8 +262,9 @@ class WindowPass {
     return true;
   }
 
-  // Keeps the rows the next window needs at the top of the buffers and reads new rows after
-  // them; false when no new row fits.
+  // Keeps the rows the next window needs at the top of the map and of the other image
+  // buffer (the rows just written may still be going out of this one), and reads new rows
+  // after them; false when no new row fits.
   bool Advance() {
     int keep = written_ - g_.correctionWindow / 2;
     if (set_.dustOn != 0) keep = std::min(keep, detected_ - DustReach() - g_.varianceWindow / 2);
@@ -218,12 +274,15 @@ class WindowPass {
     const int kept = End() - keep;
     if (kept >= capacity_) return false;
     const int shift = keep - top_;
-    if (shift > 0) {
-      if (!ShiftRows(shift, rows_in_, image_.colourMode, image_.width, samples_.data()) ||
-          !ShiftRows(shift, rows_in_, FrameColorMode::Grey, image_.width, map_.data())) {
-        return false;
-      }
+    if (shift > 0 && !ShiftRows(shift, rows_in_, FrameColorMode::Grey, image_.width, map_.data())) {
+      return false;
     }
+    const int next = 1 - current_;
+    if (writingBuffer_ == next && !writing_.Wait()) return false;
+    samples_[next].resize(samples_[current_].size());  // a one-window image needs no second
+    std::copy_n(Samples() + shift * stride_, static_cast<std::ptrdiff_t>(kept) * stride_,
+                samples_[next].data());
+    current_ = next;
     std::fill(map_.begin() + static_cast<std::ptrdiff_t>(kept) * image_.width, map_.end(), kClean);
     top_ = keep;
     rows_in_ = kept;
@@ -241,7 +300,11 @@ class WindowPass {
   const DescratchStepProgress& progress_;
   const std::function<bool()>& cancelled_;
   RowWorkers* workers_;
-  std::vector<Sample> samples_;
+  std::array<std::vector<Sample>, 2> samples_;  // the window, and where the next one goes
+  int current_ = 0;
+  int writingBuffer_ = -1;  // the buffer the write in flight reads
+  // Declared after the buffers: the write in flight ends before they go.
+  PendingWrite writing_;
   std::vector<std::uint8_t> map_;
   std::vector<std::uint8_t> order_;
   VarianceRows variance_;

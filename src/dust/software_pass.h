@@ -47,7 +47,8 @@ enum class SoftwarePassResult {
 
 // Removes the set's dust and scratches inside `mask`; with `area` (the mask's bounding box)
 // only its rows and columns are corrected. `cancelled` is asked after each step. With
-// `workers` the detection is shared out over their threads; every byte written is the same.
+// `workers` the detection and the fill are shared out over their threads, and finished rows
+// are written while the next window is examined; every byte written is the same.
 [[nodiscard]] SoftwarePassResult RunSoftwarePass(const SoftwarePassImage& image,
                                                  const DescratchParams& set, const DustMask& mask,
                                                  std::optional<MaskRect> area,

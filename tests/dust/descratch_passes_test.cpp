@@ -11,6 +11,8 @@
 #include "dust/descratch_kernels.h"
 #include "dust/descratch_passes.h"
 #include "dust/descratch_workers.h"
+#include "core/poly_model.h"
+#include "core/row_ranges.h"
 #include "identity_tone_table.h"
 
 namespace vq {
@@ -276,6 +278,50 @@ TEST_CASE("the analysis measures the noise and fits the crosstalk, alike with an
   CHECK(modelOfFour == model);
 }
 
+TEST_CASE("crosstalk samples measured side by side join the table in scan order") {
+  constexpr std::int32_t kWidth = 60;
+  constexpr std::int32_t kRows = 300;
+  std::vector<std::uint8_t> visible(static_cast<std::size_t>(kWidth) * kRows * 3);
+  std::vector<std::uint8_t> infrared(static_cast<std::size_t>(kWidth) * kRows);
+  // Blocks of 10 pixels whose neighbours differ by less than the flatness limit.
+  for (std::int32_t y = 0; y < kRows; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const std::int32_t g = y / 10;
+      const std::int32_t h = x / 10;
+      for (int c = 0; c < 3; ++c) {
+        visible[(static_cast<std::size_t>(y) * 3 + c) * kWidth + x] =
+            static_cast<std::uint8_t>(60 + (g + h + c) % 10);
+      }
+      infrared[static_cast<std::size_t>(y) * kWidth + x] =
+          static_cast<std::uint8_t>(150 + (3 * g + h) % 10);
+    }
+  }
+  CrosstalkSampler sampler;
+  sampler.visible = {visible.data(), 3 * kWidth, 1, kWidth, 8, true};
+  sampler.infrared = {infrared.data(), kWidth, 1, 0, 8, false};
+  sampler.channelOffsets = {0, kWidth, 2 * kWidth};
+  sampler.rows = kRows;
+  sampler.width = kWidth;
+  const auto collect = [&](RowWorkers* workers, std::int32_t capacity) {
+    SampleTable table(capacity, 3);
+    DescratchStatus status{EqzIwpxErrorCode::kOk};
+    CHECK(CollectModelSamples<std::uint8_t>(sampler, table, status, workers));
+    std::vector<double> values;
+    for (std::int32_t k = 0; k < table.count(); ++k) {
+      values.push_back(table.Value(k));
+      for (const double c : table.Coordinates(k)) values.push_back(c);
+    }
+    return values;
+  };
+  RowWorkers workers(3);
+  const std::vector<double> alone = collect(nullptr, 1000);
+  CHECK(alone.size() == std::size_t{30 * 6 * 4});  // every grid point is flat and bright
+  CHECK(collect(&workers, 1000) == alone);
+  // A full table keeps the first samples.
+  const std::vector<double> first = collect(&workers, 7);
+  CHECK(first == std::vector<double>(alone.begin(), alone.begin() + 7 * 4));
+}
+
 TEST_CASE("inpainting keeps a defect whose only neighbours lie outside the region") {
   constexpr std::int32_t kSide = 5;
   std::vector<std::uint8_t> pixels(kSide * kSide, 100);
@@ -359,6 +405,26 @@ TEST_CASE("the quick classification grows dark infrared into the nearly dark aro
   CHECK(ClassifyFromInfrared(band.job, {}) == DescratchClassifyResult::kBadDepth);
   band.job.classMap = nullptr;
   CHECK(ClassifyFromInfrared(band.job, {}) == DescratchClassifyResult::kBadInput);
+}
+
+TEST_CASE("defects grown side by side take in the same nearly dark pixels") {
+  constexpr std::int32_t kSide = 300;
+  std::vector<std::uint8_t> map(static_cast<std::size_t>(kSide) * kSide, 0);
+  // Defects dense enough that many grow into the same nearly dark pixels.
+  for (std::int32_t y = 0; y < kSide; ++y) {
+    for (std::int32_t x = 0; x < kSide; ++x) {
+      const std::int32_t k = (x * 7 + y * 13) % 53;
+      map[static_cast<std::size_t>(y) * kSide + x] = k < 2    ? kDefectInpaint
+                                                     : k < 30 ? kDefectClean
+                                                              : 0;
+    }
+  }
+  std::vector<std::uint8_t> alone = map;
+  GrowDefects(alone.data(), kSide, kSide, 3);
+  RowWorkers workers(3);
+  GrowDefects(map.data(), kSide, kSide, 3, &workers);
+  CHECK(std::count(alone.begin(), alone.end(), kDefectInpaint) > 2 * kSide * kSide / 53);
+  CHECK(map == alone);
 }
 
 }  // namespace vq

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "dust/infrared_offset.h"
 #include "identity_tone_table.h"
 
@@ -88,6 +89,32 @@ TEST_CASE("band files read chunks framed by overlap rows and write each core bac
   while (file.ReadNextChunk(&read) != nullptr) ++chunks;
   CHECK(chunks == 2);
   CHECK_FALSE(file.AtEnd());
+}
+
+TEST_CASE("chunks read side by side hold the rows read alone, and a short file is refused") {
+  constexpr std::int32_t kRows = 1000;
+  constexpr std::int32_t kRowBytes = 16;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kRows) * kRowBytes);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 7 / 5);
+  RowWorkers workers(3);
+  for (const std::int32_t stored : {kRows, kRows - 1}) {
+    CAPTURE(stored);
+    const fs::path path =
+        WriteBytes("side_by_side.raw", rows.data(), static_cast<std::size_t>(stored) * kRowBytes);
+    OpenFile open(path);
+    DescratchBandFile file;
+    file.Attach({open.file.Get(), 0, 8, kRows, kRowBytes, kRowBytes, 1, {}}, 400 * kRowBytes);
+    std::int32_t read = 0;
+    std::int32_t rowsRead = 0;
+    while (std::uint8_t* chunk = file.ReadNextChunk(&read, &workers)) {
+      const auto at = static_cast<std::ptrdiff_t>(file.FirstRowRead()) * kRowBytes;
+      CHECK(std::equal(chunk, chunk + static_cast<std::ptrdiff_t>(read) * kRowBytes,
+                       rows.begin() + at));
+      rowsRead += read;
+    }
+    CHECK(rowsRead == (stored == kRows ? kRows : 800));
+    CHECK(file.AtEnd() == (stored == kRows));
+  }
 }
 
 TEST_CASE("the offsets of the sample bands combine into one") {

@@ -10,6 +10,7 @@
 
 #include "core/row_ranges.h"
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 #include "dust_images.h"
 
 namespace vq {
@@ -269,6 +270,29 @@ TEST_CASE("a cancel ends the pass as cancelled, a missing file or odd geometry a
   SoftwarePassImage odd = file.Info();
   odd.rowBytes += 1;
   CHECK(Run(odd, DustSet()) == SoftwarePassResult::Failed);
+}
+
+// Rows go back while the next window is examined: a write that fails still fails the pass,
+// and no row after it is written.
+TEST_CASE("a failed write fails the pass, alone or shared out") {
+  RowWorkers workers(3);
+  for (RowWorkers* shared : {static_cast<RowWorkers*>(nullptr), &workers}) {
+    for (const int failing : {0, 1}) {
+      CAPTURE(failing);
+      const PlanarImage<std::uint8_t> before = SpeckledImage<std::uint8_t>(1);
+      const ImageFile<std::uint8_t> file(before, "software_pass_full.raw");
+      ArmWriteFault(failing);
+      const SoftwarePassResult result =
+          RunSoftwarePass(file.Info(), DustSet(), DustMask{}, std::nullopt, {}, {}, shared);
+      const bool struck = WriteFaultStruck();
+      DisarmWriteFault();
+      CHECK(struck);
+      CHECK(result == SoftwarePassResult::Failed);
+      const PlanarImage<std::uint8_t> after = file.Read(before);
+      CHECK((after.At(21, 25) == before.At(21, 25)) == (failing == 0));
+      CHECK(after.At(875, 25) == before.At(875, 25));
+    }
+  }
 }
 
 }  // namespace
