@@ -411,7 +411,9 @@ bool Driver::BringToFront(HWND window) {
   // A window manager that has just started can take seconds to map and activate a window;
   // the wait ends as soon as the window is in front.
   if (!WaitUntil([root] { return GetForegroundWindow() == root; }, kFrontLimit)) {
-    Fail("the window did not come to the front: " + Text(root));
+    const HWND front = GetForegroundWindow();
+    Fail("the window did not come to the front: " + Text(root) + " (in front: " +
+         (front != nullptr ? ClassName(front) + " \"" + Text(front) + "\"" : "none") + ")");
     return false;
   }
   return true;
@@ -427,7 +429,16 @@ bool Driver::Click(HWND control) {
 }
 
 bool Driver::PointAt(HWND window, POINT client) {
-  if (!BringToFront(window)) {
+  // A palette of the same run that keeps the activation (the densitometer, after a tool
+  // dialog closed) does not stop a press: the press lands on the window where it lies, and
+  // activates it, as a hand's would.
+  const auto paletteOfRunInFront = [window] {
+    const HWND front = GetForegroundWindow();
+    return front != nullptr && IsWindowEnabled(front) &&
+           GetWindowThreadProcessId(front, nullptr) ==
+               GetWindowThreadProcessId(GetAncestor(window, GA_ROOT), nullptr);
+  };
+  if (!BringToFront(window) && !paletteOfRunInFront()) {
     return false;
   }
   POINT screen = client;

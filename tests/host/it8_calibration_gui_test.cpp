@@ -179,7 +179,7 @@ HWND OpenOptionsPage(Driver& driver, HWND main, int tabIndex) {
     return options != nullptr;
   };
   for (int attempt = 0; attempt < 5 && options == nullptr; ++attempt) {
-    REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
+    REQUIRE_MESSAGE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)), driver.Failure());
     (void)driver.WaitUntil(open, 3s);
   }
   REQUIRE(options != nullptr);
