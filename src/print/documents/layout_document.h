@@ -1,0 +1,44 @@
+#pragma once
+// The layout as a document and back: every page's items, the grid and the guides in the
+// form of the layout document, and the whole file read before anything of the open layout
+// changes, so that a damaged or foreign file leaves the layout as it was.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/status.h"
+#include "print/page/page_items.h"
+#include "prefs/print_layout_document.h"
+
+namespace vq {
+
+struct LayoutContent {
+  PageItems items;  // every page's, in stacking order
+  std::int16_t pageCount = 0;
+  std::int16_t activePage = 0;  // from 1; 0 without pages
+  PrintGrid grid;
+  std::vector<LayoutGuide> guides;
+};
+
+// The document of the layout: pages 1..pageCount with their items in list order.
+[[nodiscard]] PrintLayout LayoutDocumentOf(const LayoutContent& content);
+// The layout of a document read. Items take the page number their page gives when it names
+// a page of the document, else the page's place; the active page and the guides are kept
+// to the pages there are, texts to their blocks, modes to the values they have.
+[[nodiscard]] LayoutContent LayoutContentOf(const PrintLayout& layout);
+
+// The file's text. With `pictureExport`, pictures are named by the copies of `copies`
+// (file names only) that belong to their paths in `sources`; NotFound when one has none.
+[[nodiscard]] Result<std::string> LayoutDocumentText(const LayoutContent& content,
+                                                     std::span<const std::string> sources,
+                                                     std::span<const std::string> copies,
+                                                     bool pictureExport);
+// BadData for a file that does not parse whole, Unsupported for another kind of document.
+// The pictures of an export are placed in `exportFolder`.
+[[nodiscard]] Result<LayoutContent> ReadLayoutDocumentText(std::string_view text,
+                                                           const PrintGrid& currentGrid,
+                                                           const std::string& exportFolder);
+
+}  // namespace vq
