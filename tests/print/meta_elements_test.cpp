@@ -62,6 +62,13 @@ TEST_CASE("element insertion finds tokens without letter case") {
   CHECK(e->textId == kFileNameTextId);
   CHECK(FindMetaElementExact("<%FILENAME>") == nullptr);
   CHECK(FindMetaElement("") == nullptr);
+  Loads loads;
+  CaptionValues values("C:\\p\\x{1}.jpg", {5, 3, 2007}, loads.Loader());
+  CHECK(InsertMetaElement("<%FileName>", values) == "x{1}.jpg");  // plain text: no escapes
+  CHECK(InsertMetaElement("<%MAKE>", values) == "Maker {X}");
+  CHECK(InsertMetaElement("<%none>", values) == std::nullopt);
+  CaptionValues noFile("", {5, 3, 2007}, loads.Loader());
+  CHECK(InsertMetaElement("<%filepath>", noFile) == "");
   CHECK(FindMetaElement("<%gpsDstDist>")->kind == MetaElementKind::kGps);
   CHECK(FormatCaptionDate({5, 3, 2007}) == "05.03.2007");
   CHECK(IptcKeyOfLabel(2810) == 0x0278u);

@@ -233,6 +233,12 @@ std::string ExpandPlaceholders(std::string_view text, CaptionValues& values, std
   return result;
 }
 
+std::optional<std::string> InsertMetaElement(std::string_view token, CaptionValues& values) {
+  const MetaElement* element = FindMetaElement(token);
+  if (element == nullptr) return std::nullopt;
+  return values.ValueOf(*element);
+}
+
 std::string TerminatedRichText(std::string_view text, std::size_t limit) {
   if (limit == 0) return {};
   std::string out(text.substr(0, limit));

@@ -86,6 +86,11 @@ class CaptionValues {
 [[nodiscard]] std::string ExpandPlaceholders(std::string_view text, CaptionValues& values,
                                              std::size_t limit);
 
+// The text of a token for the page view's element insertion, the letters compared without
+// case: nothing when it names no element; empty for a menu header or what the file lacks.
+[[nodiscard]] std::optional<std::string> InsertMetaElement(std::string_view token,
+                                                           CaptionValues& values);
+
 // A rich text that ends with its closing brace, within `limit` bytes: a text cut short
 // keeps room for the brace.
 [[nodiscard]] std::string TerminatedRichText(std::string_view text, std::size_t limit);
