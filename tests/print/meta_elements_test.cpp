@@ -76,6 +76,17 @@ TEST_CASE("element insertion finds tokens without letter case") {
   CHECK(MetaElementTable().size() == 8 + 14 + 45 + 27 + 19);
 }
 
+TEST_CASE("a rich text streamed in pieces is expanded whole and stays in its block") {
+  RichTextStream stream(24);
+  CHECK(stream.Append("{\\rtf1 <%file") == 13);
+  CHECK(stream.Append("Name> x}") == 8);
+  CHECK(stream.Append("too long") == 3);
+  CHECK(stream.Append("more") == 0);
+  Loads loads;
+  CaptionValues values("C:\\a.jpg", {1, 1, 2000}, loads.Loader());
+  CHECK(ExpandPlaceholders(stream.Text(), values, 8191) == "{\\rtf1 a.jpg x}too");
+}
+
 TEST_CASE("a stored rich text ends with its brace and stays in its block") {
   CHECK(TerminatedRichText("", 8191) == "}");
   CHECK(TerminatedRichText("{\\rtf1 a}", 8191) == "{\\rtf1 a}");

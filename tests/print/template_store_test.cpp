@@ -54,6 +54,11 @@ TEST_CASE("the first opening writes the 26 built-in templates into their folders
   CHECK(caption->boxY == 280);
   CHECK(std::string(caption->eleFontStyle) == "Text");
   CHECK(caption->frames[0].red == 50000);
+  const TemplatePaper a4{210, 297, {5, 5, 200, 287}, false, 0, 0};
+  CHECK(store.CountFixedSizeCopies("Generate Photo Sizes\\Portrait\\9x13 cm.xml", a4) == 4);
+  CHECK(store.CountFixedSizeCopies("Basic Layouts\\2 Images.xml", a4) == 0);
+  CHECK(store.KindOf("Basic Layouts\\2 Images.xml") == TemplateKind::kRelativeToPaper);
+  CHECK(store.KindOf("Basic Layouts\\none.xml") == TemplateKind::kNone);
   CHECK(store.FindByName("image-text layouts\\3 Images Zig-Zag.xml") == nullptr);  // byte for byte
 }
 
@@ -140,6 +145,13 @@ TEST_CASE("template files and names") {
   CHECK(TemplateFilePath("Userdefined", "..") == std::nullopt);
   CHECK(TemplateFilePath("Userdefined", "  ") == std::nullopt);
   CHECK(RelativeFolderPath("Generate Photo Sizes/Portrait") == "Generate Photo Sizes\\Portrait");
+
+  CHECK(TemplateTreeLabel("9x13 cm.xml", 4) == "9x13 cm (4)");
+  CHECK(TemplateTreeLabel("2 Images.xml", 0) == "2 Images");
+  CHECK(TemplateChoiceFor(TemplateKind::kRelativeToPaper, "Userdefined\\a.xml").deletable);
+  CHECK(TemplateChoiceFor(TemplateKind::kRelativeToPaper, "Userdefined\\a.xml").fitToPaper);
+  CHECK_FALSE(TemplateChoiceFor(TemplateKind::kFixedSize, "Basic Layouts\\a.xml").deletable);
+  CHECK_FALSE(TemplateChoiceFor(TemplateKind::kFixedSize, "Userdefined\\a.xml").fitToPaper);
 
   CHECK(RelativeTemplateName("c:\\data\\templates\\Userdefined\\a.xml", "C:\\Data\\Templates\\") ==
         "Userdefined\\a.xml");

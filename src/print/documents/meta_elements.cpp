@@ -239,6 +239,12 @@ std::optional<std::string> InsertMetaElement(std::string_view token, CaptionValu
   return values.ValueOf(*element);
 }
 
+std::size_t RichTextStream::Append(std::string_view piece) {
+  const std::size_t taken = std::min(piece.size(), limit_ - text_.size());
+  text_.append(piece.substr(0, taken));
+  return taken;
+}
+
 std::string TerminatedRichText(std::string_view text, std::size_t limit) {
   if (limit == 0) return {};
   std::string out(text.substr(0, limit));

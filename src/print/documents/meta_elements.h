@@ -91,6 +91,20 @@ class CaptionValues {
 [[nodiscard]] std::optional<std::string> InsertMetaElement(std::string_view token,
                                                            CaptionValues& values);
 
+// A rich text streamed out of the editor in pieces, kept whole up to its block's size, so
+// that tokens split between pieces are expanded once the stream has ended.
+class RichTextStream {
+ public:
+  explicit RichTextStream(std::size_t limit) : limit_(limit) {}
+  // Takes what fits of the piece; the number of bytes taken.
+  std::size_t Append(std::string_view piece);
+  [[nodiscard]] const std::string& Text() const noexcept { return text_; }
+
+ private:
+  std::size_t limit_;
+  std::string text_;
+};
+
 // A rich text that ends with its closing brace, within `limit` bytes: a text cut short
 // keeps room for the brace.
 [[nodiscard]] std::string TerminatedRichText(std::string_view text, std::size_t limit);

@@ -62,6 +62,18 @@ std::optional<std::string> RelativeTemplateName(std::string_view path,
   return std::string(path.substr(templatesFolder.size()));
 }
 
+std::string TemplateTreeLabel(std::string_view fileName, std::size_t copies) {
+  const std::size_t dot = fileName.rfind('.');
+  std::string label(fileName.substr(0, dot));
+  if (copies != 0) label += " (" + std::to_string(copies) + ")";
+  return label;
+}
+
+TemplateChoice TemplateChoiceFor(TemplateKind kind, std::string_view relativeName) {
+  const std::string user = std::string(kUserTemplateFolder) + '\\';
+  return {kind == TemplateKind::kRelativeToPaper, relativeName.substr(0, user.size()) == user};
+}
+
 Status PrintTemplateStore::Open(const TemplateNameLookup& names) {
   Status first = Status::Ok();
   const auto keep = [&first](Status s) {

@@ -57,6 +57,18 @@ inline constexpr std::string_view kPhotoSizeFolder = "Generate Photo Sizes";
 [[nodiscard]] std::optional<std::string> RelativeTemplateName(std::string_view path,
                                                               std::string_view templatesFolder);
 
+// A template file's row in the template tree: its name without the extension, and the
+// number of copies of a fixed-size frame that fit when there are any.
+[[nodiscard]] std::string TemplateTreeLabel(std::string_view fileName, std::size_t copies);
+
+// What the panel offers once a template is chosen: fitting to the paper for templates made
+// for a paper, deleting for the user's own.
+struct TemplateChoice {
+  bool fitToPaper = false;
+  bool deletable = false;
+};
+[[nodiscard]] TemplateChoice TemplateChoiceFor(TemplateKind kind, std::string_view relativeName);
+
 // The texts of string-table ids; an empty text keeps the name a table carries.
 using TemplateNameLookup = std::function<std::string(std::uint16_t)>;
 
