@@ -56,6 +56,25 @@ TEST_CASE("tokens expand to the file's values, escaped for the rich text") {
   CHECK(none.count == 0);
 }
 
+TEST_CASE("the captions of many items read each file once until it changes") {
+  Loads loads;
+  CaptionMetadataCache cache(loads.Loader(), 2);
+  const auto expand = [&](const char* path) {
+    CaptionValues values(path, {1, 1, 2000}, cache.Loader());
+    return ExpandPlaceholders("<%make>.", values, 8191);
+  };
+  CHECK(expand("C:\\a.jpg") == "Maker \\{X\\}.");
+  CHECK(expand("C:\\a.jpg") == "Maker \\{X\\}.");
+  CHECK(loads.count == 1);
+  cache.Forget("C:\\a.jpg");
+  CHECK(expand("C:\\a.jpg") == "Maker \\{X\\}.");
+  CHECK(loads.count == 2);
+  CHECK(expand("C:\\b.jpg") == "Maker \\{X\\}.");
+  CHECK(expand("C:\\c.jpg") == "Maker \\{X\\}.");  // over capacity: the kept files go
+  CHECK(expand("C:\\a.jpg") == "Maker \\{X\\}.");
+  CHECK(loads.count == 5);
+}
+
 TEST_CASE("element insertion finds tokens without letter case") {
   const MetaElement* e = FindMetaElement("<%FILENAME>");
   REQUIRE(e != nullptr);

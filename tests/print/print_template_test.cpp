@@ -77,6 +77,12 @@ TEST_CASE("a fixed-size frame becomes a centred grid of copies, or stays when no
   REQUIRE(poster.ItemCount() == 1);  // the frame is kept, not lost
   CHECK(poster.GetItem(0, a4)->boxH == 300);
 
+  // A frame of a millimetre fills whole rows up to what a page can hold.
+  PrintTemplate tiny = Make(TemplateKind::kFixedSize, {{0, 0, 1.5, 1.5, 0, 1, ""}}, 0, 0);
+  REQUIRE(tiny.RegenerateGrid(a4));
+  CHECK(tiny.ItemCount() == 34 * 37);  // 34 columns at 6 mm steps, rows while 1,280 hold
+  CHECK(tiny.GetItem(0, a4)->boxH == 1);
+
   PrintTemplate relative = Make(TemplateKind::kRelativeToPaper, {{10, 10, 20, 20, 0, 1, ""}});
   CHECK_FALSE(relative.RegenerateGrid(a4));
   CHECK(relative.ItemCount() == 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "jobs/iptc/iptc_dataset_table.h"
 
@@ -152,7 +153,45 @@ void AppendEscaped(std::string& out, std::string_view value) {
   }
 }
 
+// Answers for a file from the cache's entry, which outlives a Forget while in use.
+class CachedMetadata final : public CaptionMetadata {
+ public:
+  explicit CachedMetadata(std::shared_ptr<CaptionMetadata> m) : m_(std::move(m)) {}
+  std::string ExifText(std::uint16_t textId) override { return m_->ExifText(textId); }
+  std::string IptcText(std::uint32_t key) override { return m_->IptcText(key); }
+
+ private:
+  std::shared_ptr<CaptionMetadata> m_;
+};
+
 }  // namespace
+
+struct CaptionMetadataCache::State {
+  CaptionMetadataLoader loader;
+  std::size_t capacity;
+  std::map<std::string, std::shared_ptr<CaptionMetadata>> files;  // null: nothing to read
+};
+
+CaptionMetadataCache::CaptionMetadataCache(CaptionMetadataLoader loader, std::size_t capacity)
+    : state_(std::make_shared<State>(
+          State{std::move(loader), std::max<std::size_t>(capacity, 1), {}})) {}
+
+CaptionMetadataLoader CaptionMetadataCache::Loader() {
+  return [state = state_](const std::string& path) -> std::unique_ptr<CaptionMetadata> {
+    auto it = state->files.find(path);
+    if (it == state->files.end()) {
+      if (state->files.size() >= state->capacity) state->files.clear();
+      std::shared_ptr<CaptionMetadata> read;
+      if (state->loader) read = state->loader(path);
+      it = state->files.emplace(path, std::move(read)).first;
+    }
+    if (it->second == nullptr) return nullptr;
+    return std::make_unique<CachedMetadata>(it->second);
+  };
+}
+
+void CaptionMetadataCache::Forget(const std::string& path) { state_->files.erase(path); }
+void CaptionMetadataCache::Clear() { state_->files.clear(); }
 
 std::span<const MetaElement> MetaElementTable() { return kTable; }
 

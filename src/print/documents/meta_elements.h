@@ -52,6 +52,22 @@ class CaptionMetadata {
 using CaptionMetadataLoader =
     std::function<std::unique_ptr<CaptionMetadata>(const std::string& path)>;
 
+// The metadata of the files the layout's captions show, each read once and kept until the
+// file changes; `capacity` files at most.
+class CaptionMetadataCache {
+ public:
+  CaptionMetadataCache(CaptionMetadataLoader loader, std::size_t capacity);
+  // A loader that answers from the cache, reading a file on its first use.
+  [[nodiscard]] CaptionMetadataLoader Loader();
+  // The file changed: it is read again when next asked for.
+  void Forget(const std::string& path);
+  void Clear();
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 struct CalendarDate {
   int day = 1, month = 1, year = 2000;
 };

@@ -1,7 +1,10 @@
 #include "print/templates/print_template.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+
+#include "prefs/print_layout_document.h"
 
 namespace vq {
 namespace {
@@ -15,11 +18,13 @@ bool IsKnownKind(TemplateKind kind) {
          kind == TemplateKind::kFixedSize;
 }
 
+constexpr int kMaxBoxes = static_cast<int>(kMaxItemsPerPage);
+
 // Boxes along one axis: n boxes and n - 1 distances fit the extent.
 int BoxesAlong(double extent, double box, double distance) {
   const double step = box + distance;
   if (box <= 0 || step <= 0 || extent < box) return 0;
-  return static_cast<int>(std::floor((extent + distance) / step));
+  return static_cast<int>(std::min<double>(std::floor((extent + distance) / step), kMaxBoxes));
 }
 
 }  // namespace
@@ -74,8 +79,11 @@ std::optional<TemplateItem> PrintTemplate::GetItem(std::size_t index,
 
 bool PrintTemplate::FillWithGrid(double widthMm, double heightMm, const TemplatePaper& paper) {
   const RectD& area = paper.contentMm;
-  const int columns = BoxesAlong(area.width, widthMm, paper.distanceXMm);
-  const int rows = BoxesAlong(area.height, heightMm, paper.distanceYMm);
+  // No page holds more items than a layout can store: a tiny frame from a file fills
+  // whole rows up to that many.
+  const int columns = std::min(BoxesAlong(area.width, widthMm, paper.distanceXMm), kMaxBoxes);
+  const int rows = std::min(BoxesAlong(area.height, heightMm, paper.distanceYMm),
+                            columns == 0 ? 0 : kMaxBoxes / columns);
   if (columns == 0 || rows == 0) return false;
   const double left =
       (area.width - (columns - 1) * paper.distanceXMm - columns * widthMm) / 2 + area.x;

@@ -49,7 +49,8 @@ class PrintTemplate {
                                                     const TemplatePaper& paper) const;
 
   // Replaces the items by a grid of `widthMm` x `heightMm` boxes, centred in the content
-  // rectangle at the least distances; false, items kept, when not one box fits.
+  // rectangle at the least distances, whole rows of at most as many boxes as a page holds;
+  // false, items kept, when not one box fits.
   bool FillWithGrid(double widthMm, double heightMm, const TemplatePaper& paper);
   // A fixed-size template: as many copies of its first frame (whole millimetres) as fit.
   // A frame larger than the content keeps the template as it is.
