@@ -18,10 +18,10 @@ PlacedImageState Picture(std::int16_t page, std::string path) {
   return p;
 }
 
-LayoutContent TwoPages() {
-  LayoutContent c;
+LayoutPages TwoPages() {
+  LayoutPages c;
   c.pageCount = 2;
-  c.activePage = 2;
+  c.currentPage = 2;
   PlacedImageState a = Picture(1, "C:\\Photos\\a.jpg");
   a.frames[2] = {1, 15, -30, 1, 2, 3};
   a.blocks[1].SetRichText("{\\rtf1 over <%fileName>}");
@@ -56,7 +56,7 @@ TEST_CASE("a layout goes through its file and comes back whole") {
   const auto back = ReadLayoutDocumentText(*text, PrintGrid{}, "");
   REQUIRE(back);
   CHECK(back->pageCount == 2);
-  CHECK(back->activePage == 2);
+  CHECK(back->currentPage == 2);
   REQUIRE(back->items.size() == 3);
   const PlacedImageState& a = back->items[0];
   CHECK(a.page == 1);
@@ -107,16 +107,22 @@ TEST_CASE("page numbers, modes and the active page are kept to what the document
   CHECK(read->items[1].page == 1);
   CHECK(read->items[2].page == 3);  // no page 0: its place
   CHECK(read->items[3].page == 4);  // no such page: its place
-  CHECK(read->activePage == 4);
+  CHECK(read->currentPage == 4);
   CHECK(read->items[0].blocks[0].placement == TextPlacement::kBelow);
   CHECK(read->items[0].blocks[0].quarterTurns == 3);
   CHECK(read->items[0].base.path.empty());  // a text box names no picture
   REQUIRE(read->guides.size() == 1);
   CHECK(read->guides[0].page == 4);
+
+  const auto empty = ReadLayoutDocumentText("<PrintDialog></PrintDialog>", PrintGrid{}, "");
+  REQUIRE(empty);
+  CHECK(empty->pageCount == 1);  // a layout keeps one page
+  CHECK(empty->currentPage == 1);
+  CHECK(empty->items.empty());
 }
 
 TEST_CASE("an export copies each picture once under its own extension, never over a source") {
-  LayoutContent c = TwoPages();
+  LayoutPages c = TwoPages();
   c.items.push_back(Picture(2, "C:\\Photos\\a.jpg"));  // placed twice: copied once
   const PictureExportPlan plan = PlanPictureExport(c, "E:\\Out\\");
   REQUIRE(plan.sources.size() == 2);
@@ -134,7 +140,7 @@ TEST_CASE("an export copies each picture once under its own extension, never ove
 
   // A loaded export whose pictures changed places, exported into its own folder again:
   // each one's new name is the other's file.
-  LayoutContent again;
+  LayoutPages again;
   again.pageCount = 1;
   again.items = {Picture(1, "F:\\Moved\\PictureExport_00000001.jpg"),
                  Picture(1, "F:\\Moved\\PictureExport_00000000.jpg")};
@@ -145,7 +151,7 @@ TEST_CASE("an export copies each picture once under its own extension, never ove
   CHECK(replan.needsCopy[0]);
   // A picture already under its own export name is not copied onto itself.
   const PictureExportPlan same = PlanPictureExport(
-      LayoutContent{{Picture(1, "F:\\Moved\\PictureExport_00000000.jpg")}, 1, 1, {}, {}},
+      LayoutPages{{Picture(1, "F:\\Moved\\PictureExport_00000000.jpg")}, 1, 1, {}, {}},
       "F:\\Moved\\");
   CHECK_FALSE(same.needsCopy[0]);
 

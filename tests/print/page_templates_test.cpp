@@ -11,15 +11,17 @@ using namespace vq;
 
 namespace {
 
-PrintTemplate Captioned() {
+// An A4 template relative to the paper.
+PrintTemplate A4Template(std::initializer_list<LayoutElement> elements) {
   PrintTemplate t;
-  t.LoadFromRecord(ConvertLayoutElements("c", 0, 1, 210, 297,
-                                         std::initializer_list<LayoutElement>{
-                                             {45, 10, 120, 120, 0, kImageElement, "Text"},
-                                             {45, 135, 120, 10, 0, kTextElement, "Text"},
-                                             {45, 155, 120, 120, 0, kImageElement, "Text"}}),
-                   "Basic Layouts\\c.xml");
+  t.LoadFromRecord(ConvertLayoutElements("t", 0, 1, 210, 297, elements), "Userdefined\\t.xml");
   return t;
+}
+
+PrintTemplate Captioned() {
+  return A4Template({{45, 10, 120, 120, 0, kImageElement, "Text"},
+                     {45, 135, 120, 10, 0, kTextElement, "Text"},
+                     {45, 155, 120, 120, 0, kImageElement, "Text"}});
 }
 
 PlacedImageState Picture(std::uint32_t id, std::int16_t page) {
@@ -70,6 +72,50 @@ TEST_CASE("applying a template replaces the page's slots and keeps its pictures"
   CHECK(SlotsOn(items, 1) == 0);
   CHECK(items.size() == 2);
   for (const auto& i : items) CHECK(i.partnerId == 0);
+}
+
+TEST_CASE("applying a template puts the page's pictures into its slots in reading order") {
+  PlacedImageState wide = Picture(1, 1), tall = Picture(2, 1), spare = Picture(3, 1);
+  wide.base.pictureRect = wide.base.itemRect = {0, 0, 60, 40};
+  tall.base.pictureRect = tall.base.itemRect = {0, 0, 40, 60};
+  spare.base.pictureRect = spare.base.itemRect = {0, 0, 30, 30};
+  PageItems items = {tall, wide, spare};
+  TemplatePaper paper{210, 297, {5, 5, 200, 287}, false, 0, 0};
+  // A portrait slot below a landscape one, and a caption slot between them.
+  const PrintTemplate t = A4Template({{10, 150, 80, 120, 0, kImageElement, ""},
+                                      {10, 10, 120, 80, 0, kImageElement, ""},
+                                      {10, 100, 120, 10, 0, kTextElement, ""}});
+  REQUIRE(ApplyTemplateToPage(items, 1, &t, paper, TextFont{}) == 3);
+  const SlotFilling filling{true, true, {210, 297, 210, 297}, 297, {}};
+  CHECK(FillTemplateSlots(items, 1, filling) == 2);
+
+  const auto byId = [&](std::uint32_t id) {
+    return *std::find_if(items.begin(), items.end(),
+                         [&](const auto& i) { return i.uniqueId == id; });
+  };
+  const PlacedImageState first = byId(2), second = byId(1);
+  const PlacedImageState top = byId(first.partnerId), bottom = byId(second.partnerId);
+  CHECK(top.positionMm.y == 10);  // the upper slot comes first in reading order
+  CHECK(bottom.positionMm.y == 150);
+  CHECK(top.partnerId == 2);
+  // The tall picture turns into the wide slot and fills it: unturned its frame is the
+  // slot's turned by a quarter about the same centre.
+  CHECK(first.base.angle == 90);
+  CHECK(first.positionMm.width == doctest::Approx(80));
+  CHECK(first.positionMm.height == doctest::Approx(120));
+  CHECK(first.positionMm.x + first.positionMm.width / 2 == doctest::Approx(70));
+  CHECK(first.positionMm.y + first.positionMm.height / 2 == doctest::Approx(50));
+  CHECK(second.base.angle == 90);
+  CHECK(second.positionMm.x == doctest::Approx(-10));
+  CHECK(second.positionMm.width == doctest::Approx(120));
+  CHECK(byId(3).partnerId == 0);  // no slot left for it
+  // Each slot stands directly before its picture.
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (items[k].templateSlot == 0 && items[k].partnerId != 0)
+      CHECK(items[k - 1].uniqueId == items[k].partnerId);
+
+  CHECK_FALSE(FillTemplateSlot(items, 1, 2, filling));  // not a slot
+  CHECK_FALSE(FillTemplateSlot(items, 999, 3, filling));
 }
 
 TEST_CASE("saving a page keeps slots, free pictures and text boxes; text boxes leave the page") {

@@ -120,9 +120,9 @@ PlacedImageState StateOf(const PlacedItem& item, std::int16_t page) {
 
 }  // namespace
 
-PrintLayout LayoutDocumentOf(const LayoutContent& content) {
+PrintLayout LayoutDocumentOf(const LayoutPages& content) {
   PrintLayout layout;
-  layout.activeFrame = content.activePage;
+  layout.activeFrame = content.currentPage;
   layout.pages.resize(
       std::min<std::size_t>(std::max<std::int16_t>(content.pageCount, 0), kMaxPrintPages));
   for (const PlacedImageState& s : content.items) {
@@ -134,10 +134,10 @@ PrintLayout LayoutDocumentOf(const LayoutContent& content) {
   return layout;
 }
 
-LayoutContent LayoutContentOf(const PrintLayout& layout) {
-  LayoutContent content;
+LayoutPages LayoutPagesOf(const PrintLayout& layout) {
+  LayoutPages content;
   const std::size_t pages = std::min(layout.pages.size(), kMaxPrintPages);
-  content.pageCount = static_cast<std::int16_t>(pages);
+  content.pageCount = static_cast<std::int16_t>(std::max<std::size_t>(pages, 1));  // never none
   for (std::size_t p = 0; p < pages; ++p) {
     const PrintPage& page = layout.pages[p];
     const std::int16_t number = page.number >= 1 && page.number <= pages
@@ -147,9 +147,8 @@ LayoutContent LayoutContentOf(const PrintLayout& layout) {
       if (item) content.items.push_back(StateOf(*item, number));
     }
   }
-  content.activePage = pages == 0 ? 0
-                                  : static_cast<std::int16_t>(std::clamp<std::int32_t>(
-                                        layout.activeFrame, 1, static_cast<std::int32_t>(pages)));
+  content.currentPage =
+      static_cast<std::int16_t>(std::clamp<std::int32_t>(layout.activeFrame, 1, content.pageCount));
   content.grid = layout.grid;
   for (const LayoutGuide& guide : layout.guides) {
     if (guide.page >= 1 && guide.page <= pages) content.guides.push_back(guide);
@@ -157,7 +156,7 @@ LayoutContent LayoutContentOf(const PrintLayout& layout) {
   return content;
 }
 
-Result<std::string> LayoutDocumentText(const LayoutContent& content,
+Result<std::string> LayoutDocumentText(const LayoutPages& content,
                                        std::span<const std::string> sources,
                                        std::span<const std::string> copies, bool pictureExport) {
   PrefXmlDocument document;
@@ -168,13 +167,13 @@ Result<std::string> LayoutDocumentText(const LayoutContent& content,
   return document.Serialize(CurrentDocumentTime());
 }
 
-Result<LayoutContent> ReadLayoutDocumentText(std::string_view text, const PrintGrid& currentGrid,
-                                             const std::string& exportFolder) {
+Result<LayoutPages> ReadLayoutDocumentText(std::string_view text, const PrintGrid& currentGrid,
+                                           const std::string& exportFolder) {
   PrefXmlDocument document;
   if (!document.ParseXmlText(text).IsOk()) return Status(StatusCode::BadData);
   const auto layout = ReadPrintLayoutDocument(document, currentGrid, exportFolder);
   if (!layout) return Status(StatusCode::Unsupported);
-  return LayoutContentOf(*layout);
+  return LayoutPagesOf(*layout);
 }
 
 }  // namespace vq

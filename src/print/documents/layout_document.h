@@ -9,36 +9,28 @@
 #include <vector>
 
 #include "core/status.h"
-#include "print/page/page_items.h"
+#include "print/page/layout_pages.h"
 #include "prefs/print_layout_document.h"
 
 namespace vq {
 
-struct LayoutContent {
-  PageItems items;  // every page's, in stacking order
-  std::int16_t pageCount = 0;
-  std::int16_t activePage = 0;  // from 1; 0 without pages
-  PrintGrid grid;
-  std::vector<LayoutGuide> guides;
-};
-
 // The document of the layout: pages 1..pageCount with their items in list order.
-[[nodiscard]] PrintLayout LayoutDocumentOf(const LayoutContent& content);
+[[nodiscard]] PrintLayout LayoutDocumentOf(const LayoutPages& content);
 // The layout of a document read. Items take the page number their page gives when it names
-// a page of the document, else the page's place; the active page and the guides are kept
-// to the pages there are, texts to their blocks, modes to the values they have.
-[[nodiscard]] LayoutContent LayoutContentOf(const PrintLayout& layout);
+// a page of the document, else the page's place; the current page and the guides are kept
+// to the pages there are (one at least), texts to their blocks, modes to their values.
+[[nodiscard]] LayoutPages LayoutPagesOf(const PrintLayout& layout);
 
 // The file's text. With `pictureExport`, pictures are named by the copies of `copies`
 // (file names only) that belong to their paths in `sources`; NotFound when one has none.
-[[nodiscard]] Result<std::string> LayoutDocumentText(const LayoutContent& content,
+[[nodiscard]] Result<std::string> LayoutDocumentText(const LayoutPages& content,
                                                      std::span<const std::string> sources,
                                                      std::span<const std::string> copies,
                                                      bool pictureExport);
 // BadData for a file that does not parse whole, Unsupported for another kind of document.
 // The pictures of an export are placed in `exportFolder`.
-[[nodiscard]] Result<LayoutContent> ReadLayoutDocumentText(std::string_view text,
-                                                           const PrintGrid& currentGrid,
-                                                           const std::string& exportFolder);
+[[nodiscard]] Result<LayoutPages> ReadLayoutDocumentText(std::string_view text,
+                                                         const PrintGrid& currentGrid,
+                                                         const std::string& exportFolder);
 
 }  // namespace vq

@@ -35,7 +35,7 @@ std::string PictureExportName(std::size_t pageIndex, std::size_t itemIndex,
   return name + source.substr(ExtensionStart(source));
 }
 
-PictureExportPlan PlanPictureExport(const LayoutContent& content, const std::string& folder) {
+PictureExportPlan PlanPictureExport(const LayoutPages& content, const std::string& folder) {
   std::set<std::string> shown;  // every picture the layout shows: no copy may replace one
   for (const PlacedImageState& item : content.items)
     if (!item.base.path.empty()) shown.insert(Folded(item.base.path));

@@ -24,7 +24,7 @@ struct PictureExportPlan {
                                             const std::string& source);
 
 // `folder` ends in a backslash.
-[[nodiscard]] PictureExportPlan PlanPictureExport(const LayoutContent& content,
+[[nodiscard]] PictureExportPlan PlanPictureExport(const LayoutPages& content,
                                                   const std::string& folder);
 
 // Copies what needs copying with `copy` (source, target); a copy that fails is reported

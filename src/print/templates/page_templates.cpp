@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "print/page/template_slot_fit.h"
 #include "print/templates/builtin_templates.h"
 #include "print/templates/template_store.h"
 
@@ -57,7 +58,85 @@ TemplateItem ItemOf(const PlacedImageState& item) {
   return e;
 }
 
+std::optional<std::size_t> IndexOfId(const PageItems& items, std::uint32_t id) {
+  if (id == 0) return std::nullopt;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (items[k].uniqueId == id) return k;
+  return std::nullopt;
+}
+
+// Caption slots are passed over: they take text, not pictures.
+std::optional<std::size_t> FirstEmptyImageSlot(const PageItems& items, std::int16_t page,
+                                               double paperHeightMm) {
+  for (std::size_t n = 0;; ++n) {
+    const auto slot = FindTemplateSlot(items, n, {page, false, true}, paperHeightMm);
+    if (!slot || items[*slot].IsTemplateSlot()) return slot;
+  }
+}
+
+bool IsEmpty(const PixelRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RectD SwapExtentAboutCentre(const RectD& r) {
+  return {r.x + (r.width - r.height) / 2, r.y + (r.height - r.width) / 2, r.height, r.width};
+}
+
 }  // namespace
+
+bool FillTemplateSlot(PageItems& items, std::uint32_t slotId, std::uint32_t pictureId,
+                      const SlotFilling& filling) {
+  const auto s = IndexOfId(items, slotId), p = IndexOfId(items, pictureId);
+  // Pictures go into image slots; a caption slot takes text only.
+  if (!s || !p || *s == *p || !items[*s].IsTemplateSlot()) return false;
+  const PlacedImageState& slot = items[*s];
+  const PlacedImageState& picture = items[*p];
+  SlotFitInput in;
+  in.slot = MmToViewRect(slot.positionMm, filling.scale);
+  in.slotAngle = slot.base.angle;
+  in.picture = IsEmpty(picture.base.pictureRect) ? MmToViewRect(picture.positionMm, filling.scale)
+                                                 : picture.base.pictureRect;
+  in.pictureAngle = picture.base.angle;
+  const double w = in.picture.right - in.picture.left, h = in.picture.bottom - in.picture.top;
+  in.bitmapRatio = filling.bitmapRatio ? filling.bitmapRatio(picture) : (h > 0 ? w / h : 0);
+  in.pictureCrop = picture.cropMode != 0;
+  in.rotateToFit = filling.rotateToFit;
+  in.cropToFill = filling.cropToFill;
+  const auto fit = FitPictureIntoSlot(in);
+  if (!fit) return false;
+
+  UnlinkPartner(items, *s);
+  UnlinkPartner(items, *p);
+  PlacedImageState& filledSlot = items[*s];
+  PlacedImageState& placed = items[*p];
+  if (fit->slot) {  // the slot turned to the picture
+    filledSlot.positionMm = SwapExtentAboutCentre(filledSlot.positionMm);
+    filledSlot.base.itemRect = filledSlot.base.pictureRect = *fit->slot;
+  }
+  filledSlot.base.angle = fit->slotAngle;
+  placed.base.pictureRect = fit->picture;
+  placed.base.itemRect = fit->item;
+  placed.base.angle = fit->pictureAngle;
+  placed.positionMm = ViewRectToMm(fit->item, filling.scale);
+  placed.page = filledSlot.page;
+  filledSlot.partnerId = placed.uniqueId;
+  placed.partnerId = filledSlot.uniqueId;
+  RelinkPartners(items);
+  return true;
+}
+
+std::size_t FillTemplateSlots(PageItems& items, std::int16_t page, const SlotFilling& filling) {
+  std::vector<std::uint32_t> pictures;
+  for (const PlacedImageState& item : items) {
+    if (item.page == page && item.templateSlot == 0 && item.freeText == 0 && item.partnerId == 0)
+      pictures.push_back(item.uniqueId);
+  }
+  std::size_t placed = 0;
+  for (const std::uint32_t id : pictures) {
+    const auto slot = FirstEmptyImageSlot(items, page, filling.paperHeightMm);
+    if (!slot) break;
+    if (FillTemplateSlot(items, items[*slot].uniqueId, id, filling)) ++placed;
+  }
+  return placed;
+}
 
 void DeleteTemplateSlots(PageItems& items, std::int16_t page) {
   for (std::size_t k = 0; k < items.size(); ++k) {

@@ -3,6 +3,7 @@
 // a template, and the grid template made from the X and Y counts. Boxes are millimetres
 // from the paper's top-left corner.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "print/page/page_items.h"
@@ -24,6 +25,26 @@ void DeleteTemplateSlots(PageItems& items, std::int16_t page);
 // with a unique id; the number of slots added. The pictures then go into the slots.
 std::size_t ApplyTemplateToPage(PageItems& items, std::int16_t page, const PrintTemplate* t,
                                 const TemplatePaper& paper, const TextFont& captionFont);
+
+// How pictures go into slots: the placement options, the view the rectangles are in, the
+// paper's height for the slots' reading order and the proportion of a picture's bitmap
+// (the picture rectangle's when not given).
+struct SlotFilling {
+  bool rotateToFit = false;
+  bool cropToFill = false;
+  ViewScale scale;
+  double paperHeightMm = 0;
+  std::function<double(const PlacedImageState&)> bitmapRatio;
+};
+
+// The picture with unique id `pictureId` fitted into the slot with id `slotId` and linked to
+// it, each leaving a former partner; false, nothing changed, when either is missing or
+// empty.
+bool FillTemplateSlot(PageItems& items, std::uint32_t slotId, std::uint32_t pictureId,
+                      const SlotFilling& filling);
+// The page's free pictures, in list order, into its empty slots in reading order, until
+// the slots run out; a picture that cannot be fitted is passed over. The number placed.
+std::size_t FillTemplateSlots(PageItems& items, std::int16_t page, const SlotFilling& filling);
 
 // A template of the page's slots, free pictures and text boxes, relative to the paper.
 // Pictures in slots are left out (their slot stands for them); text boxes become text
