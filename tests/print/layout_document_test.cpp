@@ -2,6 +2,7 @@
 
 #include <doctest/doctest.h>
 
+#include "core/scratch_folder.h"
 #include "print/documents/picture_export.h"
 
 using namespace vq;
@@ -161,4 +162,31 @@ TEST_CASE("an export copies each picture once under its own extension, never ove
           return from.find("tiff") == std::string::npos;
         }).Code() == StatusCode::WriteFailed);
   CHECK(copied.size() == 2);  // the rest is still copied
+}
+
+TEST_CASE("a layout file is saved aside and loaded whole, a failure changing nothing") {
+  test::ScratchFolder folder;
+  const std::string path = folder.File("layout.xml");
+  REQUIRE(SaveLayoutDocumentFile(path, TwoPages()).IsOk());
+  const auto loaded = LoadLayoutDocumentFile(path, PrintGrid{});
+  REQUIRE(loaded);
+  CHECK(loaded->items.size() == 3);
+
+  const std::vector<unsigned char> before = test::ReadWholeFile(path);
+  CHECK_FALSE(SaveLayoutDocumentFile(folder.File("missing/layout.xml"), TwoPages()).IsOk());
+  LayoutPages unexported = TwoPages();
+  CHECK(SaveLayoutDocumentFile(path, unexported, {}, {}, true).Code() == StatusCode::NotFound);
+  CHECK(test::ReadWholeFile(path) == before);  // the old file stays
+
+  test::WriteWholeFile(path, std::vector<unsigned char>(before.begin(), before.begin() + 300));
+  CHECK(LoadLayoutDocumentFile(path, PrintGrid{}).GetStatus().Code() == StatusCode::BadData);
+  CHECK(LoadLayoutDocumentFile(folder.File("none.xml"), PrintGrid{}).GetStatus().Code() ==
+        StatusCode::NotFound);
+
+  // An export's pictures are found in the folder the file is in.
+  const PictureExportPlan plan = PlanPictureExport(TwoPages(), "E:\\Out\\");
+  REQUIRE(SaveLayoutDocumentFile(path, TwoPages(), plan.sources, plan.copies, true).IsOk());
+  const auto exported = LoadLayoutDocumentFile(path, PrintGrid{});
+  REQUIRE(exported);
+  CHECK(exported->items[0].base.path == folder.Folder() + "PictureExport_00000000.jpg");
 }

@@ -1,7 +1,9 @@
 #include "print/documents/layout_document.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "core/file_replacement.h"
 #include "print/documents/meta_elements.h"
 
 namespace vq {
@@ -174,6 +176,37 @@ Result<LayoutPages> ReadLayoutDocumentText(std::string_view text, const PrintGri
   const auto layout = ReadPrintLayoutDocument(document, currentGrid, exportFolder);
   if (!layout) return Status(StatusCode::Unsupported);
   return LayoutPagesOf(*layout);
+}
+
+Result<LayoutPages> LoadLayoutDocumentFile(const std::string& path, const PrintGrid& currentGrid) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Status(StatusCode::NotFound);
+  std::string text;
+  char buffer[1 << 14];
+  bool failed = false, tooLarge = false;
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (text.size() + n > kMaxLayoutFileBytes) {
+      tooLarge = true;
+      break;
+    }
+    text.append(buffer, n);
+  }
+  failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (tooLarge) return Status(StatusCode::TooLarge);
+  if (failed) return Status(StatusCode::ReadFailed);
+  const std::size_t cut = path.find_last_of("\\/");
+  return ReadLayoutDocumentText(text, currentGrid,
+                                cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+}
+
+Status SaveLayoutDocumentFile(const std::string& path, const LayoutPages& content,
+                              std::span<const std::string> sources,
+                              std::span<const std::string> copies, bool pictureExport) {
+  const auto text = LayoutDocumentText(content, sources, copies, pictureExport);
+  if (!text) return text.GetStatus();
+  return ReplaceFileContents(
+      path.c_str(), std::span(reinterpret_cast<const unsigned char*>(text->data()), text->size()));
 }
 
 }  // namespace vq

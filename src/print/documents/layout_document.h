@@ -33,4 +33,17 @@ namespace vq {
                                                          const PrintGrid& currentGrid,
                                                          const std::string& exportFolder);
 
+// Layout files larger than this are not read: no layout comes near it.
+inline constexpr std::uint64_t kMaxLayoutFileBytes = 64ull << 20;
+
+// The layout of the file at `path`; the pictures of an export are placed in the file's own
+// folder. NotFound or ReadFailed for a file that cannot be read, TooLarge above the limit,
+// and the failures of ReadLayoutDocumentText: the caller's layout then stays as it is.
+[[nodiscard]] Result<LayoutPages> LoadLayoutDocumentFile(const std::string& path,
+                                                         const PrintGrid& currentGrid);
+// Writes the layout's file aside and puts it in place: a failure keeps the old file.
+Status SaveLayoutDocumentFile(const std::string& path, const LayoutPages& content,
+                              std::span<const std::string> sources = {},
+                              std::span<const std::string> copies = {}, bool pictureExport = false);
+
 }  // namespace vq

@@ -35,8 +35,12 @@ class DiskTemplateFolder final : public TemplateFolderAccess {
     std::string text;
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
+    bool tooLarge = false;
+    while (!tooLarge && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+      tooLarge = text.size() + n > kMaxTemplateFileBytes;
+      text.append(buffer, n);
+    }
+    const bool failed = tooLarge || std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return std::nullopt;
     return text;

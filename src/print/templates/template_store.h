@@ -32,6 +32,7 @@ class TemplateFolderAccess {
   [[nodiscard]] virtual std::vector<TemplateFolderEntry> List(const std::string& folder) const = 0;
   // Creates the folder and any missing parents; an existing folder is no failure.
   virtual Status MakeFolder(const std::string& folder) = 0;
+  // Nothing for a file that cannot be read or is larger than kMaxTemplateFileBytes.
   [[nodiscard]] virtual std::optional<std::string> ReadFile(const std::string& path) const = 0;
   // Writes aside and renames: a failure keeps the old file.
   virtual Status ReplaceFile(const std::string& path, std::string_view bytes) = 0;
@@ -71,6 +72,9 @@ struct TemplateChoice {
 
 // The texts of string-table ids; an empty text keeps the name a table carries.
 using TemplateNameLookup = std::function<std::string(std::uint16_t)>;
+
+// Template files larger than this are not read: a template of 128 items is far smaller.
+inline constexpr std::size_t kMaxTemplateFileBytes = std::size_t{4} << 20;
 
 // Folders are not followed deeper than this below the templates folder.
 inline constexpr int kMaxTemplateFolderDepth = 16;
