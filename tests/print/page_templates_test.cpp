@@ -161,4 +161,5 @@ TEST_CASE("the generated grid's cell, name and fallback") {
   CHECK(tooMany.widthMm == 97);
   CHECK(tooMany.heightMm == 141);
   CHECK(GridLayoutTemplatePath() == "Userdefined\\Auto Generated Layout.xml");
+  CHECK(ProposedTemplateName(4000000000u) == "Template_4000000000");
 }

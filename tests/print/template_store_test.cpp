@@ -171,4 +171,14 @@ TEST_CASE("a failed save is reported and a saved record reads back") {
   CHECK(std::string(back->nameStr) == "x");
   CHECK(back->elements.size() == 1);
   CHECK(store.LoadTemplateFile("Userdefined\\missing.xml") == std::nullopt);
+
+  // Saving under a name the store holds replaces its template instead of adding a second.
+  const std::size_t count = store.Count();
+  REQUIRE(store.SaveTemplate(OneFrame("first"), "Userdefined\\mine.xml").IsOk());
+  REQUIRE(store.SaveTemplate(OneFrame("second"), "Userdefined\\mine.xml").IsOk());
+  CHECK(store.Count() == count + 1);
+  CHECK(store.FindByName("Userdefined\\mine.xml")->Name() == "second");
+  disk.failWrites = true;
+  CHECK_FALSE(store.SaveTemplate(OneFrame("third"), "Userdefined\\mine.xml").IsOk());
+  CHECK(store.FindByName("Userdefined\\mine.xml")->Name() == "second");
 }

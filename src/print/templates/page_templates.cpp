@@ -230,6 +230,10 @@ TemplateRecord GridLayoutTemplate(const GridLayoutCell& cell) {
                                std::span(&frame, 1));
 }
 
+std::string ProposedTemplateName(std::uint32_t tickCount) {
+  return "Template_" + std::to_string(tickCount);
+}
+
 std::string GridLayoutTemplatePath() {
   return *TemplateFilePath(kUserTemplateFolder, kGridLayoutTitle);
 }

@@ -66,6 +66,9 @@ struct GridLayoutCell {
 [[nodiscard]] std::string GridLayoutName(const GridLayoutCell& cell);
 // A fixed-size template of one frame of the cell.
 [[nodiscard]] TemplateRecord GridLayoutTemplate(const GridLayoutCell& cell);
+// The name proposed for a template made from a page: "Template_" and the tick count.
+[[nodiscard]] std::string ProposedTemplateName(std::uint32_t tickCount);
+
 // Where the generated layout is saved: "Userdefined\Auto Generated Layout.xml".
 [[nodiscard]] std::string GridLayoutTemplatePath();
 

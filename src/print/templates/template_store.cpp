@@ -141,6 +141,14 @@ Status PrintTemplateStore::SaveRecord(const TemplateRecord& record,
   return folder_.ReplaceFile(relativePath, document.Serialize(CurrentDocumentTime()));
 }
 
+Status PrintTemplateStore::SaveTemplate(const TemplateRecord& record,
+                                        const std::string& relativePath) {
+  if (Status saved = SaveRecord(record, relativePath); !saved.IsOk()) return saved;
+  Remove(relativePath);
+  AddFromRecord(record, relativePath);
+  return Status::Ok();
+}
+
 std::optional<TemplateRecord> PrintTemplateStore::LoadTemplateFile(
     const std::string& relativePath) const {
   const auto text = folder_.ReadFile(relativePath);

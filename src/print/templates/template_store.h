@@ -104,6 +104,9 @@ class PrintTemplateStore {
   // Nothing is written into a folder that already holds a template file.
   Status WriteBuiltins(const BuiltinTemplateSet& set, const TemplateNameLookup& names);
   Status SaveRecord(const TemplateRecord& record, const std::string& relativePath);
+  // Saves the record and makes it the store's template of that name, in place of one that
+  // had it; nothing changes in the store when the file cannot be written.
+  Status SaveTemplate(const TemplateRecord& record, const std::string& relativePath);
   [[nodiscard]] std::optional<TemplateRecord> LoadTemplateFile(
       const std::string& relativePath) const;
   Status DeleteTemplateFile(const std::string& relativePath) {
