@@ -25,9 +25,11 @@
 #include "filters/automatic_descreen.h"
 #include "filters/resource_ids.h"
 #include "formats/image_file_writing.h"
+#include "formats/raw_image_writer.h"
 #include "host/automatic_descreen_services.h"
 #include "host/frame_chain_rows.h"
 #include "host/frame_contexts.h"
+#include "host/frame_passes.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/region_tool_connection.h"
@@ -38,6 +40,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/output_size.h"
 #include "pipeline/processing_run.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_image.h"
 #include "retouch/pixel_cloning_replay.h"
 #include "retouch/red_eye_file_pass.h"
@@ -204,6 +207,46 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::stri
   return WriteCurrentFrameTo(info.path, WriterType::PlainRows, progressTextId);
 }
 
+// Renders the frame into the temporary image from its passes, merged: the passes go when
+// the image is written.
+Status WriteMergedTempImage(const FrameSettings& frame, TempImageInfo& info, int passes) {
+  PluginStateBlock& state = PluginState();
+  FrameSettings current;
+  if (const Status placed = PlaceTempImage(frame, info, kTempImageName, current); !placed)
+    return placed;
+  // The passes are read as the single reading is: in the working space, the output colours
+  // left to the delivery from the temporary image.
+  PrepareTempWrite(current, state.settings.options);
+  state.settings.currentSettings = current;
+  FinalImageRun run;
+  std::unique_ptr<MultiscanBands> merged;
+  BandFormat format;
+  if (const Status read = ReadFramePasses(run, current, passes, &merged, &format); !read)
+    return read;
+  const BandOrientation o = BandOrientationOf(current.flipHorizontal != 0,
+                                              current.flipVertical != 0, current.quarterTurns);
+  SampleTileRotator rotator;
+  std::optional<FinalImageRows> rows;
+  if (current.rotationAngle != 0.0f) {
+    const FreeRotation rotation{
+        &rotator,           current.rotationAngle,    current.areaWidth,
+        current.areaHeight, current.unrotatedRect[2], current.unrotatedRect[3]};
+    rows.emplace(*merged, format, o, WriterRowLayout::RunPlanes, rotation,
+                 FinalImageRows::Progress{});
+  } else {
+    rows.emplace(*merged, format, o, WriterRowLayout::RunPlanes, FinalImageRows::Progress{});
+  }
+  if (rows->Width() != info.width || rows->Height() != info.height ||
+      rows->RowBytes() != info.rowBytes)
+    return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  OutputImage image;
+  image.width = info.width;
+  image.height = info.height;
+  image.colour = info.colourMode == FrameColorMode::Color ? OutputColour::Rgb : OutputColour::Grey;
+  image.bitsPerSample = info.bits;
+  return WritePlainRowsFile(info.path, image, *rows);
+}
+
 // Adaptive contrast on the temporary image, with its own progress level.
 Status ApplyAdaptiveContrast(const FrameSettings& frame, const TempImageInfo& info) {
   const BrimImageFile file{info.path,   info.width,
@@ -311,6 +354,8 @@ Status RunRemovalPass(const FrameSettings& frame, TempImageInfo& info,
   return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
 }
 
+// The frame into the temporary image, its passes merged first when it has some, then the
+// whole-image filters and, with `runPass`, the removal pass.
 Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, bool runPass) {
   if (!TempImageSizeAllowed(frame)) {
     ShowScanAlert(IDS_IMAGE_TOO_LARGE);
@@ -318,8 +363,10 @@ Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, boo
   }
   {
     const SettingsBackup backup;
+    const int passes = FramePassCount(frame);
     if (const Status written =
-            WriteTempImage(frame, info, kTempImageName, IDS_WHOLE_IMAGE_PROCESSING);
+            passes > 0 ? WriteMergedTempImage(frame, info, passes)
+                       : WriteTempImage(frame, info, kTempImageName, IDS_WHOLE_IMAGE_PROCESSING);
         !written) {
       DiscardTempImage(info);
       return written;
@@ -570,7 +617,9 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   TempImageInfo info;
   try {
     std::optional<Status> streamed;
-    if (StreamsCorrections(frame)) streamed = StreamCorrectedTempImage(frame, info);
+    // Passes are merged before the corrections, which then run on the whole file.
+    if (StreamsCorrections(frame) && FramePassCount(frame) == 0)
+      streamed = StreamCorrectedTempImage(frame, info);
     const Status made = streamed                   ? *streamed
                         : TakesInfraredRoad(frame) ? ScanInfraredRoad(frame, info)
                                                    : ScanToFilterTempFile(frame, info, true);
