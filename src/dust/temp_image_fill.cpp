@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -266,8 +267,7 @@ bool TempImageFill::WriteRows(std::int32_t first, std::int32_t count, const std:
                      std::size_t{rowBytes_} * static_cast<std::size_t>(count));
 }
 
-bool TempImageFill::HoldRows(std::int32_t first, std::int32_t count, const std::uint8_t* rows) {
-  if (count <= 0) return true;
+std::uint8_t* TempImageFill::StoreRows(std::int32_t first, std::int32_t count) {
   if (heldFirst_ == first) storeFirst_ = first;
   const std::int32_t kept = first - heldFirst_;
   if (store_ == nullptr || first + count - storeFirst_ > storeRows_) {
@@ -279,16 +279,14 @@ bool TempImageFill::HoldRows(std::int32_t first, std::int32_t count, const std::
     if (store == nullptr || need > storeRows_) {
       storeRows_ = std::max(storeRows_, static_cast<std::int32_t>(std::min<std::int64_t>(
                                             height_, 2 * std::int64_t{need})));
-      store_.reset(new std::uint8_t[std::size_t{rowBytes_} * static_cast<std::size_t>(storeRows_)]);
+      store_.reset(new std::uint8_t[RowOffset(storeRows_)]);
     } else {
       store_ = std::move(store);
     }
-    if (kept > 0)
-      std::memmove(store_.get(), from, std::size_t{rowBytes_} * static_cast<std::size_t>(kept));
+    if (kept > 0) std::memmove(store_.get(), from, RowOffset(kept));
     storeFirst_ = heldFirst_;
   }
-  std::memcpy(HeldRow(first), rows, std::size_t{rowBytes_} * static_cast<std::size_t>(count));
-  return true;
+  return HeldRow(first);
 }
 
 bool TempImageFill::WriteHeldRows(std::int32_t end) {
@@ -319,30 +317,35 @@ bool TempImageFill::ReadFinal(std::int32_t first, std::int32_t count, std::uint8
 
 bool TempImageFill::WriteBand() {
   if (rowBytes_ == 0) return false;
-  const std::int32_t bandRows = BandRows(rowBytes_);
-  band_.resize(static_cast<std::size_t>(bandRows) * rowBytes_);
-  const std::int32_t ask = std::min(bandRows, height_ - written_);
+  const std::int32_t ask = std::min(BandRows(rowBytes_), height_ - written_);
+  // With rows held, the band joins them where it is read; otherwise rows no correction still
+  // to run touches (those before the first such correction) go straight into the file.
+  const bool held = paints_ && heldFirst_ < written_;
+  std::span<std::uint8_t> band;
+  if (held) {
+    band = {StoreRows(written_, ask), RowOffset(ask)};
+  } else {
+    band_.resize(RowOffset(ask));
+    band = band_;
+  }
   std::uint32_t delivered = 0;
   if (!rows_
-           ->ReadBand(static_cast<std::uint32_t>(written_), static_cast<std::uint32_t>(ask), band_,
+           ->ReadBand(static_cast<std::uint32_t>(written_), static_cast<std::uint32_t>(ask), band,
                       delivered)
            .IsOk() ||
       delivered == 0 || delivered > static_cast<std::uint32_t>(ask)) {
     return false;
   }
   const auto count = static_cast<std::int32_t>(delivered);
-  // Rows no correction still to run touches go straight into the file; with nothing held,
-  // the rows before the first such correction are among them.
-  std::int32_t direct = count;
-  if (paints_) {
-    const std::int32_t untouched = schedule_->FinalRows(height_);
-    direct = heldFirst_ == written_ ? std::clamp(untouched - written_, 0, count) : 0;
-  }
-  if (!WriteRows(written_, direct, band_.data())) return false;
-  if (heldFirst_ == written_) heldFirst_ += direct;
-  if (!HoldRows(written_ + direct, count - direct,
-                band_.data() + std::size_t{rowBytes_} * static_cast<std::size_t>(direct))) {
-    return false;
+  if (!held) {
+    const std::int32_t direct =
+        paints_ ? std::clamp(schedule_->FinalRows(height_) - written_, 0, count) : count;
+    if (!WriteRows(written_, direct, band_.data())) return false;
+    heldFirst_ += direct;
+    if (direct < count) {
+      std::memcpy(StoreRows(written_ + direct, count - direct), band_.data() + RowOffset(direct),
+                  RowOffset(count - direct));
+    }
   }
   written_ += count;
   return true;

@@ -73,7 +73,8 @@ class TempImageFill {
  private:
   [[nodiscard]] bool WriteBand();
   [[nodiscard]] bool WriteRows(std::int32_t first, std::int32_t count, const std::uint8_t* rows);
-  [[nodiscard]] bool HoldRows(std::int32_t first, std::int32_t count, const std::uint8_t* rows);
+  // Room in the store for rows [first, first + count) after the rows held.
+  [[nodiscard]] std::uint8_t* StoreRows(std::int32_t first, std::int32_t count);
   [[nodiscard]] bool WriteHeldRows(std::int32_t end);
   [[nodiscard]] std::int32_t FinalRows() const;
   [[nodiscard]] std::uint8_t* HeldRow(std::int32_t row) const;
