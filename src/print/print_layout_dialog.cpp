@@ -141,6 +141,7 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   }
   CloseWaitWindow();
   if (page_ != nullptr && panel_ != nullptr) {
+    SizePageWindowToWorkArea(page_, panel_);
     ShowWindow(page_, SW_SHOW);
     ShowWindow(panel_, SW_SHOW);
     if (parent != nullptr) EnableWindow(parent, FALSE);

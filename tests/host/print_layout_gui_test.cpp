@@ -106,13 +106,13 @@ void SeedLayout(const std::filesystem::path& picture) {
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
-// Whether the page view shows the picture at the middle of the seeded box (80 x 65 mm on
-// an A4 page shown whole): the page there is white without it.
-bool PictureShown(HWND view) {
+// Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
+// shown whole): the page there is white without one. The seeded box's middle by default.
+bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
   RECT r{};
   GetClientRect(view, &r);
-  const POINT middle{static_cast<LONG>(r.right * 80 / 210), static_cast<LONG>(r.bottom * 65 / 297)};
-  return PixelOf(view, middle) != RGB(255, 255, 255);
+  const POINT at{static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
+  return PixelOf(view, at) != RGB(255, 255, 255);
 }
 
 struct OpenLayout {
@@ -235,11 +235,26 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  // Turned a quarter, the 120 x 90 mm picture stands 120 mm high about its middle.
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  CHECK_FALSE(PictureShown(view, 80, 118));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_ROTATE)));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  CHECK_FALSE(PictureShown(view, 30, 65));
+  SaveScreen("print_layout_turned");
+  // Sized for a 1024 x 768 screen beside the panel, nothing leaves the window.
+  RECT panel{};
+  GetWindowRect(layout.panel, &panel);
+  SetWindowPos(layout.page, nullptr, panel.right, 0, 1024 - panel.right, 740, SWP_NOZORDER);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  CheckInside(layout.page);
+  SaveScreen("print_layout_1024");
   Close(driver, layout, table);
 
-  // Opened again, the picture is still there.
+  // Opened again, the turned picture is still there.
   layout = OpenPrintLayout(driver, table);
   view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
-  CHECK(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
   Close(driver, layout, table);
 }

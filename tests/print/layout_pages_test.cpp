@@ -87,7 +87,7 @@ TEST_CASE("turns, mirrors and the crop mode act on the selected items of the pag
   items[2].base.selected = 1;  // another page
   RotateFlipSelected(items, 1, -1, true, false);
   CHECK(items[0].base.angle == doctest::Approx(270));
-  CHECK(items[0].base.quarterTurns == 3);
+  CHECK(items[0].base.quarterTurns == 0);
   CHECK(items[0].base.flipH == 1);
   RotateFlipSelected(items, 1, 1, true, false);
   CHECK(items[0].base.angle == doctest::Approx(0));

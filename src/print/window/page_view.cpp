@@ -46,17 +46,17 @@ int MinimumClientHeight() {
 
 }  // namespace
 
-void SizePageWindowToWorkArea(HWND page) {
+void SizePageWindowToWorkArea(HWND page, HWND panel) {
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  RECT window{};
-  GetWindowRect(page, &window);
-  // The page window takes the work area's height and, beside the panel, the rest of its
-  // width that an upright page needs.
+  RECT beside{};
+  GetWindowRect(panel, &beside);
+  // The page window takes the work area's height and, right of the panel, as much of its
+  // width as an upright page needs.
+  const int left = std::clamp<int>(beside.right, work.left, work.right - kMinimumClientWidth);
   const int height = work.bottom - work.top;
-  const int width = std::min<int>(work.right - work.left, height * 3 / 4 + 120);
-  const int x = std::clamp<int>(window.left, work.left, work.right - width);
-  SetWindowPos(page, nullptr, x, work.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = std::min<int>(work.right - left, height * 3 / 4 + 120);
+  SetWindowPos(page, nullptr, left, work.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 POINT MinimumPageWindowSize(HWND page) {
@@ -161,6 +161,8 @@ void PageView::LayoutPageDialog() {
   std::snprintf(label, sizeof label, "%d%%", ZoomPercent());
   SetDlgItemTextA(page_, IDC_PRINT_PAGE_ZOOM, label);
   RefreshBackBuffer();
+  // What the page area left uncovered is filled again.
+  InvalidateRect(page_, nullptr, TRUE);
   Redraw();
 }
 
@@ -322,7 +324,7 @@ std::optional<std::size_t> PageView::ItemAtPoint(POINT client) const {
   for (std::size_t i = pages.items.size(); i-- > 0;) {
     const PlacedImageState& item = pages.items[i];
     if (item.page != pages.currentPage) continue;
-    const RECT r = t.ToDevice(item.positionMm);
+    const RECT r = TurnedBounds(t.ToDevice(item.positionMm), item.base.angle);
     if (PtInRect(&r, client)) return i;
   }
   return std::nullopt;

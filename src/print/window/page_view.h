@@ -15,9 +15,9 @@
 
 namespace vq {
 
-// The page window's size rules: filling the work area at the start, its smallest size,
-// and only the right and bottom edges resizing it.
-void SizePageWindowToWorkArea(HWND page);
+// The page window's size rules: filling the work area beside the panel at the start, its
+// smallest size, and only the right and bottom edges resizing it.
+void SizePageWindowToWorkArea(HWND page, HWND panel);
 [[nodiscard]] POINT MinimumPageWindowSize(HWND page);
 void KeepLeftAndTopEdges(HWND page, int edge, RECT* rect);
 

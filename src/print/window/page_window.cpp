@@ -63,7 +63,6 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
     SetWindowLongPtrA(GetDlgItem(window, ruler), GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(LayoutControlProc()));
   }
-  SizePageWindowToWorkArea(window);
   view_->LayoutPageDialog();
   tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
   DragAcceptFiles(window, TRUE);
