@@ -186,6 +186,9 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   char title[64] = {};
   LoadStringA(ModuleInstance(), IDS_PRINT_LAYOUT_TITLE, title, sizeof title);
   SetWindowTextA(window, title);
+  for (const int printing : {IDC_PRINT_PANEL_PRINT, IDC_PRINT_PANEL_PDF}) {
+    EnableWindow(GetDlgItem(window, printing), LayoutPrintingBuilt() ? TRUE : FALSE);
+  }
   panelContents_ = CreateLayoutPanel(*this);
   const bool built = panelContents_ == nullptr || panelContents_->Init(window);
   // The layout that was open when the print layout was last closed.

@@ -87,6 +87,11 @@ class PrintLayoutDialog final : public LayoutServices {
   // The one selected item to the top or bottom of the page's order, one step with `step`.
   void Restack(bool up, bool step);
   void OnFileChangedNotice(LPARAM notice);
+  // The text tool's menu at its button; the text-box tool armed for the next click.
+  void ShowTextToolMenu();
+  void ToggleTextBoxTool();
+  // F7: templates, grid and guides shown or hidden together.
+  void ToggleShownHelpers();
   void NudgeSelected(int key, bool shift);
   bool OnPageClick(const MSG& message);
   bool OnKey(int key, HWND target);

@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,26 @@ TEST_CASE("the print layout opens from the light table with one page; a new page
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && !IsCurrentBox(strip, 2); }));
   SaveScreen("print_layout_two_pages");
+  // The zoom button's menu: 100 % shows the page at its size, which the vertical bar scrolls.
+  HWND zoom = Driver::Control(layout.page, IDC_PRINT_PAGE_ZOOM);
+  const std::string fullPage = Driver::Text(zoom);
+  REQUIRE(driver.Click(zoom));
+  HWND menu = nullptr;
+  REQUIRE(driver.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr; }));
+  std::this_thread::sleep_for(300ms);
+  // Rows of one height: Full Page, 25, 50, 75, 100 %, ...
+  RECT rows{};
+  GetWindowRect(menu, &rows);
+  const int rowCount = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0)));
+  const int rowHeight = (rows.bottom - rows.top - 4) / std::max(rowCount, 10);
+  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 4 + rowHeight / 2}));
+  const bool zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) == "100%"; });
+  REQUIRE(zoomed);
+  CHECK(fullPage != "100%");
+  SCROLLINFO bar{sizeof bar, SIF_ALL};
+  REQUIRE(GetScrollInfo(Driver::Control(layout.page, IDC_PRINT_PAGE_VSCROLL), SB_CTL, &bar));
+  CHECK(bar.nMax + 1 > static_cast<int>(bar.nPage));
+  SaveScreen("print_layout_zoomed");
   // Ctrl+W closes like "Quit".
   REQUIRE(driver.PressKey('W', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));

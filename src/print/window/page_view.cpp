@@ -139,7 +139,7 @@ void PageView::LayoutPageDialog() {
   Place(page_, IDC_PRINT_PAGE_VERTICAL_RULER, area.left - kRulerSide, area.top, kRulerSide, height);
   Place(page_, IDC_PRINT_PAGE_VSCROLL, area.right, area.top, bar, height);
   Place(page_, IDC_PRINT_PAGE_HSCROLL, area.left, area.bottom, width, hbar);
-  Place(page_, IDC_PRINT_PAGE_ZOOM, kMargin, area.bottom, area.left - kRulerSide - kMargin, hbar);
+  Place(page_, IDC_PRINT_PAGE_ZOOM, kMargin, area.bottom, area.left - 1 - kMargin, hbar);
   const int rowTop = area.bottom + hbar + 3;
   const int rowHeight = kBottomRow - 6;
   Place(page_, IDC_PRINT_PAGE_LOGO, kMargin, rowTop, kLogoWidth, rowHeight);

@@ -257,6 +257,10 @@ bool PrintLayoutDialog::OnKey(int key, HWND target) {
         break;
     }
   }
+  if (key == VK_F7) {
+    ToggleShownHelpers();
+    return true;
+  }
   const HWND canvas = page_ != nullptr ? GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS) : nullptr;
   const bool inPage =
       target == canvas || (target == page_ && lastClickedArea_ == IDC_PRINT_PAGE_CANVAS);
