@@ -239,11 +239,6 @@ void PrintLayoutDialog::OnFileChangedNotice(LPARAM notice) {
   RefreshPageView();
 }
 
-void PrintLayoutDialog::OnDropFiles(HDROP drop) {
-  // Dropped files are placed through the panel's placing; without it nothing is taken.
-  DragFinish(drop);
-}
-
 BOOL PrintLayoutDialog::SyncActivation(HWND window, bool active, LPARAM other) {
   const HWND partner = window == page_ ? panel_ : page_;
   if (partner == nullptr || syncingActivation_) return FALSE;

@@ -16,6 +16,7 @@
 #include "print/window/tool_column.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -194,6 +195,7 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   // The layout that was open when the print layout was last closed.
   RestoreSnapshot(false);
   RefreshPageControls();
+  AddDialogTooltips(IDD_PRINT_PANEL, window);
   return built;
 }
 
@@ -219,7 +221,13 @@ INT_PTR PrintLayoutDialog::OnPanelMessage(HWND window, UINT message, WPARAM wPar
       }
       return FALSE;
     }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PANEL, window, header);
+      return FALSE;
+    }
     case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_PANEL, window);
       if (panelContents_ != nullptr) panelContents_->Close();
       printer_.reset();
       return FALSE;

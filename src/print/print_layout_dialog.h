@@ -6,8 +6,6 @@
 // message loop with a message-filter hook while the light table stays disabled.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <memory>
 #include <string>
 
@@ -95,7 +93,6 @@ class PrintLayoutDialog final : public LayoutServices {
   void NudgeSelected(int key, bool shift);
   bool OnPageClick(const MSG& message);
   bool OnKey(int key, HWND target);
-  void OnDropFiles(HDROP drop);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);
   [[nodiscard]] ResourceFile Store() const;

@@ -1,6 +1,8 @@
 // The page window of the print layout: its creation and destruction, its messages, the
 // page list, the tool column's state and the keys and clicks the message filter takes.
-#include <windowsx.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
 #include "ui/alerts.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -65,7 +68,7 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   }
   view_->LayoutPageDialog();
   tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
-  DragAcceptFiles(window, TRUE);
+  AddDialogTooltips(IDD_PRINT_PAGE, window);
   return true;
 }
 
@@ -126,10 +129,17 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
     }
     case WM_NCACTIVATE:
       return SyncActivation(window, wParam != FALSE, lParam);
-    case WM_DROPFILES:
-      OnDropFiles(reinterpret_cast<HDROP>(wParam));
-      return TRUE;
+    case WM_ENABLE:
+      // The two windows are enabled and disabled as one.
+      if (panel_ != nullptr) EnableWindow(panel_, wParam != FALSE ? TRUE : FALSE);
+      return FALSE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PAGE, window, header);
+      return FALSE;
+    }
     case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_PAGE, window);
       DestroyPageParts();
       return FALSE;
     default:
