@@ -196,6 +196,18 @@ TEST_CASE("the print layout opens from the light table with one page; a new page
   CheckInside(layout.panel);
   CheckOnScreen(layout.page);
   CheckOnScreen(layout.panel);
+  // Only the right and bottom edges size the window; a narrower page area is lower too.
+  RECT now{};
+  GetWindowRect(layout.page, &now);
+  RECT left = now;
+  left.left -= 50;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&left));
+  CHECK(EqualRect(&left, &now));
+  RECT right = now;
+  right.right -= 120;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&right));
+  CHECK(right.right == now.right - 120);
+  CHECK(right.bottom < now.bottom - 120);  // an upright page loses more height than width
   // "+" gives page 2; the strip shows both and switches back.
   REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_ADD)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !IsCurrentBox(strip, 1); }));

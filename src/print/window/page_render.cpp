@@ -184,6 +184,8 @@ bool PicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT& rect
                       orientation};
   auto found = scaled_.find(key);
   if (found == scaled_.end()) {
+    // Sizes left behind by resized items go now and then, so the copies stay few.
+    if (scaled_.size() >= kMaxScaled) scaled_.clear();
     GdiObject<HBITMAP> scaled = Scale(source, item, extraTurns, size);
     if (!scaled) return false;
     found = scaled_.emplace(key, std::move(scaled)).first;

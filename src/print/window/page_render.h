@@ -32,6 +32,7 @@ class PicturePainter {
  public:
   // The thumbnail side read from a file; larger sizes are drawn from it stretched.
   static constexpr int kSourceSide = 512;
+  static constexpr std::size_t kMaxScaled = 256;
 
   // Draws the picture into `rect`; false when the file gives no thumbnail.
   bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);

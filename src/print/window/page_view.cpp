@@ -66,20 +66,45 @@ POINT MinimumPageWindowSize(HWND page) {
   return POINT{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void KeepLeftAndTopEdges(HWND page, int edge, RECT* rect) {
+void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view) {
   RECT now{};
   GetWindowRect(page, &now);
   switch (edge) {
-    case WMSZ_LEFT:
-    case WMSZ_TOP:
-    case WMSZ_TOPLEFT:
-    case WMSZ_TOPRIGHT:
-    case WMSZ_BOTTOMLEFT:
-      *rect = now;
+    case WMSZ_RIGHT:
+    case WMSZ_BOTTOM:
+    case WMSZ_BOTTOMRIGHT:
       break;
     default:
-      break;
+      *rect = now;
+      return;
   }
+  if (view == nullptr || view->IsZoomed() || view->PaperRatio() <= 0) return;
+  // What the window holds beside the page area stays; the area follows the paper.
+  const SIZE area = view->PageAreaSize();
+  const LONG extraW = (now.right - now.left) - area.cx;
+  const LONG extraH = (now.bottom - now.top) - area.cy;
+  const double ratio = view->PaperRatio();
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT least = MinimumPageWindowSize(page);
+  LONG width = std::max<LONG>(rect->right - rect->left, least.x);
+  LONG height = std::max<LONG>(rect->bottom - rect->top, least.y);
+  if (edge == WMSZ_BOTTOM) {
+    width = extraW + std::lround((height - extraH) * ratio);
+  } else {
+    height = extraH + std::lround((width - extraW) / ratio);
+  }
+  // Kept inside the work area: the other side follows the clamped one.
+  if (rect->top + height > work.bottom) {
+    height = work.bottom - rect->top;
+    width = extraW + std::lround((height - extraH) * ratio);
+  }
+  if (rect->left + width > work.right) {
+    width = work.right - rect->left;
+    height = extraH + std::lround((width - extraW) / ratio);
+  }
+  rect->right = rect->left + std::max<LONG>(width, least.x);
+  rect->bottom = rect->top + std::max<LONG>(height, least.y);
 }
 
 PageView::PageView(HWND pageWindow, LayoutServices& layout, WNDPROC controlProc)
@@ -121,6 +146,17 @@ RECT PageView::AvailableArea() const {
 }
 
 int PageView::PageAreaTop() const { return AvailableArea().top; }
+
+SIZE PageView::PageAreaSize() const {
+  RECT pane{};
+  GetPaneRect(&pane);
+  return SIZE{pane.right - pane.left, pane.bottom - pane.top};
+}
+
+double PageView::PaperRatio() const {
+  const PaperGeometry& paper = layout_.Paper();
+  return paper.heightMm > 0 ? paper.widthMm / paper.heightMm : 0;
+}
 
 void PageView::LayoutPageDialog() {
   const PaperGeometry& paper = layout_.Paper();

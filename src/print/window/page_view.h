@@ -15,11 +15,15 @@
 
 namespace vq {
 
+class PageView;
+
 // The page window's size rules: filling the work area beside the panel at the start, its
 // smallest size, and only the right and bottom edges resizing it.
 void SizePageWindowToWorkArea(HWND page, HWND panel);
 [[nodiscard]] POINT MinimumPageWindowSize(HWND page);
-void KeepLeftAndTopEdges(HWND page, int edge, RECT* rect);
+// While the page window is sized: the left and top edges stay, and when the page is shown
+// whole the page area keeps the paper's proportions (the dragged edge leads).
+void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view);
 
 class PageView : public ThumbnailGridPane {
  public:
@@ -45,6 +49,9 @@ class PageView : public ThumbnailGridPane {
   void ShowFullPage();
   // The zoom button's menu at the button; the choice is applied.
   void ShowZoomMenu();
+  // The page area's size in pixels, and the paper's width over its height.
+  [[nodiscard]] SIZE PageAreaSize() const;
+  [[nodiscard]] double PaperRatio() const;
   void OnViewScroll(int code, bool vertical);
 
   // Paper millimetres and the view's client pixels.

@@ -100,7 +100,8 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return TRUE;
     }
     case WM_SIZING:
-      KeepLeftAndTopEdges(window, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam));
+      FitSizingToPage(window, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam),
+                      view_.get());
       return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: {
