@@ -108,9 +108,8 @@
 #define IDC_PRINT_SELECT_ALL_KEY 40008
 // The light table's notice of a changed picture file.
 #define IDC_PRINT_FILE_CHANGED 0xfff7
-// The zoom menu's entries.
-#define IDM_PRINT_ZOOM_FULL_PAGE 10700
-#define IDM_PRINT_ZOOM_FIRST 10701
+// The zoom menu's rows, from the first ("Full Page").
+#define IDM_PRINT_ZOOM_FIRST 10700
 
 #define IDS_PRINT_LAYOUT_TITLE 3142
 #define IDS_PRINT_PREVIEW_TITLE 3138
@@ -119,7 +118,7 @@
 #define IDS_PRINT_TAB_GENERAL 3143
 #define IDS_PRINT_TAB_TEMPLATES 3144
 #define IDS_PRINT_TAB_OPTIONS 3158
-#define IDS_PRINT_ZOOM_FULL_PAGE 3139
+#define IDS_PRINT_ZOOM_FULL_PAGE 3141
 
 // The page window's tool pictures, shown enabled or disabled.
 #define IDB_PRINT_TOOL_PLACE 7151

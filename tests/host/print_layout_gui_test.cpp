@@ -221,12 +221,14 @@ TEST_CASE("the print layout opens from the light table with one page; a new page
   HWND menu = nullptr;
   REQUIRE(driver.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr; }));
   std::this_thread::sleep_for(300ms);
-  // Rows of one height: Full Page, 25, 50, 75, 100 %, ...
+  // Rows of one height from the step below the whole page's zoom (just under 100 % here):
+  // Full Page, 75 %, 100 %, ...
   RECT rows{};
   GetWindowRect(menu, &rows);
   const int rowCount = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0)));
-  const int rowHeight = (rows.bottom - rows.top - 4) / std::max(rowCount, 10);
-  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 4 + rowHeight / 2}));
+  REQUIRE(rowCount == 6);
+  const int rowHeight = (rows.bottom - rows.top - 4) / rowCount;
+  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 2 + rowHeight / 2}));
   const bool zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) == "100%"; });
   REQUIRE(zoomed);
   CHECK(fullPage != "100%");

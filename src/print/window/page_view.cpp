@@ -268,8 +268,9 @@ void PageView::OnViewScroll(int code, bool vertical) {
 }
 
 void PageView::SetZoomPercent(int percent) {
-  percent = std::clamp(percent, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
-  if (zoomed_ && percent == zoomPercent_) return;
+  percent = std::clamp(percent, kZoomSteps[0], kMaximumZoom);
+  if (percent == ZoomPercent()) return;
+  if (!zoomed_) fullPageZoom_ = ZoomPercent();
   // The view's centre stays where it was on the paper.
   RECT inner{};
   GetInnerClientRect(&inner);
@@ -294,26 +295,29 @@ void PageView::ShowFullPage() {
 void PageView::ShowZoomMenu() {
   const UniqueMenu menu(CreatePopupMenu());
   if (!menu) return;
-  char fullPage[64] = {};
-  LoadStringA(ModuleInstance(), IDS_PRINT_ZOOM_FULL_PAGE, fullPage, sizeof fullPage);
-  AppendMenuA(menu.Get(), MF_STRING | (zoomed_ ? 0 : MF_CHECKED), IDM_PRINT_ZOOM_FULL_PAGE,
-              fullPage);
-  for (std::size_t i = 0; i < std::size(kZoomSteps); ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d %%", kZoomSteps[i]);
-    const bool current = zoomed_ && kZoomSteps[i] == zoomPercent_;
-    AppendMenuA(menu.Get(), MF_STRING | (current ? MF_CHECKED : 0),
+  if (!zoomed_) fullPageZoom_ = ZoomPercent();
+  const std::vector<ZoomMenuRow> rows =
+      BuildZoomMenu(zoomed_, ZoomPercent(), fullPageZoom_, kMaximumZoom);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    char text[64] = {};
+    if (rows[i].percent == 0) {
+      LoadStringA(ModuleInstance(), IDS_PRINT_ZOOM_FULL_PAGE, text, sizeof text);
+    } else {
+      std::snprintf(text, sizeof text, "%d%%", rows[i].percent);
+    }
+    AppendMenuA(menu.Get(), MF_STRING | (rows[i].marked ? MF_CHECKED : 0),
                 IDM_PRINT_ZOOM_FIRST + static_cast<UINT>(i), text);
   }
   RECT button{};
   GetWindowRect(GetDlgItem(page_, IDC_PRINT_PAGE_ZOOM), &button);
   const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
                                     button.left, button.bottom, 0, page_, nullptr);
-  if (chosen == IDM_PRINT_ZOOM_FULL_PAGE) {
+  const int row = chosen - IDM_PRINT_ZOOM_FIRST;
+  if (chosen == 0 || row < 0 || row >= static_cast<int>(rows.size())) return;
+  if (rows[static_cast<std::size_t>(row)].percent == 0) {
     ShowFullPage();
-  } else if (chosen >= IDM_PRINT_ZOOM_FIRST &&
-             chosen < IDM_PRINT_ZOOM_FIRST + static_cast<int>(std::size(kZoomSteps))) {
-    SetZoomPercent(kZoomSteps[chosen - IDM_PRINT_ZOOM_FIRST]);
+  } else {
+    SetZoomPercent(rows[static_cast<std::size_t>(row)].percent);
   }
 }
 

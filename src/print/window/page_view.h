@@ -11,6 +11,7 @@
 
 #include "lighttable/thumbnail_grid_pane.h"
 #include "print/layout_services.h"
+#include "print/page/zoom_menu.h"
 #include "print/window/page_render.h"
 
 namespace vq {
@@ -27,8 +28,8 @@ void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view);
 
 class PageView : public ThumbnailGridPane {
  public:
-  // Zoom steps of the zoom menu, in percent of the paper's real size on the screen.
-  static constexpr int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+  // The highest zoom the menu offers, in percent of the paper's real size on the screen.
+  static constexpr int kMaximumZoom = 200;
 
   PageView(HWND pageWindow, LayoutServices& layout, WNDPROC controlProc);
 
@@ -78,6 +79,7 @@ class PageView : public ThumbnailGridPane {
   PicturePainter pictures_;
   bool zoomed_ = false;
   int zoomPercent_ = 100;
+  int fullPageZoom_ = 100;  // the zoom of the last full-page layout
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
 };
