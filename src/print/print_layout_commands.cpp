@@ -58,7 +58,7 @@ void PrintLayoutDialog::RemoveSelected() {
   RefreshPageView();
 }
 
-void PrintLayoutDialog::NudgeSelected(int key, bool shift) {
+void PrintLayoutDialog::NudgeSelected(int key, bool shift, bool firstStep) {
   if (view_ == nullptr || CountSelectedOnPage(pages_.items, pages_.currentPage, true) == 0) return;
   NudgeKey which = NudgeKey::kOther;
   switch (key) {
@@ -79,7 +79,7 @@ void PrintLayoutDialog::NudgeSelected(int key, bool shift) {
   }
   const PixelPoint offset = NudgeOffset(which, shift);
   const double mmPerPixel = 1.0 / view_->Transform().pixelsPerMm;
-  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  if (firstStep) SaveUndoSnapshot(SnapshotKind::kUndoable);
   MoveSelected(pages_.items, pages_.currentPage, offset.x * mmPerPixel, offset.y * mmPerPixel);
   if (panelContents_ != nullptr) panelContents_->Refresh();
   RefreshPageView();

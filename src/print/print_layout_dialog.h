@@ -90,9 +90,10 @@ class PrintLayoutDialog final : public LayoutServices {
   void ToggleTextBoxTool();
   // F7: templates, grid and guides shown or hidden together.
   void ToggleShownHelpers();
-  void NudgeSelected(int key, bool shift);
+  // A held key moves on without a snapshot for every step: one for the whole press.
+  void NudgeSelected(int key, bool shift, bool firstStep);
   bool OnPageClick(const MSG& message);
-  bool OnKey(int key, HWND target);
+  bool OnKey(int key, HWND target, bool repeated);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);
   [[nodiscard]] ResourceFile Store() const;

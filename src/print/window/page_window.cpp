@@ -230,7 +230,8 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
   switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return OnKey(static_cast<int>(message.wParam), message.hwnd);
+      return OnKey(static_cast<int>(message.wParam), message.hwnd,
+                   (message.lParam & (1 << 30)) != 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       const bool taken = OnPageClick(message);
@@ -254,7 +255,7 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
   }
 }
 
-bool PrintLayoutDialog::OnKey(int key, HWND target) {
+bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
   const bool ctrl = KeyDown(VK_CONTROL);
   if (ctrl && !KeyDown(VK_MENU)) {
     switch (key) {
@@ -280,7 +281,7 @@ bool PrintLayoutDialog::OnKey(int key, HWND target) {
     return true;
   }
   if (inPage && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
-    NudgeSelected(key, KeyDown(VK_SHIFT));
+    NudgeSelected(key, KeyDown(VK_SHIFT), !repeated);
     return true;
   }
   return false;
