@@ -113,6 +113,7 @@ class PrintLayoutDialog final : public LayoutServices {
   bool ended_ = false;
   bool scrollGesture_ = false;
   bool syncingActivation_ = false;
+  bool shiftHeld_ = false;
   // The next click on the page makes a text box.
   bool textBoxTool_ = false;
   int lastClickedArea_ = 0;

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kPagePositionSlot = 47;
 constexpr int kToolColumnLeft = 4;
+// The Shift key's state is looked at this often: the tools whose action it changes follow.
+constexpr UINT_PTR kShiftTimer = 5011;
+constexpr UINT kShiftTimerMs = 250;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -69,6 +72,7 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   view_->LayoutPageDialog();
   tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
   AddDialogTooltips(IDD_PRINT_PAGE, window);
+  SetTimer(window, kShiftTimer, kShiftTimerMs, nullptr);
   return true;
 }
 
@@ -139,7 +143,17 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PAGE, window, header);
       return FALSE;
     }
+    case WM_TIMER:
+      if (wParam == kShiftTimer) {
+        const bool shift = KeyDown(VK_SHIFT);
+        if (shift != shiftHeld_) {
+          shiftHeld_ = shift;
+          RefreshPageControls();
+        }
+      }
+      return TRUE;
     case WM_DESTROY:
+      KillTimer(window, kShiftTimer);
       RemoveDialogTooltips(IDD_PRINT_PAGE, window);
       DestroyPageParts();
       return FALSE;
