@@ -277,6 +277,16 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
   CHECK_FALSE(PictureShown(view, 30, 65));
   SaveScreen("print_layout_turned");
+  // The panel's Undo brings the removed picture back and, pressed again, keeps it.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_REMOVE)));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 118); }));
+  HWND undo = Driver::Control(layout.panel, IDC_PRINT_PANEL_UNDO);
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  CHECK(PictureShown(view, 80, 118));
   // Sized for a 1024 x 768 screen beside the panel, nothing leaves the window.
   RECT panel{};
   GetWindowRect(layout.panel, &panel);
