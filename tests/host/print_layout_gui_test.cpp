@@ -258,6 +258,19 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !PictureShown(view); }));
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  // "-" on a page with a picture asks first; No keeps the page.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  const auto question = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(question);
+  CHECK(question->find("There are images on this page") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PictureShown(view));
+  // The empty page 2 goes without a question; the strip shows one box.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 2)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2); }));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  CHECK(PixelOf(strip, StripBox(strip, 2)) == GetSysColor(COLOR_BTNFACE));
 
   RECT r{};
   GetClientRect(view, &r);
