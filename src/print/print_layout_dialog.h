@@ -21,6 +21,10 @@ class PageView;
 class PageStripPane;
 class ToolColumn;
 
+// The window procedure of the page area, the page-number strip and the rulers: they are
+// painted and clicked through the layout's parts.
+[[nodiscard]] WNDPROC LayoutControlProc();
+
 class PrintLayoutDialog final : public LayoutServices {
  public:
   explicit PrintLayoutDialog(PrintSourceCallbacks sources);

@@ -19,8 +19,6 @@
 
 namespace vq {
 
-WNDPROC LayoutControlProc();
-
 namespace {
 
 constexpr int kPagePositionSlot = 47;
@@ -272,15 +270,24 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
 bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
   const bool ctrl = KeyDown(VK_CONTROL);
   if (ctrl && !KeyDown(VK_MENU)) {
+    // The keys of both windows: undo, close and select all.
+    int command = 0;
     switch (key) {
       case 'Z':
-        return OnPageCommand(IDC_PRINT_UNDO_KEY, 0, 0) || true;
+        command = IDC_PRINT_UNDO_KEY;
+        break;
       case 'W':
-        return OnPageCommand(IDC_PRINT_CLOSE_KEY, 0, 0) || true;
+        command = IDC_PRINT_CLOSE_KEY;
+        break;
       case 'A':
-        return OnPageCommand(IDC_PRINT_SELECT_ALL_KEY, 0, 0) || true;
+        command = IDC_PRINT_SELECT_ALL_KEY;
+        break;
       default:
         break;
+    }
+    if (command != 0) {
+      OnPageCommand(command, 0, 0);
+      return true;
     }
   }
   if (key == VK_F7) {
