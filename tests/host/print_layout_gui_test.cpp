@@ -84,9 +84,9 @@ std::string PluginVersionText() {
   return value("FileDescription") + " v" + value("FileVersion");
 }
 
-// A layout of two pages with one picture box on page 1, left in the undo slot as closing
-// the print layout leaves it.
-void SeedLayout(const std::filesystem::path& picture) {
+// A layout of `pages` pages with one picture box on page 1 (none without a picture), left
+// in the undo slot as closing the print layout leaves it.
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   std::string folder;
   REQUIRE(vq::GetPrefsFolder(folder, vq::FolderBase::ApplicationData));
   const std::string path = folder + vq::AppPreferenceFileName();
@@ -94,8 +94,12 @@ void SeedLayout(const std::filesystem::path& picture) {
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
   state.layout.versionText = PluginVersionText();
-  state.layout.pageCount = 2;
+  state.layout.pageCount = pages;
   state.layout.currentPage = 1;
+  if (picture.empty()) {
+    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    return;
+  }
   vq::PlacedImageState item;
   item.uniqueId = 1;
   item.page = 1;
@@ -314,5 +318,35 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   layout = OpenPrintLayout(driver, table);
   view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   CHECK(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the page-number strip scrolls while its arrow is held and goes to the page clicked") {
+  Driver driver;
+  SeedLayout({}, 60);
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  RECT r{};
+  GetClientRect(strip, &r);
+  const int middle = r.bottom / 2;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  CHECK(IsCurrentBox(strip, 1));
+  CHECK(PixelOf(strip, {7, middle}) == face);  // no left arrow at the start
+  // The right arrow follows the last box that fits.
+  const int capacity = (r.right - 2 * kStripArrow) / kStripStep;
+  REQUIRE(capacity < 60);
+  const POINT right{kStripArrow + capacity * kStripStep + 1 + 5, middle};
+  CHECK(PixelOf(strip, right) != face);
+  // Held for a while on the arrow, the row moves on by more than one page.
+  REQUIRE(driver.Drag(strip, right, {right.x, right.y + 1}, 600ms));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PixelOf(strip, {7, middle}) != face);  // the left arrow now
+  CHECK_FALSE(IsCurrentBox(strip, 1));         // page 1 scrolled out of the row
+  CHECK_FALSE(IsCurrentBox(strip, 2));
+  // The first box shown is now another page: a click makes it current.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1); }));
+  SaveScreen("print_layout_strip_scrolled");
   Close(driver, layout, table);
 }
