@@ -142,7 +142,15 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   }
   CloseWaitWindow();
   if (page_ != nullptr && panel_ != nullptr) {
-    SizePageWindowToWorkArea(page_, panel_);
+    const auto stored =
+        panelContents_ != nullptr ? panelContents_->StoredPageWindowRect() : std::nullopt;
+    if (stored && stored->left != 0 && stored->right != 0) {
+      // The stored size at the window's saved place.
+      SetWindowPos(page_, nullptr, 0, 0, stored->right - stored->left, stored->bottom - stored->top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      SizePageWindowToWorkArea(page_, panel_);
+    }
     ShowWindow(page_, SW_SHOW);
     ShowWindow(panel_, SW_SHOW);
     if (parent != nullptr) EnableWindow(parent, FALSE);
@@ -244,6 +252,9 @@ void PrintLayoutDialog::ChangePaper(const PaperGeometry& paper) {
   }
   if (view_ != nullptr) {
     view_->ShowFullPage();
+    // The page window takes its default size for the new paper, which is kept no more.
+    if (panelContents_ != nullptr) panelContents_->StorePageWindowRect(RECT{});
+    SizePageWindowToWorkArea(page_, panel_);
     view_->LayoutPageDialog();
   }
   RefreshPageView();

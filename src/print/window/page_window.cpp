@@ -94,6 +94,11 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
         view_->LayoutPageDialog();
         if (tools_ != nullptr) tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
         if (strip_ != nullptr) strip_->Redraw();
+        RECT rect{};
+        if (panelContents_ != nullptr && !view_->IsZoomed() && IsWindowVisible(window) &&
+            GetWindowRect(window, &rect)) {
+          panelContents_->StorePageWindowRect(rect);
+        }
       }
       return TRUE;
     case WM_GETMINMAXINFO: {
