@@ -195,10 +195,11 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   char title[64] = {};
   LoadStringA(ModuleInstance(), IDS_PRINT_LAYOUT_TITLE, title, sizeof title);
   SetWindowTextA(window, title);
-  for (const int printing : {IDC_PRINT_PANEL_PRINT, IDC_PRINT_PANEL_PDF}) {
-    EnableWindow(GetDlgItem(window, printing), LayoutPrintingBuilt() ? TRUE : FALSE);
-  }
   panelContents_ = CreateLayoutPanel(*this);
+  // Until pages can be printed, "PDF" is off; "Print" stays for the panel's printer choice.
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PDF), LayoutPrintingBuilt() ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PRINT),
+               LayoutPrintingBuilt() || panelContents_ != nullptr ? TRUE : FALSE);
   const bool built = panelContents_ == nullptr || panelContents_->Init(window);
   // The layout that was open when the print layout was last closed.
   RestoreSnapshot(false);
