@@ -129,9 +129,23 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return FALSE;
     }
     case WM_ERASEBKGND: {
+      // The parts that paint themselves whole stay out, so they do not flicker.
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      const int saved = SaveDC(dc);
+      for (const int part :
+           {IDC_PRINT_PAGE_CANVAS, IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER,
+            IDC_PRINT_PAGE_VSCROLL, IDC_PRINT_PAGE_HSCROLL, IDC_PRINT_PAGE_STRIP}) {
+        RECT r{};
+        const HWND control = GetDlgItem(window, part);
+        if (control == nullptr || !IsWindowVisible(control) || !GetWindowRect(control, &r))
+          continue;
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+      }
       RECT client{};
       GetClientRect(window, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      RestoreDC(dc, saved);
       SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
       return TRUE;
     }
