@@ -265,6 +265,8 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
                    (message.lParam & (1 << 30)) != 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      // Whoever takes the click becomes the area clicked last.
+      lastClickedArea_ = 0;
       const bool taken = OnPageClick(message);
       RefreshPageControls();
       return taken;
@@ -303,6 +305,12 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
         break;
       default:
         break;
+    }
+    if (command == IDC_PRINT_SELECT_ALL_KEY && lastClickedArea_ != IDC_PRINT_PAGE_CANVAS &&
+        panel_ != nullptr) {
+      // The source strip's select-all is the panel's.
+      SendMessageA(panel_, WM_COMMAND, IDC_PRINT_SELECT_ALL_KEY, 0);
+      return true;
     }
     if (command != 0) {
       OnPageCommand(command, 0, 0);
