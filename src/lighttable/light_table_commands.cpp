@@ -73,6 +73,9 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return RunAlbumMenu();
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
+    // The print menu.
+    case IDC_LIGHT_TABLE_PRINT:
+      return RunPrintMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
     case IDC_LIGHT_TABLE_EXIF: {
