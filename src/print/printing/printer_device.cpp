@@ -8,6 +8,8 @@
 #include <span>
 
 #include "core/module_instance.h"
+#include "print/layout_panel.h"
+#include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 #include "ui/module_resources.h"
 
@@ -369,5 +371,18 @@ std::vector<std::string> ListPrinters() {
   }
   return names;
 }
+
+void PrinterDeviceDelete::operator()(PrinterDevice* device) const { delete device; }
+
+PrinterDevicePtr CreatePrinterDevice(HWND owner) {
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  PrinterDevicePtr device(
+      new PrinterDevice(host.preferencesStore ? host.preferencesStore() : ResourceFile{}, owner));
+  // Without a printer the device keeps the fallback paper.
+  (void)device->LoadSetup();
+  return device;
+}
+
+PaperGeometry PrinterPaper(const PrinterDevice& device) { return device.Page().Paper(); }
 
 }  // namespace vq
