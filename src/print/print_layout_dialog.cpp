@@ -60,7 +60,10 @@ LRESULT SharedControlBody(HWND control, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(control, &ps);
+      const HDC dc = BeginPaint(control, &ps);
+      if (pane == nullptr && layout != nullptr && layout->View() != nullptr) {
+        layout->View()->PaintRuler(control, dc);
+      }
       EndPaint(control, &ps);
       if (pane != nullptr) pane->Paint();
       return 0;
@@ -188,6 +191,7 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   const bool built = panelContents_ == nullptr || panelContents_->Init(window);
   // The layout that was open when the print layout was last closed.
   RestoreSnapshot(false);
+  RefreshPageControls();
   return built;
 }
 

@@ -120,6 +120,8 @@ RECT PageView::AvailableArea() const {
   return RECT{left, top, std::max(right, left + 1), std::max(bottom, top + 1)};
 }
 
+int PageView::PageAreaTop() const { return AvailableArea().top; }
+
 void PageView::LayoutPageDialog() {
   const PaperGeometry& paper = layout_.Paper();
   RECT area = AvailableArea();

@@ -31,6 +31,8 @@ class PageView : public ThumbnailGridPane {
   // Places the page area (in the paper's proportions when not zoomed), the rulers, scroll
   // bars, zoom button, page-number strip and page buttons in the page window.
   void LayoutPageDialog();
+  // The top of the page area in the page window: the tool column starts there.
+  [[nodiscard]] int PageAreaTop() const;
   void DrawBackground(HDC dc) override;
   void DrawContents(HDC dc) override;
   // Paints the page again (after a change of items or page).

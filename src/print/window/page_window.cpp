@@ -21,6 +21,7 @@ WNDPROC LayoutControlProc();
 namespace {
 
 constexpr int kPagePositionSlot = 47;
+constexpr int kToolColumnLeft = 4;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -57,8 +58,14 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRINT_PAGE_SIZE_GRIP)),
                   ModuleInstance(), nullptr);
   tools_ = std::make_unique<ToolColumn>(window);
+  // The rulers are drawn by the page view.
+  for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
+    SetWindowLongPtrA(GetDlgItem(window, ruler), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(LayoutControlProc()));
+  }
   SizePageWindowToWorkArea(window);
   view_->LayoutPageDialog();
+  tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
   DragAcceptFiles(window, TRUE);
   return true;
 }
@@ -79,7 +86,11 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       OnPageCommand(IDCANCEL, 0, 0);
       return TRUE;
     case WM_SIZE:
-      if (view_ != nullptr && wParam != SIZE_MINIMIZED) view_->LayoutPageDialog();
+      if (view_ != nullptr && wParam != SIZE_MINIMIZED) {
+        view_->LayoutPageDialog();
+        if (tools_ != nullptr) tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
+        if (strip_ != nullptr) strip_->Redraw();
+      }
       return TRUE;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
