@@ -184,10 +184,14 @@ bool PrinterDevice::LoadSetup() {
     }
   }
   if (!usable) {
+    // Without any printer there is nothing to ask for, and no warning to show.
+    char defaultName[256] = {};
+    DWORD length = sizeof defaultName;
+    if (!GetDefaultPrinterA(defaultName, &length)) return false;
     PAGESETUPDLGA setup{};
     setup.lStructSize = sizeof setup;
     setup.hwndOwner = owner_;
-    setup.Flags = PSD_RETURNDEFAULT;
+    setup.Flags = PSD_RETURNDEFAULT | PSD_NOWARNING;
     if (!PageSetupDlgA(&setup)) return false;
     mode_.Reset(setup.hDevMode);
     names_.Reset(setup.hDevNames);
