@@ -141,6 +141,32 @@ TEST_CASE(
   CHECK_FALSE(Painted(view, AtMm(view, 4, 3, 210, 297)));
   CHECK(Painted(view, AtMm(view, 75, 50, 210, 297)));
 
+  // A typed resolution is applied after a pause; a typed width keeps the proportion.
+  REQUIRE(driver.ReplaceText(Driver::Control(panel, IDC_PRINT_PANEL_RESOLUTION), "300"));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(12.7); }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(8.5));
+  REQUIRE(driver.ReplaceText(Driver::Control(panel, IDC_PRINT_PANEL_WIDTH), "12"));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(8.0); }));
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_RESOLUTION) == 318; }));
+  SaveScreen("print_panel_typed");
+
+  // The page full: the question, and "New" places the picture on a new page.
+  HWND question = nullptr;
+  for (int placed = 0; placed < 4 && question == nullptr; ++placed) {
+    REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_PLACE)));
+    question = driver.WaitForWindow(
+        [&](HWND w) { return IsWindowVisible(w) && Driver::ChildWithText(w, "Overlap"); }, 2s);
+  }
+  REQUIRE_MESSAGE(question != nullptr, "no question when the page was full");
+  SaveScreen("print_panel_question");
+  REQUIRE(driver.Click(Driver::ChildWithText(question, "New")));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(question); }));
+  REQUIRE(driver.WaitUntil([&] { return Painted(view, AtMm(view, 140, 90, 210, 297)); }));
+  CHECK_FALSE(Painted(view, AtMm(view, 140, 110, 210, 297)));
+  SaveScreen("print_panel_new_page");
+
   // Print, the Letter queue chosen in the print dialog: the page takes its proportions.
   const double a4 = ViewProportion(view);
   CHECK(a4 == doctest::Approx(210.0 / 297).epsilon(0.02));
