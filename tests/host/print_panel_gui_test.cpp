@@ -165,6 +165,7 @@ TEST_CASE(
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(question); }));
   REQUIRE(driver.WaitUntil([&] { return Painted(view, AtMm(view, 140, 90, 210, 297)); }));
   CHECK_FALSE(Painted(view, AtMm(view, 140, 110, 210, 297)));
+  REQUIRE(driver.WaitUntilIdle(5s));
   SaveScreen("print_panel_new_page");
 
   // Print, the Letter queue chosen in the print dialog: the page takes its proportions.

@@ -297,6 +297,7 @@ class SettingsPanel final : public LayoutPanel {
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
   bool sizeGesture_ = false;  // the undo snapshot of a typed size is taken
+  bool widthTyped_ = true;    // the size field typed in last: the other one follows
   DWORD lastClick_ = 0;
 };
 
@@ -827,11 +828,9 @@ void SettingsPanel::UpdateImageProperties(const PixelRect* dragged, bool update)
     SetItemFloatIfChanged(panel_, IDC_PRINT_PANEL_HEIGHT, sizeMm.height / 10 * perCm, 1);
     if (!item->IsTemplateSlot()) {
       if (const auto file = sizes_.Of(item->base.path)) {
-        pixels = ItemPixelSize(item->cropMode != 0 ? frame : g.picture, g.picture, file->size,
-                               (item->base.quarterTurns & 1) != 0);
-        if (item->cropMode == 0 && pixels) {
-          pixels = ItemPixelSize(frame, frame, file->size, (item->base.quarterTurns & 1) != 0);
-        }
+        // Uncropped, the whole picture fills the frame, dragged or not.
+        const PixelRect& picture = item->cropMode != 0 ? g.picture : frame;
+        pixels = ItemPixelSize(frame, picture, file->size, (item->base.quarterTurns & 1) != 0);
         fileResolution = static_cast<std::int32_t>(std::lround(file->resolution));
       }
     }
@@ -866,8 +865,16 @@ void SettingsPanel::UpdateImageProperties(const PixelRect* dragged, bool update)
 
 void SettingsPanel::OnItemSizeEdited(bool commit) {
   const HWND focus = GetFocus();
-  const bool widthTyped = focus == GetDlgItem(panel_, IDC_PRINT_PANEL_WIDTH);
-  if (!commit && !widthTyped && focus != GetDlgItem(panel_, IDC_PRINT_PANEL_HEIGHT)) return;
+  if (!commit) {
+    if (focus == GetDlgItem(panel_, IDC_PRINT_PANEL_WIDTH)) {
+      widthTyped_ = true;
+    } else if (focus == GetDlgItem(panel_, IDC_PRINT_PANEL_HEIGHT)) {
+      widthTyped_ = false;
+    } else {
+      return;
+    }
+  }
+  const bool widthTyped = widthTyped_;
   PlacedImageState* item = layout_.CurrentItem();
   if (item == nullptr) return;
   // One snapshot for the whole typing, not one per key.
@@ -890,9 +897,7 @@ void SettingsPanel::OnItemSizeEdited(bool commit) {
     return;
   }
   const bool keepsBoth = item->IsTemplateSlot() || item->cropMode != 0;
-  const RectD sized = ItemSizeFromEdit(
-      item->positionMm, widthCm, heightCm, keepsBoth,
-      commit ? widthTyped || focus != GetDlgItem(panel_, IDC_PRINT_PANEL_HEIGHT) : widthTyped);
+  const RectD sized = ItemSizeFromEdit(item->positionMm, widthCm, heightCm, keepsBoth, widthTyped);
   const RectD inside = MoveRectInside(sized, layout_.Paper().area);
   item->positionMm = inside;
   if (!keepsBoth) {
