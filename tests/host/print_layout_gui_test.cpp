@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,15 +70,19 @@ std::string PluginVersionText() {
   return value("FileDescription") + " v" + value("FileVersion");
 }
 
-// A layout of two pages with one picture box on page 1, left in the undo slot as closing
-// the print layout leaves it.
-void SeedLayout(const std::filesystem::path& picture) {
+// A layout of `pages` pages with one picture box on page 1 (none without a picture), left
+// in the undo slot as closing the print layout leaves it.
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
   state.layout.versionText = PluginVersionText();
-  state.layout.pageCount = 2;
+  state.layout.pageCount = pages;
   state.layout.currentPage = 1;
+  if (picture.empty()) {
+    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    return;
+  }
   vq::PlacedImageState item;
   item.uniqueId = 1;
   item.page = 1;
@@ -89,13 +94,13 @@ void SeedLayout(const std::filesystem::path& picture) {
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
-// Whether the page view shows the picture at the middle of the seeded box (80 x 65 mm on
-// an A4 page shown whole): the page there is white without it.
-bool PictureShown(HWND view) {
+// Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
+// shown whole): the page there is white without one. The seeded box's middle by default.
+bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
   RECT r{};
   GetClientRect(view, &r);
-  const POINT middle{static_cast<LONG>(r.right * 80 / 210), static_cast<LONG>(r.bottom * 65 / 297)};
-  return PixelOf(view, middle) != RGB(255, 255, 255);
+  const POINT at{static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
+  return PixelOf(view, at) != RGB(255, 255, 255);
 }
 
 // Every child of the window lies inside its client area.
@@ -148,12 +153,46 @@ TEST_CASE("the print layout opens from the light table with one page; a new page
   CheckInside(layout.panel);
   CheckOnScreen(layout.page);
   CheckOnScreen(layout.panel);
+  // Only the right and bottom edges size the window; a narrower page area is lower too.
+  RECT now{};
+  GetWindowRect(layout.page, &now);
+  RECT left = now;
+  left.left -= 50;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&left));
+  CHECK(EqualRect(&left, &now));
+  RECT right = now;
+  right.right -= 120;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&right));
+  CHECK(right.right == now.right - 120);
+  CHECK(right.bottom < now.bottom - 120);  // an upright page loses more height than width
   // "+" gives page 2; the strip shows both and switches back.
   REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_ADD)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !IsCurrentBox(strip, 1); }));
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && !IsCurrentBox(strip, 2); }));
   SaveScreen("print_layout_two_pages");
+  // The zoom button's menu: 100 % shows the page at its size, which the vertical bar scrolls.
+  HWND zoom = Driver::Control(layout.page, IDC_PRINT_PAGE_ZOOM);
+  const std::string fullPage = Driver::Text(zoom);
+  REQUIRE(driver.Click(zoom));
+  HWND menu = nullptr;
+  REQUIRE(driver.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr; }));
+  std::this_thread::sleep_for(300ms);
+  // Rows of one height from the step below the whole page's zoom (just under 100 % here):
+  // Full Page, 75 %, 100 %, ...
+  RECT rows{};
+  GetWindowRect(menu, &rows);
+  const int rowCount = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0)));
+  REQUIRE(rowCount == 6);
+  const int rowHeight = (rows.bottom - rows.top - 4) / rowCount;
+  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 2 + rowHeight / 2}));
+  const bool zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) == "100%"; });
+  REQUIRE(zoomed);
+  CHECK(fullPage != "100%");
+  SCROLLINFO bar{sizeof bar, SIF_ALL};
+  REQUIRE(GetScrollInfo(Driver::Control(layout.page, IDC_PRINT_PAGE_VSCROLL), SB_CTL, &bar));
+  CHECK(bar.nMax + 1 > static_cast<int>(bar.nPage));
+  SaveScreen("print_layout_zoomed");
   // Ctrl+W closes like "Quit".
   REQUIRE(driver.PressKey('W', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
@@ -176,6 +215,19 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !PictureShown(view); }));
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  // "-" on a page with a picture asks first; No keeps the page.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  const auto question = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(question);
+  CHECK(question->find("There are images on this page") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PictureShown(view));
+  // The empty page 2 goes without a question; the strip shows one box.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 2)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2); }));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  CHECK(PixelOf(strip, StripBox(strip, 2)) == GetSysColor(COLOR_BTNFACE));
 
   RECT r{};
   GetClientRect(view, &r);
@@ -188,11 +240,66 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  // Turned a quarter, the 120 x 90 mm picture stands 120 mm high about its middle.
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  CHECK_FALSE(PictureShown(view, 80, 118));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_ROTATE)));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  CHECK_FALSE(PictureShown(view, 30, 65));
+  SaveScreen("print_layout_turned");
+  // The panel's Undo brings the removed picture back and, pressed again, keeps it.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_REMOVE)));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 118); }));
+  HWND undo = Driver::Control(layout.panel, IDC_PRINT_PANEL_UNDO);
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  CHECK(PictureShown(view, 80, 118));
+  // Sized for a 1024 x 768 screen beside the panel, nothing leaves the window.
+  RECT panel{};
+  GetWindowRect(layout.panel, &panel);
+  SetWindowPos(layout.page, nullptr, panel.right, 0, 1024 - panel.right, 740, SWP_NOZORDER);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  CheckInside(layout.page);
+  SaveScreen("print_layout_1024");
   Close(driver, layout, table);
 
-  // Opened again, the picture is still there.
+  // Opened again, the turned picture is still there.
   layout = OpenPrintLayout(driver, table);
   view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
-  CHECK(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the page-number strip scrolls while its arrow is held and goes to the page clicked") {
+  Driver driver;
+  SeedLayout({}, 60);
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  RECT r{};
+  GetClientRect(strip, &r);
+  const int middle = r.bottom / 2;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  CHECK(IsCurrentBox(strip, 1));
+  CHECK(PixelOf(strip, {7, middle}) == face);  // no left arrow at the start
+  // The right arrow follows the last box that fits.
+  const int capacity = (r.right - 2 * kStripArrow) / kStripStep;
+  REQUIRE(capacity < 60);
+  const POINT right{kStripArrow + capacity * kStripStep + 1 + 5, middle};
+  CHECK(PixelOf(strip, right) != face);
+  // Held for a while on the arrow, the row moves on by more than one page.
+  REQUIRE(driver.Drag(strip, right, {right.x, right.y + 1}, 600ms));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PixelOf(strip, {7, middle}) != face);  // the left arrow now
+  CHECK_FALSE(IsCurrentBox(strip, 1));         // page 1 scrolled out of the row
+  CHECK_FALSE(IsCurrentBox(strip, 2));
+  // The first box shown is now another page: a click makes it current.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1); }));
+  SaveScreen("print_layout_strip_scrolled");
   Close(driver, layout, table);
 }

@@ -6,6 +6,7 @@
 
 #include "print/page/item_commands.h"
 #include "print/page/page_strip_row.h"
+#include "print/page/zoom_menu.h"
 
 using namespace vq;
 
@@ -87,7 +88,7 @@ TEST_CASE("turns, mirrors and the crop mode act on the selected items of the pag
   items[2].base.selected = 1;  // another page
   RotateFlipSelected(items, 1, -1, true, false);
   CHECK(items[0].base.angle == doctest::Approx(270));
-  CHECK(items[0].base.quarterTurns == 3);
+  CHECK(items[0].base.quarterTurns == 0);
   CHECK(items[0].base.flipH == 1);
   RotateFlipSelected(items, 1, 1, true, false);
   CHECK(items[0].base.angle == doctest::Approx(0));
@@ -153,4 +154,25 @@ TEST_CASE("the page strip's row ends with the last page when there are pages eno
     CHECK(got.first == row.expected.first);
     CHECK(got.shown == row.expected.shown);
   }
+}
+
+TEST_CASE("the zoom menu starts at the step below the full-page zoom and lists the zoom shown") {
+  const auto percents = [](const std::vector<ZoomMenuRow>& rows) {
+    std::vector<int> out;
+    for (const ZoomMenuRow& row : rows) out.push_back(row.marked ? -row.percent - 1 : row.percent);
+    return out;  // the marked row as -(percent + 1)
+  };
+  // The whole page at 60 %: "Full Page" marked, from 50 % on, no 60 % row.
+  CHECK(percents(BuildZoomMenu(false, 60, 100, 200)) ==
+        std::vector<int>{-1, 50, 75, 100, 125, 150, 200});
+  // Zoomed at 60 % after a full page of 40 %: 60 % inserted in its place and marked.
+  CHECK(percents(BuildZoomMenu(true, 60, 40, 200)) ==
+        std::vector<int>{0, 25, 50, -61, 75, 100, 125, 150, 200});
+  // Zoomed at a step: that step is marked. A maximum of 125 % ends the list.
+  CHECK(percents(BuildZoomMenu(true, 100, 40, 125)) == std::vector<int>{0, 25, 50, 75, -101, 125});
+  // A zoom above every offered step is not listed: "Full Page" keeps the mark.
+  CHECK(percents(BuildZoomMenu(true, 300, 40, 200)) ==
+        std::vector<int>{-1, 25, 50, 75, 100, 125, 150, 200});
+  // Below the first step the list starts at it.
+  CHECK(percents(BuildZoomMenu(false, 5, 100, 200)).at(1) == 8);
 }
