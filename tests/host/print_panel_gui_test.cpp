@@ -168,6 +168,23 @@ TEST_CASE(
   REQUIRE(driver.WaitUntilIdle(5s));
   SaveScreen("print_panel_new_page");
 
+  // The new page's picture selected: centred, turned and fitted to the printable area.
+  REQUIRE(driver.ClickAt(view, AtMm(view, 75, 50, 210, 297)));
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == 15.0; }));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_CENTRE)));
+  REQUIRE(driver.WaitUntil([&] { return !Painted(view, AtMm(view, 10, 10, 210, 297)); }));
+  CHECK(Painted(view, AtMm(view, 105, 148, 210, 297)));
+  // Turned about its centre: 10 cm across and 15 cm down on the page.
+  CHECK(Painted(view, AtMm(view, 40, 148, 210, 297)));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_ROTATE)));
+  REQUIRE(driver.WaitUntil([&] { return !Painted(view, AtMm(view, 40, 148, 210, 297)); }));
+  CHECK(Painted(view, AtMm(view, 105, 215, 210, 297)));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_FIT)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(29.7); }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(19.8));
+  SaveScreen("print_panel_fitted");
+
   // Print, the Letter queue chosen in the print dialog: the page takes its proportions.
   const double a4 = ViewProportion(view);
   CHECK(a4 == doctest::Approx(210.0 / 297).epsilon(0.02));
