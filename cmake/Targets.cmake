@@ -28,7 +28,7 @@ endfunction()
 # One doctest executable per group of tests (name it <folder>_<idea>). Windows builds run under Wine; GUI tests
 # need the X display that scripts/test provides and are labelled so.
 function(vq_test name)
-  cmake_parse_arguments(ARG "GUI" "" "PORTABLE;WINDOWS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "WRAPPER" "PORTABLE;WINDOWS;DEPS" ${ARGN})
   set(sources ${ARG_PORTABLE})
   if(VQ_WINDOWS)
     list(APPEND sources ${ARG_WINDOWS})
@@ -45,7 +45,12 @@ function(vq_test name)
     # Test programs under Wine are run, not stepped through: they keep their symbols but not
     # their debug information, which would make each of them ten times larger.
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test
+    # A wrapper script (WRAPPER <scripts/name>) sets up what the program needs around it.
+    set(wrapper "")
+    if(ARG_WRAPPER)
+      set(wrapper ${PROJECT_SOURCE_DIR}/${ARG_WRAPPER})
+    endif()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test ${wrapper}
                                   ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test $<TARGET_FILE:${target}>)

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
+#include <winspool.h>
 
 #include "core/unique_handle.h"
 
@@ -138,6 +139,8 @@ using UniqueMenu = UniqueHandle<win32_close::Traits<HMENU, DestroyMenu>>;
 using UniqueImageList = UniqueHandle<win32_close::Traits<HIMAGELIST, ImageList_Destroy>>;
 using UniqueGlobal = UniqueHandle<win32_close::Traits<HGLOBAL, GlobalFree>>;
 using UniqueGlobalLock = UniqueHandle<win32_close::GlobalLockTraits>;
+// An open printer of the spooler.
+using UniquePrinter = UniqueHandle<win32_close::Traits<HANDLE, ClosePrinter>>;
 using UniqueRegistryKey = UniqueHandle<win32_close::Traits<HKEY, RegCloseKey>>;
 // A view of a file mapping, unmapped by its owner.
 using UniqueMappedView = UniqueHandle<win32_close::Traits<void*, UnmapViewOfFile>>;

@@ -42,13 +42,3 @@ void ThumbnailGridPane::ShowExifInfo() {}
 void ThumbnailGridPane::RefreshRawCacheBadges() {}
 
 }  // namespace vq
-
-// The light table's print sources are not built: the print layout is offered no images
-// from the album or the overview.
-#include "lighttable/light_table_session.h"
-
-namespace vq {
-
-PrintSourceCallbacks LightTableSession::PrintSources() { return {}; }
-
-}  // namespace vq

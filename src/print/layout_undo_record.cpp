@@ -4,8 +4,17 @@
 #include <cstring>
 #include <type_traits>
 
+#include "print/record_bytes.h"
+
 namespace vq {
 namespace {
+
+using record_bytes::Get;
+using record_bytes::GetFont;
+using record_bytes::GetText;
+using record_bytes::Put;
+using record_bytes::PutFont;
+using record_bytes::PutText;
 
 // Where each field of an item lies in its image. The light-table entry's part comes first,
 // then the item's own fields in their order with 32-bit alignment (doubles on 8).
@@ -31,60 +40,12 @@ constexpr std::size_t kMirrorV = 8201, kQuarterTurns = 8202, kFontVersionDefault
 constexpr std::size_t kFont = 8208, kRich = 8484, kRichLength = 16676, kEnd = 16680;
 }  // namespace block_at
 
-namespace font_at {
-constexpr std::size_t kVersion = 0, kSize = 2, kStyle = 4, kUnderline = 8, kStrikeout = 9;
-constexpr std::size_t kName = 10, kNameBytes = 256, kColour = 268, kForcedHeight = 272;
-constexpr std::size_t kEnd = 276;
-}  // namespace font_at
-
 static_assert(item_at::kBlock1 - item_at::kBlock0 - block_at::kEnd == 4);
 static_assert(item_at::kFreeText == item_at::kBlock0 + block_at::kEnd);
 static_assert(item_at::kCurrentBlock == item_at::kBlock1 + block_at::kEnd);
-static_assert(block_at::kRich == block_at::kFont + font_at::kEnd);
+static_assert(block_at::kRich == block_at::kFont + record_bytes::kTextFontBytes);
 static_assert(item_at::kEnd <= kItemImageBytes && kItemImageBytes - item_at::kEnd < 8);
 static_assert(item_at::kScale + 4 <= item_at::kOwn);
-
-// The unsigned integer that carries a field's bytes.
-template <typename T>
-using BitsOf = std::make_unsigned_t<
-    std::conditional_t<std::is_floating_point_v<T>,
-                       std::conditional_t<sizeof(T) == 8, std::int64_t, std::int32_t>, T>>;
-
-// Little-endian stores and loads at a byte offset.
-template <typename T>
-void Put(std::span<std::uint8_t> out, std::size_t at, T value) {
-  using U = BitsOf<T>;
-  U bits;
-  static_assert(sizeof(U) == sizeof(T));
-  std::memcpy(&bits, &value, sizeof bits);
-  for (std::size_t i = 0; i < sizeof bits; ++i) {
-    out[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-  }
-}
-
-template <typename T>
-T Get(std::span<const std::uint8_t> in, std::size_t at) {
-  using U = BitsOf<T>;
-  U bits = 0;
-  for (std::size_t i = 0; i < sizeof bits; ++i) {
-    bits |= static_cast<U>(static_cast<U>(in[at + i]) << (8 * i));
-  }
-  T value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// A NUL-terminated text in a field of `bytes`, cut so that the NUL fits.
-void PutText(std::span<std::uint8_t> out, std::size_t at, std::size_t bytes,
-             const std::string& text) {
-  const std::size_t n = std::min(text.size(), bytes - 1);
-  std::memcpy(out.data() + at, text.data(), n);
-}
-
-std::string GetText(std::span<const std::uint8_t> in, std::size_t at, std::size_t bytes) {
-  const auto* begin = reinterpret_cast<const char*>(in.data() + at);
-  return std::string(begin, strnlen(begin, bytes - 1));
-}
 
 void PutRect(std::span<std::uint8_t> out, std::size_t at, const PixelRect& r) {
   Put(out, at, r.left);
@@ -96,30 +57,6 @@ void PutRect(std::span<std::uint8_t> out, std::size_t at, const PixelRect& r) {
 PixelRect GetRect(std::span<const std::uint8_t> in, std::size_t at) {
   return {Get<std::int32_t>(in, at), Get<std::int32_t>(in, at + 4), Get<std::int32_t>(in, at + 8),
           Get<std::int32_t>(in, at + 12)};
-}
-
-void PutFont(std::span<std::uint8_t> out, std::size_t at, const TextFont& font) {
-  Put(out, at + font_at::kVersion, font.version);
-  Put(out, at + font_at::kSize, font.size);
-  Put(out, at + font_at::kStyle, font.style);
-  Put(out, at + font_at::kUnderline, font.underline);
-  Put(out, at + font_at::kStrikeout, font.strikeout);
-  PutText(out, at + font_at::kName, font_at::kNameBytes, font.faceName);
-  Put(out, at + font_at::kColour, font.colour);
-  Put(out, at + font_at::kForcedHeight, font.forcedHeight);
-}
-
-TextFont GetFont(std::span<const std::uint8_t> in, std::size_t at) {
-  TextFont font;
-  font.version = Get<std::uint16_t>(in, at + font_at::kVersion);
-  font.size = Get<std::uint16_t>(in, at + font_at::kSize);
-  font.style = Get<std::int32_t>(in, at + font_at::kStyle);
-  font.underline = Get<std::uint8_t>(in, at + font_at::kUnderline);
-  font.strikeout = Get<std::uint8_t>(in, at + font_at::kStrikeout);
-  font.faceName = GetText(in, at + font_at::kName, font_at::kNameBytes);
-  font.colour = Get<std::int32_t>(in, at + font_at::kColour);
-  font.forcedHeight = Get<std::int16_t>(in, at + font_at::kForcedHeight);
-  return font;
 }
 
 void PutBlock(std::span<std::uint8_t> out, std::size_t at, const TextBlock& block) {

@@ -9,6 +9,7 @@
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
+#include "print/panels/settings_panel.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 #include "print/window/page_strip_pane.h"
@@ -131,6 +132,7 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   hook_ = UniqueHook(SetWindowsHookExA(WH_MSGFILTER, &HookProc<"PrintLayoutHook", FilterHookBody>,
                                        nullptr, GetCurrentThreadId()));
   OpenWaitWindow(IDS_PRINT_SWITCHING, parent);
+  RegisterResolutionSlider();
   const HINSTANCE module = ModuleInstance();
   CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_PRINT_PAGE), nullptr,
                      &DialogProc<"PrintPageDialogProc", PageDialogBody>,

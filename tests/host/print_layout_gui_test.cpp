@@ -25,26 +25,12 @@
 #include "print/layout_undo_store.h"
 #include "print/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/print_layout_windows.h"
 
 namespace {
 
-using vq::testhost::Driver;
+using namespace vq::testhost;
 using namespace std::chrono_literals;
-
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-bool IsLightTable(HWND w) {
-  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
-}
-bool IsPageWindow(HWND w) { return Driver::Text(w) == "Print Preview" && IsWindowVisible(w); }
-bool IsPanel(HWND w) { return Driver::Text(w) == "Pagolin" && IsWindowVisible(w); }
-
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
 
 COLORREF PixelOf(HWND control, POINT client) {
   const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
@@ -87,10 +73,7 @@ std::string PluginVersionText() {
 // A layout of `pages` pages with one picture box on page 1 (none without a picture), left
 // in the undo slot as closing the print layout leaves it.
 void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
-  std::string folder;
-  REQUIRE(vq::GetPrefsFolder(folder, vq::FolderBase::ApplicationData));
-  const std::string path = folder + vq::AppPreferenceFileName();
-  const vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
+  const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
   state.layout.versionText = PluginVersionText();
@@ -118,26 +101,6 @@ bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
   GetClientRect(view, &r);
   const POINT at{static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
   return PixelOf(view, at) != RGB(255, 255, 255);
-}
-
-struct OpenLayout {
-  HWND page = nullptr;
-  HWND panel = nullptr;
-};
-
-OpenLayout OpenPrintLayout(Driver& driver, HWND table) {
-  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PRINT));
-  std::this_thread::sleep_for(500ms);
-  REQUIRE(driver.PressKey(VK_UP));  // the last entry: the print layout
-  REQUIRE(driver.PressKey(VK_RETURN));
-  OpenLayout layout;
-  layout.page = driver.WaitForWindow(IsPageWindow, 15s);
-  REQUIRE_MESSAGE(layout.page != nullptr, driver.Failure());
-  layout.panel = driver.WaitForWindow(IsPanel, 5s);
-  REQUIRE_MESSAGE(layout.panel != nullptr, driver.Failure());
-  REQUIRE(driver.WaitUntilIdle(10s));
-  std::this_thread::sleep_for(500ms);
-  return layout;
 }
 
 // Every child of the window lies inside its client area.
@@ -168,16 +131,6 @@ void CheckOnScreen(HWND window) {
   CHECK(r.top >= work.top - kFrameSlack);
   CHECK(r.right <= work.right + kFrameSlack);
   CHECK(r.bottom <= work.bottom + kFrameSlack);
-}
-
-HWND StartLightTable(Driver& driver) {
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
-  HWND table = driver.WaitForWindow(IsLightTable, 10s);
-  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
-  return table;
 }
 
 void Close(Driver& driver, const OpenLayout& layout, HWND table) {

@@ -225,6 +225,13 @@ void RegisterShellDialogClasses() {
     cls.hInstance = GetModuleHandleA(nullptr);
     RegisterClassExA(&cls);
   }
+  // The print layout's resolution slider: only its place counts here.
+  WNDCLASSEXA slider{sizeof slider};
+  if (GetClassInfoExA(nullptr, "Static", &slider)) {
+    slider.lpszClassName = "QZSlider";
+    slider.hInstance = GetModuleHandleA(nullptr);
+    RegisterClassExA(&slider);
+  }
 }
 
 }  // namespace

@@ -7,15 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "lighttable/thumbnail_orientation.h"
 #include "pipeline/orientation.h"
 #include "print/page/page_geometry.h"
 
 namespace vq {
-
-struct PixelSize {
-  std::int32_t width = 0, height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // The file pixels inside `frame` when the whole file fills `picture` (view pixels); a
 // quarter-turned picture shows the file's height across.

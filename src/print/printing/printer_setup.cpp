@@ -1,0 +1,154 @@
+#include "print/printing/printer_setup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vq {
+namespace {
+
+std::uint16_t GetU16(std::span<const std::uint8_t> in, std::size_t at) {
+  return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
+}
+
+void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
+  out[at] = static_cast<std::uint8_t>(value & 0xff);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// The NUL-terminated text at `at`, which must lie behind the header and end inside.
+std::optional<std::string> TextAt(std::span<const std::uint8_t> block, std::size_t at) {
+  if (at < kPrinterNamesHeaderBytes || at >= block.size()) return std::nullopt;
+  const auto* begin = reinterpret_cast<const char*>(block.data() + at);
+  const void* end = std::memchr(begin, 0, block.size() - at);
+  if (end == nullptr) return std::nullopt;
+  return std::string(begin, static_cast<const char*>(end));
+}
+
+void Append(std::vector<std::uint8_t>& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+}
+
+// Device pixels to whole millimetres, rounded half up.
+std::int32_t PixelsToMm(std::int32_t pixels, std::int32_t perInch) {
+  return static_cast<std::int32_t>(std::floor(pixels * kMmPerInch / perInch + 0.5));
+}
+
+}  // namespace
+
+std::optional<PrinterNames> ReadPrinterNames(std::span<const std::uint8_t> block) {
+  if (block.size() < kPrinterNamesHeaderBytes) return std::nullopt;
+  auto driver = TextAt(block, GetU16(block, 0));
+  auto device = TextAt(block, GetU16(block, 2));
+  auto output = TextAt(block, GetU16(block, 4));
+  if (!driver || !device || !output) return std::nullopt;
+  return PrinterNames{std::move(*driver), std::move(*device), std::move(*output)};
+}
+
+std::optional<std::vector<std::uint8_t>> WritePrinterNames(const PrinterNames& names,
+                                                           bool isDefault) {
+  std::vector<std::uint8_t> out(kPrinterNamesHeaderBytes, 0);
+  const std::size_t driverAt = out.size();
+  Append(out, names.driver);
+  const std::size_t deviceAt = out.size();
+  Append(out, names.device);
+  const std::size_t outputAt = out.size();
+  Append(out, names.output);
+  if (outputAt > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+  PutU16(out, 0, driverAt);
+  PutU16(out, 2, deviceAt);
+  PutU16(out, 4, outputAt);
+  PutU16(out, 6, isDefault ? 1 : 0);
+  return out;
+}
+
+bool StoredModeFits(std::size_t storedBytes, std::uint16_t ownSize, std::uint16_t ownExtra,
+                    std::size_t fixedBytes, std::size_t driverExtra) {
+  return storedBytes == fixedBytes + driverExtra && ownSize == fixedBytes &&
+         ownExtra == driverExtra;
+}
+
+std::optional<std::vector<std::uint8_t>> WritePrinterSetupCopy(const PrinterNames& names,
+                                                               std::span<const std::uint8_t> mode) {
+  constexpr std::size_t kHeader = 12;
+  std::vector<std::uint8_t> out(kHeader, 0);
+  const std::size_t driverAt = out.size();
+  Append(out, names.driver);
+  const std::size_t deviceAt = out.size();
+  Append(out, names.device);
+  const std::size_t outputAt = out.size();
+  Append(out, names.output);
+  const std::size_t modeAt = out.size();
+  if (modeAt > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+  out.insert(out.end(), mode.begin(), mode.end());
+  out.resize(out.size() + 3, 0);
+  PutU16(out, 4, driverAt);
+  PutU16(out, 6, deviceAt);
+  PutU16(out, 8, outputAt);
+  PutU16(out, 10, modeAt);
+  return out;
+}
+
+std::optional<PrinterPage> MeasurePrinterPage(const DeviceMeasures& d) {
+  if (d.pixelsPerInchX <= 0 || d.pixelsPerInchY <= 0 || d.physicalWidth <= 0 ||
+      d.physicalHeight <= 0) {
+    return std::nullopt;
+  }
+  PrinterPage page;
+  page.width = PixelsToMm(d.physicalWidth, d.pixelsPerInchX);
+  page.height = PixelsToMm(d.physicalHeight, d.pixelsPerInchY);
+  page.marginLeft = PixelsToMm(d.offsetX, d.pixelsPerInchX);
+  page.marginTop = PixelsToMm(d.offsetY, d.pixelsPerInchY);
+  page.marginRight = page.width - PixelsToMm(d.printableWidth, d.pixelsPerInchX) - page.marginLeft;
+  page.marginBottom =
+      page.height - PixelsToMm(d.printableHeight, d.pixelsPerInchY) - page.marginTop;
+  page.content = page.Printable();
+  return page;
+}
+
+PrinterPage ApplyPageSetup(const PrinterPage& page, const PageSetupAnswer& answer) {
+  const double toMm = answer.thousandthsOfInch ? 2.54 : 1.0;
+  const auto rounded = [&](std::int32_t v) {
+    return static_cast<std::int32_t>(std::floor((v / 100) * toMm + 0.5));
+  };
+  const auto cut = [&](std::int32_t v) { return static_cast<std::int32_t>((v / 100) * toMm); };
+  PrinterPage result = page;
+  result.width = rounded(answer.paperWidth);
+  result.height = rounded(answer.paperHeight);
+  result.content.left = rounded(answer.marginLeft);
+  result.content.top = rounded(answer.marginTop);
+  result.content.right = result.width - cut(answer.marginRight);
+  result.content.bottom = result.height - cut(answer.marginBottom);
+  return result;
+}
+
+PageSetupMargins PageSetupStartMargins(const PrinterPage& page) {
+  PageSetupMargins m;
+  const std::int32_t device[4] = {page.marginLeft, page.marginTop, page.marginRight,
+                                  page.marginBottom};
+  const std::int32_t content[4] = {page.content.left, page.content.top,
+                                   page.width - page.content.right,
+                                   page.height - page.content.bottom};
+  for (int i = 0; i < 4; ++i) {
+    m.minimum[i] = device[i] * 100;
+    m.chosen[i] = std::max(device[i], content[i]) * 100;
+  }
+  return m;
+}
+
+std::vector<std::string> SplitNameList(std::span<const char> list) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    const auto* begin = list.data() + at;
+    const void* end = std::memchr(begin, 0, list.size() - at);
+    if (end == nullptr || end == begin) break;  // unterminated, or the closing empty name
+    names.emplace_back(begin, static_cast<const char*>(end));
+    at += names.back().size() + 1;
+  }
+  return names;
+}
+
+}  // namespace vq

@@ -1,0 +1,207 @@
+// The print layout's panel under the stand-in host with real input, a private spooler's two
+// printers behind it: a file chosen in the source browser and placed lies at the top left
+// of the printable area, 15 cm long; selected, the panel shows its size and resolution, and
+// dragging the resolution slider resizes it; a printer chosen in the print dialog gives the
+// page its paper.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/app_folders.h"
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/win32_handles.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "pipeline/store_names.h"
+#include "print/panels/print_layout_settings.h"
+#include "print/resource_ids.h"
+#include "testhost/driver.h"
+#include "host/print_layout_windows.h"
+#include "formats/sample_images.h"
+
+namespace {
+
+using namespace vq::testhost;
+using namespace std::chrono_literals;
+
+bool IsPrintDialog(HWND w) {
+  return Driver::ClassName(w) == "#32770" && Driver::Text(w) == "Print" && IsWindowVisible(w);
+}
+
+std::string Queue(int n) {
+  const char* list = std::getenv("VQ_PRINT_QUEUES");
+  REQUIRE_MESSAGE(list != nullptr, "run under scripts/with-print-spooler");
+  std::istringstream in(list);
+  std::string name;
+  for (int i = 0; i <= n; ++i) in >> name;
+  return name;
+}
+
+// The source browser opens on `folder`.
+void SeedSettings(const std::filesystem::path& folder) {
+  const vq::UniqueResourceFile store = OpenPluginPreferences();
+  REQUIRE(static_cast<bool>(store));
+  vq::PrintLayoutSettings settings = vq::DefaultPrintLayoutSettings(true, "");
+  settings.lastFolder = folder.string();
+  REQUIRE(vq::SavePrintLayoutSettings(store.Get(), settings));
+}
+
+// A point of the page view at paper millimetres, the page shown whole.
+POINT AtMm(HWND view, double x, double y, double paperWidth, double paperHeight) {
+  RECT r{};
+  GetClientRect(view, &r);
+  return {static_cast<LONG>(r.right * x / paperWidth),
+          static_cast<LONG>(r.bottom * y / paperHeight)};
+}
+
+bool Painted(HWND view, POINT p) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(view);
+  return GetPixel(dc.Get(), p.x, p.y) != RGB(255, 255, 255);
+}
+
+double Field(HWND panel, int id) {
+  return std::atof(Driver::Text(Driver::Control(panel, id)).c_str());
+}
+
+double ViewProportion(HWND view) {
+  RECT r{};
+  GetClientRect(view, &r);
+  return static_cast<double>(r.right) / r.bottom;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "a chosen file is placed, measured and resized; the print dialog's printer sets the paper") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::TiffLayout picture;
+  picture.width = 1500;
+  picture.height = 500;  // its pixels twice as high as wide: 1500 x 1000 square ones
+  picture.rowsPerStrip = 64;
+  vq::test::WriteTiff(folder / "a.tif", picture);
+  SeedSettings(folder);
+
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND page = layout.page;
+  HWND panel = layout.panel;
+  HWND view = Driver::Control(page, IDC_PRINT_PAGE_CANVAS);
+  HWND printers = Driver::Control(panel, IDC_PRINT_PANEL_PRINTERS);
+  CHECK(Driver::Text(printers) == Queue(0));
+  SaveScreen("print_panel_open");
+
+  // The file, chosen and placed: top left of the A4 queue's printable area, 15 x 10 cm.
+  HWND browser = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER);
+  REQUIRE(driver.ClickAt(browser, {60, 8}));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("print_panel_chosen");
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_PLACE)));
+  const bool painted =
+      driver.WaitUntil([&] { return Painted(view, AtMm(view, 140, 90, 210, 297)); });
+  SaveScreen("print_panel_placed_page");
+  REQUIRE(painted);
+  CHECK(Painted(view, AtMm(view, 5, 5, 210, 297)));
+  CHECK_FALSE(Painted(view, AtMm(view, 160, 50, 210, 297)));
+  CHECK_FALSE(Painted(view, AtMm(view, 75, 110, 210, 297)));
+  REQUIRE(driver.ClickAt(view, AtMm(view, 75, 50, 210, 297)));
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) > 0; }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(15.0));
+  CHECK(Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(10.0));
+  CHECK(Field(panel, IDC_PRINT_PANEL_PIXEL_WIDTH) == 1500);
+  CHECK(Field(panel, IDC_PRINT_PANEL_PIXEL_HEIGHT) == 1000);
+  CHECK(Field(panel, IDC_PRINT_PANEL_RESOLUTION) == 254);  // 1500 pixels over 150 mm
+  SaveScreen("print_panel_placed");
+
+  // The slider's knob dragged to the right: a higher resolution, a smaller picture.
+  HWND slider = Driver::Control(panel, IDC_PRINT_PANEL_SLIDER);
+  RECT s{};
+  GetClientRect(slider, &s);
+  const int usable = s.right - 7;
+  // 254 dpi lies between 150 (25 %) and 400 (75 %).
+  const int knob = static_cast<int>(std::lround(usable * (25 + 50 * (254 - 150) / 250.0) / 100));
+  REQUIRE(driver.Drag(slider, {knob + 3, s.bottom / 2}, {knob + 3 + 12, s.bottom / 2}, 100ms));
+  const bool dragged =
+      driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_RESOLUTION) > 270; });
+  SaveScreen("print_panel_slider");
+  REQUIRE(dragged);
+  const double dpi = Field(panel, IDC_PRINT_PANEL_RESOLUTION);
+  CHECK(Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(1500 * 2.54 / dpi).epsilon(0.02));
+  // Smaller about the same centre.
+  CHECK_FALSE(Painted(view, AtMm(view, 146, 97, 210, 297)));
+  CHECK_FALSE(Painted(view, AtMm(view, 4, 3, 210, 297)));
+  CHECK(Painted(view, AtMm(view, 75, 50, 210, 297)));
+
+  // A typed resolution is applied after a pause; a typed width keeps the proportion.
+  REQUIRE(driver.ReplaceText(Driver::Control(panel, IDC_PRINT_PANEL_RESOLUTION), "300"));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(12.7); }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(8.5));
+  REQUIRE(driver.ReplaceText(Driver::Control(panel, IDC_PRINT_PANEL_WIDTH), "12"));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(8.0); }));
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_RESOLUTION) == 318; }));
+  SaveScreen("print_panel_typed");
+
+  // The page full: the question, and "New" places the picture on a new page.
+  HWND question = nullptr;
+  for (int placed = 0; placed < 4 && question == nullptr; ++placed) {
+    REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_PLACE)));
+    question = driver.WaitForWindow(
+        [&](HWND w) { return IsWindowVisible(w) && Driver::ChildWithText(w, "Overlap"); }, 2s);
+  }
+  REQUIRE_MESSAGE(question != nullptr, "no question when the page was full");
+  SaveScreen("print_panel_question");
+  REQUIRE(driver.Click(Driver::ChildWithText(question, "New")));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(question); }));
+  REQUIRE(driver.WaitUntil([&] { return Painted(view, AtMm(view, 140, 90, 210, 297)); }));
+  CHECK_FALSE(Painted(view, AtMm(view, 140, 110, 210, 297)));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  SaveScreen("print_panel_new_page");
+
+  // The new page's picture selected: centred, turned and fitted to the printable area.
+  REQUIRE(driver.ClickAt(view, AtMm(view, 75, 50, 210, 297)));
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == 15.0; }));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_CENTRE)));
+  REQUIRE(driver.WaitUntil([&] { return !Painted(view, AtMm(view, 10, 10, 210, 297)); }));
+  CHECK(Painted(view, AtMm(view, 105, 148, 210, 297)));
+  // Turned about its centre: 10 cm across and 15 cm down on the page.
+  CHECK(Painted(view, AtMm(view, 40, 148, 210, 297)));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_ROTATE)));
+  REQUIRE(driver.WaitUntil([&] { return !Painted(view, AtMm(view, 40, 148, 210, 297)); }));
+  CHECK(Painted(view, AtMm(view, 105, 215, 210, 297)));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_FIT)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Field(panel, IDC_PRINT_PANEL_WIDTH) == doctest::Approx(29.7); }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(19.8));
+  SaveScreen("print_panel_fitted");
+
+  // Print, the Letter queue chosen in the print dialog: the page takes its proportions.
+  const double a4 = ViewProportion(view);
+  CHECK(a4 == doctest::Approx(210.0 / 297).epsilon(0.02));
+  REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_PRINT)));
+  HWND dialog = driver.WaitForWindow(IsPrintDialog, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  constexpr int kPrinterList = 0x0473;
+  HWND list = Driver::Control(dialog, kPrinterList);
+  REQUIRE(Driver::ChooseEntry(list, Driver::ComboIndex(list, Queue(1))));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("print_panel_print_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(printers) == Queue(1); }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return ViewProportion(view) == doctest::Approx(216.0 / 279).epsilon(0.02); }));
+  SaveScreen("print_panel_letter");
+
+  REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));
+}
