@@ -215,6 +215,15 @@ void AlbumPane::FillFromEntries(std::span<const LightTableEntry> entries) {
   UpdateScrollRanges(true);
 }
 
+void AlbumPane::RemoveHiddenItems() {
+  ThumbnailItem* item = GetFirstItem();
+  while (item != nullptr) {
+    ThumbnailItem* next = item->GetNextItem();
+    if (item->IsHidden()) RemoveItem(item, true);
+    item = next;
+  }
+}
+
 void AlbumPane::EditCaption(ThumbnailItem& item) {
   RECT cell = CellOnControl(item);
   RECT line{};

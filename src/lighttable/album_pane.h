@@ -40,6 +40,8 @@ class AlbumPane : public ThumbnailGridPane {
   // Replaces the items by those of the entries (the album file's); texts that do not end
   // within their fields are taken as empty.
   virtual void FillFromEntries(std::span<const LightTableEntry> entries);
+  // Removes the items of files whose copies into the album were not made.
+  virtual void RemoveHiddenItems();
 
  private:
   [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;

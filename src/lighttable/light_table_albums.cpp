@@ -14,19 +14,16 @@
 #include "lighttable/list_panes.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/thumbnail_item.h"
 #include "ui/module_resources.h"
 
 namespace vq {
 
-namespace {
-
-std::string AlbumFolderOf(const std::string& name) {
+std::string LightTableSession::AlbumFolderOf(const std::string& name) {
   std::string albums;
-  if (!MakeAlbumsFolder(albums)) return {};
+  if (!IsSafeLeafName(name) || !MakeAlbumsFolder(albums)) return {};
   return albums + name + "\\";
 }
-
-}  // namespace
 
 void LightTableSession::MakeListPanes() {
   folderList = std::make_unique<ListPane>(window, IDC_LIGHT_TABLE_BROWSER, PaneSubclassProc);
@@ -78,6 +75,12 @@ void LightTableSession::OpenAlbum(const std::string& name, bool force) {
   album->Paint();
   if (albumList) albumList->SelectAlbum(name);
   if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
+  // Files dropped into the album whose copies were not made yet are copied now.
+  std::vector<std::string> toCopy;
+  for (const ThumbnailItem* item = album->GetFirstItem(); item != nullptr;
+       item = item->GetNextItem())
+    if (item->IsHidden()) toCopy.push_back(item->Path());
+  if (!toCopy.empty()) StartAlbumCopyThread(name, toCopy);
   // The album's camera raw files are decoded ahead into the cache.
   StartRawCacheBuilder(AlbumFolderOf(name));
   UpdateToolbarStates();
@@ -107,6 +110,7 @@ void LightTableSession::NewAlbum() {
 void LightTableSession::DeleteCurrentAlbum() {
   if (!albumList || currentAlbum.empty()) return;
   const std::string gone = currentAlbum;
+  StopCopyThread(gone, true);  // nothing more is copied into the folder that goes
   const std::optional<std::string> next = albumList->DeleteAlbum(gone);
   if (!next) return;
   // A record the album may have left in the preferences goes with it.
@@ -125,28 +129,6 @@ void LightTableSession::DeleteCurrentAlbum() {
     albumList->ReloadTree();
   }
   if (!name.empty()) OpenAlbum(name, true);
-}
-
-std::optional<std::string> LightTableSession::CopyIntoAlbum(const std::string& path,
-                                                            const std::string& albumName) {
-  const std::string folder = AlbumFolderOf(albumName);
-  if (folder.empty() || !IsSafeLeafName(albumName)) return std::nullopt;
-  if (lstrcmpiA(SplitPath(path).folder.c_str(), SplitPath(folder).folder.c_str()) == 0 &&
-      lstrcmpiA(SplitPath(path).drive.c_str(), SplitPath(folder).drive.c_str()) == 0)
-    return path;  // already in the album's folder
-  std::string name;
-  std::string extension;
-  GetFileNamePart(path, name, &extension);
-  std::string target = folder + name + extension;
-  if (PathExists(target) && !MakeUniqueFileName(target)) {
-    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
-    return std::nullopt;
-  }
-  if (!CopyFileSafely(path, target, ExistingFile::kKeep).IsOk()) {
-    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
-    return std::nullopt;
-  }
-  return target;
 }
 
 void LightTableSession::ClearAlbumSelection() {

@@ -23,6 +23,10 @@
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "pipeline/resource_ids.h"
+#include "ui/alerts.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
@@ -452,10 +456,14 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
       return;
     case LightTableNotice::ReaderEnded:
       if (auto record = TakeLightTableRecord<ReaderEndedRecord>(notice, lParam)) {
-        if (record->run == readerRun_) {
+        if (record->run == readerRun_ && !record->cancelled) {
           readerPane_ = nullptr;
           ClearProgress(window);
         }
+        // Once a run, at its end: the first file that could not be drawn, and why.
+        if (record->error != 0)
+          ShowComposedAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED,
+                            record->error);
       }
       return;
     case LightTableNotice::Progress:
@@ -484,9 +492,16 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // Notices of workers that are not built here: a record this process posted is freed.
+    // The album copy workers: copies that wait to join their album, and a worker's end.
+    case LightTableNotice::AlbumFilesCopied:
+      if (auto record = TakeLightTableRecord<AlbumFilesCopiedRecord>(notice, lParam)) {
+        if (AlbumCopyWorker* worker = workers_.FindCopyThread(record->albumName))
+          TakeAlbumCopies(*worker);
+      }
+      return;
     case LightTableNotice::CopyThreadEnded:
-      (void)TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam))
+        OnCopyThreadEnded(record->albumName);
       return;
     default:
       return;

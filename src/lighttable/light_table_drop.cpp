@@ -116,6 +116,14 @@ std::vector<std::string> ImageFilesIn(const std::string& folder) {
   return files;
 }
 
+// Whether the file lies directly in the folder (with its trailing backslash).
+bool IsInFolder(const std::string& path, const std::string& folder) {
+  std::string in = path;
+  GetFolderPart(in);
+  AddTrailingBackslash(in);
+  return !folder.empty() && lstrcmpiA(in.c_str(), folder.c_str()) == 0;
+}
+
 }  // namespace
 
 bool LightTableSession::DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect,
@@ -178,9 +186,15 @@ bool LightTableSession::Drop(IDataObject* data, POINTL point) {
   AlbumPane& pane = other ? *other : *album;
   const POINT place = target.place == DropPlace::kAlbum ? at : POINT{-1, -1};
   pane.BeginDropGroup();
+  // A file from elsewhere waits in the album, hidden, until its copy in the album's folder
+  // stands.
+  const std::string albumFolder = AlbumFolderOf(albumName);
+  std::vector<std::string> toCopy;
   const auto add = [&](const std::string& path, const DroppedSource& source) {
-    if (const auto copy = CopyIntoAlbum(path, albumName))
-      (void)pane.AddFile(place.x, place.y, *copy, source.offsetX, source.offsetY, false, 0);
+    if (albumFolder.empty()) return;
+    const bool inFolder = IsInFolder(path, albumFolder);
+    if (!inFolder) toCopy.push_back(path);
+    (void)pane.AddFile(place.x, place.y, path, source.offsetX, source.offsetY, !inFolder, 0);
   };
   for (const DroppedSource& source : sources) {
     if (source.item != nullptr && source.item->GetOwnerPane() == &pane) {
@@ -200,6 +214,7 @@ bool LightTableSession::Drop(IDataObject* data, POINTL point) {
     album->Paint();
     if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
   }
+  if (!toCopy.empty()) StartAlbumCopyThread(albumName, toCopy);
   UpdateToolbarStates();
   return true;
 }

@@ -150,12 +150,23 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] ThumbnailGridPane* PreviewFeed() const;
   void ShowFullScreen(FullScreenSize size);
   [[nodiscard]] ZoomPreviewCache& ZoomCache();
-  // Ends the preview builder's thread, waiting for it.
-  void StopZoomPreviews() { zoomCache_.reset(); }
 
   // The camera-raw cache builder over a folder, and its end (waiting for it).
   void StartRawCacheBuilder(const std::string& folder);
-  void StopRawCacheBuilder() { rawCacheBuilder_.Stop(); }
+
+  // The background workers at their end (light_table_album_copy.cpp). Each stop waits for
+  // the worker, under "Waiting for background process..." while it takes a while.
+  // Ends the preview builder's threads, a camera-raw decoding of theirs at its next check.
+  void StopZoomPreviewThread();
+  void StopRawCacheBuilder();
+  // Copies the files into the album's folder on the album's worker; they wait in the album
+  // as hidden items until their copies stand.
+  void StartAlbumCopyThread(const std::string& albumName, const std::vector<std::string>& sources);
+  // Ends the album's worker; what it copied joins the album. With `dropPending` the files it
+  // had not copied leave the album (Esc), else they stay to be copied at its next opening.
+  void StopCopyThread(const std::string& albumName, bool dropPending);
+  // Every background worker, before the panes go.
+  void StopBackgroundWorkers();
 
   // Albums, the album list and the navigator (light_table_albums.cpp).
   void MakeListPanes();
@@ -164,10 +175,8 @@ class LightTableSession final : public LightTablePaneHost {
   void OpenAlbum(const std::string& name, bool force);
   void NewAlbum();
   void DeleteCurrentAlbum();
-  // Files dropped into the album are copied into its folder; the copy's path, or nothing
-  // (with the reason on the status line) when no copy could be made.
-  [[nodiscard]] std::optional<std::string> CopyIntoAlbum(const std::string& path,
-                                                         const std::string& albumName);
+  // The album's folder (with its trailing backslash); empty when there is none.
+  [[nodiscard]] static std::string AlbumFolderOf(const std::string& albumName);
   void ShowStatusText(int textId);
   // The light table's drops (light_table_drop.cpp).
   bool DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect, int* controlId);
@@ -242,6 +251,9 @@ class LightTableSession final : public LightTablePaneHost {
   // The IPTC editor over the selected files of the overview, then the album.
   bool EditIptcOfSelection();
   void OnNotice(int code, LPARAM lParam);
+  // An album worker's copies taken into the album (the shown one, or another's file).
+  void TakeAlbumCopies(AlbumCopyWorker& worker);
+  void OnCopyThreadEnded(const std::string& albumName);
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;
 
