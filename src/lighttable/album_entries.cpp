@@ -4,7 +4,9 @@
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
+#include "core/folder_walk.h"
 #include "core/paths.h"
+#include "formats/image_file_types.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
@@ -80,6 +82,26 @@ Status WriteAlbumFile(const std::string& album, const ThumbnailGridPane& pane) {
   std::string path;
   if (!MakeAlbumFilePath(album, &path)) return Status(StatusCode::NotFound);
   return WriteLightTableFile(path, BuildLightTableEntries(pane, ExportScope::All));
+}
+
+// The readable image files directly inside a folder, by name.
+std::vector<std::string> ImageFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::string inside = folder;
+  AddTrailingBackslash(inside);
+  FindFilesRecursive(inside, 1, [&](const std::string& in, const FolderEntry& entry, bool&) {
+    if ((entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
+        IsSupportedImageFile(entry.name))
+      files.push_back(in + entry.name);
+  });
+  return files;
+}
+
+bool IsInFolder(const std::string& path, const std::string& folder) {
+  std::string in = path;
+  GetFolderPart(in);
+  AddTrailingBackslash(in);
+  return !folder.empty() && lstrcmpiA(in.c_str(), folder.c_str()) == 0;
 }
 
 std::optional<std::string> CreateUntitledAlbum() {

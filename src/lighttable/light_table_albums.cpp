@@ -60,11 +60,52 @@ void LightTableSession::MakeListPanes() {
   if (!name.empty()) OpenAlbum(name, true);
 }
 
+void LightTableSession::SyncAlbumWithFolder(const std::string& name) {
+  const std::string folder = AlbumFolderOf(name);
+  std::string path;
+  if (folder.empty() || !MakeAlbumFilePath(name, &path)) return;
+  const std::optional<std::vector<LightTableEntry>> entries = ReadLightTableFile(path);
+  if (!entries && PathExists(path)) return;  // a file that cannot be read is left as it is
+  AlbumPane pane(window, IDC_LIGHT_TABLE_ALBUM, nullptr);
+  if (album) pane.SetSizeClass(album->GetSizeClass());
+  pane.FillFromEntries(entries.value_or(std::vector<LightTableEntry>{}));
+  bool changed = false;
+  ThumbnailItem* next = nullptr;
+  for (ThumbnailItem* item = pane.GetFirstItem(); item != nullptr; item = next) {
+    next = item->GetNextItem();
+    if (IsInFolder(item->Path(), folder)) continue;
+    // A file dropped in whose copy is still to be made waits for it while it is there.
+    if (item->IsHidden() && PathExists(item->Path())) continue;
+    std::string same = item->Path();
+    GetFileNamePart(same, same);
+    same = folder + same;
+    if (PathExists(same)) {
+      item->Repath(same);
+      item->SetHidden(false);
+    } else {
+      pane.RemoveItem(item, true);
+    }
+    changed = true;
+  }
+  for (const std::string& file : ImageFilesIn(folder)) {
+    bool known = false;
+    for (const ThumbnailItem* item = pane.GetFirstItem(); item != nullptr && !known;
+         item = item->GetNextItem())
+      known = lstrcmpiA(item->Path().c_str(), file.c_str()) == 0;
+    if (known) continue;
+    if (ThumbnailItem* added = pane.AddFile(-1, -1, file, 0, 0, false, 0))
+      (void)added->SetSelected(false);
+    changed = true;
+  }
+  if (changed && !WriteAlbumFile(name, pane).IsOk()) ShowStatusText(IDS_LT_ALBUM_NOT_SAVED);
+}
+
 void LightTableSession::OpenAlbum(const std::string& name, bool force) {
   if (!album || (!force && name == currentAlbum) || !IsSafeLeafName(name)) return;
   StopThumbnailReader(true);
   if (!currentAlbum.empty()) SaveAlbum();
   currentAlbum = name;
+  SyncAlbumWithFolder(name);
   std::string path;
   std::vector<LightTableEntry> entries;
   if (MakeAlbumFilePath(name, &path)) entries = ReadLightTableFile(path).value_or(entries);

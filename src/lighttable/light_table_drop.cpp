@@ -103,27 +103,6 @@ std::vector<DroppedSource> SourcesOf(IDataObject* data) {
   return sources;
 }
 
-// The readable image files directly inside a folder, by name.
-std::vector<std::string> ImageFilesIn(const std::string& folder) {
-  std::vector<std::string> files;
-  std::string inside = folder;
-  AddTrailingBackslash(inside);
-  FindFilesRecursive(inside, 1, [&](const std::string& in, const FolderEntry& entry, bool&) {
-    if ((entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
-        IsSupportedImageFile(entry.name))
-      files.push_back(in + entry.name);
-  });
-  return files;
-}
-
-// Whether the file lies directly in the folder (with its trailing backslash).
-bool IsInFolder(const std::string& path, const std::string& folder) {
-  std::string in = path;
-  GetFolderPart(in);
-  AddTrailingBackslash(in);
-  return !folder.empty() && lstrcmpiA(in.c_str(), folder.c_str()) == 0;
-}
-
 }  // namespace
 
 bool LightTableSession::DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect,

@@ -173,6 +173,10 @@ class LightTableSession final : public LightTablePaneHost {
   // Makes the album current (its file read into the album pane); the current one is kept
   // first. An album that is already current is opened again only when forced.
   void OpenAlbum(const std::string& name, bool force);
+  // The album's file made to agree with its folder: items of files elsewhere point at the
+  // file of that name in the folder, or leave (unless their copy is still to be made), and
+  // image files of the folder without an item join the album.
+  void SyncAlbumWithFolder(const std::string& name);
   void NewAlbum();
   void DeleteCurrentAlbum();
   // The album's folder (with its trailing backslash); empty when there is none.
