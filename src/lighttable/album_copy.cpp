@@ -23,7 +23,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The camera raw formats that keep their preview in a ".thm" file beside them.
 bool HasThmCompanion(std::string_view extension) {
   constexpr std::array<std::string_view, 3> kWithThm{".crw", ".mrw", ".orf"};
   return std::any_of(kWithThm.begin(), kWithThm.end(),
@@ -44,6 +43,18 @@ std::optional<std::string> FreeTarget(const std::string& folder, const std::stri
 }
 
 }  // namespace
+
+std::optional<std::string> ThmCompanionOf(const std::string& path) {
+  std::string name;
+  std::string extension;
+  GetFileNamePart(path, name, &extension);
+  if (!HasThmCompanion(extension)) return std::nullopt;
+  for (const char* thmExtension : {".thm", ".THM"}) {
+    const std::string thm = path.substr(0, path.size() - extension.size()) + thmExtension;
+    if (PathExists(thm)) return thm;
+  }
+  return std::nullopt;
+}
 
 void CopyControl::Cancel() {
   {
@@ -92,17 +103,16 @@ Status CopyFileIntoFolder(const std::string& source, const std::string& folder,
   const Status status = CopyFileSafely(source, *target, ExistingFile::kKeep, chunk);
   if (!status.IsOk()) return status;
   if (copied) *copied = *target;
-  if (!HasThmCompanion(extension)) return Status::Ok();
+  const std::optional<std::string> thm = ThmCompanionOf(source);
+  if (!thm) return Status::Ok();
   std::string copyName;
   std::string copyExtension;
+  std::string thmName;
+  std::string thmExtension;
   GetFileNamePart(*target, copyName, &copyExtension);
-  for (const char* thmExtension : {".thm", ".THM"}) {
-    const std::string thm = source.substr(0, source.size() - extension.size()) + thmExtension;
-    if (!PathExists(thm)) continue;
-    if (const auto thmTarget = FreeTarget(folder, copyName, thmExtension))
-      CopyFileSafely(thm, *thmTarget, ExistingFile::kKeep, chunk).IgnoreError();
-    break;
-  }
+  GetFileNamePart(*thm, thmName, &thmExtension);
+  if (const auto thmTarget = FreeTarget(folder, copyName, thmExtension))
+    CopyFileSafely(*thm, *thmTarget, ExistingFile::kKeep, chunk).IgnoreError();
   return Status::Ok();
 }
 

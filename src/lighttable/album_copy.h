@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,10 @@ class CopyControl {
   bool cancelled_ = false;
   bool paused_ = false;
 };
+
+// The ".thm" file beside a ".crw", ".mrw" or ".orf" file, which keeps its preview; nothing
+// for other files or when there is none.
+[[nodiscard]] std::optional<std::string> ThmCompanionOf(const std::string& path);
 
 // Copies `source` into `folder` (with its trailing separator) under its own name, or a free
 // one when that is taken; the copy's path in `copied`. A ".crw", ".mrw" or ".orf" file's

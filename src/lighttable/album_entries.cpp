@@ -7,6 +7,9 @@
 #include "core/folder_walk.h"
 #include "core/paths.h"
 #include "formats/image_file_types.h"
+#include "core/file_transfer.h"
+#include "core/raw_cache.h"
+#include "lighttable/album_copy.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
@@ -102,6 +105,40 @@ bool IsInFolder(const std::string& path, const std::string& folder) {
   GetFolderPart(in);
   AddTrailingBackslash(in);
   return !folder.empty() && lstrcmpiA(in.c_str(), folder.c_str()) == 0;
+}
+
+Result<std::string> RenameAlbumFile(const std::string& path, const std::string& newName) {
+  std::string name;
+  std::string extension;
+  GetFileNamePart(path, name, &extension);
+  if (!IsSafeLeafName(newName + extension))
+    return Status(StatusCode::BadData, IDS_LT_NAME_NOT_PLAIN);
+  std::string target = path;
+  SetPathName(target, newName, extension);
+  if (PathExists(target)) return Status(StatusCode::AccessDenied, IDS_LT_NAME_IN_USE);
+  std::string cache;
+  const bool cached = FindCacheFile(path, cache, CacheMode::LookOnly, CacheEviction::Refuse, 0) ==
+                      CacheLookup::Valid;
+  const std::optional<std::string> thm = ThmCompanionOf(path);
+  if (!MoveFileSafely(path, target).IsOk())
+    return Status(StatusCode::WriteFailed, IDS_LT_RENAME_FAILED);
+  // The cache entry is named for its source: it takes the name made for the new path.
+  std::string identity;
+  if (cached && FileIdentityString(target, identity)) {
+    std::string renamedCache = cache;
+    GetFolderPart(renamedCache);
+    AddTrailingBackslash(renamedCache);
+    MoveFileSafely(cache, renamedCache + identity).IgnoreError();
+  }
+  if (thm) {
+    std::string thmName;
+    std::string thmExtension;
+    GetFileNamePart(*thm, thmName, &thmExtension);
+    std::string thmTarget = *thm;
+    SetPathName(thmTarget, newName, thmExtension);
+    if (!PathExists(thmTarget)) MoveFileSafely(*thm, thmTarget).IgnoreError();
+  }
+  return target;
 }
 
 std::optional<std::string> CreateUntitledAlbum() {

@@ -122,9 +122,39 @@ void LightTableSession::OpenAlbum(const std::string& name, bool force) {
        item = item->GetNextItem())
     if (item->IsHidden()) toCopy.push_back(item->Path());
   if (!toCopy.empty()) StartAlbumCopyThread(name, toCopy);
-  // The album's camera raw files are decoded ahead into the cache.
+  // The album's camera raw files are counted; its button then offers their conversion.
+  album->SetCacheProgress(0, 0);
   StartRawCacheBuilder(AlbumFolderOf(name));
   UpdateToolbarStates();
+}
+
+void LightTableSession::StartAlbumRawCache(bool convert) {
+  const std::string folder = AlbumFolderOf(currentAlbum);
+  if (!folder.empty()) rawCacheBuilder_.Start(folder, convert);
+}
+
+void LightTableSession::StopAlbumRawCache() { StopRawCacheBuilder(); }
+
+// The album's thumbnails made anew from its files: their cache goes, files that went leave,
+// and the album is read again from its folder.
+void LightTableSession::RefreshAlbum() {
+  if (!album || currentAlbum.empty()) return;
+  StopThumbnailReader(true);
+  StopRawCacheBuilder();
+  const std::string folder = AlbumFolderOf(currentAlbum);
+  if (callbacks_.deleteThumbnailCacheFile && !folder.empty())
+    callbacks_.deleteThumbnailCacheFile(folder);
+  ThumbnailItem* next = nullptr;
+  for (ThumbnailItem* item = album->GetFirstItem(); item != nullptr; item = next) {
+    next = item->GetNextItem();
+    if (!item->IsHidden() && !PathExists(item->Path())) album->RemoveItem(item, true);
+  }
+  const bool converting = album->GetCacheState() == AlbumPane::CacheState::kConverting;
+  SaveAlbum();
+  album->RemoveAllItems();
+  album->Paint();
+  OpenAlbum(currentAlbum, true);
+  if (converting) StartAlbumRawCache(true);
 }
 
 void LightTableSession::SaveAlbum() {

@@ -228,6 +228,8 @@ bool LightTableSession::RunSortMenu() {
 void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
   if (grid == nullptr || grid->GetSizeClass() == code) return;
   StopThumbnailReader(true);
+  // The album's free arrangement keeps its shape at the new size.
+  if (grid == album.get()) album->RescalePositions(code);
   grid->SetSizeClass(code);
   grid->RecomputeMetrics();
   if (grid == overview.get()) {
@@ -245,6 +247,8 @@ void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
   } else {
     grid->ArrangeItems();
     grid->UpdateScrollRanges(true);
+    if (grid == album.get()) SaveAlbum();
+    if (grid->CountPending(false) > 0) StartThumbnailReader(grid);
   }
   grid->Paint();
 }
@@ -478,9 +482,12 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // The album's cache progress is not shown (no album pane yet); the record is freed.
+    // The builder works only for the current album: its counts go to the album's button.
     case LightTableNotice::RawCacheStatus:
-      (void)TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam)) {
+        if (album && previewMode != PreviewMode::InAlbum)
+          album->SetCacheProgress(record->done, record->toDo);
+      }
       return;
     case LightTableNotice::RawFileCached:
       if (auto record = TakeLightTableRecord<RawFileCachedRecord>(notice, lParam)) {

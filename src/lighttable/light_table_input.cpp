@@ -178,6 +178,11 @@ bool LightTableSession::DispatchContextClick(POINT point) {
     overview->GetPaneRect(&r);
     if (PtInRect(&r, point)) return overview->OnRightClick(point.x, point.y);
   }
+  if (previewMode != PreviewMode::InAlbum && album->IsVisible()) {
+    RECT r{};
+    album->GetPaneRect(&r);
+    if (PtInRect(&r, point)) return album->OnRightClick(point.x, point.y);
+  }
   return false;
 }
 

@@ -87,6 +87,11 @@ class LightTableSession final : public LightTablePaneHost {
   bool UpdateCursor(POINT point) override;
   bool DispatchClick(POINT point, bool doubleClick) override;
   bool DispatchContextClick(POINT point) override;
+  // The album's camera-raw cache button, refresh and status line (light_table_albums.cpp).
+  void StartAlbumRawCache(bool convert) override;
+  void StopAlbumRawCache() override;
+  void RefreshAlbum() override;
+  void ShowStatus(int textId) override { ShowStatusText(textId); }
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;

@@ -24,6 +24,7 @@
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
 #include "lighttable/album_file.h"
+#include "lighttable/album_placement.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
@@ -433,5 +434,116 @@ TEST_CASE("an album agrees with its folder when it opens, and copies what it sti
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(1s);
   SaveScreen("album_synced");
+  Close(driver, s);
+}
+
+namespace {
+
+// The shown popup menu of the run, or null.
+HMENU ShownMenu(Driver& driver) {
+  HWND menu = nullptr;
+  (void)driver.WaitUntil([&] {
+    menu = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+    return menu != nullptr;
+  });
+  return menu == nullptr ? nullptr : reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+}
+
+// Clicks the entry of the command in the shown menu.
+bool ChooseMenuCommand(Driver& driver, HMENU menu, int command) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    RECT r{};
+    if (static_cast<int>(GetMenuItemID(menu, i)) != command ||
+        !GetMenuItemRect(nullptr, menu, i, &r))
+      continue;
+    return driver.ClickAtScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "album files are renamed in place, the menu selects them, a new size keeps their places") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures);
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  const fs::path albums = OwnAlbumsFolder(driver);
+  const fs::path trip = albums / "Trip";
+  fs::create_directories(trip);
+  vq::test::WriteJpeg8(trip / "p.jpg", 200, 150, 3, false);
+  vq::test::WriteJpeg8(trip / "q.jpg", 150, 200, 3, false);
+  const Session s = Open(driver, pictures / "a.jpg");
+  std::vector<vq::LightTableEntry> entries = CopiedEntries(driver, trip, 2);
+  REQUIRE(vq::TerminatedText(entries[0].path) == (trip / "p.jpg").string());
+
+  // The name line takes a new name; the file is renamed with its extension.
+  const auto& cell = entries[0].cellRect;
+  const POINT nameLine{(cell[0] + cell[2]) / 2, cell[3] - 25};
+  const auto rename = [&](const std::string& name) {
+    REQUIRE(driver.ClickAt(s.album, nameLine));
+    std::this_thread::sleep_for(500ms);
+    // Without Ctrl, whose first press makes the system show a note that takes the next click.
+    REQUIRE(driver.PressKey(VK_END));
+    for (int i = 0; i < 10; ++i) REQUIRE(driver.PressKey(VK_BACK));
+    REQUIRE(driver.TypeText(name));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  rename("Harbour");
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(trip / "Harbour.jpg"); }, 5s),
+                  driver.Failure());
+  CHECK_FALSE(fs::exists(trip / "p.jpg"));
+  CHECK(vq::TerminatedText(SettledEntries(driver, trip).at(0).path) ==
+        (trip / "Harbour.jpg").string());
+  SaveScreen("album_renamed_file");
+  // A name that would leave the folder, or one that is taken, is refused.
+  HWND status = Driver::Control(s.table, IDC_LIGHT_TABLE_STATUS);
+  rename("up\\out");
+  CHECK(driver.WaitUntil([&] { return Driver::Text(status).find("without") != std::string::npos; },
+                         5s));
+  rename("q");
+  CHECK(driver.WaitUntil([&] { return Driver::Text(status).find("in use") != std::string::npos; },
+                         5s));
+  CHECK(fs::exists(trip / "Harbour.jpg"));
+  CHECK(std::distance(fs::directory_iterator(trip), fs::directory_iterator()) >= 3);
+
+  // The canvas's menu: Select all selects every file.
+  RECT client{};
+  GetClientRect(s.album, &client);
+  REQUIRE(driver.ClickAt(s.album, {client.right / 2, client.bottom / 3}, true));
+  HMENU menu = ShownMenu(driver);
+  REQUIRE_MESSAGE(menu != nullptr, driver.Failure());
+  CHECK(GetMenuItemCount(menu) == 16);
+  CHECK((GetMenuState(menu, IDM_LT_ALBUM_DELETE_MARKED, MF_BYCOMMAND) & MF_GRAYED) != 0);
+  SaveScreen("album_menu");
+  entries = SettledEntries(driver, trip);
+  REQUIRE(ChooseMenuCommand(driver, menu, IDM_LT_ALBUM_SELECT_ALL));
+  REQUIRE(driver.WaitUntilIdle(5s));
+
+  // Smaller thumbnails: each cell keeps its place on the canvas's scaled grid, and the
+  // album keeps it (with the selection made above).
+  REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE));
+  menu = ShownMenu(driver);
+  REQUIRE_MESSAGE(menu != nullptr, driver.Failure());
+  REQUIRE(ChooseMenuCommand(driver, menu, IDM_LIGHT_TABLE_ALBUM_64));
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        const auto now = EntriesOf(trip);
+        return now.size() == 2 && now[0].cellRect[2] - now[0].cellRect[0] <
+                                      entries[0].cellRect[2] - entries[0].cellRect[0];
+      },
+      5s));
+  const std::vector<vq::LightTableEntry> smaller = SettledEntries(driver, trip);
+  for (std::size_t i = 0; i < 2; ++i) {
+    CHECK(smaller[i].selected != 0);
+    const vq::PixelPoint expected =
+        vq::RescaledCellOrigin({entries[i].cellRect[0], entries[i].cellRect[1]}, 96, 64);
+    CHECK(smaller[i].cellRect[0] == expected.x);
+    CHECK(smaller[i].cellRect[1] == expected.y);
+  }
+  std::this_thread::sleep_for(1s);
+  SaveScreen("album_smaller");
   Close(driver, s);
 }
