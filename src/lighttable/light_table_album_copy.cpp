@@ -12,7 +12,6 @@
 #include "lighttable/light_table_session.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_item.h"
-#include "raw/raw_cache_decode.h"
 #include "ui/module_resources.h"
 #include "ui/progress_window.h"
 
@@ -130,13 +129,9 @@ void LightTableSession::StopCopyThread(const std::string& albumName, bool dropPe
   UpdateToolbarStates();
 }
 
-void LightTableSession::StopZoomPreviewThread() {
-  if (!zoomCache_) return;
-  // A camera-raw decoding of the builder's ends at its next check of the abort flag.
-  AbortRawDecoding(true);
-  zoomCache_.reset();
-  AbortRawDecoding(false);
-}
+// The builders end with the picture in hand. The camera-raw decoders' abort flag is left
+// alone: it is the cache builder's, whose conversion it would end too.
+void LightTableSession::StopZoomPreviewThread() { zoomCache_.reset(); }
 
 void LightTableSession::StopRawCacheBuilder() {
   const BackgroundWait wait(rawCacheBuilder_.Running());

@@ -161,7 +161,7 @@ class LightTableSession final : public LightTablePaneHost {
 
   // The background workers at their end (light_table_album_copy.cpp). Each stop waits for
   // the worker, under "Waiting for background process..." while it takes a while.
-  // Ends the preview builder's threads, a camera-raw decoding of theirs at its next check.
+  // Ends the preview builder's threads.
   void StopZoomPreviewThread();
   void StopRawCacheBuilder();
   // Copies the files into the album's folder on the album's worker; they wait in the album

@@ -30,6 +30,14 @@ Contents ContentsOf(const std::string& folder) {
   return contents;
 }
 
+// The copied companion, under either case of its extension (a case-blind file system finds
+// it under the one asked first).
+std::string ThmName(const Contents& contents) {
+  for (const char* name : {"IMG_1.THM", "IMG_1.thm"})
+    if (contents.count(name) != 0) return name;
+  return {};
+}
+
 struct Drop {
   test::ScratchFolder scratch;
   std::string card = scratch.File("card") + "/";
@@ -90,7 +98,8 @@ TEST_CASE("dropped files are copied under free names with the raw file's compani
   const Contents album = ContentsOf(d.album);
   CHECK(album.size() == 4);
   CHECK(album.at("a.jpg") == Bytes(10, 9));  // what was there stays
-  CHECK(album.at("IMG_1.THM") == Bytes(300, 3));
+  REQUIRE_FALSE(ThmName(album).empty());
+  CHECK(album.at(ThmName(album)) == Bytes(300, 3));
   CHECK(ContentsOf(d.card).size() == 3);  // the sources stay
   // Ten steps a file, rising, up to the last file's share.
   CHECK(seen.totalSteps == 20);
@@ -155,8 +164,9 @@ TEST_CASE("a copy struck at any write leaves the album folder old or with whole 
       CHECK(after.at("IMG_1.CRW") == Bytes(3000, 2));
       after.erase("IMG_1.CRW");
       // The companion is a whole copy or none.
-      if (after.count("IMG_1.THM") != 0) CHECK(after.at("IMG_1.THM") == Bytes(300, 3));
-      after.erase("IMG_1.THM");
+      const std::string thm = ThmName(after);
+      if (!thm.empty()) CHECK(after.at(thm) == Bytes(300, 3));
+      after.erase(thm);
     }
     CHECK(after == before);
     if (!struck) break;

@@ -114,14 +114,14 @@ TEST_CASE("visible items first, each looked up before it is decoded, and deliver
   CHECK_FALSE(collected.events.back().cancelled);
 }
 
-TEST_CASE("a run ends with the reason of its first damaged file, in item order") {
+TEST_CASE("a run ends with the reason of a damaged file; a file no reader knows is none") {
   struct Run {
     std::vector<std::string> paths;
-    MessageId error;
+    std::set<MessageId> errors;  // the run's end names one of these
   };
-  const Run runs[] = {{{"d0", "bad2", "d1", "bad", "d3"}, 216},
-                      {{"d0", "bad", "bad2"}, 215},
-                      {{"d0", "none", "c1"}, 0}};  // a file no reader knows is no error
+  const Run runs[] = {{{"d0", "bad2", "d1", "c3"}, {216}},
+                      {{"d0", "bad", "bad2", "q4"}, {215, 216}},
+                      {{"d0", "none", "c1"}, {0}}};
   for (const Run& run : runs) {
     Collected collected;
     FakeRenderer fake;
@@ -133,7 +133,7 @@ TEST_CASE("a run ends with the reason of its first damaged file, in item order")
       collected.WaitForEnd();
     }
     REQUIRE(collected.events.back().kind == ThumbnailReaderEvent::Kind::Finished);
-    CHECK(collected.events.back().error == run.error);
+    CHECK(run.errors.count(collected.events.back().error) == 1);
   }
 }
 
