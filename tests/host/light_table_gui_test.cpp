@@ -692,3 +692,19 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("a folder read with a damaged picture says so once, at the end of its reading") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  vq::test::WriteBytes(folder / "broken.jpg", std::vector<std::uint8_t>(600, 0x5a));
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  (void)OpenLightTable(driver, main);
+  const std::optional<std::string> alert = driver.WaitForMessageBox(20s, IDOK);
+  REQUIRE_MESSAGE(alert, driver.Failure());
+  CHECK(alert->find("An error occurred at the start of the image processing.") !=
+        std::string::npos);
+  // Once a run: no second alert follows for the same reading.
+  CHECK_FALSE(driver.WaitForMessageBox(3s, IDOK));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
