@@ -13,7 +13,6 @@
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_item.h"
 #include "ui/module_resources.h"
-#include "ui/progress_window.h"
 
 namespace vq {
 
@@ -23,10 +22,10 @@ namespace {
 class BackgroundWait {
  public:
   explicit BackgroundWait(bool waiting) : open_(waiting) {
-    if (open_) OpenWaitWindow(IDS_LT_WAITING_FOR_BACKGROUND, nullptr);
+    if (open_) OpenBackgroundWait();
   }
   ~BackgroundWait() {
-    if (open_) CloseWaitWindow();
+    if (open_) CloseBackgroundWait();
   }
   BackgroundWait(const BackgroundWait&) = delete;
   BackgroundWait& operator=(const BackgroundWait&) = delete;

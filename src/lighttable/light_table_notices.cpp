@@ -138,14 +138,25 @@ void PostRawFileCached(const std::string& path) {
   (void)PostTo(printLayout, LightTableNotice::RawFileCached, std::move(copy));
 }
 
+void OpenBackgroundWait() {
+  OpenWaitWindow(IDS_LT_WAITING_FOR_BACKGROUND, nullptr);
+  // The wait window shows by itself only beside a progress window.
+  if (const HWND wait = WaitWindow()) {
+    ShowWindow(wait, SW_SHOWNA);
+    UpdateWindow(wait);
+  }
+}
+
+void CloseBackgroundWait() { CloseWaitWindow(); }
+
 void ShowBuilderWait(bool waiting) {
   const HWND window = LightTableWindow();
   if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
     return;
   if (waiting) {
-    OpenWaitWindow(IDS_LT_WAITING_FOR_BACKGROUND, nullptr);
+    OpenBackgroundWait();
   } else {
-    CloseWaitWindow();
+    CloseBackgroundWait();
   }
 }
 

@@ -118,8 +118,12 @@ void PostLightTableMessage(const std::string& status, std::int32_t total, std::i
                            MessageKind kind = MessageKind::Progress, const std::string& text = {});
 void PostRawCacheStatus(std::uint16_t toDo, std::uint16_t done, const std::string& albumName);
 void PostRawFileCached(const std::string& path);
-// A reader waiting for the camera-raw cache builder on the light table's thread shows
-// "Waiting for background process..." meanwhile; elsewhere it waits unseen.
+// "Waiting for background process..." over the desktop while a worker is waited for, and
+// its end (calls nest).
+void OpenBackgroundWait();
+void CloseBackgroundWait();
+// A reader waiting for the camera-raw cache builder on the light table's thread shows the
+// background wait meanwhile; elsewhere it waits unseen.
 void ShowBuilderWait(bool waiting);
 // The camera-raw cache builder's reports as notices to the window (its album name empty),
 // its thread at the lowest priority.
