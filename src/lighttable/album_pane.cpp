@@ -339,22 +339,14 @@ bool AlbumPane::OnMouseDown(int x, int y, bool* openImage, bool doubleClick) {
   return true;
 }
 
-bool AlbumPane::OnMouseMove(int x, int y, bool* overImage) {
+bool AlbumPane::UpdateCursor(int x, int y) {
   RECT pane{};
   GetPaneRect(&pane);
-  if (!PtInRect(&pane, {x, y})) {
-    if (overImage) *overImage = false;
-    return false;
-  }
   bool onCaption = false;
-  if (TextLineAt(ContentPoint(x, y), &onCaption) != nullptr) {
-    if (overImage) *overImage = false;
-    SetCursor(LoadCursor(nullptr, IDC_IBEAM));  // a text to edit in place
-    return true;
-  }
-  const bool taken = ThumbnailGridPane::OnMouseMove(x, y, overImage);
-  if (overImage && !*overImage) SetCursor(LoadCursor(nullptr, IDC_ARROW));
-  return taken;
+  if (!PtInRect(&pane, {x, y}) || TextLineAt(ContentPoint(x, y), &onCaption) == nullptr)
+    return ThumbnailGridPane::UpdateCursor(x, y);
+  SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  return true;
 }
 
 bool AlbumPane::OnRightClick(int x, int y) {

@@ -56,7 +56,8 @@ class AlbumPane : public ThumbnailGridPane {
   // The album's menu at the point; the command chosen (0 for none), already carried out.
   virtual int ShowContextMenu(int x, int y);
   virtual bool OnRightClick(int x, int y);
-  bool OnMouseMove(int x, int y, bool* overImage) override;
+  // The text cursor over a name or caption line, which a click edits.
+  bool UpdateCursor(int x, int y) override;
 
  private:
   [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;
