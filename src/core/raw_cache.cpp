@@ -69,6 +69,18 @@ bool RawFileImageBufferSize(const std::string& rawFilePath, std::uint32_t& size)
          RawImageBufferSize(width, height, size);
 }
 
+int CacheUsagePercent() {
+  const RawCacheServices s = Services();
+  std::string cacheFolder;
+  if (!s.maxCacheMegabytes || !GetCacheFolder(cacheFolder)) return -1;
+  const std::int64_t megabytes = s.maxCacheMegabytes();
+  if (megabytes <= 0) return -1;
+  std::uint64_t total = 0;
+  SumFileSizes(cacheFolder, kCacheDepth, total);
+  return static_cast<int>(total * 100 /
+                          (static_cast<std::uint64_t>(megabytes) * kBytesPerMegabyte));
+}
+
 CacheLookup FindCacheFile(const std::string& sourcePath, std::string& cachePath, CacheMode mode,
                           CacheEviction eviction, std::int64_t extraBytes) {
   const RawCacheServices s = Services();

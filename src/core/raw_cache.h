@@ -49,6 +49,9 @@ enum class CacheEviction { Refuse, Allow };
                                         CacheMode mode, CacheEviction eviction,
                                         std::int64_t extraBytes);
 [[nodiscard]] bool HasCacheFile(const std::string& sourcePath);
+// How much of the options' cache limit the cache folder fills, in percent; -1 when the
+// folder or the limit is not known.
+[[nodiscard]] int CacheUsagePercent();
 void DeleteCacheFile(const std::string& sourcePath);
 
 // Ask the deletion question and on Yes delete the whole cache, or one album's sub-folder

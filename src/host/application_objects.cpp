@@ -162,6 +162,7 @@ bool StartApplication() {
   InstallAutomaticDescreenServices();
   InstallCameraRawServices();
   SetRawFileCachedNotice(PostRawFileCached);
+  SetBuilderWaitNotice(ShowBuilderWait);
   StartRawDevelopment();
   return true;
 }
@@ -185,6 +186,7 @@ bool StopApplication() {
   // wait for its thread under the loader's lock.
   objects.gdiPlus.Stop();
   SetRawFileCachedNotice(nullptr);
+  SetBuilderWaitNotice(nullptr);
   RemoveCameraRawServices();
   RemoveAutomaticDescreenServices();
   (void)ReleaseCameraProfiles();

@@ -4,7 +4,12 @@
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
+#include "core/folder_walk.h"
 #include "core/paths.h"
+#include "formats/image_file_types.h"
+#include "core/file_transfer.h"
+#include "core/raw_cache.h"
+#include "lighttable/album_copy.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
@@ -80,6 +85,60 @@ Status WriteAlbumFile(const std::string& album, const ThumbnailGridPane& pane) {
   std::string path;
   if (!MakeAlbumFilePath(album, &path)) return Status(StatusCode::NotFound);
   return WriteLightTableFile(path, BuildLightTableEntries(pane, ExportScope::All));
+}
+
+// The readable image files directly inside a folder, by name.
+std::vector<std::string> ImageFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::string inside = folder;
+  AddTrailingBackslash(inside);
+  FindFilesRecursive(inside, 1, [&](const std::string& in, const FolderEntry& entry, bool&) {
+    if ((entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
+        IsSupportedImageFile(entry.name))
+      files.push_back(in + entry.name);
+  });
+  return files;
+}
+
+bool IsInFolder(const std::string& path, const std::string& folder) {
+  std::string in = path;
+  GetFolderPart(in);
+  AddTrailingBackslash(in);
+  return !folder.empty() && lstrcmpiA(in.c_str(), folder.c_str()) == 0;
+}
+
+Result<std::string> RenameAlbumFile(const std::string& path, const std::string& newName) {
+  std::string name;
+  std::string extension;
+  GetFileNamePart(path, name, &extension);
+  if (!IsSafeLeafName(newName + extension))
+    return Status(StatusCode::BadData, IDS_LT_NAME_NOT_PLAIN);
+  std::string target = path;
+  SetPathName(target, newName, extension);
+  if (PathExists(target)) return Status(StatusCode::AccessDenied, IDS_LT_NAME_IN_USE);
+  std::string cache;
+  const bool cached = FindCacheFile(path, cache, CacheMode::LookOnly, CacheEviction::Refuse, 0) ==
+                      CacheLookup::Valid;
+  const std::optional<std::string> thm = ThmCompanionOf(path);
+  if (!MoveFileSafely(path, target).IsOk())
+    return Status(StatusCode::WriteFailed, IDS_LT_RENAME_FAILED);
+  // The cache entry is named for its source: it takes the name made for the new path.
+  std::string identity;
+  if (cached && FileIdentityString(target, identity)) {
+    std::string renamedCache = cache;
+    GetFolderPart(renamedCache);
+    AddTrailingBackslash(renamedCache);
+    MoveFileSafely(cache, renamedCache + identity).IgnoreError();
+  }
+  if (thm) {
+    std::string thmName;
+    std::string thmExtension;
+    GetFileNamePart(*thm, thmName, &thmExtension);
+    std::string thmTarget = *thm;
+    SetPathName(thmTarget, newName, thmExtension);
+    if (!PathExists(thmTarget)) MoveFileSafely(*thm, thmTarget).IgnoreError();
+  }
+  return target;
 }
 
 std::optional<std::string> CreateUntitledAlbum() {

@@ -29,6 +29,18 @@ struct LightTableCallbacks;
 // one cannot be written whole.
 Status WriteAlbumFile(const std::string& album, const ThumbnailGridPane& pane);
 
+// The readable image files directly inside a folder (none hidden), by name.
+[[nodiscard]] std::vector<std::string> ImageFilesIn(const std::string& folder);
+// Whether the file lies directly in the folder (with its trailing backslash), by name
+// without regard to case.
+[[nodiscard]] bool IsInFolder(const std::string& path, const std::string& folder);
+
+// Renames an album's file within its folder to `newName` with its own extension, its
+// camera-raw cache entry and a raw file's ".thm" companion along; the new path. Refused
+// (with the message for the user) when the name is not a plain one or is taken.
+[[nodiscard]] Result<std::string> RenameAlbumFile(const std::string& path,
+                                                  const std::string& newName);
+
 // Makes "Untitled-N" (N from 1 to 99) in the albums folder, or takes it when it exists as a
 // folder; the name, or nothing when all 99 fail.
 [[nodiscard]] std::optional<std::string> CreateUntitledAlbum();

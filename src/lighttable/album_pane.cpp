@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "core/platform_rect.h"
+#include "core/paths.h"
 #include "core/raw_cache.h"
 #include "formats/image_file_types.h"
 #include "lighttable/album_entries.h"
 #include "lighttable/album_placement.h"
 #include "lighttable/item_geometry.h"
+#include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/thumbnail_item.h"
 #include "ui/gdi_handles.h"
@@ -105,6 +107,7 @@ void AlbumPane::DrawFrame(HDC given) {
     DrawTextA(dc.Get(), text.c_str(), -1, &title,
               DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
+  DrawCacheStatus(dc.Get(), title);
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kTitleRule));
   const UniqueSelection chosenPen = SelectInto(dc.Get(), pen.Get());
   const int y = title.bottom + kTitleGap - 3;
@@ -215,6 +218,61 @@ void AlbumPane::FillFromEntries(std::span<const LightTableEntry> entries) {
   UpdateScrollRanges(true);
 }
 
+void AlbumPane::RemoveHiddenItems() {
+  ThumbnailItem* item = GetFirstItem();
+  while (item != nullptr) {
+    ThumbnailItem* next = item->GetNextItem();
+    if (item->IsHidden()) RemoveItem(item, true);
+    item = next;
+  }
+}
+
+ThumbnailItem* AlbumPane::TextLineAt(POINT p, bool* caption) const {
+  ThumbnailItem* found = nullptr;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
+    if (item->IsHidden()) continue;
+    const RECT& c = item->CellRect();
+    RECT name{};
+    RECT line{};
+    item->GetNameLineRect(c.left, c.top, c.right, c.bottom, &name);
+    item->GetCaptionLineRect(c.left, c.top, c.right, c.bottom, &line);
+    if (PtInRect(&name, p) || PtInRect(&line, p)) {
+      found = item;  // the last one in list order lies on top
+      *caption = PtInRect(&line, p) != FALSE;
+    }
+  }
+  return found;
+}
+
+// A new name typed over the name line renames the file in its folder, with its extension,
+// its camera-raw cache entry, its cached thumbnail and a raw file's ".thm" companion.
+void AlbumPane::EditName(ThumbnailItem& item) {
+  RECT cell = CellOnControl(item);
+  RECT line{};
+  item.GetNameLineRect(cell.left, cell.top, cell.right, cell.bottom, &line);
+  std::string name;
+  std::string extension;
+  GetFileNamePart(item.Path(), name, &extension);
+  const std::optional<std::string> typed =
+      EditTextInPlace(Control(), line, name, kEntryTextBytes - 1);
+  if (!typed || *typed == name) return;
+  const Result<std::string> renamed = RenameAlbumFile(item.Path(), *typed);
+  if (!renamed) {
+    if (Host()) Host()->ShowStatus(renamed.GetStatus().Message());
+    return;
+  }
+  const std::string old = item.Path();
+  item.Repath(renamed.Value());
+  const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;
+  if (callbacks && callbacks->renameCachedThumbnail) {
+    std::string newName;
+    GetFileNamePart(renamed.Value(), newName);
+    callbacks->renameCachedThumbnail(old, newName);
+  }
+  DrawItem(&item, nullptr);
+  if (Host()) Host()->SaveAlbum();
+}
+
 void AlbumPane::EditCaption(ThumbnailItem& item) {
   RECT cell = CellOnControl(item);
   RECT line{};
@@ -243,14 +301,15 @@ bool AlbumPane::OnMouseDown(int x, int y, bool* openImage, bool doubleClick) {
     if (!item->IsHidden() && PtInRect(&item->CellRect(), p)) hit = item;  // the topmost
   LightTablePaneHost* host = Host();
   const bool albumPlace = host == nullptr || host->ViewMode() != 3;
-  if (hit != nullptr) {
-    const RECT& c = hit->CellRect();
-    RECT caption{};
-    hit->GetCaptionLineRect(c.left, c.top, c.right, c.bottom, &caption);
-    if (PtInRect(&caption, p)) {
-      EditCaption(*hit);
-      return true;
+  if (OnCacheButton({x - pane.left, y - pane.top})) return true;
+  bool onCaption = false;
+  if (ThumbnailItem* line = TextLineAt(p, &onCaption)) {
+    if (onCaption) {
+      EditCaption(*line);
+    } else {
+      EditName(*line);
     }
+    return true;
   }
   if (hit == nullptr) {
     if (host && albumPlace) host->ClearOverviewSelection();
@@ -278,6 +337,45 @@ bool AlbumPane::OnMouseDown(int x, int y, bool* openImage, bool doubleClick) {
   }
   if (host) host->UpdateToolbarStates();
   return true;
+}
+
+bool AlbumPane::UpdateCursor(int x, int y) {
+  RECT pane{};
+  GetPaneRect(&pane);
+  bool onCaption = false;
+  if (!PtInRect(&pane, {x, y}) || TextLineAt(ContentPoint(x, y), &onCaption) == nullptr)
+    return ThumbnailGridPane::UpdateCursor(x, y);
+  SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  return true;
+}
+
+bool AlbumPane::OnRightClick(int x, int y) {
+  RECT pane{};
+  GetPaneRect(&pane);
+  if (!PtInRect(&pane, {x, y})) return false;
+  (void)ShowContextMenu(x, y);
+  return true;
+}
+
+void AlbumPane::RescalePositions(int newClass) {
+  const int oldSize = ThumbnailSizeForCode(GetSizeClass());
+  const int newSize = ThumbnailSizeForCode(newClass);
+  if (newClass == GetSizeClass() || oldSize <= 0 || newSize <= 0) return;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
+    const RECT& cell = item->CellRect();
+    const PixelPoint to = RescaledCellOrigin({cell.left, cell.top}, oldSize, newSize);
+    item->OffsetItem(to.x - cell.left, to.y - cell.top);
+  }
+  RecomputeMetrics();
+  UpdateScrollRanges(false);
+}
+
+// Every item made again at the size class where its thumbnail stands (the album file's
+// entries carry all else); the thumbnails are read again.
+void AlbumPane::ArrangeItems() {
+  const std::vector<LightTableEntry> entries = BuildLightTableEntries(*this, ExportScope::All);
+  FillFromEntries(entries);
+  if (CountItems() > 0) Paint();
 }
 
 }  // namespace vq

@@ -40,13 +40,43 @@ class AlbumPane : public ThumbnailGridPane {
   // Replaces the items by those of the entries (the album file's); texts that do not end
   // within their fields are taken as empty.
   virtual void FillFromEntries(std::span<const LightTableEntry> entries);
+  // Removes the items of files whose copies into the album were not made.
+  virtual void RemoveHiddenItems();
+
+  // The camera-raw cache pre-building of the album: what its button offers and shows.
+  enum class CacheState : std::int32_t { kIdle = 1, kWaiting = 2, kConverting = 3, kStopping = 4 };
+  // Files converted of those to do; (0, 0) ends the work and hides the button.
+  virtual void SetCacheProgress(int done, int total);
+  [[nodiscard]] virtual CacheState GetCacheState() const;
+  // Moves every item so that the arrangement keeps its shape at the new size class; the
+  // caller sets the class afterwards.
+  virtual void RescalePositions(int newClass);
+  // Resizes every item to the size class where it stands.
+  void ArrangeItems() override;
+  // The album's menu at the point; the command chosen (0 for none), already carried out.
+  virtual int ShowContextMenu(int x, int y);
+  virtual bool OnRightClick(int x, int y);
+  // The text cursor over a name or caption line, which a click edits.
+  bool UpdateCursor(int x, int y) override;
 
  private:
   [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;
   [[nodiscard]] ThumbnailItem* NewItem(const std::string& path);
   void EditCaption(ThumbnailItem& item);
+  void EditName(ThumbnailItem& item);
+  // The cache button and its text in the title band (album_pane_cache.cpp).
+  void DrawCacheStatus(HDC dc, const RECT& title);
+  [[nodiscard]] bool OnCacheButton(POINT point);
+  void RunMenuCommand(int command);
+  // The item whose name or caption line holds the content point, the topmost first.
+  [[nodiscard]] ThumbnailItem* TextLineAt(POINT p, bool* caption) const;
 
   std::string folder_;
+  int cacheDone_ = 0;
+  int cacheTotal_ = 0;
+  CacheState cacheState_ = CacheState::kIdle;
+  int cacheUsage_ = -1;  // percent of the cache limit in use; -1 while unknown
+  RECT cacheButton_{};   // on the control; empty while idle
 };
 
 }  // namespace vq

@@ -54,4 +54,10 @@ PixelPoint DropCellOrigin(std::span<const PixelRect> others, PixelPoint point, P
   return origin;
 }
 
+PixelPoint RescaledCellOrigin(PixelPoint origin, int oldSize, int newSize) {
+  const double f = static_cast<double>(newSize + kCellGap) / (oldSize + kCellGap);
+  const auto scaled = [&](int v) { return static_cast<int>((v - kCellGap) * f) + kCellGap; };
+  return {scaled(origin.x), scaled(origin.y)};
+}
+
 }  // namespace vq

@@ -18,4 +18,8 @@ namespace vq {
 // moved by (kCellGap, kCellGap) past every cell whose origin lies within 9 pixels of it.
 [[nodiscard]] PixelPoint DropCellOrigin(std::span<const PixelRect> others, PixelPoint point,
                                         PixelPoint grab, int top);
+// A cell origin when the thumbnails grow or shrink from `oldSize` to `newSize` pixels: its
+// distance from the canvas's first place scales with the pitch (size and gap), so the
+// arrangement keeps its shape.
+[[nodiscard]] PixelPoint RescaledCellOrigin(PixelPoint origin, int oldSize, int newSize);
 }  // namespace vq

@@ -166,12 +166,15 @@ void LightTableSession::ExportAlbum() {
   const HWND bar = GetDlgItem(window, IDC_LIGHT_TABLE_PROGRESS);
   const auto range = static_cast<int>(entries.size() * 100);
   SendMessageA(bar, PBM_SETRANGE32, 0, range);
+  // The album's copies hold still while its files are read out.
+  workers_.SuspendWorkers();
   const ExportResult result =
       ExportEntries(entries, [&](std::size_t entry, std::uint64_t done, std::uint64_t total) {
         const std::uint64_t part = total == 0 ? 100 : done * 100 / total;
         SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(entry * 100 + part), 0);
         return true;
       });
+  workers_.ResumeWorkers();
   SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, "");
   SendMessageA(bar, PBM_SETPOS, 0, 0);
   StoreLastExportFolder(folder);

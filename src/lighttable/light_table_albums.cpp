@@ -14,19 +14,16 @@
 #include "lighttable/list_panes.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/thumbnail_item.h"
 #include "ui/module_resources.h"
 
 namespace vq {
 
-namespace {
-
-std::string AlbumFolderOf(const std::string& name) {
+std::string LightTableSession::AlbumFolderOf(const std::string& name) {
   std::string albums;
-  if (!MakeAlbumsFolder(albums)) return {};
+  if (!IsSafeLeafName(name) || !MakeAlbumsFolder(albums)) return {};
   return albums + name + "\\";
 }
-
-}  // namespace
 
 void LightTableSession::MakeListPanes() {
   folderList = std::make_unique<ListPane>(window, IDC_LIGHT_TABLE_BROWSER, PaneSubclassProc);
@@ -63,11 +60,52 @@ void LightTableSession::MakeListPanes() {
   if (!name.empty()) OpenAlbum(name, true);
 }
 
+void LightTableSession::SyncAlbumWithFolder(const std::string& name) {
+  const std::string folder = AlbumFolderOf(name);
+  std::string path;
+  if (folder.empty() || !MakeAlbumFilePath(name, &path)) return;
+  const std::optional<std::vector<LightTableEntry>> entries = ReadLightTableFile(path);
+  if (!entries && PathExists(path)) return;  // a file that cannot be read is left as it is
+  AlbumPane pane(window, IDC_LIGHT_TABLE_ALBUM, nullptr);
+  if (album) pane.SetSizeClass(album->GetSizeClass());
+  pane.FillFromEntries(entries.value_or(std::vector<LightTableEntry>{}));
+  bool changed = false;
+  ThumbnailItem* next = nullptr;
+  for (ThumbnailItem* item = pane.GetFirstItem(); item != nullptr; item = next) {
+    next = item->GetNextItem();
+    if (IsInFolder(item->Path(), folder)) continue;
+    // A file dropped in whose copy is still to be made waits for it while it is there.
+    if (item->IsHidden() && PathExists(item->Path())) continue;
+    std::string same = item->Path();
+    GetFileNamePart(same, same);
+    same = folder + same;
+    if (PathExists(same)) {
+      item->Repath(same);
+      item->SetHidden(false);
+    } else {
+      pane.RemoveItem(item, true);
+    }
+    changed = true;
+  }
+  for (const std::string& file : ImageFilesIn(folder)) {
+    bool known = false;
+    for (const ThumbnailItem* item = pane.GetFirstItem(); item != nullptr && !known;
+         item = item->GetNextItem())
+      known = lstrcmpiA(item->Path().c_str(), file.c_str()) == 0;
+    if (known) continue;
+    if (ThumbnailItem* added = pane.AddFile(-1, -1, file, 0, 0, false, 0))
+      (void)added->SetSelected(false);
+    changed = true;
+  }
+  if (changed && !WriteAlbumFile(name, pane).IsOk()) ShowStatusText(IDS_LT_ALBUM_NOT_SAVED);
+}
+
 void LightTableSession::OpenAlbum(const std::string& name, bool force) {
   if (!album || (!force && name == currentAlbum) || !IsSafeLeafName(name)) return;
   StopThumbnailReader(true);
   if (!currentAlbum.empty()) SaveAlbum();
   currentAlbum = name;
+  SyncAlbumWithFolder(name);
   std::string path;
   std::vector<LightTableEntry> entries;
   if (MakeAlbumFilePath(name, &path)) entries = ReadLightTableFile(path).value_or(entries);
@@ -78,9 +116,45 @@ void LightTableSession::OpenAlbum(const std::string& name, bool force) {
   album->Paint();
   if (albumList) albumList->SelectAlbum(name);
   if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
-  // The album's camera raw files are decoded ahead into the cache.
+  // Files dropped into the album whose copies were not made yet are copied now.
+  std::vector<std::string> toCopy;
+  for (const ThumbnailItem* item = album->GetFirstItem(); item != nullptr;
+       item = item->GetNextItem())
+    if (item->IsHidden()) toCopy.push_back(item->Path());
+  if (!toCopy.empty()) StartAlbumCopyThread(name, toCopy);
+  // The album's camera raw files are counted; its button then offers their conversion.
+  album->SetCacheProgress(0, 0);
   StartRawCacheBuilder(AlbumFolderOf(name));
   UpdateToolbarStates();
+}
+
+void LightTableSession::StartAlbumRawCache(bool convert) {
+  const std::string folder = AlbumFolderOf(currentAlbum);
+  if (!folder.empty()) rawCacheBuilder_.Start(folder, convert);
+}
+
+void LightTableSession::StopAlbumRawCache() { StopRawCacheBuilder(); }
+
+// The album's thumbnails made anew from its files: their cache goes, files that went leave,
+// and the album is read again from its folder.
+void LightTableSession::RefreshAlbum() {
+  if (!album || currentAlbum.empty()) return;
+  StopThumbnailReader(true);
+  StopRawCacheBuilder();
+  const std::string folder = AlbumFolderOf(currentAlbum);
+  if (callbacks_.deleteThumbnailCacheFile && !folder.empty())
+    callbacks_.deleteThumbnailCacheFile(folder);
+  ThumbnailItem* next = nullptr;
+  for (ThumbnailItem* item = album->GetFirstItem(); item != nullptr; item = next) {
+    next = item->GetNextItem();
+    if (!item->IsHidden() && !PathExists(item->Path())) album->RemoveItem(item, true);
+  }
+  const bool converting = album->GetCacheState() == AlbumPane::CacheState::kConverting;
+  SaveAlbum();
+  album->RemoveAllItems();
+  album->Paint();
+  OpenAlbum(currentAlbum, true);
+  if (converting) StartAlbumRawCache(true);
 }
 
 void LightTableSession::SaveAlbum() {
@@ -107,6 +181,7 @@ void LightTableSession::NewAlbum() {
 void LightTableSession::DeleteCurrentAlbum() {
   if (!albumList || currentAlbum.empty()) return;
   const std::string gone = currentAlbum;
+  StopCopyThread(gone, true);  // nothing more is copied into the folder that goes
   const std::optional<std::string> next = albumList->DeleteAlbum(gone);
   if (!next) return;
   // A record the album may have left in the preferences goes with it.
@@ -125,28 +200,6 @@ void LightTableSession::DeleteCurrentAlbum() {
     albumList->ReloadTree();
   }
   if (!name.empty()) OpenAlbum(name, true);
-}
-
-std::optional<std::string> LightTableSession::CopyIntoAlbum(const std::string& path,
-                                                            const std::string& albumName) {
-  const std::string folder = AlbumFolderOf(albumName);
-  if (folder.empty() || !IsSafeLeafName(albumName)) return std::nullopt;
-  if (lstrcmpiA(SplitPath(path).folder.c_str(), SplitPath(folder).folder.c_str()) == 0 &&
-      lstrcmpiA(SplitPath(path).drive.c_str(), SplitPath(folder).drive.c_str()) == 0)
-    return path;  // already in the album's folder
-  std::string name;
-  std::string extension;
-  GetFileNamePart(path, name, &extension);
-  std::string target = folder + name + extension;
-  if (PathExists(target) && !MakeUniqueFileName(target)) {
-    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
-    return std::nullopt;
-  }
-  if (!CopyFileSafely(path, target, ExistingFile::kKeep).IsOk()) {
-    ShowStatusText(IDS_LT_ALBUM_COPY_FAILED);
-    return std::nullopt;
-  }
-  return target;
 }
 
 void LightTableSession::ClearAlbumSelection() {

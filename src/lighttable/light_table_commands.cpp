@@ -23,6 +23,10 @@
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "pipeline/resource_ids.h"
+#include "ui/alerts.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
@@ -227,6 +231,8 @@ bool LightTableSession::RunSortMenu() {
 void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
   if (grid == nullptr || grid->GetSizeClass() == code) return;
   StopThumbnailReader(true);
+  // The album's free arrangement keeps its shape at the new size.
+  if (grid == album.get()) album->RescalePositions(code);
   grid->SetSizeClass(code);
   grid->RecomputeMetrics();
   if (grid == overview.get()) {
@@ -244,6 +250,8 @@ void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
   } else {
     grid->ArrangeItems();
     grid->UpdateScrollRanges(true);
+    if (grid == album.get()) SaveAlbum();
+    if (grid->CountPending(false) > 0) StartThumbnailReader(grid);
   }
   grid->Paint();
 }
@@ -455,10 +463,14 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
       return;
     case LightTableNotice::ReaderEnded:
       if (auto record = TakeLightTableRecord<ReaderEndedRecord>(notice, lParam)) {
-        if (record->run == readerRun_) {
+        if (record->run == readerRun_ && !record->cancelled) {
           readerPane_ = nullptr;
           ClearProgress(window);
         }
+        // Once a run, at its end: the first file that could not be drawn, and why.
+        if (record->error != 0)
+          ShowComposedAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED,
+                            record->error);
       }
       return;
     case LightTableNotice::Progress:
@@ -473,9 +485,12 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // The album's cache progress is not shown (no album pane yet); the record is freed.
+    // The builder works only for the current album: its counts go to the album's button.
     case LightTableNotice::RawCacheStatus:
-      (void)TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<RawCacheStatusRecord>(notice, lParam)) {
+        if (album && previewMode != PreviewMode::InAlbum)
+          album->SetCacheProgress(record->done, record->toDo);
+      }
       return;
     case LightTableNotice::RawFileCached:
       if (auto record = TakeLightTableRecord<RawFileCachedRecord>(notice, lParam)) {
@@ -487,9 +502,16 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
         }
       }
       return;
-    // Notices of workers that are not built here: a record this process posted is freed.
+    // The album copy workers: copies that wait to join their album, and a worker's end.
+    case LightTableNotice::AlbumFilesCopied:
+      if (auto record = TakeLightTableRecord<AlbumFilesCopiedRecord>(notice, lParam)) {
+        if (AlbumCopyWorker* worker = workers_.FindCopyThread(record->albumName))
+          TakeAlbumCopies(*worker);
+      }
+      return;
     case LightTableNotice::CopyThreadEnded:
-      (void)TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam);
+      if (auto record = TakeLightTableRecord<CopyThreadEndedRecord>(notice, lParam))
+        OnCopyThreadEnded(record->albumName);
       return;
     default:
       return;

@@ -103,19 +103,6 @@ std::vector<DroppedSource> SourcesOf(IDataObject* data) {
   return sources;
 }
 
-// The readable image files directly inside a folder, by name.
-std::vector<std::string> ImageFilesIn(const std::string& folder) {
-  std::vector<std::string> files;
-  std::string inside = folder;
-  AddTrailingBackslash(inside);
-  FindFilesRecursive(inside, 1, [&](const std::string& in, const FolderEntry& entry, bool&) {
-    if ((entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN)) == 0 &&
-        IsSupportedImageFile(entry.name))
-      files.push_back(in + entry.name);
-  });
-  return files;
-}
-
 }  // namespace
 
 bool LightTableSession::DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect,
@@ -178,9 +165,15 @@ bool LightTableSession::Drop(IDataObject* data, POINTL point) {
   AlbumPane& pane = other ? *other : *album;
   const POINT place = target.place == DropPlace::kAlbum ? at : POINT{-1, -1};
   pane.BeginDropGroup();
+  // A file from elsewhere waits in the album, hidden, until its copy in the album's folder
+  // stands.
+  const std::string albumFolder = AlbumFolderOf(albumName);
+  std::vector<std::string> toCopy;
   const auto add = [&](const std::string& path, const DroppedSource& source) {
-    if (const auto copy = CopyIntoAlbum(path, albumName))
-      (void)pane.AddFile(place.x, place.y, *copy, source.offsetX, source.offsetY, false, 0);
+    if (albumFolder.empty()) return;
+    const bool inFolder = IsInFolder(path, albumFolder);
+    if (!inFolder) toCopy.push_back(path);
+    (void)pane.AddFile(place.x, place.y, path, source.offsetX, source.offsetY, !inFolder, 0);
   };
   for (const DroppedSource& source : sources) {
     if (source.item != nullptr && source.item->GetOwnerPane() == &pane) {
@@ -200,6 +193,7 @@ bool LightTableSession::Drop(IDataObject* data, POINTL point) {
     album->Paint();
     if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
   }
+  if (!toCopy.empty()) StartAlbumCopyThread(albumName, toCopy);
   UpdateToolbarStates();
   return true;
 }

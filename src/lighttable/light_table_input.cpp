@@ -109,9 +109,15 @@ bool LightTableSession::FilterMessage(MSG* message) {
   if (message->message != WM_KEYDOWN) return false;
   if (message->hwnd != window && !IsChild(window, message->hwnd)) return false;
   const auto key = static_cast<UINT>(message->wParam);
-  // Esc is for stopping the preview builder and the album's copying, which are not built;
-  // it never reaches the dialog as Cancel, which would end the whole run.
-  if (key == VK_ESCAPE) return true;
+  // Esc stops the preview builder and the current album's copying (its files not yet copied
+  // leave it); it never reaches the dialog as Cancel, which would end the whole run.
+  if (key == VK_ESCAPE) {
+    StopZoomPreviewThread();
+    StopCopyThread(currentAlbum, true);
+    SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, "");
+    SendDlgItemMessageA(window, IDC_LIGHT_TABLE_PROGRESS, PBM_SETPOS, 0, 0);
+    return true;
+  }
   if (ArrowOf(key) && !KeyDown(VK_CONTROL)) {
     const HWND focus = GetFocus();
     char className[32] = {};
@@ -171,6 +177,11 @@ bool LightTableSession::DispatchContextClick(POINT point) {
     RECT r{};
     overview->GetPaneRect(&r);
     if (PtInRect(&r, point)) return overview->OnRightClick(point.x, point.y);
+  }
+  if (previewMode != PreviewMode::InAlbum && album->IsVisible()) {
+    RECT r{};
+    album->GetPaneRect(&r);
+    if (PtInRect(&r, point)) return album->OnRightClick(point.x, point.y);
   }
   return false;
 }

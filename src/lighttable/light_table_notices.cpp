@@ -5,7 +5,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "lighttable/resource_ids.h"
 #include "raw/raw_decode_handshake.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -134,6 +136,28 @@ void PostRawFileCached(const std::string& path) {
   auto copy = std::make_unique<RawFileCachedRecord>();
   copy->path = path;
   (void)PostTo(printLayout, LightTableNotice::RawFileCached, std::move(copy));
+}
+
+void OpenBackgroundWait() {
+  OpenWaitWindow(IDS_LT_WAITING_FOR_BACKGROUND, nullptr);
+  // The wait window shows by itself only beside a progress window.
+  if (const HWND wait = WaitWindow()) {
+    ShowWindow(wait, SW_SHOWNA);
+    UpdateWindow(wait);
+  }
+}
+
+void CloseBackgroundWait() { CloseWaitWindow(); }
+
+void ShowBuilderWait(bool waiting) {
+  const HWND window = LightTableWindow();
+  if (window == nullptr || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
+    return;
+  if (waiting) {
+    OpenBackgroundWait();
+  } else {
+    CloseBackgroundWait();
+  }
 }
 
 RawCacheBuilderSink RawCacheNoticeSink() {

@@ -18,10 +18,11 @@ namespace vq {
 
 enum class LightTableNotice : WORD {
   ZoomPreviewBuilt = 0xfff1,
-  Progress = 0xfff2,        // LightTableProgressRecord
-  ThumbnailReady = 0xfff3,  // ThumbnailReadyRecord
-  RawCacheStatus = 0xfff6,  // RawCacheStatusRecord
-  RawFileCached = 0xfff7,   // RawFileCachedRecord
+  Progress = 0xfff2,          // LightTableProgressRecord
+  ThumbnailReady = 0xfff3,    // ThumbnailReadyRecord
+  AlbumFilesCopied = 0xfff4,  // AlbumFilesCopiedRecord
+  RawCacheStatus = 0xfff6,    // RawCacheStatusRecord
+  RawFileCached = 0xfff7,     // RawFileCachedRecord
   EditIptc = 0xfff8,
   FullScreen = 0xfffb,
   CopyThreadEnded = 0xfffc,  // CopyThreadEndedRecord
@@ -76,9 +77,15 @@ struct CopyThreadEndedRecord final : NoticeRecord {
   std::string albumName;
 };
 
+// An album's copy worker has copied files (or failed to): the window takes them from it.
+struct AlbumFilesCopiedRecord final : NoticeRecord {
+  std::string albumName;
+};
+
 struct ReaderEndedRecord final : NoticeRecord {
   std::uint64_t run = 0;
   bool cancelled = false;
+  MessageId error = 0;  // why a file of the run could not be drawn; 0: all drew
 };
 
 // The windows that receive the notices (null: none; posting then does nothing). The print
@@ -111,6 +118,13 @@ void PostLightTableMessage(const std::string& status, std::int32_t total, std::i
                            MessageKind kind = MessageKind::Progress, const std::string& text = {});
 void PostRawCacheStatus(std::uint16_t toDo, std::uint16_t done, const std::string& albumName);
 void PostRawFileCached(const std::string& path);
+// "Waiting for background process..." over the desktop while a worker is waited for, and
+// its end (calls nest).
+void OpenBackgroundWait();
+void CloseBackgroundWait();
+// A reader waiting for the camera-raw cache builder on the light table's thread shows the
+// background wait meanwhile; elsewhere it waits unseen.
+void ShowBuilderWait(bool waiting);
 // The camera-raw cache builder's reports as notices to the window (its album name empty),
 // its thread at the lowest priority.
 [[nodiscard]] RawCacheBuilderSink RawCacheNoticeSink();

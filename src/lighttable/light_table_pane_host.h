@@ -92,6 +92,15 @@ class LightTablePaneHost {
   virtual bool DispatchClick(POINT /*point*/, bool /*doubleClick*/) { return false; }
   virtual bool DispatchContextClick(POINT /*point*/) { return false; }
 
+  // The album's camera-raw cache pre-building: started again (converting when asked), or
+  // stopped, waiting for it.
+  virtual void StartAlbumRawCache(bool /*convert*/) {}
+  virtual void StopAlbumRawCache() {}
+  // The album read again from its folder: its thumbnails made anew, files that went removed.
+  virtual void RefreshAlbum() {}
+  // A text of the module on the window's status line.
+  virtual void ShowStatus(int /*textId*/) {}
+
  private:
   bool paintEnabled_ = true;
 };

@@ -16,7 +16,7 @@ bool LightTableSession::RunPrintMenu() {
       {IDM_LT_CONTACT_SHEET_ALBUM, IDS_LT_CONTACT_SHEET_ALBUM, false,
        LightTableCommandBuilt(IDM_LT_CONTACT_SHEET_ALBUM)},
       {0, 0, false, false},
-      {IDM_LT_PRINT_LAYOUT, IDS_LT_PRINT_LAYOUT, false, PrintLayoutOpenerInstalled()},
+      {IDM_LT_PRINT_LAYOUT, IDS_PRINT_LAYOUT_TITLE, false, PrintLayoutOpenerInstalled()},
   };
   const int choice =
       RunMenu(window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_PRINT));

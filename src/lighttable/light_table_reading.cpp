@@ -24,8 +24,11 @@ LightTableSession::LightTableSession(const LightTableCallbacks& callbacks)
 // The workers stop and join before the panes go (the member order says so too).
 LightTableSession::~LightTableSession() { workers_.StopThumbnailReader(); }
 
+// The builder counts what the album's camera raw files need, and converts them only while
+// the album's button says so.
 void LightTableSession::StartRawCacheBuilder(const std::string& folder) {
-  if (!folder.empty()) rawCacheBuilder_.Start(folder, true);
+  const bool convert = album && album->GetCacheState() == AlbumPane::CacheState::kConverting;
+  if (!folder.empty()) rawCacheBuilder_.Start(folder, convert);
 }
 
 int LightTableSession::ZoomBackground(COLORREF* custom) const {

@@ -88,6 +88,11 @@ class LightTableSession final : public LightTablePaneHost {
   bool UpdateCursor(POINT point) override;
   bool DispatchClick(POINT point, bool doubleClick) override;
   bool DispatchContextClick(POINT point) override;
+  // The album's camera-raw cache button, refresh and status line (light_table_albums.cpp).
+  void StartAlbumRawCache(bool convert) override;
+  void StopAlbumRawCache() override;
+  void RefreshAlbum() override;
+  void ShowStatus(int textId) override { ShowStatusText(textId); }
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
@@ -151,24 +156,37 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] ThumbnailGridPane* PreviewFeed() const;
   void ShowFullScreen(FullScreenSize size);
   [[nodiscard]] ZoomPreviewCache& ZoomCache();
-  // Ends the preview builder's thread, waiting for it.
-  void StopZoomPreviews() { zoomCache_.reset(); }
 
   // The camera-raw cache builder over a folder, and its end (waiting for it).
   void StartRawCacheBuilder(const std::string& folder);
-  void StopRawCacheBuilder() { rawCacheBuilder_.Stop(); }
+
+  // The background workers at their end (light_table_album_copy.cpp). Each stop waits for
+  // the worker, under "Waiting for background process..." while it takes a while.
+  // Ends the preview builder's threads.
+  void StopZoomPreviewThread();
+  void StopRawCacheBuilder();
+  // Copies the files into the album's folder on the album's worker; they wait in the album
+  // as hidden items until their copies stand.
+  void StartAlbumCopyThread(const std::string& albumName, const std::vector<std::string>& sources);
+  // Ends the album's worker; what it copied joins the album. With `dropPending` the files it
+  // had not copied leave the album (Esc), else they stay to be copied at its next opening.
+  void StopCopyThread(const std::string& albumName, bool dropPending);
+  // Every background worker, before the panes go.
+  void StopBackgroundWorkers();
 
   // Albums, the album list and the navigator (light_table_albums.cpp).
   void MakeListPanes();
   // Makes the album current (its file read into the album pane); the current one is kept
   // first. An album that is already current is opened again only when forced.
   void OpenAlbum(const std::string& name, bool force);
+  // The album's file made to agree with its folder: items of files elsewhere point at the
+  // file of that name in the folder, or leave (unless their copy is still to be made), and
+  // image files of the folder without an item join the album.
+  void SyncAlbumWithFolder(const std::string& name);
   void NewAlbum();
   void DeleteCurrentAlbum();
-  // Files dropped into the album are copied into its folder; the copy's path, or nothing
-  // (with the reason on the status line) when no copy could be made.
-  [[nodiscard]] std::optional<std::string> CopyIntoAlbum(const std::string& path,
-                                                         const std::string& albumName);
+  // The album's folder (with its trailing backslash); empty when there is none.
+  [[nodiscard]] static std::string AlbumFolderOf(const std::string& albumName);
   void ShowStatusText(int textId);
   // The light table's drops (light_table_drop.cpp).
   bool DropHit(IDataObject* data, POINTL point, DWORD* effect, RECT* rect, int* controlId);
@@ -247,6 +265,9 @@ class LightTableSession final : public LightTablePaneHost {
   // The IPTC editor over the selected files of the overview, then the album.
   bool EditIptcOfSelection();
   void OnNotice(int code, LPARAM lParam);
+  // An album worker's copies taken into the album (the shown one, or another's file).
+  void TakeAlbumCopies(AlbumCopyWorker& worker);
+  void OnCopyThreadEnded(const std::string& albumName);
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;
 

@@ -250,9 +250,7 @@ void LightTableSession::Teardown() {
     dropTarget.Reset();
   }
   // Workers first: no result may arrive for a pane that is gone.
-  workers_.StopThumbnailReader();
-  StopZoomPreviews();
-  StopRawCacheBuilder();
+  StopBackgroundWorkers();
   SaveAlbum();
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
@@ -282,8 +280,7 @@ void DestroyLightTable() {
   LightTableSession* const s = RunningLightTable();
   if (s == nullptr) return;
   s->StopThumbnailReader(true);
-  s->StopZoomPreviews();
-  s->StopRawCacheBuilder();
+  s->StopBackgroundWorkers();
   if (s->PanesMade()) {
     s->SaveLayout(kLayoutRecordType, kLightTableRecordId, std::string());
     s->SaveOverviewSelection();

@@ -44,6 +44,7 @@ std::uint64_t ThumbnailReader::Start(std::vector<ThumbnailJob> jobs,
     nextDelivered_ = 0;
     done_ = 0;
     total_ = pending_.size();
+    error_ = 0;
   }
   cancel_ = false;
   running_ = true;
@@ -180,6 +181,7 @@ void ThumbnailReader::Deliver(std::uint64_t sequence, std::optional<ThumbnailRea
       ThumbnailReaderEvent& ready = *next->second;
       ready.done = ready.quick ? done_ : ++done_;
       ready.total = total_;
+      if (ready.failed && error_ == 0) error_ = ready.thumbnail.error;
       if (!cancel_ && sink_) sink_(std::move(ready));
     }
     waiting_.erase(next);
@@ -198,6 +200,7 @@ void ThumbnailReader::Coordinate(std::uint64_t run, ThumbnailReaderSettings sett
     const std::lock_guard lock(sinkMutex_);
     event.total = total_;
     event.done = done_;
+    event.error = error_;
     if (sink_) sink_(std::move(event));
   };
   post({ThumbnailReaderEvent::Kind::Progress});

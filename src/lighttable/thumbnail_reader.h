@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/status.h"
 #include "lighttable/thumbnail_render.h"
 
 namespace vq {
@@ -48,6 +49,9 @@ struct ThumbnailReaderEvent {
   std::size_t done = 0;  // Progress and Thumbnail: items finished so far, of `total`
   std::size_t total = 0;
   bool cancelled = false;  // Finished
+  // Finished: why the first file of the run that a reader took could not be drawn (the
+  // message of that failure); 0 when every such file drew.
+  MessageId error = 0;
 };
 // Called on the reader's threads, one call at a time.
 using ThumbnailReaderSink = std::function<void(ThumbnailReaderEvent&&)>;
@@ -109,6 +113,7 @@ class ThumbnailReader {
   std::map<std::uint64_t, std::optional<ThumbnailReaderEvent>> waiting_;  // out of order
   std::size_t done_ = 0;
   std::size_t total_ = 0;
+  MessageId error_ = 0;  // the run's first failure, in delivery order
 };
 
 }  // namespace vq

@@ -6,15 +6,27 @@
 
 #include "formats/image_reader.h"
 #include "formats/image_reader_factory.h"
+#include "formats/resource_ids.h"
 #include "lighttable/thumbnail_scaling.h"
 
 namespace vq {
 namespace {
 
-std::unique_ptr<ImageReader> OpenReader(const std::string& path, ImageInfo& info) {
-  std::unique_ptr<ImageReader> reader = OpenImageFile(std::filesystem::path(path)).ValueOr(nullptr);
-  if (!IsReaderOpen(reader.get()) || !reader->ReadInfo(info).IsOk() || info.width == 0 ||
-      info.height == 0) {
+// The file's reader with its header read; null when no reader takes the file, and then in
+// `error` why, when a reader knew the file but could not read it.
+std::unique_ptr<ImageReader> OpenReader(const std::string& path, ImageInfo& info,
+                                        MessageId* error = nullptr) {
+  Result<std::unique_ptr<ImageReader>> opened = OpenImageFile(std::filesystem::path(path));
+  if (!opened) {
+    if (error && opened.GetStatus().Code() == StatusCode::OutOfMemory)
+      *error = opened.GetStatus().Message();
+    return nullptr;
+  }
+  std::unique_ptr<ImageReader> reader = std::move(opened).Value();
+  if (!IsReaderOpen(reader.get())) return nullptr;
+  const Status header = reader->ReadInfo(info);
+  if (!header.IsOk() || info.width == 0 || info.height == 0) {
+    if (error) *error = header.Message() != 0 ? header.Message() : IDS_GENERAL_DATA_ERROR;
     return nullptr;
   }
   return reader;
@@ -73,7 +85,7 @@ bool RenderThumbnailPixels(const ThumbnailRequest& request, RenderedThumbnail& r
     return true;
   }
   ImageInfo info;
-  const std::unique_ptr<ImageReader> reader = OpenReader(request.path, info);
+  const std::unique_ptr<ImageReader> reader = OpenReader(request.path, info, &result.error);
   if (!reader) {
     result.readable = false;
     return false;
@@ -93,6 +105,7 @@ bool RenderThumbnailPixels(const ThumbnailRequest& request, RenderedThumbnail& r
   result.decoded = true;
   if (!reader->DrawThumbnail(reinterpret_cast<std::uint8_t*>(drawn.pixels.data()), render.width,
                              render.height, render.width * 4)) {
+    result.error = IDS_GENERAL_DATA_ERROR;
     return false;
   }
   for (std::uint32_t& pixel : drawn.pixels) pixel &= 0x00ffffffu;  // the fourth byte is 0

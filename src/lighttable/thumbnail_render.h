@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/status.h"
 #include "lighttable/thumbnail_cache.h"
 #include "lighttable/thumbnail_orientation.h"
 
@@ -30,6 +31,9 @@ struct RenderedThumbnail {
   bool readable = true;  // false when no reader opens the file
   bool cached = false;   // from the cache, or just stored in it (or a removable drive)
   bool decoded = false;  // the image itself was decoded
+  // Why a file that a reader took could not be drawn (damaged, or no memory); 0 otherwise,
+  // also for a file no reader knows.
+  MessageId error = 0;
 };
 
 // False (with no pixels) when the file cannot be drawn. Outside the Store mode a preview the

@@ -9,6 +9,7 @@
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
+#include "lighttable/resource_ids.h"
 #include "print/panels/settings_panel.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"

@@ -118,7 +118,6 @@
 // The zoom menu's rows, from the first ("Full Page").
 #define IDM_PRINT_ZOOM_FIRST 10700
 
-#define IDS_PRINT_LAYOUT_TITLE 3142
 #define IDS_PRINT_PREVIEW_TITLE 3138
 #define IDS_PRINT_DELETE_PAGE_WITH_IMAGES 3103
 #define IDS_PRINT_SWITCHING 16056

@@ -13,6 +13,7 @@ struct Handshake {
   std::string builderFile;  // the builder's current file
   std::string readerFile;   // the reader's busy file
   std::function<void(const std::string&)> notice;
+  std::function<void(bool)> waitNotice;
 };
 
 Handshake& Shared() {
@@ -42,8 +43,18 @@ bool ReaderBeginsDecode(const std::string& path) {
 
 void WaitForBuilder(const std::string& path) {
   Handshake& h = Shared();
-  std::unique_lock lock(h.mutex);
-  h.builderDone.wait(lock, [&] { return !SameFile(h.builderFile, path); });
+  std::function<void(bool)> waitNotice;
+  {
+    const std::lock_guard lock(h.mutex);
+    if (!SameFile(h.builderFile, path)) return;
+    waitNotice = h.waitNotice;
+  }
+  if (waitNotice) waitNotice(true);
+  {
+    std::unique_lock lock(h.mutex);
+    h.builderDone.wait(lock, [&] { return !SameFile(h.builderFile, path); });
+  }
+  if (waitNotice) waitNotice(false);
 }
 
 void ReaderEndsDecode(const std::string& path, bool cached) {
@@ -84,6 +95,12 @@ void SetRawFileCachedNotice(std::function<void(const std::string& path)> notice)
   Handshake& h = Shared();
   const std::lock_guard lock(h.mutex);
   h.notice = std::move(notice);
+}
+
+void SetBuilderWaitNotice(std::function<void(bool waiting)> notice) {
+  Handshake& h = Shared();
+  const std::lock_guard lock(h.mutex);
+  h.waitNotice = std::move(notice);
 }
 
 }  // namespace vq

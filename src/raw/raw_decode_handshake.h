@@ -25,5 +25,8 @@ void BuilderEndsDecode();
 // Called with the path of each file whose cache entry the reader has just written; null
 // announces nothing.
 void SetRawFileCachedNotice(std::function<void(const std::string& path)> notice);
+// Told when a reader begins (true) and ends (false) waiting for the builder, so that the
+// wait can be shown; null tells nothing.
+void SetBuilderWaitNotice(std::function<void(bool waiting)> notice);
 
 }  // namespace vq

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "core/settings_root.h"
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
 #include "lighttable/album_file.h"
+#include "lighttable/album_placement.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
@@ -48,11 +51,30 @@ void SaveScreen(const char* name) {
   }
 }
 
-// The albums live in the user's pictures folder unless the options name another.
-fs::path AlbumsFolder() {
-  char pictures[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
-  return fs::path(pictures) / "Vornaquill" / "Albums";
+// The albums of a test live under its own settings root: a first start stores the options,
+// which then name that root for the albums (the user's pictures folder is shared by every
+// test that runs at the same time).
+fs::path OwnAlbumsFolder(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  REQUIRE(driver.WaitForWindow(IsMainWindow, 20s) != nullptr);
+  REQUIRE(driver.WaitUntilIdle(20s));
+  REQUIRE(driver.Command(driver.WaitForWindow(IsMainWindow), IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  std::vector<fs::path> documents;
+  for (const auto& entry : fs::recursive_directory_iterator(driver.SettingsRoot()))
+    if (entry.path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(entry.path());
+  REQUIRE(documents.size() == 1);
+  const fs::path root = driver.SettingsRoot() / "Album root";
+  fs::create_directories(root);
+  std::string text = vq::test::ReadText(documents[0].string());
+  const std::string open = "<Special_Album_Folder>";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</Special_Album_Folder>");
+  REQUIRE(start != std::string::npos);
+  REQUIRE(end > start);
+  text.replace(start + open.size(), end - start - open.size(), root.string());
+  REQUIRE(vq::test::WriteText(documents[0].string(), text));
+  return root / "Vornaquill" / "Albums";
 }
 
 // The album file's entries, or none when it is missing. It is read with every sharing
@@ -87,17 +109,24 @@ std::vector<vq::LightTableEntry> SettledEntries(Driver& driver, const fs::path& 
   return EntriesOf(albumFolder);
 }
 
+// The album's entries once `count` of them stand on their copies in the album's folder.
+std::vector<vq::LightTableEntry> CopiedEntries(Driver& driver, const fs::path& albumFolder,
+                                               std::size_t count) {
+  std::vector<vq::LightTableEntry> entries;
+  const bool copied = driver.WaitUntil(
+      [&] {
+        entries = EntriesOf(albumFolder);
+        return entries.size() == count &&
+               std::none_of(entries.begin(), entries.end(), [](auto& e) { return e.hidden != 0; });
+      },
+      10s);
+  REQUIRE_MESSAGE(copied, "the album's copies did not come");
+  return entries;
+}
+
 POINT ScreenPoint(HWND window, POINT client) {
   ClientToScreen(window, &client);
   return client;
-}
-
-// Albums of earlier runs go first: the first start makes the first album.
-void ClearAlbums() {
-  REQUIRE_FALSE(AlbumsFolder().empty());
-  std::error_code failed;
-  fs::remove_all(AlbumsFolder(), failed);
-  REQUIRE_MESSAGE(!fs::exists(AlbumsFolder()), failed.message());
 }
 
 // A drag by real input, slow enough for the system's drag detection and the drop target.
@@ -175,11 +204,10 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
   vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
   vq::test::WriteJpeg8(pictures / "b.jpg", 150, 200, 3, false);
   vq::LightTableEntry placed{};
-  ClearAlbums();
+  const fs::path albums = OwnAlbumsFolder(driver);
   {
     const Session s = Open(driver, pictures / "a.jpg");
     SaveScreen("album_start");
-    const fs::path albums = AlbumsFolder();
     const fs::path untitled = albums / "Untitled-1";
     // The first start makes an album to work in.
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(untitled); }, 5s));
@@ -195,8 +223,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
         driver.Failure());
     CHECK(fs::file_size(untitled / "a.jpg") == fs::file_size(pictures / "a.jpg"));
     CHECK(fs::exists(pictures / "a.jpg"));  // a copy: the original stays
-    REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 5s));
-    placed = EntriesOf(untitled)[0];
+    placed = CopiedEntries(driver, untitled, 1)[0];
     CHECK(vq::TerminatedText(placed.path) == (untitled / "a.jpg").string());
     // The grab point lies where the pointer let go.
     CHECK(placed.cellRect[0] < target.x);
@@ -225,7 +252,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
   {
     // Started again, the album shows the item where it was, with its caption and mark.
     const Session s = Open(driver, pictures / "b.jpg");
-    const fs::path untitled = AlbumsFolder() / "Untitled-1";
+    const fs::path untitled = albums / "Untitled-1";
     const auto entries = SettledEntries(driver, untitled);
     REQUIRE(entries.size() == 1);
     CHECK(std::equal(std::begin(entries[0].cellRect), std::end(entries[0].cellRect),
@@ -250,7 +277,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
             driver, ScreenPoint(s.overview, {kFirstOverviewThumb.x + 84, kFirstOverviewThumb.y}),
             ScreenPoint(list, NavigatorRow(0)), [&] { return fs::exists(untitled / "b.jpg"); }),
         driver.Failure());
-    REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 2; }, 5s));
+    CHECK(CopiedEntries(driver, untitled, 2).size() == 2);
     CHECK(SettledEntries(driver, second).empty());
 
     // A double click on the shown album's row renames its folder; a name with a separator
@@ -324,9 +351,9 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   fs::create_directories(pictures / "Locked");
   fs::create_directories(pictures / "Target");
   vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
-  ClearAlbums();
+  const fs::path albums = OwnAlbumsFolder(driver);
   const Session s = Open(driver, pictures / "a.jpg");
-  const fs::path untitled = AlbumsFolder() / "Untitled-1";
+  const fs::path untitled = albums / "Untitled-1";
   HWND navigator = Driver::Control(s.table, IDC_LIGHT_TABLE_BROWSER);
   RECT albumRect{};
   GetClientRect(s.album, &albumRect);
@@ -334,8 +361,7 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
       DragUntil(driver, ScreenPoint(s.overview, kFirstOverviewThumb),
                 ScreenPoint(s.album, {200, 120}), [&] { return fs::exists(untitled / "a.jpg"); }),
       driver.Failure());
-  REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 1; }, 5s));
-  const vq::LightTableEntry item = EntriesOf(untitled)[0];
+  const vq::LightTableEntry item = CopiedEntries(driver, untitled, 1)[0];
   const POINT itemCentre{(item.cellRect[0] + item.cellRect[2]) / 2,
                          (item.cellRect[1] + item.cellRect[3]) / 2};
   REQUIRE(driver.WaitUntilIdle(10s));
@@ -368,5 +394,156 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   CHECK(fs::file_size(pictures / "Target" / "a.jpg") == fs::file_size(pictures / "a.jpg"));
   REQUIRE(driver.WaitUntil([&] { return !fs::exists(untitled / "a.jpg"); }, 5s));
   CHECK(driver.WaitUntil([&] { return EntriesOf(untitled).empty(); }, 5s));  // the file went
+  Close(driver, s);
+}
+
+TEST_CASE("an album agrees with its folder when it opens, and copies what it still had to") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures);
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  vq::test::WriteJpeg8(pictures / "b.jpg", 150, 200, 3, false);
+  const fs::path albums = OwnAlbumsFolder(driver);
+  // The album a run left while its copies were under way (b.jpg, and a file that went since),
+  // with an entry of a file elsewhere and a picture put into its folder by hand.
+  const fs::path trip = albums / "Trip";
+  fs::create_directories(trip);
+  vq::test::WriteJpeg8(trip / "c.jpg", 120, 90, 3, false);
+  const fs::path sources[] = {pictures / "b.jpg", pictures / "gone.jpg", pictures / "a.jpg"};
+  std::vector<vq::LightTableEntry> left(3);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    vq::LightTableEntry& e = left[i];
+    const int x = 10 + 110 * static_cast<int>(i);
+    const int thumb[4] = {x + 5, 45, x + 101, 141};
+    std::copy(std::begin(thumb), std::end(thumb), std::begin(e.thumbRect));
+    e.hasImage = 1;
+    e.hidden = i < 2 ? 1 : 0;
+    REQUIRE(vq::SetTextField(e.path, sources[i].string()));
+  }
+  REQUIRE(vq::WriteLightTableFile((trip / vq::kAlbumFileName).string(), left).IsOk());
+
+  const Session s = Open(driver, pictures / "a.jpg");
+  REQUIRE(driver.WaitUntil([&] { return fs::exists(trip / "b.jpg"); }, 10s));
+  CHECK(fs::file_size(trip / "b.jpg") == fs::file_size(pictures / "b.jpg"));
+  // b.jpg stands on its copy; the file that went and the one outside the folder left; the
+  // folder's own picture joined.
+  const std::vector<vq::LightTableEntry> entries = CopiedEntries(driver, trip, 2);
+  CHECK(vq::TerminatedText(entries[0].path) == (trip / "b.jpg").string());
+  CHECK(vq::TerminatedText(entries[1].path) == (trip / "c.jpg").string());
+  CHECK(fs::exists(pictures / "b.jpg"));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(1s);
+  SaveScreen("album_synced");
+  Close(driver, s);
+}
+
+namespace {
+
+// The shown popup menu of the run, or null.
+HMENU ShownMenu(Driver& driver) {
+  HWND menu = nullptr;
+  (void)driver.WaitUntil([&] {
+    menu = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+    return menu != nullptr;
+  });
+  return menu == nullptr ? nullptr : reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+}
+
+// Clicks the entry of the command in the shown menu.
+bool ChooseMenuCommand(Driver& driver, HMENU menu, int command) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    RECT r{};
+    if (static_cast<int>(GetMenuItemID(menu, i)) != command ||
+        !GetMenuItemRect(nullptr, menu, i, &r))
+      continue;
+    return driver.ClickAtScreen({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "album files are renamed in place, the menu selects them, a new size keeps their places") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures);
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  const fs::path albums = OwnAlbumsFolder(driver);
+  const fs::path trip = albums / "Trip";
+  fs::create_directories(trip);
+  vq::test::WriteJpeg8(trip / "p.jpg", 200, 150, 3, false);
+  vq::test::WriteJpeg8(trip / "q.jpg", 150, 200, 3, false);
+  const Session s = Open(driver, pictures / "a.jpg");
+  std::vector<vq::LightTableEntry> entries = CopiedEntries(driver, trip, 2);
+  REQUIRE(vq::TerminatedText(entries[0].path) == (trip / "p.jpg").string());
+
+  // The name line takes a new name; the file is renamed with its extension.
+  const auto& cell = entries[0].cellRect;
+  const POINT nameLine{(cell[0] + cell[2]) / 2, cell[3] - 25};
+  const auto rename = [&](const std::string& name) {
+    REQUIRE(driver.ClickAt(s.album, nameLine));
+    std::this_thread::sleep_for(500ms);
+    // Without Ctrl, whose first press makes the system show a note that takes the next click.
+    REQUIRE(driver.PressKey(VK_END));
+    for (int i = 0; i < 10; ++i) REQUIRE(driver.PressKey(VK_BACK));
+    REQUIRE(driver.TypeText(name));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  rename("Harbour");
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(trip / "Harbour.jpg"); }, 5s),
+                  driver.Failure());
+  CHECK_FALSE(fs::exists(trip / "p.jpg"));
+  CHECK(vq::TerminatedText(SettledEntries(driver, trip).at(0).path) ==
+        (trip / "Harbour.jpg").string());
+  SaveScreen("album_renamed_file");
+  // A name that would leave the folder, or one that is taken, is refused.
+  HWND status = Driver::Control(s.table, IDC_LIGHT_TABLE_STATUS);
+  rename("up\\out");
+  CHECK(driver.WaitUntil([&] { return Driver::Text(status).find("without") != std::string::npos; },
+                         5s));
+  rename("q");
+  CHECK(driver.WaitUntil([&] { return Driver::Text(status).find("in use") != std::string::npos; },
+                         5s));
+  CHECK(fs::exists(trip / "Harbour.jpg"));
+  CHECK(std::distance(fs::directory_iterator(trip), fs::directory_iterator()) >= 3);
+
+  // The canvas's menu: Select all selects every file.
+  RECT client{};
+  GetClientRect(s.album, &client);
+  REQUIRE(driver.ClickAt(s.album, {client.right / 2, client.bottom / 3}, true));
+  HMENU menu = ShownMenu(driver);
+  REQUIRE_MESSAGE(menu != nullptr, driver.Failure());
+  CHECK(GetMenuItemCount(menu) == 16);
+  CHECK((GetMenuState(menu, IDM_LT_ALBUM_DELETE_MARKED, MF_BYCOMMAND) & MF_GRAYED) != 0);
+  SaveScreen("album_menu");
+  entries = SettledEntries(driver, trip);
+  REQUIRE(ChooseMenuCommand(driver, menu, IDM_LT_ALBUM_SELECT_ALL));
+  REQUIRE(driver.WaitUntilIdle(5s));
+
+  // Smaller thumbnails: each cell keeps its place on the canvas's scaled grid, and the
+  // album keeps it (with the selection made above).
+  REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE));
+  menu = ShownMenu(driver);
+  REQUIRE_MESSAGE(menu != nullptr, driver.Failure());
+  REQUIRE(ChooseMenuCommand(driver, menu, IDM_LIGHT_TABLE_ALBUM_64));
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        const auto now = EntriesOf(trip);
+        return now.size() == 2 && now[0].cellRect[2] - now[0].cellRect[0] <
+                                      entries[0].cellRect[2] - entries[0].cellRect[0];
+      },
+      5s));
+  const std::vector<vq::LightTableEntry> smaller = SettledEntries(driver, trip);
+  for (std::size_t i = 0; i < 2; ++i) {
+    CHECK(smaller[i].selected != 0);
+    const vq::PixelPoint expected =
+        vq::RescaledCellOrigin({entries[i].cellRect[0], entries[i].cellRect[1]}, 96, 64);
+    CHECK(smaller[i].cellRect[0] == expected.x);
+    CHECK(smaller[i].cellRect[1] == expected.y);
+  }
+  std::this_thread::sleep_for(1s);
+  SaveScreen("album_smaller");
   Close(driver, s);
 }

@@ -568,21 +568,24 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-// The light table's folder in the user's pictures, unless the options name another.
-std::filesystem::path LightTableRoot() {
-  char pictures[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
-  return std::filesystem::path(pictures) / "Vornaquill";
-}
+// The album's camera-raw cache button in its title band, in the album's client coordinates.
+constexpr POINT kAlbumCacheButton{20, 14};
 
 TEST_CASE(
     "an album of camera raw files gets its cache entries while the window goes on answering") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
-  const std::filesystem::path root = LightTableRoot();
-  REQUIRE_FALSE(root.empty());
-  std::filesystem::remove_all(root / "Albums");
-  std::filesystem::remove_all(root / "Cache");
+  // The light table's folder under the test's own settings root, named by the options that a
+  // first start stores: the user's pictures folder is shared by the tests that run meanwhile.
+  {
+    HWND main = StartWithPicture(driver, folder / "a.jpg");
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  }
+  const std::filesystem::path base = driver.SettingsRoot() / "Light table";
+  std::filesystem::create_directories(base);
+  StoreOption(driver.SettingsRoot(), "Special_Album_Folder", base.string());
+  const std::filesystem::path root = base / "Vornaquill";
   const std::filesystem::path shots = root / "Albums" / "Raw shots";
   std::filesystem::create_directories(shots);
   const std::vector<std::uint8_t> dng =
@@ -598,8 +601,27 @@ TEST_CASE(
     }
     return count;
   };
+  // A first visit reads the album's thumbnails, which decodes its camera raw files; their
+  // entries go afterwards, while the thumbnails stay in the album's thumbnail cache.
+  {
+    HWND main = StartWithPicture(driver, folder / "a.jpg");
+    (void)OpenLightTable(driver, main);
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return entries() == 3; }, 30s), driver.Failure());
+    REQUIRE(driver.WaitUntilIdle(10s));
+    REQUIRE(driver.Command(main, IDCANCEL));
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+    std::filesystem::remove_all(root / "Cache");
+  }
   HWND main = StartWithPicture(driver, folder / "a.jpg");
   HWND table = OpenLightTable(driver, main);
+  // The album's files are counted: its cache button offers their conversion, and nothing is
+  // decoded until it is pressed.
+  HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(1500ms);
+  CHECK(entries() == 0);
+  SaveScreen("album_cache_offered");
+  REQUIRE(driver.ClickAt(album, kAlbumCacheButton));
   // While the builder decodes, the window answers at once.
   for (int i = 0; i < 10 && entries() < 3; ++i) {
     DWORD_PTR answer = 0;
@@ -607,9 +629,11 @@ TEST_CASE(
     std::this_thread::sleep_for(100ms);
   }
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return entries() == 3; }, 30s), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("album_cache_converted");
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  std::filesystem::remove_all(root / "Albums");
 }
 
 TEST_CASE("the EXIF information steps through the selected pictures") {
@@ -665,6 +689,22 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   SaveScreen("exif_info");
   REQUIRE(driver.Click(GetDlgItem(info, IDC_EXIF_OK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(info); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("a folder read with a damaged picture says so once, at the end of its reading") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  vq::test::WriteBytes(folder / "broken.jpg", std::vector<std::uint8_t>(600, 0x5a));
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  (void)OpenLightTable(driver, main);
+  const std::optional<std::string> alert = driver.WaitForMessageBox(20s, IDOK);
+  REQUIRE_MESSAGE(alert, driver.Failure());
+  CHECK(alert->find("An error occurred at the start of the image processing.") !=
+        std::string::npos);
+  // Once a run: no second alert follows for the same reading.
+  CHECK_FALSE(driver.WaitForMessageBox(3s, IDOK));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -80,6 +80,28 @@ std::vector<std::string> Names(const FolderNodeList& list) {
 
 }  // namespace
 
+TEST_CASE("a larger or smaller thumbnail size scales the distances from the canvas's first place") {
+  struct Case {
+    PixelPoint origin;
+    int from;
+    int to;
+    PixelPoint expected;
+  };
+  const Case cases[] = {
+      {{10, 10}, 32, 64, {10, 10}},   // the first place stays
+      {{52, 10}, 32, 64, {84, 10}},   // one pitch of 42 becomes one of 74
+      {{31, 95}, 32, 64, {47, 159}},  // 21 x 74 / 42 = 37, 85 x 74 / 42 = 149.76: truncated
+      {{84, 120}, 64, 32, {52, 72}},  // and back
+      {{5, 8}, 96, 128, {4, 8}},      // before the first place: truncated towards it
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.origin.x);
+    const PixelPoint got = RescaledCellOrigin(c.origin, c.from, c.to);
+    CHECK(got.x == c.expected.x);
+    CHECK(got.y == c.expected.y);
+  }
+}
+
 TEST_CASE("folder rows open and close in place, come back open, and give a neighbour") {
   FolderNodeList list;
   list.Assign(List("C:\\R", 0));

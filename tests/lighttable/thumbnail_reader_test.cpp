@@ -45,7 +45,7 @@ struct Collected {
 };
 
 // A renderer without files: paths starting with "c" are in the cache, those starting with
-// "q" embed a preview; "bad" cannot be drawn.
+// "q" embed a preview; "bad" and "none" cannot be drawn.
 struct FakeRenderer {
   std::atomic<int> decodes{0};
   std::atomic<int> cacheLooks{0};
@@ -60,7 +60,9 @@ struct FakeRenderer {
       ++decodes;
       std::this_thread::sleep_for(std::chrono::milliseconds(request.path.size() % 3));
       result.decoded = true;
-      return request.path != "bad";
+      // "bad" files are damaged, each with its own reason; "none" no reader knows.
+      if (request.path.starts_with("bad")) result.error = request.path == "bad" ? 215 : 216;
+      return !request.path.starts_with("bad") && request.path != "none";
     };
   }
 };
@@ -110,6 +112,29 @@ TEST_CASE("visible items first, each looked up before it is decoded, and deliver
   CHECK(fake.cacheLooks == 8);
   CHECK(collected.events.back().kind == ThumbnailReaderEvent::Kind::Finished);
   CHECK_FALSE(collected.events.back().cancelled);
+}
+
+TEST_CASE("a run ends with the reason of a damaged file; a file no reader knows is none") {
+  struct Run {
+    std::vector<std::string> paths;
+    std::set<MessageId> errors;  // the run's end names one of these
+  };
+  const Run runs[] = {{{"d0", "bad2", "d1", "c3"}, {216}},
+                      {{"d0", "bad", "bad2", "q4"}, {215, 216}},
+                      {{"d0", "none", "c1"}, {0}}};
+  for (const Run& run : runs) {
+    Collected collected;
+    FakeRenderer fake;
+    ThumbnailReaderSettings settings;
+    settings.decoders = 4;
+    {
+      ThumbnailReader reader(collected.Sink(), fake.Renderer());
+      reader.Start(Jobs(run.paths), settings);
+      collected.WaitForEnd();
+    }
+    REQUIRE(collected.events.back().kind == ThumbnailReaderEvent::Kind::Finished);
+    CHECK(run.errors.count(collected.events.back().error) == 1);
+  }
 }
 
 TEST_CASE("while a visible item is read, the others wait for the processors") {

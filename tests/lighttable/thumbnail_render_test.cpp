@@ -122,6 +122,11 @@ TEST_CASE("a file no reader opens gives nothing, and only the cache is asked in 
   CHECK_FALSE(RenderThumbnailPixels({text.string(), ThumbnailMode::Store}, result));
   CHECK_FALSE(result.readable);
   CHECK(result.pixels.Empty());
+  CHECK(result.error != 0);  // a JPEG that is none is damaged: its run reports it
+  const fs::path unknown = folder.File("notes.txt");
+  test::WriteBytes(unknown, std::vector<std::uint8_t>(64, 'x'));
+  CHECK_FALSE(RenderThumbnailPixels({unknown.string(), ThumbnailMode::Store}, result));
+  CHECK(result.error == 0);  // a file no reader knows is none of the run's errors
 
   const fs::path image = folder.File("plain.jpg");
   test::WriteJpeg8(image, 300, 200, 3, false);

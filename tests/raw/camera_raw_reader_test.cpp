@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "core/scratch_folder.h"
@@ -302,6 +304,17 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
                            }});
   std::vector<std::string> announced;
   SetRawFileCachedNotice([&](const std::string& path) { announced.push_back(path); });
+  // The reader tells when it begins and ends waiting for the builder, so that it can be shown.
+  std::mutex waitsMutex;
+  std::vector<bool> waits;
+  SetBuilderWaitNotice([&](bool waiting) {
+    const std::lock_guard lock(waitsMutex);
+    waits.push_back(waiting);
+  });
+  const auto waitsSeen = [&] {
+    const std::lock_guard lock(waitsMutex);
+    return waits;
+  };
   const std::string dng = folder.File("shot.dng");
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
   const auto readLines = [&] {
@@ -319,6 +332,7 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
   CHECK(stores == 1);
   CHECK(first == second);
   CHECK(announced == std::vector<std::string>{dng});  // only the decoding is announced
+  CHECK(waitsSeen().empty());                         // nothing to wait for without the builder
 
   // While the cache builder has the file in hand the reader waits for its entry and decodes
   // nothing itself; the builder in turn skips a file the reader is decoding.
@@ -327,11 +341,15 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
   CHECK_FALSE(ReaderBeginsDecode(dng));
   std::vector<std::uint16_t> third;
   std::thread reader([&] { third = readLines(); });
+  for (int i = 0; i < 1000 && waitsSeen().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  CHECK(waitsSeen() == std::vector<bool>{true});
   RawImage image;
   REQUIRE(DecodeBytes(WriteTestDng(DescribedMosaic()), image) == DngError::None);
   REQUIRE(WriteRawCacheFile(dng + ".cache", image, false, 0, 0));
   BuilderEndsDecode();
   reader.join();
+  CHECK(waitsSeen() == std::vector<bool>{true, false});
   CHECK(third == first);
   CHECK(stores == 1);
   REQUIRE(ReaderBeginsDecode(dng));
@@ -339,6 +357,7 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
   ReaderEndsDecode(dng, false);
   CHECK(announced.size() == 1);
   SetRawFileCachedNotice(nullptr);
+  SetBuilderWaitNotice(nullptr);
 }
 
 TEST_CASE("decoding into the cache leaves no entry when it fails or is aborted") {

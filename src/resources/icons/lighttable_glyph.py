@@ -181,6 +181,15 @@ ITEM_ART = {
 }
 
 
+# The album's camera-raw cache button: start, stop, and stopping; drawn over white, which
+# leaves the button's face showing where the picture is ANDed onto it.
+BUTTON_ART = {
+    "cache_start": f'<path d="M3.5 2 L10.5 6 L3.5 10 Z" fill="{GREEN}" stroke="{INK}" stroke-width="0.8"/>',
+    "cache_stop": f'<rect x="2.5" y="2.5" width="7" height="7" fill="{RED}" stroke="{INK}" stroke-width="0.8"/>',
+    "cache_stopping": f'<rect x="2.5" y="2.5" width="7" height="7" fill="#8a8a8a" stroke="{INK}" stroke-width="0.8"/>',
+}
+
+
 def item_art(name):
     mask = name.endswith("_mask")
     w, h, draw = ITEM_ART[name[:-5] if mask else name]
@@ -199,6 +208,8 @@ def picture(name):
         return logo()
     if name.replace("_mask", "") in ITEM_ART:
         return item_art(name)
+    if name in BUTTON_ART:
+        return 12, 12, BUTTON_ART[name], "#ffffff", False
     pictures, accent, mask, true_colour = STRIPS[name]
     body = f'<rect width="{26 * len(pictures)}" height="26" fill="{mask}"/>'
     for i, draw in enumerate(pictures):
