@@ -139,11 +139,12 @@ bool LightTableSession::RunAlbumMenu() {
   const std::vector<MenuRow> rows = {
       {IDM_LT_EXPORT_ALBUM, IDS_LT_EXPORT_ALBUM, false,
        album != nullptr && album->CountItems() > 0},
-      {IDM_LT_UNLOAD_MEDIA, IDS_LT_UNLOAD_MEDIA, false, false},
+      {IDM_LT_UNLOAD_MEDIA, IDS_LT_UNLOAD_MEDIA, false, !importDialogOpen},
   };
   const int choice = RunMenu(
       window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_ALBUM_MENU));
   if (choice == IDM_LT_EXPORT_ALBUM) ExportAlbum();
+  if (choice == IDM_LT_UNLOAD_MEDIA) UnloadRemovableMedia();
   return true;
 }
 

@@ -71,6 +71,9 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return false;
     case IDC_LIGHT_TABLE_ALBUM_MENU:
       return RunAlbumMenu();
+    case IDC_LIGHT_TABLE_CANCEL_IMPORT:
+      CancelMediaImport();
+      return true;
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
@@ -387,6 +390,7 @@ bool LightTableSession::OnTimer(UINT_PTR id) {
       grid->StartThumbnailReading();
     }
     if (activeTab == LightTableTab::Presets) SelectMatchingPreset();
+    if (!ThumbnailReaderRunning()) AutoDetectMedia();
   }
   SetTimer(window, id, kTickMilliseconds, nullptr);
   return true;
@@ -444,6 +448,14 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
       return;
     case LightTableNotice::Message:
       if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {
+        if (record->kind == MessageKind::FileCopied) {
+          OnImportedFile(record->text);
+          return;
+        }
+        if (record->kind == MessageKind::ImportEnded) {
+          OnImportEnded();
+          return;
+        }
         SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, record->status.c_str());
         const HWND bar = GetDlgItem(window, IDC_LIGHT_TABLE_PROGRESS);
         SendMessageA(bar, PBM_SETRANGE32, 0, record->total & 0xffff);

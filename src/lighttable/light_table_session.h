@@ -22,6 +22,8 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/media_import.h"
+#include "lighttable/media_import_worker.h"
 #include "lighttable/move_rename_dialog.h"
 #include "lighttable/raw_cache_builder.h"
 #include "lighttable/zoom_preview.h"
@@ -29,6 +31,7 @@
 namespace vq {
 
 class AlbumListPane;
+struct MediaImportRequest;
 class LightTablePane;
 class ListPane;
 class OverviewPane;
@@ -174,6 +177,17 @@ class LightTableSession final : public LightTablePaneHost {
   bool Drop(IDataObject* data, POINTL point);
   int dragKind = 1;  // the source of the running drag: 2 folders, 3 albums, 4 overview, 5 album
 
+  // Importing camera cards (light_table_import.cpp): the album menu's import, the offer on
+  // the window's tick when a card comes, and the notices of the import's thread.
+  void UnloadRemovableMedia();
+  void AutoDetectMedia();
+  void CancelMediaImport() { mediaImport_.Cancel(); }
+  void StopMediaImport() { mediaImport_.Stop(); }
+  void OnImportedFile(const std::string& path);
+  void OnImportEnded();
+  bool importDialogOpen = false;
+  CardWatch cardWatch;
+
   // Panes in their slots: the overview and album, or the preview in one of their places.
   [[nodiscard]] ThumbnailGridPane* OverviewGrid() const;
   [[nodiscard]] ThumbnailGridPane* AlbumGrid() const;
@@ -242,6 +256,8 @@ class LightTableSession final : public LightTablePaneHost {
   // The IPTC editor over the selected files of the overview, then the album.
   bool EditIptcOfSelection();
   void OnNotice(int code, LPARAM lParam);
+  void OfferMediaImport(MediaImportRequest& request);
+  void StartMediaImport(const MediaImportRequest& request);
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;
 
@@ -249,9 +265,17 @@ class LightTableSession final : public LightTablePaneHost {
   LightTableWorkers workers_;
   std::unique_ptr<ZoomPreviewCache> zoomCache_;
   RawCacheBuilder rawCacheBuilder_;
+  MediaImportWorker mediaImport_;
+  std::string importAlbum_;  // the album the running import fills; empty for a folder
+  std::vector<std::string> importedFiles_;  // copies for an album that is not shown
   ThumbnailGridPane* readerPane_ = nullptr;
   std::uint64_t readerRun_ = 0;
 };
+
+// Every album's folder, each with its backslash.
+[[nodiscard]] std::vector<std::string> AlbumFolders();
+// Notice that not every file took the IPTC block, unless the user asked not to see it again.
+void ShowIptcNotice(HWND owner);
 
 // The session of the live light-table window, or null.
 [[nodiscard]] LightTableSession* RunningLightTable();

@@ -251,6 +251,7 @@ void LightTableSession::Teardown() {
   }
   // Workers first: no result may arrive for a pane that is gone.
   workers_.StopThumbnailReader();
+  StopMediaImport();
   StopZoomPreviews();
   StopRawCacheBuilder();
   SaveAlbum();

@@ -5,7 +5,7 @@
 
 namespace vq {
 
-// Media import, printing, the preview pane, the
+// Opening a light-table file, printing, the preview pane, the
 // job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
@@ -13,7 +13,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
-    case IDC_LIGHT_TABLE_CANCEL_IMPORT:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
     case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:

@@ -25,6 +25,7 @@
 #include "lighttable/light_table_records.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/dialog_checks.h"
 
 namespace {
 
@@ -38,21 +39,6 @@ constexpr POINT kFirstOverviewThumb{12 + 32, 12 + 11 + 5 + 32};
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
-}
-
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
-
-// The albums live in the user's pictures folder unless the options name another.
-fs::path AlbumsFolder() {
-  char pictures[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
-  return fs::path(pictures) / "Vornaquill" / "Albums";
 }
 
 // The album file's entries, or none when it is missing. It is read with every sharing
@@ -94,10 +80,10 @@ POINT ScreenPoint(HWND window, POINT client) {
 
 // Albums of earlier runs go first: the first start makes the first album.
 void ClearAlbums() {
-  REQUIRE_FALSE(AlbumsFolder().empty());
+  REQUIRE_FALSE(vq::test::AlbumsFolder().empty());
   std::error_code failed;
-  fs::remove_all(AlbumsFolder(), failed);
-  REQUIRE_MESSAGE(!fs::exists(AlbumsFolder()), failed.message());
+  fs::remove_all(vq::test::AlbumsFolder(), failed);
+  REQUIRE_MESSAGE(!fs::exists(vq::test::AlbumsFolder()), failed.message());
 }
 
 // A drag by real input, slow enough for the system's drag detection and the drop target.
@@ -178,13 +164,13 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
   ClearAlbums();
   {
     const Session s = Open(driver, pictures / "a.jpg");
-    SaveScreen("album_start");
-    const fs::path albums = AlbumsFolder();
+    vq::test::SaveScreen("album_start");
+    const fs::path albums = vq::test::AlbumsFolder();
     const fs::path untitled = albums / "Untitled-1";
     // The first start makes an album to work in.
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(untitled); }, 5s));
     ShowTab(driver, s.table, 1);
-    SaveScreen("album_list");
+    vq::test::SaveScreen("album_list");
 
     RECT albumRect{};
     GetClientRect(s.album, &albumRect);
@@ -203,7 +189,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK(placed.cellRect[2] > target.x);
     REQUIRE(driver.WaitUntilIdle(10s));
     std::this_thread::sleep_for(1s);
-    SaveScreen("album_with_item");
+    vq::test::SaveScreen("album_with_item");
 
     // The caption line takes a caption in place; the marking tool marks the item.
     const int captionY = placed.cellRect[3] - 9;
@@ -219,13 +205,13 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     REQUIRE(
         driver.WaitUntil([&] { return EntriesOf(untitled).at(0).mark == vq::kMarkedMark; }, 5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_captioned");
+    vq::test::SaveScreen("album_captioned");
     Close(driver, s);
   }
   {
     // Started again, the album shows the item where it was, with its caption and mark.
     const Session s = Open(driver, pictures / "b.jpg");
-    const fs::path untitled = AlbumsFolder() / "Untitled-1";
+    const fs::path untitled = vq::test::AlbumsFolder() / "Untitled-1";
     const auto entries = SettledEntries(driver, untitled);
     REQUIRE(entries.size() == 1);
     CHECK(std::equal(std::begin(entries[0].cellRect), std::end(entries[0].cellRect),
@@ -233,7 +219,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK(vq::TerminatedText(entries[0].caption) == "Harbour at dawn");
     CHECK(entries[0].mark == vq::kMarkedMark);
     std::this_thread::sleep_for(1s);
-    SaveScreen("album_after_restart");
+    vq::test::SaveScreen("album_after_restart");
 
     // The album buttons: a new album, then deleted after the question.
     ShowTab(driver, s.table, 1);
@@ -241,7 +227,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     const fs::path second = untitled.parent_path() / "Untitled-2";
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(second); }, 5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_list_two");
+    vq::test::SaveScreen("album_list_two");
 
     // A thumbnail dropped on the other album's row goes into that album, which stays hidden.
     HWND list = Driver::Control(s.table, IDC_LIGHT_TABLE_ALBUM_LIST);
@@ -273,7 +259,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK_FALSE(fs::exists(second));
     REQUIRE(driver.WaitUntilIdle(5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_renamed");
+    vq::test::SaveScreen("album_renamed");
     REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_ALBUM_REMOVE));
     const std::optional<std::string> question = driver.WaitForMessageBox(5s, IDYES);
     REQUIRE(question);
@@ -326,7 +312,7 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
   ClearAlbums();
   const Session s = Open(driver, pictures / "a.jpg");
-  const fs::path untitled = AlbumsFolder() / "Untitled-1";
+  const fs::path untitled = vq::test::AlbumsFolder() / "Untitled-1";
   HWND navigator = Driver::Control(s.table, IDC_LIGHT_TABLE_BROWSER);
   RECT albumRect{};
   GetClientRect(s.album, &albumRect);
@@ -340,7 +326,7 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
                          (item.cellRect[1] + item.cellRect[3]) / 2};
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(1s);
-  SaveScreen("navigator");
+  vq::test::SaveScreen("navigator");
 
   // Rows, by name: a.jpg, Locked, Target.
   const bool locked = LockFolder(pictures / "Locked", true);

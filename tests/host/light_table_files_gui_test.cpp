@@ -20,6 +20,7 @@
 #include "host/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/dialog_checks.h"
 
 namespace {
 
@@ -34,52 +35,12 @@ bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
 }
 
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
-
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().extension() != ".thdb")
       names.insert(entry.path().filename().string());
   return names;
-}
-
-// Every child lies inside the dialog, and the text of every label, box and button fits
-// its control.
-void CheckNothingClipped(HWND dialog) {
-  RECT client{};
-  GetClientRect(dialog, &client);
-  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-  const vq::UniqueWindowDc windowDc = vq::TakeWindowDc(dialog);
-  const HDC dc = windowDc.Get();
-  const vq::UniqueSelection selected = vq::SelectInto(dc, font);
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    CAPTURE(GetDlgCtrlID(child));
-    CHECK(r.left >= 0);
-    CHECK(r.top >= 0);
-    CHECK(r.right <= client.right);
-    CHECK(r.bottom <= client.bottom);
-    const std::string kind = Driver::ClassName(child);
-    const std::string text = Driver::Text(child);
-    if (text.empty() || (kind != "Button" && kind != "Static")) continue;
-    const LONG style = GetWindowLongA(child, GWL_STYLE);
-    if ((style & 0xF) == BS_GROUPBOX && kind == "Button") continue;
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    const bool box =
-        kind == "Button" && (style & 0xF) != BS_PUSHBUTTON && (style & 0xF) != BS_DEFPUSHBUTTON;
-    CAPTURE(text);
-    CHECK(size.cx + (box ? 16 : 0) <= r.right - r.left);
-  }
 }
 
 std::vector<std::string> ListTexts(HWND list) {
@@ -124,7 +85,7 @@ struct Session {
     REQUIRE(driver.ClickAt(overview, kFirstCell, true));
     std::this_thread::sleep_for(500ms);
     for (int i = 0; i < std::abs(downs); ++i) REQUIRE(driver.PressKey(downs > 0 ? VK_DOWN : VK_UP));
-    SaveScreen(screen);
+    vq::test::SaveScreen(screen);
     REQUIRE(driver.PressKey(VK_RETURN));
   }
   void End() {
@@ -146,8 +107,8 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   HWND dialog = s.driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Rename Files" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(dialog != nullptr, s.driver.Failure());
-  SaveScreen("move_rename_dialog");
-  CheckNothingClipped(dialog);
+  vq::test::SaveScreen("move_rename_dialog");
+  vq::test::CheckNothingClipped(dialog);
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER)));
 
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_COPY)));
@@ -168,7 +129,7 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   const std::vector<std::string> previewed = ListTexts(list);
   CHECK(previewed == std::vector<std::string>{"Trip01.jpg", "Trip02.jpg"});
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_LT_RENAME_EXAMPLE_NEW)) == "Trip01.jpg");
-  SaveScreen("move_rename_preview");
+  vq::test::SaveScreen("move_rename_preview");
 
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
@@ -219,6 +180,6 @@ TEST_CASE("the turn button turns a selected JPEG file on the disk, keeping its t
   CHECK(fs::last_write_time(file) == time);
   REQUIRE(s.driver.WaitUntilIdle(5s));
   std::this_thread::sleep_for(500ms);
-  SaveScreen("turned_in_overview");
+  vq::test::SaveScreen("turned_in_overview");
   s.End();
 }
