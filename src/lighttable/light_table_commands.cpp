@@ -268,7 +268,7 @@ bool LightTableSession::RunSizeMenu() {
                                 IDS_LIGHT_TABLE_MAGNIFIER_FIT, IDS_LIGHT_TABLE_MAGNIFIER_EXIF};
   for (int i = 0; i < 4; ++i) {
     const int id = IDM_LIGHT_TABLE_MAGNIFIER_256 + i;
-    rows.push_back({id, magnifierTexts[i], infoKind == i + 5, MagnifierBuilt()});
+    rows.push_back({id, magnifierTexts[i], infoKind == i + 5, info != nullptr});
   }
   const int choice =
       RunMenu(window, rows,
@@ -277,6 +277,9 @@ bool LightTableSession::RunSizeMenu() {
     SetGridSize(OverviewGrid(), choice - IDM_LIGHT_TABLE_OVERVIEW_32 + 1);
   } else if (choice >= IDM_LIGHT_TABLE_ALBUM_32 && choice <= IDM_LIGHT_TABLE_ALBUM_128) {
     SetGridSize(AlbumGrid(), choice - IDM_LIGHT_TABLE_ALBUM_32 + 1);
+  } else if (choice >= IDM_LIGHT_TABLE_MAGNIFIER_256 && choice <= IDM_LIGHT_TABLE_MAGNIFIER_EXIF) {
+    infoKind = choice - IDM_LIGHT_TABLE_MAGNIFIER_256 + 5;
+    if (info) info->SetDisplaySize(infoKind);
   }
   UpdateToolbarStates();
   return false;

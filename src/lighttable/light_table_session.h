@@ -18,6 +18,7 @@
 #include "core/win32_handles.h"
 #include "lighttable/album_pane.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/info_pane.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
@@ -90,6 +91,7 @@ class LightTableSession final : public LightTablePaneHost {
   bool UpdateCursor(POINT point) override;
   bool DispatchClick(POINT point, bool doubleClick) override;
   bool DispatchContextClick(POINT point) override;
+  void ShowInfoAtPoint(LightTablePane* info, ThumbnailItem* item, POINT point) override;
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
@@ -201,6 +203,7 @@ class LightTableSession final : public LightTablePaneHost {
   std::unique_ptr<ListPane> folderList;
   std::unique_ptr<AlbumListPane> albumList;
   std::unique_ptr<SplitterPane> splitter;
+  std::unique_ptr<InfoPane> info;  // the magnifier under the navigator
 
   PreviewMode previewMode = PreviewMode::Off;
   PreviewBackground background = PreviewBackground::White;

@@ -26,8 +26,6 @@ bool LightTableCommandBuilt(int command) {
   }
 }
 
-bool MagnifierBuilt() { return false; }
-
 }  // namespace vq
 
 // The grid panes' EXIF information and camera-raw badges are not built: each does nothing
