@@ -27,14 +27,3 @@ bool LightTableCommandBuilt(int command) {
 }
 
 }  // namespace vq
-
-// The grid panes' EXIF information and camera-raw badges are not built: each does nothing
-// and reports that nothing was done.
-#include "lighttable/thumbnail_grid_pane.h"
-
-namespace vq {
-
-void ThumbnailGridPane::ShowExifInfo() {}
-void ThumbnailGridPane::RefreshRawCacheBadges() {}
-
-}  // namespace vq
