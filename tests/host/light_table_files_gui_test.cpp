@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "formats/image_reader.h"
 #include "formats/image_reader_factory.h"
 #include "host/resource_ids.h"
+#include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
 #include "host/dialog_checks.h"
@@ -131,10 +134,29 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_LT_RENAME_EXAMPLE_NEW)) == "Trip01.jpg");
   vq::test::SaveScreen("move_rename_preview");
 
+  // The IPTC button edits the block the copies take.
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_IPTC)));
+  const HWND editor = s.driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "IPTC parameters" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, s.driver.Failure());
+  REQUIRE(s.driver.ReplaceText(Driver::VisibleDescendant(editor, IDC_IPTC_CAPTION), "Trip day"));
+  REQUIRE(s.driver.Click(GetDlgItem(editor, IDC_IPTC_OK)));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(editor); }, 10s));
+  const HWND addIptc = GetDlgItem(dialog, IDC_LT_RENAME_ADD_IPTC);
+  REQUIRE(s.driver.WaitUntil([&] { return IsWindowEnabled(addIptc) != FALSE; }));
+  REQUIRE(s.driver.Click(addIptc));
+  REQUIRE(s.driver.WaitUntil([&] { return IsDlgButtonChecked(dialog, IDC_LT_RENAME_ADD_IPTC); }));
+
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
   REQUIRE(s.driver.WaitUntil([&] { return fs::exists(out / "Trip02.jpg"); }, 10s));
   CHECK(NamesIn(out) == std::set<std::string>(previewed.begin(), previewed.end()));
+  for (const std::string& name : previewed) {
+    CAPTURE(name);
+    std::ifstream in(out / name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CHECK(bytes.find("Trip day") != std::string::npos);
+  }
   CHECK(NamesIn(s.folder) == std::set<std::string>{"a.jpg", "b.jpg"});
   s.End();
 }
