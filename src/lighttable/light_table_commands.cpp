@@ -74,6 +74,9 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
       CancelMediaImport();
       return true;
+    case IDC_LIGHT_TABLE_LOAD:
+      OpenLightTableFile();
+      return true;
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:

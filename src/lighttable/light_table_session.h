@@ -252,6 +252,8 @@ class LightTableSession final : public LightTablePaneHost {
   // The album menu: the export of the album (light_table_album_export.cpp).
   bool RunAlbumMenu();
   void ExportAlbum();
+  // A light-table file chosen by the user fills the album (the hidden button "Load...").
+  void OpenLightTableFile();
   bool RunSizeMenu();
   bool RunPreviewMenu();
   void ToggleGrid(bool overviewButton);

@@ -5,14 +5,12 @@
 
 namespace vq {
 
-// Opening a light-table file, printing, the preview pane, the
-// job manager and the help movie.
+// Printing, the preview pane, the job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_PRINT:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
-    case IDC_LIGHT_TABLE_LOAD:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
     case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:

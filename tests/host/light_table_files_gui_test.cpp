@@ -4,6 +4,8 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "formats/image_reader_factory.h"
 #include "host/resource_ids.h"
 #include "jobs/resource_ids.h"
+#include "lighttable/album_file.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
 #include "host/dialog_checks.h"
@@ -203,5 +206,37 @@ TEST_CASE("the turn button turns a selected JPEG file on the disk, keeping its t
   REQUIRE(s.driver.WaitUntilIdle(5s));
   std::this_thread::sleep_for(500ms);
   vq::test::SaveScreen("turned_in_overview");
+  s.End();
+}
+
+TEST_CASE("the hidden Load button fills the album from a light-table file the user chooses") {
+  Session s;
+  // A light-table file of one picture, somewhere else than the albums.
+  vq::LightTableEntry entry{};
+  entry.thumbRect[2] = entry.thumbRect[3] = 64;
+  entry.cellRect[2] = entry.cellRect[3] = 80;
+  const std::string picture = (s.folder / "b.jpg").string();
+  picture.copy(entry.path, sizeof entry.path - 1);
+  const fs::path tableFile = s.driver.SettingsRoot() / "trip.ltb";
+  REQUIRE(vq::WriteLightTableFile(tableFile.string(), std::span(&entry, 1)).IsOk());
+  const HWND toolbar = Driver::Control(s.table, IDC_LIGHT_TABLE_LEFT_TOOLBAR);
+  REQUIRE(s.driver.Command(s.table, IDC_LIGHT_TABLE_LOAD));
+  const HWND open = s.driver.WaitForWindow(
+      [](HWND w) {
+        return Driver::Text(w) == "Select file name for light table" && IsWindowVisible(w);
+      },
+      10s);
+  REQUIRE_MESSAGE(open != nullptr, s.driver.Failure());
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(s.driver.TypeText(tableFile.string()));
+  REQUIRE(s.driver.PressKey(VK_RETURN));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(open); }, 10s));
+  // The album holds the file's picture: its marking button is on.
+  CHECK(s.driver.WaitUntil(
+      [&] { return SendMessageA(toolbar, TB_ISBUTTONENABLED, IDC_LIGHT_TABLE_MARK, 0) != 0; },
+      10s));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  vq::test::SaveScreen("light_table_file_loaded");
   s.End();
 }
