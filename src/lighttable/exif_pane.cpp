@@ -203,28 +203,11 @@ bool ExifPane::HandleScrollMessage(WPARAM request, HWND bar) {
   GetScrollSteps(&line, &page);
   const int lineStep = isVertical ? line.y : line.x;
   const int pageStep = isVertical ? page.y : page.x;
-  int position = GetScrollPosition(isVertical);
-  switch (LOWORD(request)) {
-    case SB_LINEUP:
-      position -= lineStep;
-      break;
-    case SB_LINEDOWN:
-      position += lineStep;
-      break;
-    case SB_PAGEUP:
-      position -= pageStep;
-      break;
-    case SB_PAGEDOWN:
-      position += pageStep;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      position = HIWORD(request);
-      break;
-    default:
-      return true;
-  }
-  SetScrollPosition(isVertical, position);
+  SCROLLINFO info{sizeof info, SIF_ALL};
+  if (!GetScrollInfo(bar, SB_CTL, &info)) return true;
+  const std::optional<int> position = ScrolledPosition(LOWORD(request), info, lineStep, pageStep);
+  if (!position) return true;
+  SetScrollPosition(isVertical, *position);
   UpdateScrollRanges(false);
   Paint();
   return true;

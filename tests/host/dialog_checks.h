@@ -1,16 +1,19 @@
 #pragma once
 // What the light table's GUI tests share: the screenshot of the whole screen, the albums'
-// folder, and the check that nothing of a dialog is clipped.
+// folder, the light table opened over a picture, and the check that nothing of a dialog is
+// clipped.
 #include <doctest/doctest.h>
 #include <windows.h>
 
 #include <shlobj.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "core/win32_handles.h"
+#include "host/resource_ids.h"
 #include "testhost/driver.h"
 
 namespace vq::test {
@@ -29,6 +32,30 @@ inline std::filesystem::path AlbumsFolder() {
   char pictures[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
   return std::filesystem::path(pictures) / "Vornaquill" / "Albums";
+}
+
+// The main window with the picture dropped on it, and the light table its browser button
+// opened; null windows when either did not come.
+struct LightTableWindows {
+  HWND main = nullptr;
+  HWND table = nullptr;
+};
+inline LightTableWindows OpenLightTable(vq::testhost::Driver& driver,
+                                        const std::filesystem::path& picture) {
+  using namespace std::chrono_literals;
+  using vq::testhost::Driver;
+  LightTableWindows w;
+  if (!driver.Start()) return w;
+  w.main = driver.WaitForWindow(
+      [](HWND h) { return Driver::ClassName(h) == "QZDialog" && IsWindowVisible(h); });
+  if (w.main == nullptr || !driver.DropFile(w.main, picture) || !driver.WaitUntilIdle(20s) ||
+      !driver.Command(w.main, IDC_MAIN_BROWSER)) {
+    return w;
+  }
+  w.table = driver.WaitForWindow(
+      [](HWND h) { return Driver::Text(h).rfind("Light Table", 0) == 0 && IsWindowVisible(h); },
+      10s);
+  return w;
 }
 
 // Every child lies inside the dialog, and the text of every label, box and button fits

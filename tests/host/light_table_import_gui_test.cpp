@@ -30,10 +30,6 @@ namespace fs = std::filesystem;
 
 const fs::path kCard = "R:\\DCIM";
 
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-bool IsLightTable(HWND w) {
-  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
-}
 bool IsImportDialog(HWND w) {
   return Driver::Text(w) == "Unload image media" && IsWindowVisible(w);
 }
@@ -69,14 +65,8 @@ TEST_CASE("a card put in while the light table shows is offered, and Import copi
   const fs::path shots = driver.SettingsRoot() / "Shots";
   fs::create_directories(shots);
   vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false);
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  const HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE(main != nullptr);
-  REQUIRE(driver.DropFile(main, shots / "a.jpg"));
-  REQUIRE(driver.WaitUntilIdle(20s));
-  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
-  const HWND table = driver.WaitForWindow(IsLightTable, 10s);
-  REQUIRE(table != nullptr);
+  const auto [main, table] = vq::test::OpenLightTable(driver, shots / "a.jpg");
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(2500ms);  // the light table has had its first look at the drives
 

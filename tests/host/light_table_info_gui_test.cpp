@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr POINT kFirstImage{12 + 32, 12 + 11 + 5 + 32};
 
-bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-bool IsLightTable(HWND w) {
-  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
-}
-
 // An APP1 segment whose main directory names the camera's maker.
 vq::test::JpegMarkerBlock MakerSegment() {
   std::vector<std::uint8_t> data = {
@@ -92,14 +87,8 @@ TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its E
   fs::create_directories(shots);
   const vq::test::JpegMarkerBlock maker[] = {MakerSegment()};
   vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false, maker);
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  const HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE(main != nullptr);
-  REQUIRE(driver.DropFile(main, shots / "a.jpg"));
-  REQUIRE(driver.WaitUntilIdle(20s));
-  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
-  const HWND table = driver.WaitForWindow(IsLightTable, 10s);
-  REQUIRE(table != nullptr);
+  const auto [main, table] = vq::test::OpenLightTable(driver, shots / "a.jpg");
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return fs::exists(shots / "QZthumbs(Quibo).thdb"); }, 15s));
   REQUIRE(driver.WaitUntilIdle(10s));
   const HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
