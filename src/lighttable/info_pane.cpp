@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/module_instance.h"
 #include "lighttable/exif_pane.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
+#include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/bitmap_drawing.h"
@@ -70,7 +72,7 @@ GdiObject<HBITMAP> InfoPane::RenderExifImage(const std::string& path, const RECT
   return exif.RenderInto({Width(rect), Height(rect)});
 }
 
-void InfoPane::LoadImage(const std::string& path) {
+void InfoPane::LoadPicture(const std::string& path) {
   image_ = {};
   imageSize_ = {};
   RECT inner{};
@@ -138,7 +140,7 @@ void InfoPane::ShowItem(ThumbnailItem* item, POINT point, bool force) {
     const std::string path = item != nullptr ? item->Path() : std::string();
     image_ = {};
     view_ = {};
-    if (item != nullptr) LoadImage(path);
+    if (item != nullptr) LoadPicture(path);
     ShowSizeText(path);
   }
   lastItem_ = item;
@@ -176,6 +178,75 @@ void InfoPane::DrawContents(HDC given) {
   const MemoryDcSelection source(dc.Get(), view_.Get());
   if (!source) return;
   BitBlt(dc.Get(), inner.left, inner.top, Width(inner), Height(inner), source.Dc(), 0, 0, SRCCOPY);
+}
+
+InfoGridPane::InfoGridPane(HWND dialog, int controlId, WNDPROC windowProc)
+    : InfoPane(dialog, controlId, windowProc),
+      grid_(std::make_unique<ThumbnailGridPane>(dialog, controlId, nullptr)) {
+  SetDisplaySize(4);
+}
+
+InfoGridPane::~InfoGridPane() = default;
+
+void InfoGridPane::OnParentResized() { RefreshBackBuffer(); }
+
+bool InfoGridPane::SetInfoFile(const std::string& path) {
+  if (path == path_) return false;
+  ShowItem(nullptr, {}, false);  // the old item is about to go
+  if (item_ != nullptr) {
+    (void)grid_->RemoveItem(item_, true);
+    item_ = nullptr;
+  }
+  path_ = path;
+  if (!path.empty()) {
+    const PixelRect thumb{0, 0, 128, 128};
+    const PixelRect cell = CellForSquare(thumb, CellLayout{});
+    auto* item = new ThumbnailItem(GetDialogWindow(), GetControlId(), grid_.get());
+    item->SetFileInfo({}, RectOf(thumb), RectOf(cell), false, path);
+    item->SetDisplayPath(path);
+    item->SetSelectable(false);
+    item->SetScale(1.0f);
+    grid_->AppendItem(item);
+    item_ = item;
+  }
+  if (Control() != nullptr) InvalidateRect(Control(), nullptr, FALSE);
+  return true;
+}
+
+void InfoGridPane::SetPlaceholderBitmap(int bitmapId) {
+  placeholder_ = GdiObject<HBITMAP>(static_cast<HBITMAP>(
+      ::LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, 0)));
+}
+
+void InfoGridPane::ShowInfoFile() {
+  if (!IsVisible()) return;
+  if (item_ == nullptr) {
+    ShowItem(nullptr, {}, false);
+    return;
+  }
+  const RECT& thumb = item_->ThumbRect();
+  ShowItem(item_, {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2}, true);
+}
+
+void InfoGridPane::SetGridColorManaged(bool on) { grid_->SetColorManaged(on); }
+
+void InfoGridPane::DrawContents(HDC given) {
+  if (item_ != nullptr || !IsVisible()) {
+    InfoPane::DrawContents(given);
+    return;
+  }
+  if (!placeholder_) return;
+  const WindowDc dc(Control(), given);
+  if (!dc) return;
+  RECT inner{};
+  GetInnerClientRect(&inner);
+  const SavedClipRegion clip(dc.Get());
+  IntersectClipRect(dc.Get(), inner.left, inner.top, inner.right, inner.bottom);
+  const MemoryDcSelection source(dc.Get(), placeholder_.Get());
+  if (!source) return;
+  BITMAP info{};
+  GetObjectA(placeholder_.Get(), sizeof info, &info);
+  BitBlt(dc.Get(), inner.left, inner.top, info.bmWidth, info.bmHeight, source.Dc(), 0, 0, SRCCOPY);
 }
 
 }  // namespace vq

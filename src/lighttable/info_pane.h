@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/win32_handles.h"
@@ -14,6 +15,7 @@
 
 namespace vq {
 
+class ThumbnailGridPane;
 class ThumbnailItem;
 
 class InfoPane : public LightTablePane {
@@ -40,7 +42,7 @@ class InfoPane : public LightTablePane {
   void SetLoadMode(int mode) { loadMode_ = mode; }
 
  private:
-  void LoadImage(const std::string& path);
+  void LoadPicture(const std::string& path);
   void ShowSizeText(const std::string& path);
   void Compose(const InfoViewPlan& plan, const ThumbnailItem& item);
 
@@ -53,6 +55,32 @@ class InfoPane : public LightTablePane {
   GdiObject<HBITMAP> view_;  // what the inner area shows
   std::uint8_t flag_ = 0;
   int loadMode_ = 1;
+};
+
+// An info pane that shows a file given by its path, without a grid around it: it keeps one
+// item of its own on an internal grid pane, and a placeholder while it has no file.
+class InfoGridPane : public InfoPane {
+ public:
+  InfoGridPane(HWND dialog, int controlId, WNDPROC windowProc);
+  ~InfoGridPane() override;
+
+  void OnParentResized() override;
+  void DrawContents(HDC dc) override;
+
+  // The file to show (empty: none); false for the file already shown.
+  virtual bool SetInfoFile(const std::string& path);
+  virtual void SetPlaceholderBitmap(int bitmapId);
+  // Shows the file's picture, while the pane is visible.
+  virtual void ShowInfoFile();
+  virtual void SetGridColorManaged(bool on);
+
+  [[nodiscard]] ThumbnailItem* Item() const { return item_; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<ThumbnailGridPane> grid_;
+  ThumbnailItem* item_ = nullptr;  // owned by the grid
+  GdiObject<HBITMAP> placeholder_;
 };
 
 }  // namespace vq
