@@ -1,5 +1,6 @@
 // The info pane that shows a file by its path: one item for a file however often it is
-// named, its picture drawn into the pane, and the placeholder while it has no file.
+// named, its picture drawn into the pane, and the placeholder while it has no file; the EXIF
+// pane that reads a file once and shows its rows.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
+#include "lighttable/exif_pane.h"
 #include "lighttable/info_pane.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
@@ -67,6 +69,41 @@ TEST_CASE("a file given by its path gets one item, and its picture fills the pan
   pane.ShowInfoFile();
   pane.Paint();
   CHECK(DrawnPixels(w.control) < shown);  // the placeholder is smaller than the pane
+}
+
+TEST_CASE("the EXIF pane reads a file once, and a file without fields leaves it empty") {
+  PaneWindow w;
+  ExifPane pane(w.window, kPaneId, nullptr);
+  int reads = 0;
+  pane.SetExifReader([&](const std::string& path, std::span<ExifFieldEntry> rows) {
+    ++reads;
+    if (path != "camera.jpg") return false;
+    for (ExifFieldEntry& row : rows) {
+      if (row.tag != 271 || row.subTag != 0) continue;
+      row.value = {'T', 'e', 's', 't', 0};
+      row.valueLength = 5;
+      row.valueType = 2;  // ASCII
+      row.shown = true;
+    }
+    return true;
+  });
+  CHECK(pane.SetExifFile("camera.jpg", true));
+  CHECK_FALSE(pane.SetExifFile("camera.jpg", true));
+  CHECK(reads == 1);
+  REQUIRE(pane.Rows().size() == 1);
+  CHECK(pane.Rows()[0].value == "Test");
+  RECT target{};
+  RECT source{};
+  pane.GetVisibleExifParts(&target, &source);
+  CHECK(target.bottom - target.top == 12);  // one row
+  pane.Paint();
+  const UniqueWindowDc dc = TakeWindowDc(w.control);
+  CHECK(GetPixel(dc.Get().dc, target.left + 1, target.top + 6) != GetSysColor(COLOR_BTNFACE));
+
+  CHECK(pane.SetExifFile("plain.jpg", true));
+  CHECK(pane.Rows().empty());
+  pane.GetVisibleExifParts(&target, &source);
+  CHECK(IsRectEmpty(&target));
 }
 
 }  // namespace
