@@ -93,15 +93,33 @@ TEST_CASE("a card put in while the light table shows is offered, and Import copi
   CAPTURE(target.string());
   std::this_thread::sleep_for(300ms);
   vq::test::SaveScreen("media_import_dialog");
+
+  // Renaming: the renaming tool asks only for the naming, and its OK keeps the pattern.
+  const HWND renaming = Driver::Control(dialog, IDC_LT_IMPORT_RENAMING);
+  REQUIRE(Driver::ChooseEntry(renaming, 1));
+  const HWND tool = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Rename Files" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(tool != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(tool, IDOK)) == "OK");
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(tool, IDC_LT_RENAME_MOVE)));  // always copies
+  REQUIRE(driver.Click(GetDlgItem(tool, IDC_LT_RENAME_EXPERT)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(tool, IDC_LT_RENAME_PATTERN)) != FALSE; }));
+  REQUIRE(driver.ReplaceText(GetDlgItem(tool, IDC_LT_RENAME_PATTERN), "%nWCard%Ix02-1-01"));
+  vq::test::SaveScreen("media_import_renaming");
+  REQUIRE(driver.Click(GetDlgItem(tool, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(tool); }, 10s));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(renaming, CB_GETCURSEL, 0, 0) == 1; }));
+
   REQUIRE(driver.Click(Driver::Control(dialog, IDC_LT_IMPORT_START)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
   const HWND cancel = Driver::Control(table, IDC_LIGHT_TABLE_CANCEL_IMPORT);
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(target / "IMG_0002.JPG"); }, 20s),
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return fs::exists(target / "Card02.JPG"); }, 20s),
                   driver.Failure());
   vq::test::SaveScreen("media_import_end");
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return !IsWindowEnabled(cancel); }, 10s),
                   driver.Failure());
-  CHECK(Bytes(target / "IMG_0001.JPG") == card[0].second);
+  CHECK(Bytes(target / "Card01.JPG") == card[0].second);
   CHECK(CardContents() == card);
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(1s);
