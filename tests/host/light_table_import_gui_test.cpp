@@ -1,7 +1,8 @@
 // Importing a camera card under the stand-in host, with real input: a card put into the
 // removable drive while the light table shows is offered by itself, Import copies its
-// pictures into the chosen album and leaves the card as it was, and the album menu offers
-// the cards again on demand.
+// pictures into the chosen album, named as the renaming tool was told, and leaves the card
+// as it was; the album menu offers the cards again on demand, and a card taken out leaves
+// the dialog.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -134,6 +135,16 @@ TEST_CASE("a card put in while the light table shows is offered, and Import copi
   dialog = driver.WaitForWindow(IsImportDialog, 10s);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   CHECK(Driver::Text(Driver::Control(dialog, IDC_LT_IMPORT_PROMPT)).rfind("Please select", 0) == 0);
+  // The card taken out while the dialog is open leaves it and Import with it.
+  fs::remove_all(kCard, ignored);
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        return Driver::Text(Driver::Control(dialog, IDC_LT_IMPORT_PROMPT)) ==
+               "No image medium found";
+      },
+      10s));
+  CHECK_FALSE(IsWindowEnabled(Driver::Control(dialog, IDC_LT_IMPORT_START)));
+  CHECK(SendMessageA(Driver::Control(dialog, IDC_LT_IMPORT_MEDIA), CB_GETCOUNT, 0, 0) == 0);
   REQUIRE(driver.Click(Driver::Control(dialog, IDC_LT_IMPORT_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
 
