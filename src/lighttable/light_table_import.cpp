@@ -45,7 +45,10 @@ void LightTableSession::UnloadRemovableMedia() {
 }
 
 void LightTableSession::AutoDetectMedia() {
-  if (importDialogOpen || !IsWindowVisible(window) || !OfferOnInsert(PreferencesStore())) return;
+  // A card that comes while another is imported is offered once that import has ended.
+  if (importDialogOpen || mediaImport_.Running() || !IsWindowVisible(window) ||
+      !OfferOnInsert(PreferencesStore()))
+    return;
   const std::vector<std::string> inserted =
       cardWatch.Tick(GetTickCount(), IsWindowVisible(window) != FALSE, &ScanRemovableDrives);
   if (inserted.empty()) return;
