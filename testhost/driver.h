@@ -139,10 +139,11 @@ class Driver final {
   // What went wrong last, for the test's message.
   [[nodiscard]] const std::string& Failure() const { return failure_; }
 
- private:
-  bool BringToFront(HWND window);
   // Brings the window to the front and the cursor onto its client point.
   bool PointAt(HWND window, POINT client);
+
+ private:
+  bool BringToFront(HWND window);
   // A message box not answered yet.
   HWND FindMessageBox();
   void Answer(HWND box, int button);

@@ -25,4 +25,12 @@ enum class JpegTransform : int {
 // whose modification time it takes. On any failure the original stays untouched.
 [[nodiscard]] bool TransformJpegFile(const std::filesystem::path& path, int code);
 
+// Sets the EXIF orientation (tag 274 of the main directory) of JPEG data to 1, "as stored",
+// where it holds another value; everything else stays byte for byte. False when there was
+// nothing to change.
+bool ResetExifOrientation(std::span<std::uint8_t> data);
+// The same in the file, written aside and renamed, keeping its modification time; false
+// when the file could not be read or replaced (it is then untouched).
+[[nodiscard]] bool ResetJpegFileExifOrientation(const std::filesystem::path& path);
+
 }  // namespace vq

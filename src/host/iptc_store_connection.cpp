@@ -36,6 +36,8 @@ void ConnectIptcStores() {
   SetIptcStoreHost(std::move(host));
   // The light table edits its selected files' data with the editor.
   SetIptcFileEditing(&EditIptcOfFiles);
+  // The block its renaming tool and card import add to files.
+  SetIptcBlockEditing(&EditIptcBlock);
 }
 
 }  // namespace vq

@@ -178,4 +178,27 @@ std::vector<ExifRowText> FormatExifRows(std::span<const ExifFieldEntry> rows, bo
   return out;
 }
 
+std::span<const ExifFieldKey> InfoPaneExifFields() {
+  constexpr std::uint16_t kExif = 34665;
+  static constexpr ExifFieldKey kFields[] = {
+      {256, 0},       {257, 0},       {270, 0},       {271, 0},       {272, 0},
+      {305, 0},       {306, 0},       {269, 0},       {315, 0},       {kExif, 33434},
+      {kExif, 33437}, {kExif, 34850}, {kExif, 34855}, {kExif, 36864}, {kExif, 37377},
+      {kExif, 37378}, {kExif, 37379}, {kExif, 37384}, {kExif, 37385}, {kExif, 37386},
+      {kExif, 41495}, {kExif, 41728}, {kExif, 41729},
+  };
+  return kFields;
+}
+
+void KeepListedFields(std::span<ExifFieldEntry> rows, std::span<const ExifFieldKey> filter) {
+  if (filter.empty()) return;
+  for (ExifFieldEntry& row : rows) {
+    const ExifFieldKey key{row.tag, row.subTag};
+    if (std::find(filter.begin(), filter.end(), key) != filter.end()) continue;
+    row.value.clear();
+    row.valueLength = 0;
+    row.shown = false;
+  }
+}
+
 }  // namespace vq

@@ -26,4 +26,18 @@ using ExifText = std::function<std::string(int stringId)>;
 [[nodiscard]] std::vector<ExifRowText> FormatExifRows(std::span<const ExifFieldEntry> rows,
                                                       bool shortLabels, const ExifText& text);
 
+// A field by its directory (the main tag itself, 34665 Exif, 34853 GPS, 50341 PrintIM) and
+// its tag there (0 for main-directory fields), as a field filter names it.
+struct ExifFieldKey {
+  std::uint16_t group = 0;
+  std::uint16_t tag = 0;
+  friend bool operator==(const ExifFieldKey&, const ExifFieldKey&) = default;
+};
+
+// The fields the info pane's EXIF text shows: the camera, the picture's size and date, and
+// the exposure.
+[[nodiscard]] std::span<const ExifFieldKey> InfoPaneExifFields();
+// Rows whose field the filter does not list lose their value; an empty filter keeps all.
+void KeepListedFields(std::span<ExifFieldEntry> rows, std::span<const ExifFieldKey> filter);
+
 }  // namespace vq

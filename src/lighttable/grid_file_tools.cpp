@@ -13,6 +13,7 @@
 #include "core/raw_cache.h"
 #include "formats/image_file_types.h"
 #include "formats/jpeg_transform.h"
+#include "lighttable/exif_info_dialog.h"
 #include "lighttable/item_paths.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
@@ -203,6 +204,8 @@ bool ThumbnailGridPane::ApplyPendingOrientation(ThumbnailItem* item, bool showNo
     if (written) {
       item->ApplyPendingOrientationToBitmap();
       if (Host()) Host()->ForgetImageFiles(item->Path());
+      // The pixels hold the whole orientation now: the tag would turn them a second time.
+      written = ResetJpegFileExifOrientation(item->Path());
     }
   }
   RedrawItems({item});
@@ -232,6 +235,26 @@ bool ThumbnailGridPane::TransformSelection(std::int16_t turns, bool flipHorizont
   }
   RedrawItems(selected);
   return all;
+}
+
+void ThumbnailGridPane::ShowExifInfo() {
+  const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;
+  if (callbacks == nullptr || !callbacks->readImageTagDirectory || !callbacks->readImageTag) return;
+  std::vector<std::string> paths;
+  for (int n = 1; ThumbnailItem* item = SelectedItemAt(n); ++n) paths.push_back(item->Path());
+  if (paths.empty()) return;
+  RunExifInfoDialog(GetDialogWindow(), paths);
+}
+
+void ThumbnailGridPane::RefreshRawCacheBadges() {
+  std::vector<ThumbnailItem*> changed;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
+    const std::int32_t cached = HasCacheFile(item->Path()) ? 1 : 0;
+    if (cached == item->HasRawCache()) continue;
+    item->SetHasRawCache(cached);
+    changed.push_back(item);
+  }
+  RedrawItems(changed);
 }
 
 }  // namespace vq

@@ -11,6 +11,11 @@ IptcFileEditing& Installed() {
   return edit;
 }
 
+IptcBlockEditing& InstalledBlockEditing() {
+  static IptcBlockEditing edit;
+  return edit;
+}
+
 }  // namespace
 
 void SetIptcFileEditing(IptcFileEditing edit) { Installed() = std::move(edit); }
@@ -19,6 +24,14 @@ bool IptcFileEditingInstalled() { return static_cast<bool>(Installed()); }
 
 bool RunIptcFileEditing(HWND owner, std::span<const std::string> paths) {
   return Installed() && !paths.empty() && Installed()(owner, paths);
+}
+
+void SetIptcBlockEditing(IptcBlockEditing edit) { InstalledBlockEditing() = std::move(edit); }
+
+bool IptcBlockEditingInstalled() { return static_cast<bool>(InstalledBlockEditing()); }
+
+bool RunIptcBlockEditing(HWND owner, std::vector<std::uint8_t>& block) {
+  return InstalledBlockEditing() && InstalledBlockEditing()(owner, block);
 }
 
 }  // namespace vq

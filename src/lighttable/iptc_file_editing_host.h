@@ -4,9 +4,11 @@
 // an installed editor nothing is edited.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vq {
 
@@ -16,5 +18,13 @@ void SetIptcFileEditing(IptcFileEditing edit);
 [[nodiscard]] bool IptcFileEditingInstalled();
 // True when the editor was confirmed; false without an editor or without paths.
 [[nodiscard]] bool RunIptcFileEditing(HWND owner, std::span<const std::string> paths);
+
+// Editing the one IPTC block that the renaming tool and the card import add to files: true
+// with the edited block in `block` when confirmed; false without an installed editor.
+using IptcBlockEditing = std::function<bool(HWND owner, std::vector<std::uint8_t>& block)>;
+
+void SetIptcBlockEditing(IptcBlockEditing edit);
+[[nodiscard]] bool IptcBlockEditingInstalled();
+[[nodiscard]] bool RunIptcBlockEditing(HWND owner, std::vector<std::uint8_t>& block);
 
 }  // namespace vq

@@ -139,6 +139,7 @@ void LightTableSession::StopRawCacheBuilder() {
 
 void LightTableSession::StopBackgroundWorkers() {
   workers_.StopThumbnailReader();
+  StopMediaImport();
   StopZoomPreviewThread();
   std::vector<std::unique_ptr<AlbumCopyWorker>> copies = workers_.TakeCopyThreads();
   bool running = rawCacheBuilder_.Running();

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "core/app_folders.h"
+#include "core/file_system.h"
 #include "core/module_instance.h"
 #include "core/resource_file.h"
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
 #include "lighttable/album_entries.h"
+#include "lighttable/album_file.h"
 #include "lighttable/album_export.h"
 #include "lighttable/album_pane.h"
 #include "lighttable/light_table_menus.h"
@@ -133,17 +135,59 @@ bool ConfirmExportOverwrite(std::span<const LightTableEntry> entries) {
   return ShowTextAlert(ModuleInstance(), IDS_ERROR_CAPTION, text.data(), true) == IDYES;
 }
 
+// Where the open-file dialog for light-table files starts: the last file's folder, else the
+// light-table folder, else the product data folder.
+std::string LightTableFileStart() {
+  std::string last = LastExportFolder();
+  const std::size_t cut = last.find_last_of('\\');
+  if (cut != std::string::npos && !IsFolder(last)) last.resize(cut + 1);
+  if (!last.empty() && CreateFolderPath(last)) return last;
+  std::string folder;
+  if (GetLightTableFolder(folder) && CreateFolderPath(folder)) return folder;
+  if (GetProductDataFolder(folder)) return folder;
+  return {};
+}
+
 }  // namespace
+
+void LightTableSession::OpenLightTableFile() {
+  if (!album) return;
+  std::string filters = LoadModuleString(IDS_LT_OPEN_FILE_FILTER);
+  filters.push_back('\0');
+  filters += "*.*";
+  filters.push_back('\0');
+  const std::string title = LoadModuleString(IDS_LT_OPEN_FILE_TITLE);
+  const std::string start = LightTableFileStart();
+  char chosen[MAX_PATH] = {};
+  WORD nameOffset = 0;
+  if (!RunOpenDialog(window, title.c_str(), filters.c_str(), start.c_str(), chosen, MAX_PATH,
+                     &nameOffset, true))
+    return;
+  // A file without entries leaves the album as it was.
+  const std::optional<std::vector<LightTableEntry>> entries = ReadLightTableFile(chosen);
+  if (entries && !entries->empty()) {
+    StopThumbnailReader(true);
+    album->RemoveAllItems();
+    album->FillFromEntries(*entries);
+    album->RecomputeMetrics();
+    album->UpdateScrollRanges(true);
+    album->Paint();
+    if (album->CountPending(false) > 0) StartThumbnailReader(album.get());
+  }
+  StoreLastExportFolder(chosen);
+  UpdateToolbarStates();
+}
 
 bool LightTableSession::RunAlbumMenu() {
   const std::vector<MenuRow> rows = {
       {IDM_LT_EXPORT_ALBUM, IDS_LT_EXPORT_ALBUM, false,
        album != nullptr && album->CountItems() > 0},
-      {IDM_LT_UNLOAD_MEDIA, IDS_LT_UNLOAD_MEDIA, false, false},
+      {IDM_LT_UNLOAD_MEDIA, IDS_LT_UNLOAD_MEDIA, false, !importDialogOpen},
   };
   const int choice = RunMenu(
       window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_ALBUM_MENU));
   if (choice == IDM_LT_EXPORT_ALBUM) ExportAlbum();
+  if (choice == IDM_LT_UNLOAD_MEDIA) UnloadRemovableMedia();
   return true;
 }
 

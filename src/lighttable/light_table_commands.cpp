@@ -75,6 +75,12 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return false;
     case IDC_LIGHT_TABLE_ALBUM_MENU:
       return RunAlbumMenu();
+    case IDC_LIGHT_TABLE_CANCEL_IMPORT:
+      CancelMediaImport();
+      return true;
+    case IDC_LIGHT_TABLE_LOAD:
+      OpenLightTableFile();
+      return true;
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
     // The print menu.
@@ -276,7 +282,7 @@ bool LightTableSession::RunSizeMenu() {
                                 IDS_LIGHT_TABLE_MAGNIFIER_FIT, IDS_LIGHT_TABLE_MAGNIFIER_EXIF};
   for (int i = 0; i < 4; ++i) {
     const int id = IDM_LIGHT_TABLE_MAGNIFIER_256 + i;
-    rows.push_back({id, magnifierTexts[i], infoKind == i + 5, MagnifierBuilt()});
+    rows.push_back({id, magnifierTexts[i], infoKind == i + 5, info != nullptr});
   }
   const int choice =
       RunMenu(window, rows,
@@ -285,6 +291,9 @@ bool LightTableSession::RunSizeMenu() {
     SetGridSize(OverviewGrid(), choice - IDM_LIGHT_TABLE_OVERVIEW_32 + 1);
   } else if (choice >= IDM_LIGHT_TABLE_ALBUM_32 && choice <= IDM_LIGHT_TABLE_ALBUM_128) {
     SetGridSize(AlbumGrid(), choice - IDM_LIGHT_TABLE_ALBUM_32 + 1);
+  } else if (choice >= IDM_LIGHT_TABLE_MAGNIFIER_256 && choice <= IDM_LIGHT_TABLE_MAGNIFIER_EXIF) {
+    infoKind = choice - IDM_LIGHT_TABLE_MAGNIFIER_256 + 5;
+    if (info) info->SetDisplaySize(infoKind);
   }
   UpdateToolbarStates();
   return false;
@@ -398,6 +407,7 @@ bool LightTableSession::OnTimer(UINT_PTR id) {
       grid->StartThumbnailReading();
     }
     if (activeTab == LightTableTab::Presets) SelectMatchingPreset();
+    if (!ThumbnailReaderRunning()) AutoDetectMedia();
   }
   SetTimer(window, id, kTickMilliseconds, nullptr);
   return true;
@@ -455,6 +465,14 @@ void LightTableSession::OnNotice(int code, LPARAM lParam) {
       return;
     case LightTableNotice::Message:
       if (auto record = TakeLightTableRecord<LightTableMessageRecord>(notice, lParam)) {
+        if (record->kind == MessageKind::FileCopied) {
+          OnImportedFile(record->text);
+          return;
+        }
+        if (record->kind == MessageKind::ImportEnded) {
+          OnImportEnded();
+          return;
+        }
         SetDlgItemTextA(window, IDC_LIGHT_TABLE_STATUS, record->status.c_str());
         const HWND bar = GetDlgItem(window, IDC_LIGHT_TABLE_PROGRESS);
         SendMessageA(bar, PBM_SETRANGE32, 0, record->total & 0xffff);

@@ -5,7 +5,5 @@
 namespace vq {
 
 [[nodiscard]] bool LightTableCommandBuilt(int command);
-// The info pane's magnifier settings.
-[[nodiscard]] bool MagnifierBuilt();
 
 }  // namespace vq

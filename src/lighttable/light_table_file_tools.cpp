@@ -45,6 +45,21 @@ std::vector<std::uint8_t> StoredRecord(FourCC type, std::int32_t id) {
   return data;
 }
 
+// Replaces the record, or removes it for no bytes; a failed write keeps the old one.
+void StoreRecord(FourCC type, std::int32_t id, const std::vector<std::uint8_t>& bytes) {
+  const ResourceFile store = PreferencesStore();
+  if (store.IsNull()) return;
+  std::uint32_t size = 0;
+  if (bytes.empty()) {
+    if (GetRecordSize(store, type, id, &size)) DeleteRecord(store, type, id).IgnoreError();
+    return;
+  }
+  AddRecord(store, type, id, bytes.data(), static_cast<std::uint32_t>(bytes.size()), "")
+      .IgnoreError();  // the block is asked for again
+}
+
+}  // namespace
+
 // Every album: the folders of the albums folder, each with its backslash.
 std::vector<std::string> AlbumFolders() {
   std::string albums;
@@ -71,8 +86,6 @@ void ShowIptcNotice(HWND owner) {
         .IgnoreError();  // the notice only shows again
   }
 }
-
-}  // namespace
 
 bool LightTableSession::ConfirmDeletion() {
   return ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_DELETE_FILES_QUESTION, true,
@@ -116,9 +129,14 @@ bool LightTableSession::MoveAndRenameFiles(const std::vector<std::string>& paths
   renameChoice.files = paths;
   renameChoice.albumFolders = AlbumFolders();
   renameChoice.iptc = StoredRecord(kRenameIptcRecordType, kRenameRecordId);
-  if (!RunMoveRenameDialog(window, renameChoice)) return false;
+  renameChoice.iptcEdited = false;
+  renameChoice.settingsOnly = false;
+  const bool confirmed = RunMoveRenameDialog(window, renameChoice);
+  if (renameChoice.iptcEdited)
+    StoreRecord(kRenameIptcRecordType, kRenameRecordId, renameChoice.iptc);
+  if (!confirmed) return false;
   StopThumbnailReader(true);
-  const MoveRenameOutcome outcome = RunMoveRename(renameChoice);
+  const MoveRenameOutcome outcome = RunMoveRename(window, renameChoice);
   if (outcome.iptcFailed) ShowIptcNotice(window);
   if (outcome.failed > 0) {
     (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_LT_RENAME_FAILED, false, window);

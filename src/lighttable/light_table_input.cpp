@@ -143,13 +143,23 @@ bool LightTableSession::FilterMessage(MSG* message) {
 
 bool LightTableSession::UpdateCursor(POINT point) {
   if (!PanesMade()) return false;
-  for (LightTablePane* pane :
-       {static_cast<LightTablePane*>(splitter.get()), static_cast<LightTablePane*>(OverviewGrid()),
-        static_cast<LightTablePane*>(AlbumGrid())}) {
-    if (pane != nullptr && pane->UpdateCursor(point.x, point.y)) return true;
+  if (splitter->UpdateCursor(point.x, point.y)) return true;
+  // A grid under the pointer gives its hover feedback, which feeds the info pane.
+  for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
+    if (grid == nullptr || !grid->IsVisible() || !grid->HitTest(point)) continue;
+    bool overImage = false;
+    (void)grid->OnMouseMove(point.x, point.y, &overImage);
+    return true;
   }
+  ShowInfoAtPoint(info.get(), nullptr, {});
   SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // the arrow
   return true;
+}
+
+void LightTableSession::ShowInfoAtPoint(LightTablePane* pane, ThumbnailItem* item, POINT point) {
+  if (pane != info.get() || !info) return;
+  info->SetDisplaySize(infoKind);
+  info->ShowItem(item, point, false);
 }
 
 bool LightTableSession::DispatchClick(POINT point, bool doubleClick) {

@@ -185,6 +185,39 @@ void LightTablePane::UpdateScrollRanges(bool reset) {
 
 bool LightTablePane::HandleScrollMessage(WPARAM, HWND) { return false; }
 
+std::optional<int> LightTablePane::ScrolledPosition(int code, const SCROLLINFO& info, int lineStep,
+                                                    int pageStep) {
+  int position = info.nPos;
+  switch (code) {
+    case SB_LINEUP:
+      position -= lineStep;
+      break;
+    case SB_LINEDOWN:
+      position += lineStep;
+      break;
+    case SB_PAGEUP:
+      position -= pageStep;
+      break;
+    case SB_PAGEDOWN:
+      position += pageStep;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      position = info.nTrackPos;
+      break;
+    case SB_TOP:
+      position = info.nMin;
+      break;
+    case SB_BOTTOM:
+      position = info.nMax;
+      break;
+    default:
+      return std::nullopt;
+  }
+  const int last = std::max(info.nMin, info.nMax - std::max(0, static_cast<int>(info.nPage) - 1));
+  return std::clamp(position, info.nMin, last);
+}
+
 void LightTablePane::PlaceScrollBars() {
   RECT pane{};
   GetPaneRect(&pane);

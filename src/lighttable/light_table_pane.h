@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "core/win32_handles.h"
 
@@ -136,6 +137,10 @@ class LightTablePane {
   [[nodiscard]] RECT DialogRectOf(HWND item) const;
   // Inside a drop group: the place of the next dropped item in it, counted from 0.
   [[nodiscard]] bool InDropGroup() const { return dropGroupOpen_; }
+  // Where a scroll request (its code) moves the bar of `info`, kept within its range less a
+  // page; none for a request that moves nothing.
+  [[nodiscard]] static std::optional<int> ScrolledPosition(int code, const SCROLLINFO& info,
+                                                           int lineStep, int pageStep);
   [[nodiscard]] int NextDropIndex() { return dropCount_++; }
 
  private:

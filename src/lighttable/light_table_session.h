@@ -18,10 +18,13 @@
 #include "core/win32_handles.h"
 #include "lighttable/album_pane.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/info_pane.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
+#include "lighttable/media_import.h"
+#include "lighttable/media_import_worker.h"
 #include "lighttable/move_rename_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "lighttable/raw_cache_builder.h"
@@ -30,6 +33,7 @@
 namespace vq {
 
 class AlbumListPane;
+struct MediaImportRequest;
 class LightTablePane;
 class ListPane;
 class OverviewPane;
@@ -93,6 +97,7 @@ class LightTableSession final : public LightTablePaneHost {
   void StopAlbumRawCache() override;
   void RefreshAlbum() override;
   void ShowStatus(int textId) override { ShowStatusText(textId); }
+  void ShowInfoAtPoint(LightTablePane* info, ThumbnailItem* item, POINT point) override;
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
@@ -193,6 +198,17 @@ class LightTableSession final : public LightTablePaneHost {
   bool Drop(IDataObject* data, POINTL point);
   int dragKind = 1;  // the source of the running drag: 2 folders, 3 albums, 4 overview, 5 album
 
+  // Importing camera cards (light_table_import.cpp): the album menu's import, the offer on
+  // the window's tick when a card comes, and the notices of the import's thread.
+  void UnloadRemovableMedia();
+  void AutoDetectMedia();
+  void CancelMediaImport() { mediaImport_.Cancel(); }
+  void StopMediaImport() { mediaImport_.Stop(); }
+  void OnImportedFile(const std::string& path);
+  void OnImportEnded();
+  bool importDialogOpen = false;
+  CardWatch cardWatch;
+
   // Panes in their slots: the overview and album, or the preview in one of their places.
   [[nodiscard]] ThumbnailGridPane* OverviewGrid() const;
   [[nodiscard]] ThumbnailGridPane* AlbumGrid() const;
@@ -206,6 +222,7 @@ class LightTableSession final : public LightTablePaneHost {
   std::unique_ptr<ListPane> folderList;
   std::unique_ptr<AlbumListPane> albumList;
   std::unique_ptr<SplitterPane> splitter;
+  std::unique_ptr<InfoPane> info;  // the magnifier under the navigator
 
   PreviewMode previewMode = PreviewMode::Off;
   PreviewBackground background = PreviewBackground::White;
@@ -254,6 +271,8 @@ class LightTableSession final : public LightTablePaneHost {
   // The album menu: the export of the album (light_table_album_export.cpp).
   bool RunAlbumMenu();
   void ExportAlbum();
+  // A light-table file chosen by the user fills the album (the hidden button "Load...").
+  void OpenLightTableFile();
   bool RunSizeMenu();
   // The print menu: contact sheets and the print layout, which runs while the window hides.
   bool RunPrintMenu();
@@ -268,6 +287,8 @@ class LightTableSession final : public LightTablePaneHost {
   // An album worker's copies taken into the album (the shown one, or another's file).
   void TakeAlbumCopies(AlbumCopyWorker& worker);
   void OnCopyThreadEnded(const std::string& albumName);
+  void OfferMediaImport(MediaImportRequest& request);
+  void StartMediaImport(const MediaImportRequest& request);
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;
 
@@ -275,9 +296,17 @@ class LightTableSession final : public LightTablePaneHost {
   LightTableWorkers workers_;
   std::unique_ptr<ZoomPreviewCache> zoomCache_;
   RawCacheBuilder rawCacheBuilder_;
+  MediaImportWorker mediaImport_;
+  std::string importAlbum_;  // the album the running import fills; empty for a folder
+  std::vector<std::string> importedFiles_;  // copies for an album that is not shown
   ThumbnailGridPane* readerPane_ = nullptr;
   std::uint64_t readerRun_ = 0;
 };
+
+// Every album's folder, each with its backslash.
+[[nodiscard]] std::vector<std::string> AlbumFolders();
+// Notice that not every file took the IPTC block, unless the user asked not to see it again.
+void ShowIptcNotice(HWND owner);
 
 // The session of the live light-table window, or null.
 [[nodiscard]] LightTableSession* RunningLightTable();

@@ -236,6 +236,11 @@ bool LightTableSession::MakePanes() {
     pane->SetHost(this);
   }
   splitter->SetSplitPanes(overview.get(), album.get());
+  info = std::make_unique<InfoPane>(window, IDC_LIGHT_TABLE_MAGNIFIER, proc);
+  info->SetHost(this);
+  info->SetDisplaySize(infoKind);
+  overview->SetInfoPane(info.get());
+  album->SetInfoPane(info.get());
   return true;
 }
 
@@ -260,6 +265,7 @@ void LightTableSession::Teardown() {
   album.reset();
   folderList.reset();
   albumList.reset();
+  info.reset();
   Publish(nullptr);
 }
 

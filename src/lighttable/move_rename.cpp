@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/file_transfer.h"
+#include "lighttable/folder_file_list.h"
 
 namespace vq {
 namespace {
@@ -22,15 +23,6 @@ std::string UpperLastThree(std::string_view path) {
   std::string last(path.substr(path.size() - 3));
   for (char& c : last) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return last;
-}
-
-// The folder with a separator at its end, of the kind it already uses.
-std::string WithSeparator(std::string folder) {
-  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder;
-  const bool slashes =
-      folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
-  folder += slashes ? '/' : '\\';
-  return folder;
 }
 
 }  // namespace
@@ -86,11 +78,11 @@ FileOutcome MoveRenameRun::RenameInPlace(const std::string& path) {
 
 FileOutcome MoveRenameRun::CopyRenamed(const std::string& path, const std::string& target,
                                        const TransferProgress& progress) {
-  return Carry(path, WithSeparator(target), Transfer::kCopy, progress);
+  return Carry(path, FolderWithSeparator(target), Transfer::kCopy, progress);
 }
 
 FileOutcome MoveRenameRun::MoveRenamed(const std::string& path, const std::string& target) {
-  return Carry(path, WithSeparator(target), Transfer::kMove, {});
+  return Carry(path, FolderWithSeparator(target), Transfer::kMove, {});
 }
 
 FileOutcome MoveRenameRun::Fail() {

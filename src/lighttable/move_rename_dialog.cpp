@@ -12,11 +12,13 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "formats/iptc_embedding.h"
+#include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/item_paths.h"
 #include "lighttable/rename_pattern.h"
 #include "lighttable/resource_ids.h"
 #include "ui/file_dialogs.h"
 #include "ui/module_resources.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -119,8 +121,14 @@ void ApplyEnabling(HWND dialog, const DialogState& state) {
   Enable(dialog, IDC_LT_RENAME_TO_FOLDER, carrying);
   Enable(dialog, IDC_LT_RENAME_TARGET_FOLDER, carrying && c.toFolder);
   Enable(dialog, IDC_LT_RENAME_BROWSE, carrying && c.toFolder);
-  Enable(dialog, IDC_LT_RENAME_ADD_IPTC, !c.iptc.empty());
-  Enable(dialog, IDC_LT_RENAME_IPTC, false);  // the block is edited in the IPTC editor
+  Enable(dialog, IDC_LT_RENAME_ADD_IPTC, !c.settingsOnly && !c.iptc.empty());
+  Enable(dialog, IDC_LT_RENAME_IPTC, !c.settingsOnly && IptcBlockEditingInstalled());
+  if (c.settingsOnly) {
+    for (const int id : {IDC_LT_RENAME_ALBUMS, IDC_LT_RENAME_TO_ALBUM, IDC_LT_RENAME_TO_FOLDER,
+                         IDC_LT_RENAME_TARGET_FOLDER, IDC_LT_RENAME_BROWSE, IDC_LT_RENAME_LEAVE,
+                         IDC_LT_RENAME_MOVE, IDC_LT_RENAME_COPY})
+      Enable(dialog, id, false);
+  }
   const int options[] = {IDC_LT_RENAME_LETTERS,     IDC_LT_RENAME_WORD,
                          IDC_LT_RENAME_INDEX,       IDC_LT_RENAME_OLD_INDEX,
                          IDC_LT_RENAME_FOLDER_NAME, IDC_LT_RENAME_DIGITS_LABEL,
@@ -132,8 +140,9 @@ void ApplyEnabling(HWND dialog, const DialogState& state) {
   for (const int id : {IDC_LT_RENAME_DIGITS, IDC_LT_RENAME_START, IDC_LT_RENAME_STEP})
     Enable(dialog, id, !expert && o.index);
   Enable(dialog, IDC_LT_RENAME_PATTERN, expert);
-  const bool folderTooShort = carrying && c.toFolder && c.targetFolder.size() < 3;
-  const bool noAlbum = carrying && !c.toFolder && c.albumFolders.empty();
+  const bool folderTooShort =
+      !c.settingsOnly && carrying && c.toFolder && c.targetFolder.size() < 3;
+  const bool noAlbum = !c.settingsOnly && carrying && !c.toFolder && c.albumFolders.empty();
   Enable(dialog, IDOK, !c.files.empty() && !folderTooShort && !noAlbum);
   Enable(dialog, IDC_LT_RENAME_REMOVE,
          SendDlgItemMessageA(dialog, IDC_LT_RENAME_FILES, LB_GETSELCOUNT, 0, 0) > 0);
@@ -235,6 +244,7 @@ void BrowseTarget(HWND dialog, DialogState& state) {
 void Initialise(HWND dialog, DialogState& state) {
   SetWindowTextA(dialog, LoadModuleString(IDS_LT_RENAME_FILES).c_str());
   MoveRenameChoice& c = *state.choice;
+  if (c.settingsOnly) SetDlgItemTextA(dialog, IDOK, LoadModuleString(IDS_LT_RENAME_OK).c_str());
   (void)ParsePatternIntoOptions(c.pattern, &state.options);
   if (c.pattern.empty()) c.pattern = BuildPatternFromOptions(state.options);
   ShowOptions(dialog, state);
@@ -341,6 +351,13 @@ bool OnCommand(HWND dialog, DialogState& state, int id, int code, LPARAM lParam)
       Check(dialog, IDC_LT_RENAME_TO_FOLDER, c.toFolder);
       Check(dialog, IDC_LT_RENAME_TO_ALBUM, !c.toFolder);
       return true;
+    case IDC_LT_RENAME_IPTC:
+      if (RunIptcBlockEditing(dialog, c.iptc)) {
+        c.iptcEdited = true;
+        if (c.iptc.empty()) c.addIptc = false;
+        Check(dialog, IDC_LT_RENAME_ADD_IPTC, c.addIptc);
+      }
+      return true;
     case IDC_LT_RENAME_ADD_IPTC:
       c.addIptc = Checked(dialog, id);
       return true;
@@ -388,7 +405,7 @@ bool RunMoveRenameDialog(HWND owner, MoveRenameChoice& choice) {
   return answer == IDOK;
 }
 
-MoveRenameOutcome RunMoveRename(const MoveRenameChoice& choice) {
+MoveRenameOutcome RunMoveRename(HWND owner, const MoveRenameChoice& choice) {
   IptcAdder addIptc;
   if (choice.addIptc && !choice.iptc.empty()) {
     addIptc = [&](const std::string& path) { return MergeIptcIntoFile(path, choice.iptc).IsOk(); };
@@ -405,8 +422,15 @@ MoveRenameOutcome RunMoveRename(const MoveRenameChoice& choice) {
     if (target.size() < 3 || !CreateFolderPath(target))
       return {0, static_cast<int>(choice.files.size()), false};
   }
+  const int title = choice.action == FileAction::kMove   ? IDS_LT_MOVE_RENAME_FILES
+                    : choice.action == FileAction::kCopy ? IDS_LT_COPY_RENAME_FILES
+                                                         : IDS_LT_RENAME_FILES;
+  (void)OpenProgress(true, title, 0, owner, false);
+  const auto count = static_cast<std::int32_t>(choice.files.size());
   MoveRenameOutcome outcome;
-  for (const std::string& path : choice.files) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (UpdateProgress(i, count, i + 1, count, 0, true)) break;  // cancelled: the rest stay
+    const std::string& path = choice.files[static_cast<std::size_t>(i)];
     FileOutcome result = FileOutcome::kFailed;
     switch (choice.action) {
       case FileAction::kLeave:
@@ -421,6 +445,7 @@ MoveRenameOutcome RunMoveRename(const MoveRenameChoice& choice) {
     }
     if (result == FileOutcome::kDone) ++outcome.done;
   }
+  CloseProgress();
   outcome.failed = run.FailedCount();
   outcome.iptcFailed = run.IptcFailed();
   return outcome;

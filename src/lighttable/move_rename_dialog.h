@@ -23,6 +23,10 @@ struct MoveRenameChoice {
   int album = 0;
   bool addIptc = false;
   std::vector<std::uint8_t> iptc;  // the block added to each file; empty: none to add
+  bool iptcEdited = false;         // the dialog's IPTC button changed the block: store it
+  // Only the naming options are asked for (Start reads "OK"); where the files go and the
+  // IPTC block are the caller's.
+  bool settingsOnly = false;
 };
 
 // What a run did.
@@ -35,8 +39,9 @@ struct MoveRenameOutcome {
 // Runs the dialog; false when it was cancelled. The choice holds the dialog's settings
 // afterwards.
 [[nodiscard]] bool RunMoveRenameDialog(HWND owner, MoveRenameChoice& choice);
-// Renames, moves or copies the files of the choice; IPTC data goes into the resulting files
-// when asked for.
-[[nodiscard]] MoveRenameOutcome RunMoveRename(const MoveRenameChoice& choice);
+// Renames, moves or copies the files of the choice under the progress window (owned by
+// `owner`, whose Cancel stops after the current file); IPTC data goes into the resulting
+// files when asked for.
+[[nodiscard]] MoveRenameOutcome RunMoveRename(HWND owner, const MoveRenameChoice& choice);
 
 }  // namespace vq

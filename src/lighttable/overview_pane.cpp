@@ -86,35 +86,9 @@ bool OverviewPane::HandleScrollMessage(WPARAM request, HWND bar) {
   const int pageStep = isVertical ? page.y : page.x;
   SCROLLINFO info{sizeof info, SIF_ALL};
   if (!GetScrollInfo(bar, SB_CTL, &info)) return true;
-  int position = info.nPos;
-  switch (code) {
-    case SB_LINEUP:
-      position -= lineStep;
-      break;
-    case SB_LINEDOWN:
-      position += lineStep;
-      break;
-    case SB_PAGEUP:
-      position -= pageStep;
-      break;
-    case SB_PAGEDOWN:
-      position += pageStep;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      position = info.nTrackPos;
-      break;
-    case SB_TOP:
-      position = info.nMin;
-      break;
-    case SB_BOTTOM:
-      position = info.nMax;
-      break;
-    default:
-      return true;
-  }
-  const int last = std::max(info.nMin, info.nMax - std::max(0, static_cast<int>(info.nPage) - 1));
-  position = std::clamp(position, info.nMin, last);
+  const std::optional<int> moved = ScrolledPosition(code, info, lineStep, pageStep);
+  if (!moved) return true;
+  const int position = *moved;
   SetScrollPos(bar, SB_CTL, position, TRUE);
   OnScrolled(isVertical);
   // Items that came into view are read first.

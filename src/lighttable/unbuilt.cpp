@@ -5,16 +5,13 @@
 
 namespace vq {
 
-// Media import, contact sheets, the preview pane, the
-// job manager and the help movie.
+// Contact sheets, the preview pane, the job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDM_LT_CONTACT_SHEET_OVERVIEW:
     case IDM_LT_CONTACT_SHEET_ALBUM:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
-    case IDC_LIGHT_TABLE_LOAD:
-    case IDC_LIGHT_TABLE_CANCEL_IMPORT:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
     case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
@@ -27,18 +24,5 @@ bool LightTableCommandBuilt(int command) {
       return true;
   }
 }
-
-bool MagnifierBuilt() { return false; }
-
-}  // namespace vq
-
-// The grid panes' EXIF information and camera-raw badges are not built: each does nothing
-// and reports that nothing was done.
-#include "lighttable/thumbnail_grid_pane.h"
-
-namespace vq {
-
-void ThumbnailGridPane::ShowExifInfo() {}
-void ThumbnailGridPane::RefreshRawCacheBadges() {}
 
 }  // namespace vq

@@ -180,4 +180,39 @@ TEST_CASE("a file turned in place keeps its time; a failed turn keeps the file")
   CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 2);
 }
 
+TEST_CASE("the EXIF orientation is set to 1 in place, the rest kept byte for byte") {
+  test::ScratchFolder folder;
+  const auto path = folder.File("turned.jpg");
+  for (const std::uint16_t orientation : {6, 8, 3}) {
+    CAPTURE(orientation);
+    const test::JpegMarkerBlock exif[] = {test::ExifOrientationSegment(orientation)};
+    test::WriteJpeg8(path, 24, 16, 3, false, exif);
+    const std::vector<std::uint8_t> before = test::ReadBytes(path);
+    const auto stamp = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 30);
+    std::filesystem::last_write_time(path, stamp);
+    REQUIRE(ResetJpegFileExifOrientation(path));
+    const std::vector<std::uint8_t> after = test::ReadBytes(path);
+    REQUIRE(after.size() == before.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+    CHECK(differing == 1);  // the value's low byte
+    CHECK(std::filesystem::last_write_time(path) == stamp);
+    std::vector<std::uint8_t> again = after;
+    CHECK_FALSE(ResetExifOrientation(again));  // already as stored
+  }
+  // Without EXIF, or with a directory that runs past its segment, nothing changes.
+  test::WriteJpeg8(path, 24, 16, 3, false);
+  const std::vector<std::uint8_t> plain = test::ReadBytes(path);
+  REQUIRE(ResetJpegFileExifOrientation(path));
+  CHECK(test::ReadBytes(path) == plain);
+  test::JpegMarkerBlock damaged = test::ExifOrientationSegment(6);
+  damaged.data[14] = 40;  // forty entries in a directory of one
+  damaged.data.resize(24);
+  const test::JpegMarkerBlock bad[] = {damaged};
+  test::WriteJpeg8(path, 24, 16, 3, false, bad);
+  std::vector<std::uint8_t> bytes = test::ReadBytes(path);
+  CHECK_FALSE(ResetExifOrientation(bytes));
+  CHECK_FALSE(ResetJpegFileExifOrientation(folder.File("absent.jpg")));
+}
+
 }  // namespace vq

@@ -28,6 +28,7 @@
 #include "lighttable/light_table_records.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/dialog_checks.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ constexpr POINT kFirstOverviewThumb{12 + 32, 12 + 11 + 5 + 32};
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
-}
-
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
 }
 
 // The albums of a test live under its own settings root: a first start stores the options,
@@ -207,12 +200,12 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
   const fs::path albums = OwnAlbumsFolder(driver);
   {
     const Session s = Open(driver, pictures / "a.jpg");
-    SaveScreen("album_start");
+    vq::test::SaveScreen("album_start");
     const fs::path untitled = albums / "Untitled-1";
     // The first start makes an album to work in.
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(untitled); }, 5s));
     ShowTab(driver, s.table, 1);
-    SaveScreen("album_list");
+    vq::test::SaveScreen("album_list");
 
     RECT albumRect{};
     GetClientRect(s.album, &albumRect);
@@ -230,7 +223,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK(placed.cellRect[2] > target.x);
     REQUIRE(driver.WaitUntilIdle(10s));
     std::this_thread::sleep_for(1s);
-    SaveScreen("album_with_item");
+    vq::test::SaveScreen("album_with_item");
 
     // The caption line takes a caption in place; the marking tool marks the item.
     const int captionY = placed.cellRect[3] - 9;
@@ -246,7 +239,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     REQUIRE(
         driver.WaitUntil([&] { return EntriesOf(untitled).at(0).mark == vq::kMarkedMark; }, 5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_captioned");
+    vq::test::SaveScreen("album_captioned");
     Close(driver, s);
   }
   {
@@ -260,7 +253,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK(vq::TerminatedText(entries[0].caption) == "Harbour at dawn");
     CHECK(entries[0].mark == vq::kMarkedMark);
     std::this_thread::sleep_for(1s);
-    SaveScreen("album_after_restart");
+    vq::test::SaveScreen("album_after_restart");
 
     // The album buttons: a new album, then deleted after the question.
     ShowTab(driver, s.table, 1);
@@ -268,7 +261,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     const fs::path second = untitled.parent_path() / "Untitled-2";
     REQUIRE(driver.WaitUntil([&] { return fs::is_directory(second); }, 5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_list_two");
+    vq::test::SaveScreen("album_list_two");
 
     // A thumbnail dropped on the other album's row goes into that album, which stays hidden.
     HWND list = Driver::Control(s.table, IDC_LIGHT_TABLE_ALBUM_LIST);
@@ -300,7 +293,7 @@ TEST_CASE("a thumbnail dropped on the album is copied in and keeps its place, ca
     CHECK_FALSE(fs::exists(second));
     REQUIRE(driver.WaitUntilIdle(5s));
     std::this_thread::sleep_for(500ms);
-    SaveScreen("album_renamed");
+    vq::test::SaveScreen("album_renamed");
     REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_ALBUM_REMOVE));
     const std::optional<std::string> question = driver.WaitForMessageBox(5s, IDYES);
     REQUIRE(question);
@@ -366,7 +359,7 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
                          (item.cellRect[1] + item.cellRect[3]) / 2};
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(1s);
-  SaveScreen("navigator");
+  vq::test::SaveScreen("navigator");
 
   // Rows, by name: a.jpg, Locked, Target.
   const bool locked = LockFolder(pictures / "Locked", true);
@@ -433,7 +426,7 @@ TEST_CASE("an album agrees with its folder when it opens, and copies what it sti
   CHECK(fs::exists(pictures / "b.jpg"));
   REQUIRE(driver.WaitUntilIdle(10s));
   std::this_thread::sleep_for(1s);
-  SaveScreen("album_synced");
+  vq::test::SaveScreen("album_synced");
   Close(driver, s);
 }
 
@@ -497,7 +490,7 @@ TEST_CASE(
   CHECK_FALSE(fs::exists(trip / "p.jpg"));
   CHECK(vq::TerminatedText(SettledEntries(driver, trip).at(0).path) ==
         (trip / "Harbour.jpg").string());
-  SaveScreen("album_renamed_file");
+  vq::test::SaveScreen("album_renamed_file");
   // A name that would leave the folder, or one that is taken, is refused.
   HWND status = Driver::Control(s.table, IDC_LIGHT_TABLE_STATUS);
   rename("up\\out");
@@ -517,7 +510,7 @@ TEST_CASE(
   REQUIRE_MESSAGE(menu != nullptr, driver.Failure());
   CHECK(GetMenuItemCount(menu) == 16);
   CHECK((GetMenuState(menu, IDM_LT_ALBUM_DELETE_MARKED, MF_BYCOMMAND) & MF_GRAYED) != 0);
-  SaveScreen("album_menu");
+  vq::test::SaveScreen("album_menu");
   entries = SettledEntries(driver, trip);
   REQUIRE(ChooseMenuCommand(driver, menu, IDM_LT_ALBUM_SELECT_ALL));
   REQUIRE(driver.WaitUntilIdle(5s));
@@ -544,6 +537,6 @@ TEST_CASE(
     CHECK(smaller[i].cellRect[1] == expected.y);
   }
   std::this_thread::sleep_for(1s);
-  SaveScreen("album_smaller");
+  vq::test::SaveScreen("album_smaller");
   Close(driver, s);
 }

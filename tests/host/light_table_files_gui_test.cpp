@@ -4,9 +4,13 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,8 +22,11 @@
 #include "formats/image_reader.h"
 #include "formats/image_reader_factory.h"
 #include "host/resource_ids.h"
+#include "jobs/resource_ids.h"
+#include "lighttable/album_file.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/dialog_checks.h"
 
 namespace {
 
@@ -34,52 +41,12 @@ bool IsLightTable(HWND w) {
   return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
 }
 
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
-
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file() && entry.path().extension() != ".thdb")
       names.insert(entry.path().filename().string());
   return names;
-}
-
-// Every child lies inside the dialog, and the text of every label, box and button fits
-// its control.
-void CheckNothingClipped(HWND dialog) {
-  RECT client{};
-  GetClientRect(dialog, &client);
-  const HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-  const vq::UniqueWindowDc windowDc = vq::TakeWindowDc(dialog);
-  const HDC dc = windowDc.Get();
-  const vq::UniqueSelection selected = vq::SelectInto(dc, font);
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT r{};
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    CAPTURE(GetDlgCtrlID(child));
-    CHECK(r.left >= 0);
-    CHECK(r.top >= 0);
-    CHECK(r.right <= client.right);
-    CHECK(r.bottom <= client.bottom);
-    const std::string kind = Driver::ClassName(child);
-    const std::string text = Driver::Text(child);
-    if (text.empty() || (kind != "Button" && kind != "Static")) continue;
-    const LONG style = GetWindowLongA(child, GWL_STYLE);
-    if ((style & 0xF) == BS_GROUPBOX && kind == "Button") continue;
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    const bool box =
-        kind == "Button" && (style & 0xF) != BS_PUSHBUTTON && (style & 0xF) != BS_DEFPUSHBUTTON;
-    CAPTURE(text);
-    CHECK(size.cx + (box ? 16 : 0) <= r.right - r.left);
-  }
 }
 
 std::vector<std::string> ListTexts(HWND list) {
@@ -124,7 +91,7 @@ struct Session {
     REQUIRE(driver.ClickAt(overview, kFirstCell, true));
     std::this_thread::sleep_for(500ms);
     for (int i = 0; i < std::abs(downs); ++i) REQUIRE(driver.PressKey(downs > 0 ? VK_DOWN : VK_UP));
-    SaveScreen(screen);
+    vq::test::SaveScreen(screen);
     REQUIRE(driver.PressKey(VK_RETURN));
   }
   void End() {
@@ -146,8 +113,8 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   HWND dialog = s.driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Rename Files" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(dialog != nullptr, s.driver.Failure());
-  SaveScreen("move_rename_dialog");
-  CheckNothingClipped(dialog);
+  vq::test::SaveScreen("move_rename_dialog");
+  vq::test::CheckNothingClipped(dialog);
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_LT_RENAME_TARGET_FOLDER)));
 
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_COPY)));
@@ -168,12 +135,31 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   const std::vector<std::string> previewed = ListTexts(list);
   CHECK(previewed == std::vector<std::string>{"Trip01.jpg", "Trip02.jpg"});
   CHECK(Driver::Text(GetDlgItem(dialog, IDC_LT_RENAME_EXAMPLE_NEW)) == "Trip01.jpg");
-  SaveScreen("move_rename_preview");
+  vq::test::SaveScreen("move_rename_preview");
+
+  // The IPTC button edits the block the copies take.
+  REQUIRE(s.driver.Click(GetDlgItem(dialog, IDC_LT_RENAME_IPTC)));
+  const HWND editor = s.driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "IPTC parameters" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, s.driver.Failure());
+  REQUIRE(s.driver.ReplaceText(Driver::VisibleDescendant(editor, IDC_IPTC_CAPTION), "Trip day"));
+  REQUIRE(s.driver.Click(GetDlgItem(editor, IDC_IPTC_OK)));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(editor); }, 10s));
+  const HWND addIptc = GetDlgItem(dialog, IDC_LT_RENAME_ADD_IPTC);
+  REQUIRE(s.driver.WaitUntil([&] { return IsWindowEnabled(addIptc) != FALSE; }));
+  REQUIRE(s.driver.Click(addIptc));
+  REQUIRE(s.driver.WaitUntil([&] { return IsDlgButtonChecked(dialog, IDC_LT_RENAME_ADD_IPTC); }));
 
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
   REQUIRE(s.driver.WaitUntil([&] { return fs::exists(out / "Trip02.jpg"); }, 10s));
   CHECK(NamesIn(out) == std::set<std::string>(previewed.begin(), previewed.end()));
+  for (const std::string& name : previewed) {
+    CAPTURE(name);
+    std::ifstream in(out / name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CHECK(bytes.find("Trip day") != std::string::npos);
+  }
   CHECK(NamesIn(s.folder) == std::set<std::string>{"a.jpg", "b.jpg"});
   s.End();
 }
@@ -219,6 +205,38 @@ TEST_CASE("the turn button turns a selected JPEG file on the disk, keeping its t
   CHECK(fs::last_write_time(file) == time);
   REQUIRE(s.driver.WaitUntilIdle(5s));
   std::this_thread::sleep_for(500ms);
-  SaveScreen("turned_in_overview");
+  vq::test::SaveScreen("turned_in_overview");
+  s.End();
+}
+
+TEST_CASE("the hidden Load button fills the album from a light-table file the user chooses") {
+  Session s;
+  // A light-table file of one picture, somewhere else than the albums.
+  vq::LightTableEntry entry{};
+  entry.thumbRect[2] = entry.thumbRect[3] = 64;
+  entry.cellRect[2] = entry.cellRect[3] = 80;
+  const std::string picture = (s.folder / "b.jpg").string();
+  picture.copy(entry.path, sizeof entry.path - 1);
+  const fs::path tableFile = s.driver.SettingsRoot() / "trip.ltb";
+  REQUIRE(vq::WriteLightTableFile(tableFile.string(), std::span(&entry, 1)).IsOk());
+  const HWND toolbar = Driver::Control(s.table, IDC_LIGHT_TABLE_LEFT_TOOLBAR);
+  REQUIRE(s.driver.Command(s.table, IDC_LIGHT_TABLE_LOAD));
+  const HWND open = s.driver.WaitForWindow(
+      [](HWND w) {
+        return Driver::Text(w) == "Select file name for light table" && IsWindowVisible(w);
+      },
+      10s);
+  REQUIRE_MESSAGE(open != nullptr, s.driver.Failure());
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(s.driver.TypeText(tableFile.string()));
+  REQUIRE(s.driver.PressKey(VK_RETURN));
+  REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(open); }, 10s));
+  // The album holds the file's picture: its marking button is on.
+  CHECK(s.driver.WaitUntil(
+      [&] { return SendMessageA(toolbar, TB_ISBUTTONENABLED, IDC_LIGHT_TABLE_MARK, 0) != 0; },
+      10s));
+  REQUIRE(s.driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  vq::test::SaveScreen("light_table_file_loaded");
   s.End();
 }

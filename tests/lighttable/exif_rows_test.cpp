@@ -73,5 +73,24 @@ TEST_CASE("a value is read only as far as its bytes go") {
   CHECK(out[0].value.empty());
 }
 
+TEST_CASE("the info pane's filter keeps only its fields, main and Exif ones told apart") {
+  using enum TiffFieldType;
+  std::vector<ExifFieldEntry> rows = {
+      Row<std::uint16_t>(271, 0, 8088, Ascii, {0x41}),                       // kept
+      Row<std::uint16_t>(259, 0, 8005, Short, {6}),                          // not listed
+      Row<std::uint32_t>(kExifPointerTag, 33434, 8013, Rational, {1, 250}),  // kept
+      Row<std::uint16_t>(kExifPointerTag, 37383, 8030, Short, {0}),          // not listed
+      Row<std::uint16_t>(kExifPointerTag, 271, 8088, Short, {1}),            // Exif, not main
+  };
+  KeepListedFields(rows, InfoPaneExifFields());
+  const std::vector<ExifRowText> out = FormatExifRows(rows, true, Text);
+  REQUIRE(out.size() == 2);
+  CHECK(out[0].name == "<8139>");  // the short label of the maker
+  CHECK(out[1].value == "1/250 Sec");
+  std::vector<ExifFieldEntry> all = rows;
+  KeepListedFields(all, {});
+  CHECK(FormatExifRows(all, false, Text).size() == 2);  // nothing more was there to keep
+}
+
 }  // namespace
 }  // namespace vq

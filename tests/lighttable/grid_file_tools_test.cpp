@@ -16,6 +16,7 @@
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "lighttable/thumbnail_render.h"
 #include "formats/sample_images.h"
 
 namespace vq {
@@ -147,6 +148,29 @@ TEST_CASE("JPEG files turn on the disk, other files only on the screen") {
   const auto jpegBytes = test::ReadBytes(f.File("b.JPEG"));
   CHECK_FALSE(f.pane.ApplyPendingOrientation(jpeg, false));
   CHECK(test::ReadBytes(f.File("b.JPEG")) == jpegBytes);
+}
+
+TEST_CASE("a pending orientation written into a JPG file leaves its EXIF orientation at 1") {
+  Fixture f;
+  // Shown upright by its tag (a quarter turn): the item holds that turn as pending.
+  const test::JpegMarkerBlock exif[] = {test::ExifOrientationSegment(6)};
+  test::WriteJpeg8(f.File("d.jpg"), 32, 16, 3, false, exif);
+  ThumbnailItem* item = f.Add("d.jpg", false);
+  item->AddOrientationChange(1, false, false);
+  CHECK(f.pane.ApplyPendingOrientation(item, false));
+  CHECK(InfoOf(f.File("d.jpg")).width == 16);
+  CHECK_FALSE(item->Pending().Any());
+  OrientationFlags flags;
+  (void)GetExifOrientationFlags(f.File("d.jpg"), flags);
+  CHECK_FALSE(flags.turn);  // the pixels are turned: the tag no longer turns them again
+}
+
+TEST_CASE("a camera-raw badge goes when the file has no cache file") {
+  Fixture f;
+  ThumbnailItem* raw = f.Add("e.dng");
+  raw->SetHasRawCache(1);  // its cache file was deleted meanwhile
+  f.pane.RefreshRawCacheBadges();
+  CHECK(raw->HasRawCache() == 0);
 }
 
 TEST_CASE("a file that cannot be turned keeps its change pending and what is kept for it") {

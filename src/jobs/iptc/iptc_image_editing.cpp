@@ -53,4 +53,13 @@ bool EditIptcOfFiles(HWND owner, std::span<const std::string> paths) {
   return true;
 }
 
+bool EditIptcBlock(HWND owner, std::vector<std::uint8_t>& block) {
+  IptcEditorEntry entry;
+  entry.given = block;
+  entry.owner = owner;
+  if (!RunIptcEditor(std::span<IptcEditorEntry>(&entry, 1), false)) return false;
+  if (entry.edited) block = *entry.edited;
+  return true;
+}
+
 }  // namespace vq

@@ -3,8 +3,10 @@
 // current image's settings store, and image files', remembered for each file.
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vq {
 
@@ -15,5 +17,8 @@ namespace vq {
 // (the preset file, and the current frame's record for the current image). Several files
 // are edited together, with "Add to all" and "Replace in all". True when confirmed.
 [[nodiscard]] bool EditIptcOfFiles(HWND owner, std::span<const std::string> paths);
+// A block of data that is not yet any image's (the one added to files as they are renamed
+// or imported); after OK `block` holds the result. True when confirmed.
+[[nodiscard]] bool EditIptcBlock(HWND owner, std::vector<std::uint8_t>& block);
 
 }  // namespace vq

@@ -1,0 +1,140 @@
+// The light table's info pane under the stand-in host, with real input: pointing at a
+// thumbnail shows the picture fitted in the pane with its sizes below, and the size menu's
+// EXIF entry shows the picture's camera fields instead.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "host/dialog_checks.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr POINT kFirstImage{12 + 32, 12 + 11 + 5 + 32};
+
+// An APP1 segment whose main directory names the camera's maker.
+vq::test::JpegMarkerBlock MakerSegment() {
+  std::vector<std::uint8_t> data = {
+      'E',  'x',  'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,  // one entry
+      0x0F, 0x01, 2,   0,   8, 0, 0,   0,   26, 0, 0, 0,              // Make, at 26
+      0,    0,    0,   0};
+  for (const char c : std::string("TestCam")) data.push_back(static_cast<std::uint8_t>(c));
+  data.push_back(0);
+  return {0xE1, data};
+}
+
+// Pixels of the pane's middle row that differ from the pane's background.
+int DrawnPixels(HWND pane) {
+  RECT client{};
+  GetClientRect(pane, &client);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(pane);
+  const COLORREF background = GetSysColor(COLOR_BTNFACE);
+  int drawn = 0;
+  for (int x = 4; x < client.right - 4; ++x)
+    if (GetPixel(dc.Get().dc, x, client.bottom / 2) != background) ++drawn;
+  return drawn;
+}
+
+// The pane as it is on screen into $VQ_SCREENSHOTS/<name>.bmp: a screenshot by another
+// process would move the pointer's window and so clear the pane.
+void SavePane(HWND pane, const char* name) {
+  const char* dir = std::getenv("VQ_SCREENSHOTS");
+  if (dir == nullptr) return;
+  RECT r{};
+  GetClientRect(pane, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(pane);
+  BITMAPINFOHEADER header{sizeof header, r.right, -r.bottom, 1, 24, BI_RGB};
+  const int stride = (r.right * 3 + 3) & ~3;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * r.bottom);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      const COLORREF c = GetPixel(dc.Get().dc, x, y);
+      std::uint8_t* p = &pixels[static_cast<std::size_t>(y) * stride + x * 3];
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  BITMAPFILEHEADER file{
+      0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof header + pixels.size()), 0, 0,
+      sizeof(BITMAPFILEHEADER) + sizeof header};
+  std::ofstream out(std::string(dir) + "/" + name + ".bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(pixels.data()),
+            static_cast<std::streamsize>(pixels.size()));
+}
+
+}  // namespace
+
+TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its EXIF fields") {
+  Driver driver;
+  const fs::path shots = driver.SettingsRoot() / "Shots";
+  fs::create_directories(shots);
+  const vq::test::JpegMarkerBlock maker[] = {MakerSegment()};
+  vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false, maker);
+  const auto [main, table] = vq::test::OpenLightTable(driver, shots / "a.jpg");
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return fs::exists(shots / "QZthumbs(Quibo).thdb"); }, 15s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  const HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  const HWND pane = Driver::Control(table, IDC_LIGHT_TABLE_MAGNIFIER);
+  const HWND sizes = Driver::Control(table, IDC_LIGHT_TABLE_IMAGE_SIZE);
+  CHECK(DrawnPixels(pane) == 0);
+
+  REQUIRE(driver.PointAt(overview, kFirstImage));
+  REQUIRE_MESSAGE(driver.WaitUntil(
+                      [&] {
+                        const std::string text = Driver::Text(sizes);
+                        return text.starts_with("120 x ") && text.ends_with(" Pixel (28.12 KB)");
+                      },
+                      10s),
+                  Driver::Text(sizes));
+  REQUIRE(driver.WaitUntil([&] { return DrawnPixels(pane) > 100; }, 5s));
+  SavePane(pane, "info_pane_fitted");
+  // The magnifier at 512: the pane shows a part of the picture at the larger scale.
+  REQUIRE(driver.PointAt(table, {2, 2}));
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < 3; ++i) REQUIRE(driver.PressKey(VK_UP));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PointAt(overview, {kFirstImage.x + 10, kFirstImage.y - 10}));
+  REQUIRE(driver.WaitUntil([&] { return DrawnPixels(pane) > 100; }, 5s));
+  SavePane(pane, "info_pane_magnified");
+
+  // The size menu's last entry: the EXIF text.
+  REQUIRE(driver.PointAt(table, {2, 2}));
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_THUMBNAIL_SIZE));
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(driver.PressKey(VK_UP));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PointAt(overview, {kFirstImage.x + 2, kFirstImage.y + 2}));
+  // One row at the top: the maker's band across the pane.
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        const vq::UniqueWindowDc dc = vq::TakeWindowDc(pane);
+        return GetPixel(dc.Get().dc, 40, 8) != GetSysColor(COLOR_BTNFACE);
+      },
+      10s));
+  std::this_thread::sleep_for(300ms);
+  vq::test::SaveScreen("info_pane_exif");
+
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

@@ -1,0 +1,110 @@
+// The info pane that shows a file by its path: one item for a file however often it is
+// named, its picture drawn into the pane, and the placeholder while it has no file; the EXIF
+// pane that reads a file once and shows its rows.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "lighttable/exif_pane.h"
+#include "lighttable/info_pane.h"
+#include "lighttable/light_table_pane_host.h"
+#include "lighttable/resource_ids.h"
+
+namespace vq {
+namespace {
+
+constexpr int kPaneId = 100;
+
+// Pixels of the control's middle row that differ from the pane's background.
+int DrawnPixels(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  const UniqueWindowDc dc = TakeWindowDc(control);
+  int drawn = 0;
+  for (int x = 4; x < client.right - 4; ++x)
+    if (GetPixel(dc.Get().dc, x, client.bottom / 2) != GetSysColor(COLOR_BTNFACE)) ++drawn;
+  return drawn;
+}
+
+struct PaneWindow {
+  HWND window = nullptr;
+  HWND control = nullptr;
+  PaneWindow() {
+    window = CreateWindowExA(0, "STATIC", "Info pane", WS_POPUP | WS_VISIBLE, 40, 40, 320, 320,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    control = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 220, 220, window,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPaneId)),
+                              GetModuleHandleA(nullptr), nullptr);
+  }
+  ~PaneWindow() { DestroyWindow(window); }
+};
+
+TEST_CASE("a file given by its path gets one item, and its picture fills the pane") {
+  test::ScratchFolder folder;
+  const std::string picture = folder.File("shot.jpg").string();
+  test::WriteJpeg8(picture, 160, 120, 3, false);
+  PaneWindow w;
+  LightTablePaneHost host;
+  InfoGridPane pane(w.window, kPaneId, nullptr);
+  pane.SetHost(&host);
+  pane.SetDisplaySize(kInfoFitToPane);
+  pane.SetPlaceholderBitmap(IDB_LT_PLACEHOLDER);
+  CHECK(pane.Item() == nullptr);
+
+  CHECK(pane.SetInfoFile(picture));
+  ThumbnailItem* const item = pane.Item();
+  REQUIRE(item != nullptr);
+  CHECK_FALSE(pane.SetInfoFile(picture));  // the same file: the same item
+  CHECK(pane.Item() == item);
+  pane.ShowInfoFile();
+  const int shown = DrawnPixels(w.control);
+  CHECK(shown > 100);  // the picture across the pane
+
+  CHECK(pane.SetInfoFile(""));
+  CHECK(pane.Item() == nullptr);
+  pane.ShowInfoFile();
+  pane.Paint();
+  CHECK(DrawnPixels(w.control) < shown);  // the placeholder is smaller than the pane
+}
+
+TEST_CASE("the EXIF pane reads a file once, and a file without fields leaves it empty") {
+  PaneWindow w;
+  ExifPane pane(w.window, kPaneId, nullptr);
+  int reads = 0;
+  pane.SetExifReader([&](const std::string& path, std::span<ExifFieldEntry> rows) {
+    ++reads;
+    if (path != "camera.jpg") return false;
+    for (ExifFieldEntry& row : rows) {
+      if (row.tag != 271 || row.subTag != 0) continue;
+      row.value = {'T', 'e', 's', 't', 0};
+      row.valueLength = 5;
+      row.valueType = 2;  // ASCII
+      row.shown = true;
+    }
+    return true;
+  });
+  CHECK(pane.SetExifFile("camera.jpg", true));
+  CHECK_FALSE(pane.SetExifFile("camera.jpg", true));
+  CHECK(reads == 1);
+  REQUIRE(pane.Rows().size() == 1);
+  CHECK(pane.Rows()[0].value == "Test");
+  RECT target{};
+  RECT source{};
+  pane.GetVisibleExifParts(&target, &source);
+  CHECK(target.bottom - target.top == 12);  // one row
+  pane.Paint();
+  const UniqueWindowDc dc = TakeWindowDc(w.control);
+  CHECK(GetPixel(dc.Get().dc, target.left + 1, target.top + 6) != GetSysColor(COLOR_BTNFACE));
+
+  CHECK(pane.SetExifFile("plain.jpg", true));
+  CHECK(pane.Rows().empty());
+  pane.GetVisibleExifParts(&target, &source);
+  CHECK(IsRectEmpty(&target));
+}
+
+}  // namespace
+}  // namespace vq
