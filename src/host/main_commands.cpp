@@ -380,11 +380,7 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_WORKROSTER:
-      if (IsWorkrosterOpen()) {
-        SetForegroundWindow(PluginState().workrosterWindow);
-      } else {
-        (void)OpenWorkroster();
-      }
+      ShowWorkroster();
       return TRUE;
     case IDC_MAIN_SCAN:
       // While a job entry is edited, Scan stores the settings into it.

@@ -45,6 +45,11 @@ struct JobManagerSession {
 
 // Opens the window (true at once when it is open); false when it cannot be made.
 [[nodiscard]] bool OpenWorkroster();
+// Brings the window to the front, opening it first when it is not open.
+void ShowWorkroster();
+// When the window is open it takes the owner of the moment (the light table while that is
+// in front, else the main window), so that it stays above the window the user works in.
+void ReattachWorkroster();
 // Stops a running job and the thumbnails and destroys the window; the job stays open.
 void CloseWorkroster();
 [[nodiscard]] bool IsWorkrosterOpen();

@@ -609,6 +609,19 @@ bool OpenWorkroster() {
   return true;
 }
 
+void ShowWorkroster() {
+  if (!OpenWorkroster()) return;
+  SetForegroundWindow(JobManager()->window);
+}
+
+void ReattachWorkroster() {
+  if (!IsWorkrosterOpen()) return;
+  const JobManagerHost& host = JobManagerHostOf();
+  const HWND owner = host.owner ? host.owner() : nullptr;
+  SetWindowLongPtrA(JobManager()->window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  SetWindowPos(JobManager()->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void CloseWorkroster() {
   JobManagerSession* const session = JobManager();
   if (session == nullptr || session->window == nullptr) return;

@@ -5,12 +5,10 @@
 
 namespace vq {
 
-// Media import, printing, the preview pane, the
-// job manager and the help movie.
+// Media import, printing, the preview pane and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_PRINT:
-    case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
