@@ -30,6 +30,7 @@
 #include "host/job_run_connection.h"
 #include "host/job_add_connection.h"
 #include "host/job_manager_connection.h"
+#include "host/simple_print_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -249,6 +250,7 @@ void StartChainServices() {
   ConnectJobAdding();
   ConnectJobManager();
   ConnectHotFolders();
+  ConnectSimplePrint();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

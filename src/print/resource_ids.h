@@ -83,3 +83,8 @@
 #define IDC_GRID_UNIT 1489
 #define IDC_GRID_SHOW 1482
 #define IDC_GRID_COLOUR 1492
+
+// Printing the current frame alone: the choices before the page is printed.
+#define IDD_SIMPLE_PRINT_OPTIONS 1603
+#define IDC_SIMPLE_PRINT_FIT 1399
+#define IDC_SIMPLE_PRINT_CENTRE 1400
