@@ -24,11 +24,12 @@ function(vq_library folder)
   target_link_libraries(${target} PUBLIC ${deps})
 endfunction()
 
-# vq_test(<name> [PORTABLE files...] [WINDOWS files...] [DEPS targets...] [GUI])
+# vq_test(<name> [PORTABLE files...] [WINDOWS files...] [DEPS targets...] [GUI] [PRINTER])
 # One doctest executable per group of tests (name it <folder>_<idea>). Windows builds run under Wine; GUI tests
-# need the X display that scripts/test provides and are labelled so.
+# need the X display that scripts/test provides and are labelled so. PRINTER tests run with a private
+# PDF printer as the default one (scripts/with-printer).
 function(vq_test name)
-  cmake_parse_arguments(ARG "GUI" "" "PORTABLE;WINDOWS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;PRINTER" "" "PORTABLE;WINDOWS;DEPS" ${ARGN})
   set(sources ${ARG_PORTABLE})
   if(VQ_WINDOWS)
     list(APPEND sources ${ARG_WINDOWS})
@@ -45,7 +46,11 @@ function(vq_test name)
     # Test programs under Wine are run, not stepped through: they keep their symbols but not
     # their debug information, which would make each of them ten times larger.
     target_link_options(${target} PRIVATE -Wl,--strip-debug)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test
+    set(printer)
+    if(ARG_PRINTER)
+      set(printer ${PROJECT_SOURCE_DIR}/scripts/with-printer)
+    endif()
+    add_test(NAME ${name} COMMAND ${printer} ${PROJECT_SOURCE_DIR}/scripts/run-test
                                   ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test $<TARGET_FILE:${target}>)

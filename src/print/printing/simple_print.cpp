@@ -58,7 +58,8 @@ HWND MainWindow() {
   return host.mainWindow ? host.mainWindow() : nullptr;
 }
 
-// The printer document, ended when this goes; a page, likewise.
+// The printer document, ended when this goes once a page was printed, else abandoned: a
+// cancelled or failed print sends the printer no empty job.
 class PrinterDocument {
  public:
   explicit PrinterDocument(HDC dc) : dc_(dc) {
@@ -68,15 +69,22 @@ class PrinterDocument {
     started_ = StartDocA(dc_, &info) > 0;
   }
   ~PrinterDocument() {
-    if (started_) EndDoc(dc_);
+    if (!started_) return;
+    if (printed_) {
+      EndDoc(dc_);
+    } else {
+      AbortDoc(dc_);
+    }
   }
   PrinterDocument(const PrinterDocument&) = delete;
   PrinterDocument& operator=(const PrinterDocument&) = delete;
   [[nodiscard]] bool Started() const { return started_; }
+  void PagePrinted() { printed_ = true; }
 
  private:
   HDC dc_;
   bool started_ = false;
+  bool printed_ = false;
 };
 
 class PrinterPageOpen {
@@ -167,7 +175,7 @@ bool PrintOnPrinter(HDC dc, FrameSettings& frame) {
   if ((GetDeviceCaps(dc, RASTERCAPS) & (RC_STRETCHBLT | RC_STRETCHDIB)) == 0) return false;
   if (SetAbortProc(dc, PrintAbortProc) <= 0) return false;
   const WindowsHeldStill still;
-  const PrinterDocument document(dc);
+  PrinterDocument document(dc);
   if (!document.Started()) return false;
   SetMapMode(dc, MM_TEXT);
   const PrinterPage page = PageOf(dc);
@@ -191,13 +199,18 @@ bool PrintOnPrinter(HDC dc, FrameSettings& frame) {
   std::string path;
   if (!host.renderToTempFile || !host.renderToTempFile(frame, path)) return false;
   const std::filesystem::path file(path);
+  bool started = false;
   {
     const PrinterPageOpen printed(dc);
-    if (printed.Started()) DrawFileOnPage(dc, file, pixels, resolution, page, choice.centre);
+    started = printed.Started();
+    if (started) {
+      DrawFileOnPage(dc, file, pixels, resolution, page, choice.centre);
+      document.PagePrinted();
+    }
   }
   std::error_code error;
   std::filesystem::remove(file, error);
-  return true;
+  return started;
 }
 
 }  // namespace
