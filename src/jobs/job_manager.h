@@ -58,6 +58,9 @@ void ShutdownWorkroster();
 [[nodiscard]] bool IsExecutingJobs();
 // Redraws the buttons after a change elsewhere.
 void RefreshWorkroster();
+// After colour, display or device settings changed elsewhere: every entry of the open job
+// computes its sizes again and its row is drawn anew with the corrections of the moment.
+void RefreshJobThumbnails();
 // Before a scan: a modified job is offered for saving; false when the user cancelled.
 [[nodiscard]] bool ConfirmJobSaved();
 

@@ -652,6 +652,16 @@ void RefreshWorkroster() {
   }
 }
 
+void RefreshJobThumbnails() {
+  JobManagerSession* const session = JobManager();
+  if (session == nullptr || session->window == nullptr || !session->job) return;
+  for (std::int32_t position = 1; position <= session->job->Count(); ++position) {
+    // An entry that cannot compute keeps the sizes it had.
+    if (JobItem* entry = session->job->EntryAt(position)) (void)entry->RecomputeAfterCopy({});
+  }
+  InvalidateRect(Item(*session, IDC_JOBS_ENTRIES), nullptr, FALSE);
+}
+
 bool ConfirmJobSaved() {
   JobManagerSession* const session = JobManager();
   if (session == nullptr || !session->job) return true;
