@@ -8,6 +8,8 @@
 #include <string>
 
 #include "job_window_driving.h"
+#include "jobs/job_clipboard.h"
+#include "jobs/job_entry.h"
 
 namespace {
 
@@ -182,6 +184,65 @@ TEST_CASE("job list: an entry edited in the main window takes its Scan, keeps it
   REQUIRE(read.entries.size() == 2);
   CHECK(read.entries[0]->settings.scaleX == doctest::Approx(50.0));
   CHECK(read.entries[1]->settings.scaleX == doctest::Approx(std::stod(original)).epsilon(0.01));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE(
+    "job list: an entry of the current frame shows the current picture, a stored source "
+    "without a picture shows that it has none") {
+  Driver driver;
+  const auto [main, jobs, in] = StartWithJobManager(driver);
+  // An entry of a picture gives the settings the others are made with.
+  AddPictures(driver, main, jobs, in, 1);
+  SaveJob(driver, jobs);
+  const std::vector<std::uint8_t> saved = ReadAll(FindJobFile(driver.SettingsRoot()));
+  const vq::Result<vq::JobDescription> description = vq::ReadJobDescription(saved);
+  REQUIRE(description.IsOk());
+  const vq::FrameSettings settings = ReadJob(driver.SettingsRoot()).entries.at(0)->settings;
+  REQUIRE(driver.DropFile(main, WritePicture(in / "current.tif", 200)));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // Both come pasted, as from another job of the device.
+  vq::JobItem currentFrame;
+  currentFrame.settings = settings;
+  vq::PlainSourceJobItem storedSource;
+  storedSource.settings = settings;
+  const std::vector<const vq::JobItem*> entries = {&currentFrame, &storedSource};
+  const vq::Result<std::vector<std::uint8_t>> block =
+      vq::BuildJobClipboard(*description, 2, entries);
+  REQUIRE(block.IsOk());
+  REQUIRE(vq::PutJobClipboard(nullptr, *block));
+  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
+  // The first Ctrl of a run tells that the keys changed.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  if (HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note"; }, 3s)) {
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(note); }));
+    REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
+  }
+  REQUIRE(driver.PressKey('V', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 3; }), driver.Failure());
+  for (int row : {1, 2}) {
+    CAPTURE(row);
+    CHECK_MESSAGE(driver.WaitUntil(
+                      [&] { return ThumbnailCentre(jobs, row) != GetSysColor(COLOR_WINDOW); }, 10s),
+                  driver.Failure());
+  }
+  SaveScreen("job_rows_without_file");
+
+  SaveJob(driver, jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 3);
+  // The current picture, 48 x 32 of grey 200, stands for the frame.
+  const vq::JobThumbnail& current = read.entries[1]->thumbnail;
+  REQUIRE(current.width == 50);
+  REQUIRE(current.height == 33);
+  CHECK(std::abs(current.pixels[(16 * 50 + 25) * 4 + 1] - 200) <= 3);
+  // The built-in picture of a missing preview.
+  const vq::JobThumbnail& stored = read.entries[2]->thumbnail;
+  CHECK(stored.width == 50);
+  CHECK(stored.height == 34);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
