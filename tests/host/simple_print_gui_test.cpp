@@ -155,6 +155,11 @@ TEST_CASE("Print puts the frame on one page, fitted and centred; Cancel prints n
   REQUIRE(driver.Click(Driver::Control(main, IDC_MAIN_PRINT)));
   Close(driver, WaitForTitled(driver, "Print"), IDOK);
   HWND options = WaitForTitled(driver, "Simple Print");
+  // While the printer's messages may be dispatched, the other windows take no input.
+  HWND scan = driver.FindHostThreadWindow(
+      [](HWND w) { return Driver::Text(w).starts_with("Vornaquill v") && IsWindowVisible(w); });
+  REQUIRE(scan != nullptr);
+  CHECK_FALSE(IsWindowEnabled(scan));
   if (const char* pause = std::getenv("VQ_SIMPLE_PRINT_PAUSE_MS")) Sleep(std::atoi(pause));
 
   SUBCASE("Cancel in the choices ends the document with no page") {
@@ -214,6 +219,7 @@ TEST_CASE("Print puts the frame on one page, fitted and centred; Cancel prints n
           doctest::Approx(300.0 / 140.0).epsilon(0.05));
   }
   CHECK(TempFilesGone());
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(scan) != FALSE; }));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
