@@ -213,16 +213,20 @@ TEST_CASE(
       vq::BuildJobClipboard(*description, 2, entries);
   REQUIRE(block.IsOk());
   REQUIRE(vq::PutJobClipboard(nullptr, *block));
-  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
-  // The first Ctrl of a run tells that the keys changed.
-  REQUIRE(driver.PressKey(VK_CONTROL));
-  if (HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note"; }, 3s)) {
-    REQUIRE(driver.PressKey(VK_RETURN));
-    REQUIRE(driver.WaitUntil([&] { return !IsWindow(note); }));
+  // The first Ctrl of a run tells that the keys changed; a click may be taken for the
+  // window's activation alone.
+  for (int attempt = 0; attempt < 3 && Rows(jobs) != 3; ++attempt) {
     REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES)));
+    REQUIRE(driver.PressKey(VK_CONTROL));
+    if (HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note"; }, 3s)) {
+      REQUIRE(driver.PressKey(VK_RETURN));
+      REQUIRE(driver.WaitUntil([&] { return !IsWindow(note); }));
+      continue;
+    }
+    REQUIRE(driver.PressKey('V', {VK_CONTROL}));
+    (void)driver.WaitUntil([&] { return Rows(jobs) == 3; }, 5s);
   }
-  REQUIRE(driver.PressKey('V', {VK_CONTROL}));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 3; }), driver.Failure());
+  REQUIRE(Rows(jobs) == 3);
   for (int row : {1, 2}) {
     CAPTURE(row);
     CHECK_MESSAGE(driver.WaitUntil(

@@ -2,7 +2,9 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,6 +37,7 @@ INT_PTR SimplePrintMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   }
   if (message != WM_COMMAND) return FALSE;
   auto* choice = reinterpret_cast<SimplePrintChoice*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (choice == nullptr) return FALSE;
   switch (LOWORD(wParam)) {
     case IDC_SIMPLE_PRINT_FIT:
       choice->fit = IsDlgButtonChecked(dialog, IDC_SIMPLE_PRINT_FIT) == BST_CHECKED;
@@ -192,7 +195,8 @@ bool PrintOnPrinter(HDC dc, FrameSettings& frame) {
   const PrintedFrame pixels = PrintedOf(frame);
   std::int32_t resolution = frame.outputResolution;
   if (choice.fit) {
-    resolution = FitResolution(pixels, page);
+    resolution = std::clamp<std::int32_t>(FitResolution(pixels, page), 1,
+                                          std::numeric_limits<std::int16_t>::max());
     frame.outputResolution = static_cast<std::int16_t>(resolution);
     if (host.computeOutputGeometry) host.computeOutputGeometry(frame);
   }
