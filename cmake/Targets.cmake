@@ -24,9 +24,11 @@ function(vq_library folder)
   target_link_libraries(${target} PUBLIC ${deps})
 endfunction()
 
-# vq_test(<name> [PORTABLE files...] [WINDOWS files...] [DEPS targets...] [GUI])
-# One doctest executable per group of tests (name it <folder>_<idea>). Windows builds run under Wine; GUI tests
-# need the X display that scripts/test provides and are labelled so.
+# vq_test(<name> [PORTABLE files...] [WINDOWS files...] [DEPS targets...] [GUI]
+#         [WRAPPER scripts/<name>])
+# One doctest executable per group of tests (name it <folder>_<idea>). Windows builds run under
+# Wine; GUI tests need the X display that scripts/test provides and are labelled so. A wrapper
+# sets up what the program needs around it (scripts/with-print-spooler: the private printers).
 function(vq_test name)
   cmake_parse_arguments(ARG "GUI" "WRAPPER" "PORTABLE;WINDOWS;DEPS" ${ARGN})
   set(sources ${ARG_PORTABLE})

@@ -42,7 +42,9 @@
 #define IDS_OUTPUT_MODEL_UNAVAILABLE 16094
 #define IDS_SAVE_SOURCE_UNREADABLE 16096
 #define IDS_SAVE_NO_SOURCE 16097
-#define IDS_SAVE_REPLACE_FILE 16098
+// Asked once before a save-to-file run writes over files that exist.
+#define IDS_SAVE_REPLACE_ONE 187
+#define IDS_SAVE_REPLACE_SOME 188
 
 // Readers' failures.
 #define IDS_TIFF_INFORMATION_MISSING 200

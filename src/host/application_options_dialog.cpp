@@ -33,6 +33,7 @@
 #include "host/help_system.h"
 #include "host/web_services.h"
 #include "host/welcome_dialog.h"
+#include "jobs/job_manager.h"
 #include "ui/host_signature.h"
 
 namespace vq {
@@ -312,6 +313,7 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   // OK keeps the edits, Cancel has put the opening options back: either way the block and
   // the colour engines take the dialog's last state.
   CommitAndSetUpColour();
+  RefreshJobThumbnails();
   if (followUps.optionsApplied) followUps.optionsApplied();
   return true;
 }

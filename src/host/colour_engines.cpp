@@ -31,6 +31,7 @@
 #include "host/job_run_connection.h"
 #include "host/job_add_connection.h"
 #include "host/job_manager_connection.h"
+#include "host/simple_print_connection.h"
 #include "host/region_tool_connection.h"
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
@@ -251,6 +252,7 @@ void StartChainServices() {
   ConnectJobManager();
   ConnectHotFolders();
   ConnectPrintLayout();
+  ConnectSimplePrint();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

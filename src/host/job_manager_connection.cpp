@@ -13,6 +13,7 @@
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
 #include "host/drop_targets.h"
+#include "host/output_colour_model.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -90,6 +91,7 @@ void ConnectJobManager() {
     correction.grey = ChainGreyFromRgb8;
     return correction;
   };
+  host.printerProfileIsRgb = PrinterProfileIsRgb;
   host.confirmFieldEdits = ConfirmFieldEdits;
   host.rebuildTitles = SetMainWindowTitle;
   SetJobManagerHost(std::move(host));

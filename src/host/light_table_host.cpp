@@ -15,6 +15,7 @@
 #include "host/source_activation.h"
 #include "host/source_entry_selection.h"
 #include "host/window_titles.h"
+#include "jobs/job_manager.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/light_table_window.h"
@@ -117,6 +118,8 @@ void OpenLightTable(HWND mainWindow) {
   shell.postPrescan = [] { (void)PostDeferredCommand(IDM_MAIN_START_PRESCAN, true); };
   shell.updateOwnWindows = UpdateOwnWindows;
   shell.ownWindows = WindowsToHide;
+  shell.reopenJobManager = ReattachWorkroster;
+  shell.showJobManager = ShowWorkroster;
   shell.opensInPlaceOfMainWindow = [] { return IsHostMXAp(HostSignatureOfRun()); };
   shell.createDropTarget = CreateFileDropTarget;
   shell.dragRecord = DragMultiImageRecord;

@@ -40,6 +40,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_output_check.h"
+#include "host/simple_print_connection.h"
 #include "host/scan_window.h"
 #include "host/run_state_reset.h"
 #include "host/scan_window_tools.h"
@@ -380,11 +381,7 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_WORKROSTER:
-      if (IsWorkrosterOpen()) {
-        SetForegroundWindow(PluginState().workrosterWindow);
-      } else {
-        (void)OpenWorkroster();
-      }
+      ShowWorkroster();
       return TRUE;
     case IDC_MAIN_SCAN:
       // While a job entry is edited, Scan stores the settings into it.
@@ -501,6 +498,14 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_IPTC:
       (void)EditFrameIptc(window);
+      return TRUE;
+    case IDC_MAIN_PRINT:
+      PrintFrameFromMain();
+      return TRUE;
+    case IDC_MAIN_FULL_SCREEN:
+      if (MainWindowSession* const g = RunningMainWindow(); g && g->scanSession.saveForUndo)
+        g->scanSession.saveForUndo();
+      ShowFrameFullScreen();
       return TRUE;
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       // The dialog shows its effect on the preview: without one there is nothing to show.

@@ -9,16 +9,24 @@
 
 namespace vq {
 
+namespace {
+
+std::optional<std::uint32_t> ColourSpaceOf(const std::string& path) {
+  ColorProfileRef profile;
+  profile.SetFile(path.c_str());
+  ProfileHeader header;
+  if (!profile.IsValid() || !profile.GetHeader(header)) return std::nullopt;
+  return header.colorSpace;
+}
+
+}  // namespace
+
 bool OutputIsRgb(const OptionsRecord& options) {
   ProfileQueries queries;
-  queries.colourSpaceOf = [](const std::string& path) -> std::optional<std::uint32_t> {
-    ColorProfileRef profile;
-    profile.SetFile(path.c_str());
-    ProfileHeader header;
-    if (!profile.IsValid() || !profile.GetHeader(header)) return std::nullopt;
-    return header.colorSpace;
-  };
+  queries.colourSpaceOf = ColourSpaceOf;
   return OutputProfileIsRgb(OutputModeOf(options), options.CMS_Profile_Printer, queries);
 }
+
+bool PrinterProfileIsRgb(const std::string& path) { return ColourSpaceOf(path) == kRgbColourSpace; }
 
 }  // namespace vq

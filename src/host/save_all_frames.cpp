@@ -1,6 +1,7 @@
 // The save-to-file run: each frame goes through the file writing under its own name.
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -108,19 +109,6 @@ void ShowSaveFailure(int textId) {
   }
 }
 
-// An existing file is replaced only when the user says yes.
-bool MayReplace(const std::string& path) {
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const HMODULE module = PluginState().moduleInstance;
-  char question[kResourceTextCapacity] = {};
-  LoadResourceText(module, IDS_SAVE_REPLACE_FILE, question, kResourceTextCapacity);
-  std::string text = question;
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
-  return ShowTextAlert(module, IDS_WARNING_CAPTION, text.c_str(), true) == IDYES;
-}
-
 // The file a frame of the run is written to (`plate` of a DCS written as plate files).
 std::string FrameFileName(const FrameSettings& frame, OutputFormat format,
                           const std::string& location, std::int32_t number, std::int32_t count,
@@ -133,25 +121,51 @@ std::string FrameFileName(const FrameSettings& frame, OutputFormat format,
   return name;
 }
 
-// Whether a file the run would write is the picture it reads: then nothing is written.
-bool WouldReplaceSource(const std::vector<FrameSettings>& frames, OutputFormat format,
-                        const std::string& location) {
-  const SourceImageState& source = CurrentSourceImage();
-  if (!source.HasSource()) return false;
-  const std::string sourcePath = source.SourcePath().string();
+// Every file the run writes, in order: each frame's, or each of its plates for a DCS
+// written as plate files.
+std::vector<std::string> RunFileNames(const std::vector<FrameSettings>& frames, OutputFormat format,
+                                      const std::string& location) {
   const bool plates =
       format == OutputFormat::Dcs && LoadDcsOptions(PluginState().preferencesStore).multipleFiles;
   const auto count = static_cast<std::int32_t>(frames.size());
+  std::vector<std::string> names;
   for (std::int32_t i = 0; i < count; ++i) {
     for (int plate = kCompositePlate; plate < (plates ? kPlateCount : 1); ++plate) {
-      if (IsSameFile(FrameFileName(frames[static_cast<std::size_t>(i)], format, location, i + 1,
-                                   count, plate),
-                     sourcePath)) {
-        return true;
-      }
+      names.push_back(FrameFileName(frames[static_cast<std::size_t>(i)], format, location, i + 1,
+                                    count, plate));
     }
   }
-  return false;
+  return names;
+}
+
+// Whether a file the run would write is the picture it reads: then nothing is written.
+bool WouldReplaceSource(const std::vector<std::string>& names) {
+  const SourceImageState& source = CurrentSourceImage();
+  if (!source.HasSource()) return false;
+  const std::string sourcePath = source.SourcePath().string();
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return IsSameFile(name, sourcePath); });
+}
+
+// Existing files the run would write are replaced only when the user says yes, asked once
+// for all of them before anything is written: by the file's name when a single file is
+// made, else for all.
+bool MayReplaceExisting(const std::vector<std::string>& names, bool several) {
+  const bool exists = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+    return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  });
+  if (!exists) return true;
+  const HMODULE module = PluginState().moduleInstance;
+  char question[kResourceTextCapacity] = {};
+  LoadResourceText(module, several ? IDS_SAVE_REPLACE_SOME : IDS_SAVE_REPLACE_ONE, question,
+                   kResourceTextCapacity);
+  std::string text = question;
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) {
+    const std::string& last = names.back();
+    const std::size_t slash = last.find_last_of("\\/");
+    text.replace(at, 2, slash == std::string::npos ? last : last.substr(slash + 1));
+  }
+  return ShowTextAlert(module, IDS_WARNING_CAPTION, text.c_str(), true) == IDYES;
 }
 
 // Writes one frame under its name; the output location is the chosen one again afterwards.
@@ -161,7 +175,6 @@ Status SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType typ
                  bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::string name = FrameFileName(frame, format, location, number, count, kCompositePlate);
-  if (!MayReplace(name)) return Status(StatusCode::Cancelled);
   if (!WriteOutputLocation(state.preferencesStore, name)) return kWriteFailed;
   state.settings.currentSettings = frame;
   const Status code =
@@ -192,11 +205,14 @@ bool SaveFrames() {
       return false;
     }
   }
-  if (WouldReplaceSource(frames, format, *location)) {
+  const std::vector<std::string> names = RunFileNames(frames, format, *location);
+  if (WouldReplaceSource(names)) {
     (void)ShowAlert(state.moduleInstance, IDS_WARNING_CAPTION, IDS_OUTPUT_REPLACES_SOURCE, false,
                     state.mainWindow);
     return false;
   }
+  const bool plates = names.size() > frames.size();
+  if (!MayReplaceExisting(names, options.SaveFile_Batch != 0 || plates)) return false;
   const FrameSettings current = state.settings.currentSettings;
   const auto count = static_cast<std::int32_t>(frames.size());
   const HWND owner = state.mainWindow;

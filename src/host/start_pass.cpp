@@ -144,6 +144,7 @@ void ForgetUnfinishedRun() {
     return;
   }
   DeleteFirstFrameCount(state.deviceStore);
+  (void)ResetBatchNumber(state.preferencesStore);
   ClearBatchMarker(state.preferencesStore);
 }
 

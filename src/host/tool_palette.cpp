@@ -137,6 +137,7 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_SOFTWARE_DUST,  IDC_MAIN_INFRARED_DUST,  IDC_MAIN_DUST_DIALOG,
     IDC_MAIN_FIND_FRAMES,    IDC_MAIN_PIXEL_CLONING,  IDC_MAIN_RED_EYE,
     IDC_MAIN_BROWSER,        IDC_MAIN_IPTC,           IDC_MAIN_WORKROSTER,
+    IDC_MAIN_PRINT,          IDC_MAIN_FULL_SCREEN,
 };
 // The calibration of the input, with the colour management.
 constexpr std::int32_t kCalibrationTools[] = {IDC_MAIN_IT8};

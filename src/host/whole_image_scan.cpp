@@ -130,10 +130,9 @@ void PrepareTempWrite(FrameSettings& f, OptionsRecord& options) {
   options.SaveFile_Batch = 0;
 }
 
-// Writes the current frame through the chain into `path`, with the output location pointed
-// there for the time.
-Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,
-                           int progressTextId = IDS_WHOLE_IMAGE_PROCESSING) {
+}  // namespace
+
+Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type, int progressTextId) {
   PluginStateBlock& state = PluginState();
   const PreferencesStoreOpen store;
   const OutputLocationSwap location(state.preferencesStore, path.string());
@@ -146,8 +145,6 @@ Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,
   if (cancelled && !written.IsOk()) written = Status(StatusCode::Cancelled);
   return written;
 }
-
-}  // namespace
 
 std::filesystem::path TempFolder() {
   PluginStateBlock& state = PluginState();

@@ -11,12 +11,19 @@
 #include "dust/descratch_curves.h"
 #include "dust/infrared_registration.h"
 #include "dust/temp_image.h"
+#include "formats/image_file_writing.h"
+#include "host/resource_ids.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
 
 // The scan's temporary folder (the scratch-disk option), made when missing.
 [[nodiscard]] std::filesystem::path TempFolder();
+
+// Writes the current frame through the chain into `path`, with the output location pointed
+// there for the time.
+[[nodiscard]] Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,
+                                         int progressTextId = IDS_WHOLE_IMAGE_PROCESSING);
 
 // Whether the frame needs the scan.
 [[nodiscard]] bool NeedsWholeImageScan(const FrameSettings& frame);

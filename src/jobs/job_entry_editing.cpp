@@ -13,6 +13,7 @@
 #include "jobs/job_manager_host.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
+#include "lighttable/light_table_window.h"
 #include "prefs/options_record.h"
 #include "ui/module_resources.h"
 
@@ -155,7 +156,11 @@ void ToggleJobEntryEditing(JobManagerSession& session) {
     return;
   }
   const std::vector<std::int32_t> selected = SelectedJobPositions(session);
-  if (selected.empty() || !OpenEntry(session, selected.front())) return;
+  if (selected.empty()) return;
+  // The entry is edited in the main window: the light table steps aside and the job
+  // manager goes with the main window.
+  if (LightTableVisible() && HideLightTable(true, true)) ReattachWorkroster();
+  if (!OpenEntry(session, selected.front())) return;
   EnableWorkrosterControls(session, false, false);
   SyncJobEntryList(session);
 }

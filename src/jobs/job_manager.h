@@ -45,6 +45,11 @@ struct JobManagerSession {
 
 // Opens the window (true at once when it is open); false when it cannot be made.
 [[nodiscard]] bool OpenWorkroster();
+// Brings the window to the front, opening it first when it is not open.
+void ShowWorkroster();
+// When the window is open it takes the owner of the moment (the light table while that is
+// in front, else the main window), so that it stays above the window the user works in.
+void ReattachWorkroster();
 // Stops a running job and the thumbnails and destroys the window; the job stays open.
 void CloseWorkroster();
 [[nodiscard]] bool IsWorkrosterOpen();
@@ -53,6 +58,9 @@ void ShutdownWorkroster();
 [[nodiscard]] bool IsExecutingJobs();
 // Redraws the buttons after a change elsewhere.
 void RefreshWorkroster();
+// After colour, display or device settings changed elsewhere: every entry of the open job
+// computes its sizes again and its row is drawn anew with the corrections of the moment.
+void RefreshJobThumbnails();
 // Before a scan: a modified job is offered for saving; false when the user cancelled.
 [[nodiscard]] bool ConfirmJobSaved();
 

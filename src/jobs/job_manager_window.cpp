@@ -609,6 +609,19 @@ bool OpenWorkroster() {
   return true;
 }
 
+void ShowWorkroster() {
+  if (!OpenWorkroster()) return;
+  SetForegroundWindow(JobManager()->window);
+}
+
+void ReattachWorkroster() {
+  if (!IsWorkrosterOpen()) return;
+  const JobManagerHost& host = JobManagerHostOf();
+  const HWND owner = host.owner ? host.owner() : nullptr;
+  SetWindowLongPtrA(JobManager()->window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  SetWindowPos(JobManager()->window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 void CloseWorkroster() {
   JobManagerSession* const session = JobManager();
   if (session == nullptr || session->window == nullptr) return;
@@ -637,6 +650,16 @@ void RefreshWorkroster() {
   if (JobManagerSession* session = JobManager(); session != nullptr && session->window != nullptr) {
     UpdateWorkrosterButtons(*session);
   }
+}
+
+void RefreshJobThumbnails() {
+  JobManagerSession* const session = JobManager();
+  if (session == nullptr || session->window == nullptr || !session->job) return;
+  for (std::int32_t position = 1; position <= session->job->Count(); ++position) {
+    // An entry that cannot compute keeps the sizes it had.
+    if (JobItem* entry = session->job->EntryAt(position)) (void)entry->RecomputeAfterCopy({});
+  }
+  InvalidateRect(Item(*session, IDC_JOBS_ENTRIES), nullptr, FALSE);
 }
 
 bool ConfirmJobSaved() {

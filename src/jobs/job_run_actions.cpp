@@ -82,6 +82,8 @@ void RunSelection(JobManagerSession& session, const std::vector<bool>& selection
   {
     const std::unique_ptr<BorrowedSaveSetup> borrowed = host.borrow(setup);
     if (borrowed == nullptr) return;
+    // Unattended: a problem of one entry shows only as its state in the list.
+    const AlertsSilenced quiet;
     JobRunServices services;
     services.pointOutputAt = [&](const std::string& path) { return borrowed->PointOutputAt(path); };
     services.entryChanged = [&](std::size_t) { RedrawEntries(session); };

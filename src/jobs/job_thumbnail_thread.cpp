@@ -10,7 +10,9 @@
 
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "core/module_instance.h"
 #include "jobs/job_entry_thumbnail.h"
+#include "jobs/job_run_host.h"
 #include "jobs/job_window_actions.h"
 #include "jobs/resource_ids.h"
 
@@ -60,12 +62,63 @@ DWORD MakeThumbnails(void* given) {
   return 0;
 }
 
-std::vector<ThumbnailOrder> EntriesWithoutThumbnail(const JobList& job) {
+// The picture of the current source, which an entry of the current frame runs with; empty
+// when there is none.
+std::string CurrentSourcePath() {
+  const JobRunHost& host = JobRunHostOf();
+  return host.currentSource ? host.currentSource() : std::string();
+}
+
+// The file an entry's picture is read from: its own, or for an entry of the current frame
+// the current source's; empty for the stored sources, which have no file.
+std::string PictureFileOf(const JobItem& entry) {
+  if (const auto* file = dynamic_cast<const ImageFileJobItem*>(&entry)) return file->imagePath;
+  if (entry.Kind() == JobEntryKind::CurrentFrame) return CurrentSourcePath();
+  return {};
+}
+
+// The built-in picture of a stored source without a preview, as the thumbnail's pixels.
+JobThumbnail MissingPreviewThumbnail() {
+  const GdiObject<HBITMAP> bitmap(
+      static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_JOB_MISSING_PREVIEW),
+                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  BITMAP shape{};
+  if (!bitmap || GetObjectA(bitmap.Get(), sizeof shape, &shape) == 0) return {};
+  const PixelSize fitted = FitJobThumbnail(shape.bmWidth, shape.bmHeight, false);
+  if (fitted.width != shape.bmWidth || fitted.height != shape.bmHeight) return {};
+  JobThumbnail picture;
+  picture.width = shape.bmWidth;
+  picture.height = shape.bmHeight;
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * 4 * picture.height);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // top row first, as the thumbnail keeps them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  if (GetDIBits(screen.Get(), bitmap.Get(), 0, static_cast<UINT>(picture.height),
+                picture.pixels.data(), &info, DIB_RGB_COLORS) != picture.height) {
+    return {};
+  }
+  return picture;
+}
+
+std::vector<ThumbnailOrder> EntriesWithoutThumbnail(JobList& job, HWND list) {
   std::vector<ThumbnailOrder> orders;
   for (std::int32_t position = 1; position <= job.Count(); ++position) {
-    const auto* entry = dynamic_cast<const ImageFileJobItem*>(job.EntryAt(position));
-    if (entry == nullptr || entry->HasThumbnail() || entry->imagePath.empty()) continue;
-    orders.push_back({position, entry->imagePath, entry->settings, entry->negative != 0});
+    JobItem* entry = job.EntryAt(position);
+    if (entry == nullptr || entry->HasThumbnail()) continue;
+    // A stored source without a picture of its own shows that it has none.
+    if (entry->Kind() == JobEntryKind::PlainSource) {
+      entry->thumbnail = MissingPreviewThumbnail();
+      InvalidateRect(list, nullptr, FALSE);
+      continue;
+    }
+    std::string path = PictureFileOf(*entry);
+    if (path.empty()) continue;
+    orders.push_back({position, std::move(path), entry->settings, entry->negative != 0});
   }
   return orders;
 }
@@ -103,7 +156,8 @@ void StopThumbnailThread(JobManagerSession& session) {
 void StartThumbnailThread(JobManagerSession& session) {
   StopThumbnailThread(session);
   if (!session.job || session.window == nullptr) return;
-  std::vector<ThumbnailOrder> orders = EntriesWithoutThumbnail(*session.job);
+  std::vector<ThumbnailOrder> orders =
+      EntriesWithoutThumbnail(*session.job, GetDlgItem(session.window, IDC_JOBS_ENTRIES));
   if (orders.empty()) return;
   if (!session.thumbnails) session.thumbnails = std::make_shared<JobThumbnailThread>();
   JobThumbnailThread& state = *session.thumbnails;
@@ -124,8 +178,8 @@ void TakeMadeJobThumbnail(JobManagerSession& session, LPARAM made) {
       !session.job || picture->picture.Empty()) {
     return;
   }
-  auto* entry = dynamic_cast<ImageFileJobItem*>(session.job->EntryAt(picture->position));
-  if (entry == nullptr || entry->HasThumbnail() || entry->imagePath != picture->path) return;
+  JobItem* entry = session.job->EntryAt(picture->position);
+  if (entry == nullptr || entry->HasThumbnail() || PictureFileOf(*entry) != picture->path) return;
   entry->thumbnail = std::move(picture->picture);
   session.job->MarkModified();  // the job file keeps the thumbnails
   const HWND list = GetDlgItem(session.window, IDC_JOBS_ENTRIES);

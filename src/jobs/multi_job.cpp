@@ -15,6 +15,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "jobs/job_add_host.h"
+#include "jobs/job_manager.h"
 #include "jobs/job_commands.h"
 #include "jobs/job_manager_host.h"
 #include "jobs/job_run_actions.h"
@@ -85,6 +86,7 @@ bool OpenChosenJob(JobManagerSession& session, const std::string& name, bool res
   if (position == 0) return false;
   OpenJobFile(session, position);
   if (!session.job || session.job->Name() != name) return false;
+  RefreshJobThumbnails();
   if (reset) {
     for (std::int32_t entry = 1; entry <= session.job->Count(); ++entry) {
       session.job->ResetStatus(entry);

@@ -240,6 +240,8 @@
 #define IDB_JOB_ROW_DONE 367
 #define IDB_JOB_ROW_OUTPUT_CMYK 365
 #define IDB_JOB_ROW_COLOUR_CORRECTION 366
+// The picture of an entry whose stored source has no preview.
+#define IDB_JOB_MISSING_PREVIEW 7002
 
 // Several jobs in a row.
 #define IDC_MULTI_JOB_GROUP 1042

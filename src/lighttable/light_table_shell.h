@@ -40,8 +40,10 @@ struct LightTableShell {
   // Asks the main window for a prescan of its source once its current message is done.
   std::function<void()> postPrescan;
   std::function<void()> updateOwnWindows;
-  // Closes and opens again the job manager window when it is open.
+  // Gives an open job manager window the owner of the moment (after the light table went).
   std::function<void()> reopenJobManager;
+  // Brings the job manager window to the front, opening it when it is not open.
+  std::function<void()> showJobManager;
   // The windows of the run hidden while the light table is in front: the main window and
   // the floating windows, in the main loop's order, without the job manager.
   std::function<std::vector<HWND>()> ownWindows;

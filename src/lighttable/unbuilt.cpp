@@ -5,12 +5,11 @@
 
 namespace vq {
 
-// Contact sheets, the preview pane, the job manager and the help movie.
+// Contact sheets and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDM_LT_CONTACT_SHEET_OVERVIEW:
     case IDM_LT_CONTACT_SHEET_ALBUM:
-    case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
     case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:

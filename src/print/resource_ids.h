@@ -197,3 +197,8 @@
 #define IDS_PRINT_EDIT_IMAGE_TEXT 37128
 #define IDS_PRINT_EDIT_COPYRIGHT 37137
 #define IDS_PRINT_NEW_TEXT_BOX 37130
+
+// Printing the current frame alone: the choices before the page is printed.
+#define IDD_SIMPLE_PRINT_OPTIONS 1603
+#define IDC_SIMPLE_PRINT_FIT 1399
+#define IDC_SIMPLE_PRINT_CENTRE 1400

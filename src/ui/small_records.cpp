@@ -11,6 +11,8 @@ constexpr FourCC kBatchSoundType = MakeFourCC("BatS");
 constexpr FourCC kVersionType = MakeFourCC("vNum");
 constexpr FourCC kHolderOptionType = MakeFourCC("OPTI");
 constexpr FourCC kTransparencyType = MakeFourCC("LGHT");
+constexpr FourCC kBatchNumberType = MakeFourCC("NBat");
+constexpr FourCC kOverType = MakeFourCC("Over");
 constexpr std::int32_t kBatchRecordId = 1;
 constexpr std::int32_t kVersionRecordId = 128;
 constexpr std::int32_t kOptionRecordId = 16000;
@@ -57,6 +59,29 @@ void SetBatchSoundOff(ResourceFile preferences, bool off) {
 
 bool WriteVersionNumber(ResourceFile store, std::int32_t version) {
   return AddRecord(store, kVersionType, kVersionRecordId, &version, sizeof version, "").IsOk();
+}
+
+bool ResetBatchNumber(ResourceFile preferences) {
+  std::uint8_t number[4] = {};
+  if (!ReadRecord(preferences, kBatchNumberType, kBatchRecordId, number, sizeof number))
+    return false;
+  number[0] = number[1] = 0;
+  (void)DeleteRecord(preferences, kBatchNumberType, kBatchRecordId);
+  return AddRecord(preferences, kBatchNumberType, kBatchRecordId, number, sizeof number, "").IsOk();
+}
+
+std::optional<std::vector<std::uint8_t>> ReadStoredOverRecord(ResourceFile preferences,
+                                                              std::int32_t deviceKind) {
+  if (deviceKind != 2 && deviceKind != 3) return std::nullopt;
+  const std::int32_t id = deviceKind == 2 ? 128 : 129;
+  std::uint32_t size = 0;
+  if (!GetRecordSize(preferences, kOverType, id, &size) || size <= 3) return std::nullopt;
+  std::vector<std::uint8_t> block(size);
+  if (!ReadRecord(preferences, kOverType, id, block.data(), size)) return std::nullopt;
+  const std::uint32_t version =
+      block[0] | block[1] << 8 | block[2] << 16 | static_cast<std::uint32_t>(block[3]) << 24;
+  if (version != 1) return std::nullopt;
+  return block;
 }
 
 std::int32_t ReadVersionNumber(ResourceFile store) {

@@ -3,6 +3,8 @@
 // sound, a store's version number, the holder frame and transparency choices; and the
 // record types under which frames are stored.
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/four_cc.h"
 #include "core/resource_file.h"
@@ -23,6 +25,14 @@ bool ClearBatchMarker(ResourceFile preferences);
 // Present: no sound at the end of a batch.
 [[nodiscard]] bool BatchSoundOff(ResourceFile preferences);
 void SetBatchSoundOff(ResourceFile preferences, bool off);
+
+// The batch number, the first 16 bits of the 4-byte 'NBat' record, becomes 0 and the other
+// 16 bits stay; false, with nothing changed, when there is no such record.
+bool ResetBatchNumber(ResourceFile preferences);
+// The stored 'Over' block of a device of kind 2 (record 128) or 3 (129): a copy when it is
+// longer than 3 bytes and its first int32 is 1, else nothing (always for other kinds).
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadStoredOverRecord(
+    ResourceFile preferences, std::int32_t deviceKind);
 
 bool WriteVersionNumber(ResourceFile store, std::int32_t version);
 // 0 when absent.

@@ -3,16 +3,34 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "job_window_driving.h"
+#include "jobs/job_clipboard.h"
+#include "jobs/job_entry.h"
 
 namespace {
 
 using vq::testhost::Driver;
 using namespace vq::test;
+
+// The pixels of the n-th row's icon column (from 0).
+std::vector<COLORREF> IconColumn(HWND jobs, int item) {
+  constexpr int kIconLeft = 60, kIconSide = 14;
+  HWND list = GetDlgItem(jobs, IDC_JOBS_ENTRIES);
+  RECT row{};
+  SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(list);
+  std::vector<COLORREF> pixels;
+  for (int y = row.top; y < row.bottom; ++y)
+    for (int x = row.left + kIconLeft; x < row.left + kIconLeft + kIconSide; ++x)
+      pixels.push_back(GetPixel(dc.Get(), x, y));
+  return pixels;
+}
 
 }  // namespace
 
@@ -182,6 +200,88 @@ TEST_CASE("job list: an entry edited in the main window takes its Scan, keeps it
   REQUIRE(read.entries.size() == 2);
   CHECK(read.entries[0]->settings.scaleX == doctest::Approx(50.0));
   CHECK(read.entries[1]->settings.scaleX == doctest::Approx(std::stod(original)).epsilon(0.01));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE(
+    "job list: an entry of the current frame shows the current picture, a stored source "
+    "without a picture shows that it has none") {
+  Driver driver;
+  const auto [main, jobs, in] = StartWithJobManager(driver);
+  // An entry of a picture gives the settings the others are made with.
+  AddPictures(driver, main, jobs, in, 1);
+  SaveJob(driver, jobs);
+  const std::vector<std::uint8_t> saved = ReadAll(FindJobFile(driver.SettingsRoot()));
+  const vq::Result<vq::JobDescription> description = vq::ReadJobDescription(saved);
+  REQUIRE(description.IsOk());
+  const vq::FrameSettings settings = ReadJob(driver.SettingsRoot()).entries.at(0)->settings;
+  REQUIRE(driver.DropFile(main, WritePicture(in / "current.tif", 200)));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // Both come pasted, as from another job of the device.
+  vq::JobItem currentFrame;
+  currentFrame.settings = settings;
+  vq::PlainSourceJobItem storedSource;
+  storedSource.settings = settings;
+  // Two entries that differ only in the printer profile they convert through: one of the
+  // system's RGB profiles and one of its CMYK profiles.
+  constexpr std::int16_t kThroughPrinterProfile = 2;
+  const std::string colour = "C:\\windows\\system32\\spool\\drivers\\color\\";
+  vq::JobItem rgbOutput = currentFrame;
+  rgbOutput.internalToOutputMode = kThroughPrinterProfile;
+  rgbOutput.printerProfile = colour + "AdobeRGB1998.icc";
+  vq::JobItem cmykOutput = rgbOutput;
+  cmykOutput.printerProfile = colour + "ps_cmyk.icc";
+  REQUIRE(fs::exists(rgbOutput.printerProfile));
+  REQUIRE(fs::exists(cmykOutput.printerProfile));
+  const std::vector<const vq::JobItem*> entries = {&currentFrame, &storedSource, &rgbOutput,
+                                                   &cmykOutput};
+  const vq::Result<std::vector<std::uint8_t>> block =
+      vq::BuildJobClipboard(*description, 4, entries);
+  REQUIRE(block.IsOk());
+  REQUIRE(vq::PutJobClipboard(nullptr, *block));
+  // The first Ctrl of a run tells that the keys changed; a click may be taken for the
+  // window's activation alone.
+  for (int attempt = 0; attempt < 4 && Rows(jobs) != 5; ++attempt) {
+    if (!driver.Click(GetDlgItem(jobs, IDC_JOBS_ENTRIES))) continue;
+    REQUIRE(driver.PressKey(VK_CONTROL));
+    if (HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note"; }, 3s)) {
+      REQUIRE(driver.PressKey(VK_RETURN));
+      REQUIRE(driver.WaitUntil([&] { return !IsWindow(note); }));
+      continue;
+    }
+    REQUIRE(driver.PressKey('V', {VK_CONTROL}));
+    (void)driver.WaitUntil([&] { return Rows(jobs) == 5; }, 5s);
+  }
+  REQUIRE(Rows(jobs) == 5);
+  for (int row : {1, 2}) {
+    CAPTURE(row);
+    CHECK_MESSAGE(driver.WaitUntil(
+                      [&] { return ThumbnailCentre(jobs, row) != GetSysColor(COLOR_WINDOW); }, 10s),
+                  driver.Failure());
+  }
+  // The icon column tells the CMYK profile's output from the RGB one's.
+  const HWND list = GetDlgItem(jobs, IDC_JOBS_ENTRIES);
+  SendMessageA(list, LB_SETTOPINDEX, 3, 0);
+  UpdateWindow(list);
+  const std::vector<COLORREF> rgbIcons = IconColumn(jobs, 3);
+  CHECK(std::count(rgbIcons.begin(), rgbIcons.end(), CLR_INVALID) == 0);
+  CHECK(rgbIcons != IconColumn(jobs, 4));
+  SaveScreen("job_rows_without_file");
+
+  SaveJob(driver, jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 5);
+  // The current picture, 48 x 32 of grey 200, stands for the frame.
+  const vq::JobThumbnail& current = read.entries[1]->thumbnail;
+  REQUIRE(current.width == 50);
+  REQUIRE(current.height == 33);
+  CHECK(std::abs(current.pixels[(16 * 50 + 25) * 4 + 1] - 200) <= 3);
+  // The built-in picture of a missing preview.
+  const vq::JobThumbnail& stored = read.entries[2]->thumbnail;
+  CHECK(stored.width == 50);
+  CHECK(stored.height == 34);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -306,3 +306,32 @@ TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed 
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("job run: an entry whose picture cannot be read fails quietly, the others are written") {
+  Driver driver;
+  const JobSession session = StartJobSession(driver);
+  AddPictures(driver, session.main, session.jobs, session.in, 2);
+  SaveWithOutput(driver, session, vq::OutputFormat::Jpeg);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(session.jobs) == 2; }), driver.Failure());
+  // The first picture is damaged after it was added.
+  std::ofstream(session.in / "a.tif", std::ios::binary | std::ios::trunc) << "II*\0damaged";
+
+  Start(driver, session.jobs);
+  // No message box interrupts the run (the waiting fails on one): the entry's state tells.
+  REQUIRE_MESSAGE(driver.WaitUntil(
+                      [&] {
+                        return FilesIn(session.out) == 1 &&
+                               IsWindowEnabled(GetDlgItem(session.jobs, IDC_JOBS_START)) != 0;
+                      },
+                      60s),
+                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  CHECK(fs::exists(session.out / "b.jpg"));
+  SaveJob(driver, session.jobs);
+  const vq::JobFileContents read = ReadJob(driver.SettingsRoot());
+  REQUIRE(read.entries.size() == 2);
+  CHECK(read.entries[0]->GetRunState() == vq::JobRunState::Failed);
+  CHECK(read.entries[1]->GetRunState() == vq::JobRunState::Done);
+  REQUIRE(driver.Command(session.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

@@ -26,6 +26,7 @@
 #include "lighttable/album_file.h"
 #include "lighttable/album_placement.h"
 #include "lighttable/light_table_records.h"
+#include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "testhost/driver.h"
 #include "host/dialog_checks.h"
@@ -538,5 +539,57 @@ TEST_CASE(
   }
   std::this_thread::sleep_for(1s);
   vq::test::SaveScreen("album_smaller");
+  Close(driver, s);
+}
+
+TEST_CASE("the light table's job manager takes a dragged thumbnail; editing it leaves the table") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures);
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  (void)OwnAlbumsFolder(driver);
+  const Session s = Open(driver, pictures / "a.jpg");
+  REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_JOB_MANAGER));
+  const auto isJobManager = [](HWND w) {
+    return IsWindowVisible(w) && GetDlgItem(w, IDC_JOBS_ENTRIES) != nullptr;
+  };
+  HWND jobs = driver.WaitForWindow(isJobManager, 10s);
+  REQUIRE_MESSAGE(jobs != nullptr, driver.Failure());
+  // It stays above the light table, which owns it meanwhile.
+  CHECK(GetWindow(jobs, GW_OWNER) == s.table);
+  RECT overview{};
+  GetWindowRect(s.overview, &overview);
+  SetWindowPos(jobs, HWND_TOP, overview.right - 260, overview.top + 40, 0, 0, SWP_NOSIZE);
+  const HWND list = GetDlgItem(jobs, IDC_JOBS_ENTRIES);
+  RECT listRect{};
+  GetClientRect(list, &listRect);
+  const auto rows = [&] { return SendMessageA(list, LB_GETCOUNT, 0, 0); };
+
+  // A thumbnail dragged onto the list asks the batch options first, over the light table.
+  const auto isOptions = [](HWND w) {
+    return IsWindowVisible(w) && GetDlgItem(w, IDC_BATCH_SETTING) != nullptr;
+  };
+  REQUIRE_MESSAGE(DragUntil(driver, ScreenPoint(s.overview, kFirstOverviewThumb),
+                            ScreenPoint(list, {listRect.right / 2, 20}),
+                            [&] { return driver.FindHostThreadWindow(isOptions) != nullptr; }),
+                  driver.Failure());
+  HWND options = driver.FindHostThreadWindow(isOptions);
+  CHECK(GetWindow(options, GW_OWNER) == s.table);
+  REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return rows() == 1; }), driver.Failure());
+  vq::test::SaveScreen("light_table_job_entry");
+
+  // Opening the entry for editing goes to the main window, and the job manager with it.
+  SendMessageA(list, LB_SETSEL, TRUE, 0);
+  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_EDIT)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return IsDlgButtonChecked(jobs, IDC_JOBS_EDIT) == BST_CHECKED; }),
+      driver.Failure());
+  CHECK_FALSE(IsWindowVisible(s.table));
+  CHECK(IsWindowVisible(s.main));
+  CHECK(GetWindow(jobs, GW_OWNER) == s.main);
+  vq::test::SaveScreen("light_table_job_editing");
+  REQUIRE(driver.Click(GetDlgItem(jobs, IDC_JOBS_EDIT)));
+  REQUIRE(driver.WaitUntil([&] { return IsDlgButtonChecked(jobs, IDC_JOBS_EDIT) != BST_CHECKED; }));
   Close(driver, s);
 }

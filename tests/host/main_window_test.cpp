@@ -237,8 +237,9 @@ TEST_CASE(
   }
   CHECK(IsWindowVisible(GetDlgItem(window, IDC_MAIN_ROTATE)));
   CHECK(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_ROTATE)));
-  // A tool that this version lacks is shown disabled, never as if it worked.
-  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_PRINT)));
+  // Printing the frame and showing it full screen are offered.
+  CHECK(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_PRINT)));
+  CHECK(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_FULL_SCREEN)));
 
   const std::vector<HWND> items = VisiblePaletteItems(window);
   REQUIRE(items.size() >= 10);

@@ -97,6 +97,21 @@ TEST_CASE("every stored frame is written under its own name") {
   // The running number moved on, and the chosen location is kept for the next run.
   CHECK(options.SaveFile_Save_FileExt_ID == 7);
   CHECK(ReadOutputLocation(run.store.Get()).value_or("") == location);
+
+  // The same names again: one question for all of them before anything is written.
+  options.SaveFile_Save_FileExt_ID = 4;
+  testing::AnsweredAlerts alerts;
+  testing::AnsweredAlerts::answer = IDNO;
+  const auto written = fs::last_write_time(run.folder / "Trip006.tif");
+  CHECK_FALSE(SaveAllFrames());
+  REQUIRE(testing::AnsweredAlerts::texts.size() == 1);
+  CHECK(testing::AnsweredAlerts::texts[0].rfind("Some of the output files already exist", 0) == 0);
+  CHECK(fs::last_write_time(run.folder / "Trip006.tif") == written);
+  CHECK(options.SaveFile_Save_FileExt_ID == 4);
+  testing::AnsweredAlerts::answer = IDYES;
+  CHECK(SaveAllFrames());
+  CHECK(testing::AnsweredAlerts::texts.size() == 2);
+  CHECK(options.SaveFile_Save_FileExt_ID == 7);
 }
 
 TEST_CASE("a format that cannot take the frames is refused before anything is written") {
@@ -163,7 +178,7 @@ TEST_CASE("an existing file is replaced only after a yes, and a typed name beats
   testing::AnsweredAlerts::answer = IDNO;
   CHECK_FALSE(SaveAllFrames());
   REQUIRE(testing::AnsweredAlerts::texts.size() == 1);
-  CHECK(testing::AnsweredAlerts::texts[0].find("door_crop.tif already exists") !=
+  CHECK(testing::AnsweredAlerts::texts[0].find("\"door_crop.tif\" already exists") !=
         std::string::npos);
   CHECK(SizeOf(typed) == before);
   CHECK_FALSE(fs::exists(run.folder / "kodim02-lzw.tif"));

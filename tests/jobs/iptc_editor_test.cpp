@@ -21,6 +21,7 @@
 #include "jobs/iptc/iptc_editor.h"
 #include "jobs/iptc/iptc_stream.h"
 #include "jobs/resource_ids.h"
+#include "host/red_patch_picture.h"
 
 namespace vq {
 namespace {
@@ -182,6 +183,43 @@ TEST_CASE("edited image files keep their data in the preset file") {
   CHECK(Dataset(one, 120) == "Typed");
   CHECK(Dataset(two, 120) == "Kept; Typed");
   CHECK(Dataset(two, 25, 1) == "k");
+}
+
+TEST_CASE("the preview beside the section shows the current image's picture and name") {
+  test::ScratchFolder folder;
+  const std::filesystem::path red =
+      testing::WriteRedPatchPicture(folder.File("red.psd"), 60, 40, [](int, int) { return true; });
+  std::vector<IptcEditorEntry> entries(3);
+  entries[0].path = red.string();
+  entries[0].displayName = "red.psd";
+  entries[1].path = folder.File("gone.psd");  // no file: the name alone
+  entries[1].displayName = "gone.psd";
+  entries[2].path = red.string();  // no name to show: no preview
+  EditorRun run([&entries] { return RunIptcEditor(entries, true); });
+  REQUIRE(run.Dialog() != nullptr);
+  const HWND preview = GetDlgItem(run.Dialog(), IDC_IPTC_PREVIEW);
+  RECT pane{};
+  GetClientRect(preview, &pane);
+  const auto middleOfPicture = [&] {
+    UpdateWindow(preview);
+    const UniqueWindowDc dc = TakeWindowDc(preview);
+    return GetPixel(dc.Get(), pane.right / 2, pane.right / 2);
+  };
+  // The preview stands beside the section, its bottom level with the section's.
+  RECT frame{}, shown{};
+  GetWindowRect(GetDlgItem(run.Dialog(), IDC_IPTC_SECTION_FRAME), &frame);
+  GetWindowRect(preview, &shown);
+  CHECK(shown.left >= frame.right);
+  CHECK(shown.bottom == frame.bottom);
+  CHECK(IsWindowVisible(preview));
+  CHECK(testing::Reddish(middleOfPicture()));
+  if (const char* pause = std::getenv("VQ_IPTC_PAGE_PAUSE_MS")) Sleep(std::atoi(pause));
+  run.ShowImage(2);
+  CHECK(IsWindowVisible(preview));
+  CHECK_FALSE(testing::Reddish(middleOfPicture()));
+  run.ShowImage(3);
+  CHECK_FALSE(IsWindowVisible(preview));
+  CHECK_FALSE(run.End(IDC_IPTC_CANCEL));
 }
 
 }  // namespace vq

@@ -55,6 +55,41 @@ TEST_CASE("batch marker, end sound and version number") {
   CHECK(CountRecords(s.store, MakeFourCC("vNum")) == 1);
 }
 
+TEST_CASE("the batch number is reset only where it is stored, keeping the other half") {
+  test::TestStore s;
+  const FourCC type = MakeFourCC("NBat");
+  CHECK_FALSE(ResetBatchNumber(s.store));
+  CHECK(CountRecords(s.store, type) == 0);  // nothing is made
+  const std::uint8_t stored[4] = {0x34, 0x12, 0x78, 0x56};
+  REQUIRE(AddRecord(s.store, type, 1, stored, sizeof stored, "Batch").IsOk());
+  CHECK(ResetBatchNumber(s.store));
+  std::uint8_t after[4] = {};
+  REQUIRE(ReadRecord(s.store, type, 1, after, sizeof after));
+  CHECK(after[0] == 0);
+  CHECK(after[1] == 0);
+  CHECK(after[2] == 0x78);
+  CHECK(after[3] == 0x56);
+  CHECK(CountRecords(s.store, type) == 1);
+}
+
+TEST_CASE("a stored 'Over' block is given only for the devices that keep one, in version 1") {
+  test::TestStore s;
+  const FourCC type = MakeFourCC("Over");
+  const std::uint8_t version1[6] = {1, 0, 0, 0, 9, 8};
+  const std::uint8_t version2[4] = {2, 0, 0, 0};
+  const std::uint8_t tooShort[3] = {1, 0, 0};
+  REQUIRE(AddRecord(s.store, type, 128, version1, sizeof version1, "").IsOk());
+  REQUIRE(AddRecord(s.store, type, 129, version2, sizeof version2, "").IsOk());
+  const auto kept = ReadStoredOverRecord(s.store, 2);
+  REQUIRE(kept);
+  CHECK(*kept == std::vector<std::uint8_t>(std::begin(version1), std::end(version1)));
+  CHECK_FALSE(ReadStoredOverRecord(s.store, 3));  // another version
+  CHECK_FALSE(ReadStoredOverRecord(s.store, 0));  // the image-file source keeps none
+  REQUIRE(DeleteRecord(s.store, type, 129).IsOk());
+  REQUIRE(AddRecord(s.store, type, 129, tooShort, sizeof tooShort, "").IsOk());
+  CHECK_FALSE(ReadStoredOverRecord(s.store, 3));
+}
+
 TEST_CASE("holder frame and transparency choices follow what the source offers") {
   test::TestStore s;
   SourceUnits holders;

@@ -19,6 +19,7 @@
 #include "jobs/iptc/iptc_template.h"
 #include "jobs/iptc/iptc_text_field.h"
 #include "jobs/resource_ids.h"
+#include "lighttable/thumbnail_bitmap.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
@@ -154,6 +155,9 @@ std::string TemplateFilters() {
   return filters;
 }
 
+// The preview's margin around its thumbnail, in pixels.
+constexpr int kPreviewInset = 4;
+
 class IptcEditor;
 // The one editor open on this thread: a hook has no user data, and a nested run is refused.
 thread_local IptcEditor* openEditor = nullptr;
@@ -189,6 +193,8 @@ class IptcEditor {
   void LoadTemplate();
   bool ConfirmDiscard();
   void UpdateControls();
+  void ShowPreview();
+  void DrawPreview(const DRAWITEMSTRUCT& draw) const;
   void ShowHelpLine();
   // Reads the page into the fields and keeps the built stream as the current image's data.
   bool StoreCurrentImage();
@@ -205,6 +211,10 @@ class IptcEditor {
   int urgencyPosition_ = 1;  // put back when the separator is chosen
   mutable IptcTextField fields_;
   IptcStream opened_;  // built when the dialog opened: the test for unsaved changes
+  // The current image's thumbnail beside the section, made when the image changes.
+  GdiObject<HBITMAP> preview_;
+  RECT previewSize_{};
+  std::size_t previewIndex_ = SIZE_MAX;
 };
 
 bool IptcEditor::Run() {
@@ -277,6 +287,12 @@ INT_PTR IptcEditor::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kHelpLineTimer) ShowHelpLine();
       return TRUE;
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID != IDC_IPTC_PREVIEW) return FALSE;
+      DrawPreview(*draw);
+      return TRUE;
+    }
     case WM_WINDOWPOSCHANGED:
       SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
@@ -600,6 +616,58 @@ void IptcEditor::UpdateControls() {
     SetDlgItemTextA(dialog_, IDC_IPTC_IMAGE_COUNTER, counter);
     SetDlgItemTextA(dialog_, IDC_IPTC_IMAGE_NAME, entries_[index_].displayName.c_str());
   }
+  ShowPreview();
+}
+
+// An image without a name to show has no preview; one whose file cannot be drawn shows its
+// name alone.
+void IptcEditor::ShowPreview() {
+  const HWND pane = GetDlgItem(dialog_, IDC_IPTC_PREVIEW);
+  const IptcEditorEntry& entry = entries_[index_];
+  if (entry.displayName.empty()) {
+    ShowWindow(pane, SW_HIDE);
+    return;
+  }
+  if (previewIndex_ != index_) {
+    previewIndex_ = index_;
+    preview_.Reset();
+    previewSize_ = {};
+    RECT box{};
+    GetClientRect(pane, &box);
+    const int side = std::max<int>(box.right - 2 * kPreviewInset, 1);
+    ThumbnailRequest request;
+    request.path = entry.path;
+    request.box = request.minimum = {side, side};
+    RenderedThumbnail rendered;
+    if (!RenderThumbnailBitmap(request, preview_, previewSize_, rendered)) preview_.Reset();
+  }
+  ShowWindow(pane, SW_SHOW);
+  InvalidateRect(pane, nullptr, TRUE);
+}
+
+// The thumbnail centred in the pane's square top, the image's name on the line below.
+void IptcEditor::DrawPreview(const DRAWITEMSTRUCT& draw) const {
+  const HDC dc = draw.hDC;
+  RECT pane = draw.rcItem;
+  FillRect(dc, &pane, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, &pane, EDGE_ETCHED, BF_RECT);
+  const int width = pane.right - pane.left;
+  if (preview_) {
+    const UniqueCreatedDc memory(CreateCompatibleDC(dc));
+    const UniqueSelection picture = SelectInto(memory.Get(), preview_.Get());
+    const int w = previewSize_.right;
+    const int h = previewSize_.bottom;
+    const int square = width - 2 * kPreviewInset;
+    BitBlt(dc, pane.left + (width - w) / 2, pane.top + kPreviewInset + (square - h) / 2, w, h,
+           memory.Get(), 0, 0, SRCCOPY);
+  }
+  RECT name{pane.left + 2, pane.top + width, pane.right - 2, pane.bottom - 2};
+  SetBkMode(dc, TRANSPARENT);
+  const UniqueSelection font =
+      SelectInto(dc, reinterpret_cast<HFONT>(
+                         SendMessageA(GetDlgItem(dialog_, IDC_IPTC_PREVIEW), WM_GETFONT, 0, 0)));
+  DrawTextA(dc, entries_[index_].displayName.c_str(), -1, &name,
+            DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 bool IptcEditor::EnabledItem(int id) const { return IsWindowEnabled(GetDlgItem(dialog_, id)); }
