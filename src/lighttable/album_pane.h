@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lighttable/album_file.h"
+#include "lighttable/folder_file_list.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/thumbnail_grid_pane.h"
 
@@ -40,6 +41,11 @@ class AlbumPane : public ThumbnailGridPane {
   // Replaces the items by those of the entries (the album file's); texts that do not end
   // within their fields are taken as empty.
   virtual void FillFromEntries(std::span<const LightTableEntry> entries);
+  // The items in the order of their files (name, size, date or type), laid out in rows
+  // from the canvas's first place.
+  virtual void SortAndArrange(FolderSortOrder order);
+  // Every item, in list order, onto the nearest free point of the cell grid.
+  virtual void SnapAllToGrid();
 
  private:
   [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;

@@ -73,6 +73,13 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return RunAlbumMenu();
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
+    case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_TYPE:
+    case IDM_LIGHT_TABLE_SNAP_ALBUM:
+      ArrangeAlbum(command);
+      return true;
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
     case IDC_LIGHT_TABLE_EXIF: {
@@ -156,10 +163,8 @@ bool LightTableSession::EditIptcOfSelection() {
 }
 
 void LightTableSession::ToggleGrid(bool overviewButton) {
-  LightTablePane* const pane = overviewButton ? static_cast<LightTablePane*>(overview.get())
-                                              : static_cast<LightTablePane*>(album.get());
-  LightTablePane* const other = overviewButton ? static_cast<LightTablePane*>(album.get())
-                                               : static_cast<LightTablePane*>(overview.get());
+  LightTablePane* const pane = overviewButton ? OverviewSlot() : AlbumSlot();
+  LightTablePane* const other = overviewButton ? AlbumSlot() : OverviewSlot();
   pane->ToggleVisible();
   if (!pane->IsVisible() && !other->IsVisible()) other->Show();
   ArrangeGrids(true);
@@ -216,9 +221,22 @@ bool LightTableSession::RunSortMenu() {
       overview->SetSortKey(key, true);
       overview->Paint();
     }
+  } else if (choice >= IDM_LIGHT_TABLE_SORT_ALBUM_NAME && choice <= IDM_LIGHT_TABLE_SNAP_ALBUM) {
+    ArrangeAlbum(choice);
   }
   UpdateToolbarStates();
   return false;
+}
+
+void LightTableSession::ArrangeAlbum(int command) {
+  // The album that the preview pane stands in for is left as it is.
+  if (AlbumGrid() == nullptr || album->GetFirstItem() == nullptr) return;
+  if (command == IDM_LIGHT_TABLE_SNAP_ALBUM) {
+    album->SnapAllToGrid();
+  } else {
+    album->SortAndArrange(static_cast<FolderSortOrder>(command - IDM_LIGHT_TABLE_SORT_ALBUM_NAME));
+  }
+  SaveAlbum();
 }
 
 void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
@@ -280,16 +298,16 @@ bool LightTableSession::RunSizeMenu() {
 }
 
 bool LightTableSession::RunPreviewMenu() {
-  // The preview places need the preview pane, which is not built: only "off" is offered.
+  // A place is offered while its grid is shown, or holds the preview already.
+  const bool inOverview = previewMode == PreviewMode::InOverview || OverviewShown();
+  const bool inAlbum = previewMode == PreviewMode::InAlbum || AlbumShown();
   std::vector<MenuRow> rows = {
       {IDM_LIGHT_TABLE_PREVIEW_OFF, IDS_LIGHT_TABLE_PREVIEW_OFF, previewMode == PreviewMode::Off,
        true},
       {IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW, IDS_LIGHT_TABLE_PREVIEW_IN_OVERVIEW,
-       previewMode == PreviewMode::InOverview,
-       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)},
+       previewMode == PreviewMode::InOverview, inOverview},
       {IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM, IDS_LIGHT_TABLE_PREVIEW_IN_ALBUM,
-       previewMode == PreviewMode::InAlbum,
-       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM)},
+       previewMode == PreviewMode::InAlbum, inAlbum},
       {0, 0, false, false},
   };
   // The full-screen sizes, the default one named with its key.
@@ -320,15 +338,6 @@ bool LightTableSession::RunPreviewMenu() {
   }
   UpdateToolbarStates();
   return false;
-}
-
-void LightTableSession::SetPreviewMode(PreviewMode mode) {
-  // Without the preview pane the grids stay in their places: only "off" can be had.
-  if (mode != PreviewMode::Off && !LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)) {
-    mode = PreviewMode::Off;
-  }
-  previewMode = mode;
-  UpdateToolbarStates();
 }
 
 // The image chosen in a grid becomes the main window's source, turned as the light table
@@ -381,10 +390,12 @@ bool LightTableSession::OnTimer(UINT_PTR id) {
   if (id != IDT_LIGHT_TABLE_TICK) return false;
   KillTimer(window, id);
   if (PanesMade() && IsWindowVisible(window)) {
-    ThumbnailGridPane* const grid = OverviewGrid();
-    if (grid != nullptr && grid->IsVisible() && grid->CountPending(false) > 0 &&
-        !ThumbnailReaderRunning()) {
-      grid->StartThumbnailReading();
+    // The overview reads first; the album when the overview has nothing waiting (or stands
+    // aside for the preview).
+    for (ThumbnailGridPane* const grid : {OverviewGrid(), AlbumGrid()}) {
+      if (grid == nullptr || !grid->IsVisible() || grid->CountPending(false) == 0) continue;
+      if (!ThumbnailReaderRunning()) grid->StartThumbnailReading();
+      break;
     }
     if (activeTab == LightTableTab::Presets) SelectMatchingPreset();
   }

@@ -5,8 +5,7 @@
 
 namespace vq {
 
-// Media import, printing, the preview pane, the
-// job manager and the help movie.
+// Media import, printing, the job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDC_LIGHT_TABLE_PRINT:
@@ -14,13 +13,6 @@ bool LightTableCommandBuilt(int command) {
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
     case IDC_LIGHT_TABLE_CANCEL_IMPORT:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_TYPE:
-    case IDM_LIGHT_TABLE_SNAP_ALBUM:
-    case IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW:
-    case IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM:
       return false;
     default:
       return true;

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -506,6 +507,48 @@ TEST_CASE("the chosen picture shows full screen; the arrows step round the folde
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(view); }, 5s));
   REQUIRE(driver.WaitUntil([&] { return background(2) == selected && background(0) != selected; }));
   SaveScreen("full_screen_left");
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the preview takes the album's place, shows the chosen picture and gives it back") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  HWND place = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  RECT client{};
+  GetClientRect(place, &client);
+  // With its pixels squared "c" stands up to 512 pixels high in the middle, "a" lies only
+  // half as high: above "a" and inside "c" lies this point.
+  const int side = std::min<int>({client.right - 8, client.bottom - 8, 512});
+  REQUIRE(side > 300);
+  const POINT above{client.right / 2, client.bottom / 2 - side / 2 + 10};
+  const POINT middle{client.right / 2, client.bottom / 2};
+  const POINT corner{2, 2};
+  const COLORREF black = RGB(0, 0, 0);
+  REQUIRE(PixelOf(place, corner) == RGB(255, 255, 255));  // the album's own background
+
+  // The preview menu's black background, then "in album" (entries counted from the top).
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 8);
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 3);
+  // With nothing chosen it shows the first picture, "a".
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == black; }, 5s));
+  CHECK(PixelOf(place, middle) != black);
+  CHECK(PixelOf(place, above) == black);
+  SaveScreen("preview_in_album_a");
+  // Choosing "c" in the overview shows it there.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 2 * kPitch + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, above) != black; }, 5s));
+  CHECK(PixelOf(place, middle) != black);
+  SaveScreen("preview_in_album_c");
+  CheckNothingClipped(table);
+  // Off again: the album is back in its place.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == RGB(255, 255, 255); }, 5s));
+  CHECK(PixelOf(place, middle) == RGB(255, 255, 255));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

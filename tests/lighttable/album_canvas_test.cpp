@@ -107,3 +107,42 @@ TEST_CASE("folder rows open and close in place, come back open, and give a neigh
   CHECK_FALSE(list.Rows()[0].expanded);
   CHECK(EscapedNodeName("Tom & Jerry") == "Tom && Jerry");
 }
+
+TEST_CASE("snapping puts a cell on the nearest free grid point, searching its row and up first") {
+  const PixelPoint pitch{110, 130};
+  constexpr int kWidth = 350;  // three columns: x = 10, 120, 230
+  struct Row {
+    const char* what;
+    std::vector<PixelPoint> origins;
+    PixelPoint origin;
+    PixelPoint snapped;
+  };
+  const Row rows[] = {
+      {"onto the nearest point", {}, {130, kTop + 20}, {120, kTop}},
+      {"already on a point it stays", {{120, kTop}}, {120, kTop}, {120, kTop}},
+      {"a taken point passes to the next nearest of the row",
+       {{120, kTop}},
+       {125, kTop + 5},
+       {230, kTop}},
+      {"a full row sends it up, the upper point winning a tie",
+       {{10, kTop + 130}, {120, kTop + 130}, {230, kTop + 130}},
+       {125, kTop + 130},
+       {120, kTop}},
+      {"the row below wins when nearer",
+       {{10, kTop}, {120, kTop}, {230, kTop}, {10, kTop + 130}, {230, kTop + 130}},
+       {125, kTop + 250},
+       {120, kTop + 260}},
+      {"everything above taken: the rows below are searched",
+       {{10, kTop}, {120, kTop}, {230, kTop}},
+       {15, kTop + 10},
+       {10, kTop + 130}},
+      {"above the canvas it takes the first row", {}, {240, 0}, {230, kTop}},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.what;
+    CAPTURE(what);
+    CHECK(SnapCellOrigin(row.origins, row.origin, pitch, kWidth, kTop) == row.snapped);
+  }
+  // A canvas narrower than one column leaves the cell where it is.
+  CHECK(SnapCellOrigin({}, {33, 77}, pitch, 100, kTop) == PixelPoint{33, 77});
+}
