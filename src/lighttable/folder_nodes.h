@@ -57,6 +57,13 @@ class FolderNodeList {
   void SelectOnly(std::optional<std::size_t> row);
   [[nodiscard]] std::optional<std::size_t> FirstSelected() const;
   [[nodiscard]] int CountSelected(bool files, bool folders) const;
+  // An Up or Down key over the selection (rows of files and folders only): the row it moves
+  // to, selected (alone without Shift; with Shift the range grows, or shrinks at `cursor`,
+  // the row the last key moved to). Without a selection it starts at `firstVisible` when
+  // given. Nothing when no row is reached; the rows stay as they were then.
+  [[nodiscard]] std::optional<std::size_t> StepSelection(bool down, bool shift,
+                                                         std::optional<std::size_t> cursor,
+                                                         std::optional<std::size_t> firstVisible);
   // The folder row to select after the row goes: the next folder row below it that is not
   // its child, else the nearest folder row above it.
   [[nodiscard]] std::optional<std::size_t> NeighbourFolder(std::size_t row) const;

@@ -1,5 +1,6 @@
 #include "lighttable/folder_tree_view.h"
 
+#include <mmsystem.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -13,11 +14,14 @@
 #include "core/win32_handles.h"
 #include "formats/image_file_types.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
+#include "ui/drawing_helpers.h"
 #include "ui/in_place_edit.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -32,8 +36,12 @@ constexpr int kRowHeight = 20;
 constexpr int kTextPoints = 9;
 constexpr DWORD kDoubleClickTime = 250;
 constexpr int kDoubleClickReach = 5;
+constexpr UINT_PTR kNameTipId = 1;
+constexpr int kNameTipWidth = 500;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
 
 std::string WithoutBackslash(std::string path) {
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
@@ -80,7 +88,18 @@ FolderTreeView::FolderTreeView(HWND dialog, int controlId, RECT insets, int comb
       dragStep_(dragStep),
       foldersOnly_(foldersOnly) {}
 
-FolderTreeView::~FolderTreeView() = default;
+FolderTreeView::~FolderTreeView() {
+  // A tick still sounding stops before its library goes.
+  if (const auto play = sound_.Find<PlaySoundProc>("PlaySoundA")) play(nullptr, nullptr, 0);
+}
+
+void FolderTreeView::PlayExpanderTick() {
+  if (!sound_) sound_ = SystemLibrary("winmm.dll");
+  if (const auto play = sound_.Find<PlaySoundProc>("PlaySoundA")) {
+    play(MAKEINTRESOURCEA(IDR_LT_EXPANDER_SOUND), ModuleInstance(),
+         SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
+  }
+}
 
 void FolderTreeView::SetFolderCallbacks(FolderChanged folderChanged, NameChanged nameChanged) {
   folderChanged_ = std::move(folderChanged);
@@ -330,13 +349,29 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
   POINT screen{x, y};
   ClientToScreen(dialog_, &screen);
   const auto row = RowAt(client.x, client.y);
-  if (!row) return true;
-  FolderNode& node = nodes_.Rows()[*row];
   RECT listClient{};
   GetListClientRect(&listClient);
   const POINT inList{client.x - listClient.left, client.y - listClient.top};
+  const auto onPart = [&](const PixelRect& part) {
+    const RECT r = RectOf(part);
+    return PtInRect(&r, inList) != 0;
+  };
+  // In the navigator, a press beside the rows' icons and names draws a band.
+  if (!foldersOnly_ &&
+      (!row || nodes_.Rows()[*row].kind == FolderNodeKind::kSeparator ||
+       !(onPart(nodes_.Rows()[*row].iconRect) || onPart(nodes_.Rows()[*row].textRect) ||
+         onPart(nodes_.Rows()[*row].expanderRect)))) {
+    if (TrackTreeRubberBand(x, y, KeyDown(VK_SHIFT))) {
+      lastClickTime_ = GetTickCount();
+      lastClick_ = screen;
+    }
+    return true;
+  }
+  if (!row) return true;
+  FolderNode& node = nodes_.Rows()[*row];
   const RECT expander = RectOf(node.expanderRect);
   if (!foldersOnly_ && node.kind == FolderNodeKind::kFolder && PtInRect(&expander, inList)) {
+    PlayExpanderTick();
     (void)nodes_.Toggle(*row, [this](const std::string& f, int d) { return ListFolder(f, d); });
     UpdateTreeScrollRange(false);
     RefreshTree();
@@ -359,6 +394,158 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
     return true;
   }
   ActivateRow(*row, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), screen);
+  return true;
+}
+
+bool FolderTreeView::TrackTreeRubberBand(int x, int y, bool keep) {
+  HWND control = Control();
+  if (!keep) {
+    nodes_.SelectOnly(std::nullopt);
+    PaintTree();
+  }
+  RECT listClient{};
+  GetListClientRect(&listClient);
+  POINT anchor{x, y};
+  MapWindowPoints(dialog_, control, &anchor, 1);
+  RECT band{anchor.x, anchor.y, anchor.x, anchor.y};
+  const auto drawBand = [&] {
+    DrawInvertedRect(control, 0, band.left, band.top, band.right, band.bottom, nullptr);
+  };
+  drawBand();
+  while (LeftButtonDown()) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(control, &cursor);
+    const RECT now{std::min(anchor.x, cursor.x), std::min(anchor.y, cursor.y),
+                   std::max(anchor.x, cursor.x), std::max(anchor.y, cursor.y)};
+    if (!EqualRect(&now, &band)) {
+      // The rows' parts are kept in the list's coordinates.
+      RECT inList = now;
+      OffsetRect(&inList, -listClient.left, -listClient.top);
+      bool changed = false;
+      for (FolderNode& node : nodes_.Rows()) {
+        RECT common{};
+        const RECT icon = RectOf(node.iconRect);
+        const RECT text = RectOf(node.textRect);
+        const bool met = node.kind != FolderNodeKind::kSeparator &&
+                         (IntersectRect(&common, &icon, &inList) != 0 ||
+                          IntersectRect(&common, &text, &inList) != 0);
+        changed = changed || node.bandMarked != met;
+        node.bandMarked = met;
+      }
+      drawBand();
+      band = now;
+      if (changed) PaintTree();
+      drawBand();
+    }
+    DispatchPaintMessages(dialog_);
+    PollPause();
+  }
+  drawBand();
+  bool any = false;
+  for (FolderNode& node : nodes_.Rows()) {
+    if (!node.bandMarked) continue;
+    node.bandMarked = false;
+    node.selected = true;
+    any = true;
+  }
+  PaintTree();
+  return any;
+}
+
+bool FolderTreeView::UpdateNameTooltip(int x, int y) {
+  RECT list{};
+  GetListRect(&list);
+  POINT client{x, y};
+  MapWindowPoints(dialog_, Control(), &client, 1);
+  const auto row = PtInRect(&list, {x, y}) ? RowAt(client.x, client.y) : std::nullopt;
+  if (!PtInRect(&list, {x, y})) {
+    ShowNameTooltip(false, {}, {});
+    return false;
+  }
+  RECT listClient{};
+  GetListClientRect(&listClient);
+  const FolderNode* node = row ? &nodes_.Rows()[*row] : nullptr;
+  const RECT text = node ? RectOf(node->textRect) : RECT{};
+  const POINT inList{client.x - listClient.left, client.y - listClient.top};
+  if (node == nullptr || !node->nameTruncated || !PtInRect(&text, inList)) {
+    ShowNameTooltip(false, {}, {});
+    return true;
+  }
+  if (tipShown_ && tipRow_ == row) return true;
+  POINT at{listClient.left + text.left - 1,
+           listClient.top + static_cast<int>(*row) * rowHeight_ - scrollPosition_};
+  ClientToScreen(Control(), &at);
+  ShowNameTooltip(true, node->name, at);
+  tipRow_ = row;
+  return true;
+}
+
+void FolderTreeView::ShowNameTooltip(bool show, const std::string& text, POINT screen) {
+  HWND owner = Control();
+  HWND tooltip = TooltipWindow(dialog_);
+  if (tipShown_) {
+    ActivateTrackingTool(tooltip, owner, kNameTipId, false);
+    RemoveRectTooltip(owner, kNameTipId);
+    tipShown_ = false;
+    tipRow_.reset();
+  }
+  if (!show || tooltip == nullptr) return;
+  tipText_ = text;
+  AddRectTooltip({true, owner, kNameTipId, tipText_.c_str(), kNameTipWidth});
+  MoveTrackingTool(tooltip, screen.x, screen.y);
+  ActivateTrackingTool(tooltip, owner, kNameTipId, true);
+  tipShown_ = true;
+}
+
+bool FolderTreeView::OnTreeKey(UINT key, bool resetCursor, bool fromFirstVisible, bool scroll) {
+  if (resetCursor) keyCursor_.reset();
+  if (nodes_.CountSelected(true, true) == 0 && !fromFirstVisible) return false;
+  std::vector<FolderNode>& rows = nodes_.Rows();
+  const auto lone = [&]() -> std::optional<std::size_t> {
+    if (nodes_.CountSelected(true, true) != 1) return std::nullopt;
+    return nodes_.FirstSelected();
+  };
+  const auto lister = [this](const std::string& f, int d) { return ListFolder(f, d); };
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    const std::optional<std::size_t> row = lone();
+    if (!row) return false;
+    const FolderNode& node = rows[*row];
+    const bool folder = node.kind == FolderNodeKind::kFolder;
+    if (key == VK_RIGHT && folder && !node.expanded) {
+      (void)nodes_.Toggle(*row, lister);
+    } else if (key == VK_LEFT && folder && node.expanded) {
+      (void)nodes_.Toggle(*row, lister);
+    } else if (key == VK_LEFT) {
+      // The row of the folder that holds it, when the tree shows that folder.
+      const std::size_t cut = node.path.find_last_of('\\');
+      const auto parent =
+          cut == std::string::npos ? std::nullopt : nodes_.RowOfPath(node.path.substr(0, cut));
+      if (parent) nodes_.SelectOnly(*parent);
+    }
+    UpdateTreeScrollRange(false);
+    RefreshTree();
+    return false;
+  }
+  if (key != VK_UP && key != VK_DOWN) return false;
+  RECT list{};
+  GetListClientRect(&list);
+  const int visibleRows = std::max(1, static_cast<int>(list.bottom - list.top) / rowHeight_);
+  const auto firstVisible = static_cast<std::size_t>(scrollPosition_ / rowHeight_);
+  const std::optional<std::size_t> target = nodes_.StepSelection(
+      key == VK_DOWN, KeyDown(VK_SHIFT), keyCursor_,
+      fromFirstVisible ? std::optional<std::size_t>(firstVisible) : std::nullopt);
+  if (!target) return false;
+  keyCursor_ = target;
+  if (scroll) {
+    const int top = scrollPosition_ / rowHeight_;
+    const auto t = static_cast<int>(*target);
+    if (t < top || t >= top + visibleRows) {
+      scrollPosition_ = std::max(0, rowHeight_ * (t + 1 - (visibleRows - 1) / 2 - 1));
+      UpdateTreeScrollRange(false);
+    }
+    RefreshTree();
+  }
   return true;
 }
 

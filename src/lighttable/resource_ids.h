@@ -227,6 +227,8 @@
 #define IDB_LT_MARK 7141
 #define IDB_LT_MARK_MASK 7140
 #define IDB_LT_PLACEHOLDER 7113
+// The folder tree's expander sound.
+#define IDR_LT_EXPANDER_SOUND 231
 #define IDC_LT_CURSOR_ITEM 118
 #define IDC_LT_CURSOR_SPLIT_ROWS 125
 #define IDC_LT_CURSOR_SPLIT_COLUMNS 126

@@ -553,6 +553,101 @@ TEST_CASE("the preview takes the album's place, shows the chosen picture and giv
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+TEST_CASE("the navigator tips a cut-off name, selects rows by a band and moves them by keys") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  const std::string longName = "a picture whose name is much longer than the navigator is wide.jpg";
+  vq::test::WriteJpeg8(folder / longName, 40, 30, 3, false);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND navigator = Driver::Control(table, IDC_LIGHT_TABLE_BROWSER);
+  // Rows by name: the long one, a.jpg, b.jpg, c.jpg; a row's name starts 40 pixels in.
+  const auto rowText = [](int n) { return POINT{44, 2 + 20 * n + 3}; };
+  const COLORREF lit = GetSysColor(COLOR_HIGHLIGHT);
+  const auto isLit = [&](int n) { return PixelOf(navigator, rowText(n)) == lit; };
+  // The last row's icon is drawn once the rows are listed.
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        return PixelOf(navigator, {29, 2 + 20 * 3 + 10}) != RGB(255, 255, 255);
+      },
+      10s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+
+  // Resting on the cut-off name shows it whole beside the row.
+  POINT over{120, 2 + 10};
+  ClientToScreen(navigator, &over);
+  const auto tip = [&] {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(table, nullptr),
+        [](HWND w, LPARAM out) {
+          if (Driver::ClassName(w) == "tooltips_class32" && IsWindowVisible(w)) {
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  std::string shown;
+  const bool tipped = driver.WaitUntil(
+      [&] {
+        SetCursorPos(over.x, over.y);
+        HWND w = tip();
+        shown = w != nullptr ? Driver::Text(w) : std::string("(none)");
+        return shown == longName;
+      },
+      10s);
+  CAPTURE(shown);
+  REQUIRE(tipped);
+  // It stays while the pointer rests there, over the row's name.
+  std::this_thread::sleep_for(500ms);
+  HWND shownTip = tip();
+  REQUIRE(shownTip != nullptr);
+  RECT tipRect{};
+  GetWindowRect(shownTip, &tipRect);
+  RECT row{40, 2, 40, 22};
+  MapWindowPoints(navigator, nullptr, reinterpret_cast<POINT*>(&row), 2);
+  CAPTURE(tipRect.left);
+  CAPTURE(tipRect.top);
+  CHECK(tipRect.right - tipRect.left > 100);
+  CHECK(std::abs(tipRect.left - row.left) <= 4);
+  CHECK(std::abs(tipRect.top - row.top) <= 4);
+  // On the screen it shows in the tips' colour.
+  CHECK(PixelOf(nullptr, {tipRect.left + 3, tipRect.top + 3}) == GetSysColor(COLOR_INFOBK));
+  SaveScreen("navigator_tip");
+
+  // A band drawn from below the rows up to the second selects the last three.
+  REQUIRE(driver.Drag(navigator, {150, 2 + 20 * 6}, {30, 2 + 20 + 10}, 150ms));
+  REQUIRE(driver.WaitUntil([&] { return isLit(1) && isLit(2) && isLit(3); }, 5s));
+  CHECK_FALSE(isLit(0));
+  SaveScreen("navigator_band");
+  // With no picture chosen in the grids, Up goes to the row above the band's alone, Down
+  // moves on, and with Shift the selection grows.
+  DismissShortcutNote(driver);
+  REQUIRE(driver.PressKey(VK_UP));
+  REQUIRE(driver.WaitUntil([&] { return isLit(0) && !isLit(1) && !isLit(3); }, 5s));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.WaitUntil([&] { return !isLit(0) && isLit(1); }, 5s));
+  REQUIRE(driver.PressKey(VK_DOWN, {VK_SHIFT}));
+  REQUIRE(driver.WaitUntil([&] { return isLit(1) && isLit(2); }, 5s));
+
+  // The expander's tick is a sound of the plug-in's own.
+  const char* plugin = std::getenv("VQ_PLUGIN");
+  REQUIRE(plugin != nullptr);
+  const vq::UniqueModule module(LoadLibraryExA(plugin, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  REQUIRE(module);
+  HRSRC wave = FindResourceA(module.Get(), MAKEINTRESOURCEA(IDR_LT_EXPANDER_SOUND), "WAVE");
+  REQUIRE(wave != nullptr);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module.Get(), wave)));
+  REQUIRE(bytes != nullptr);
+  CHECK(std::string(bytes, 4) == "RIFF");
+  CHECK(std::string(bytes + 8, 4) == "WAVE");
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
 TEST_CASE("the search finds pictures below the folder by name and by caption") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());

@@ -146,3 +146,41 @@ TEST_CASE("snapping puts a cell on the nearest free grid point, searching its ro
   // A canvas narrower than one column leaves the cell where it is.
   CHECK(SnapCellOrigin({}, {33, 77}, pitch, 100, kTop) == PixelPoint{33, 77});
 }
+
+TEST_CASE("the arrow keys move the tree's selection over its files and folders") {
+  FolderNodeList list;
+  list.Assign(List("C:\\R", 0));
+  REQUIRE(list.Toggle(0, List));  // A, A1, A2, B
+  FolderNode separator;
+  separator.kind = FolderNodeKind::kSeparator;
+  FolderNode favourite;
+  favourite.kind = FolderNodeKind::kFavourite;
+  favourite.name = "Fav";
+  list.Rows().push_back(separator);
+  list.Rows().push_back(favourite);
+  const auto selected = [&] {
+    std::vector<std::string> names;
+    for (const FolderNode& node : list.Rows())
+      if (node.selected) names.push_back(node.name);
+    return names;
+  };
+  // Nothing selected: only a start from the first visible row moves.
+  CHECK_FALSE(list.StepSelection(true, false, std::nullopt, std::nullopt));
+  CHECK(list.StepSelection(true, false, std::nullopt, 1u) == 1u);
+  CHECK(selected() == std::vector<std::string>{"A1"});
+  // Down stops at the last folder row: the separator and the favourite are never reached.
+  CHECK(list.StepSelection(true, false, 1u, std::nullopt) == 2u);
+  CHECK(list.StepSelection(true, false, 2u, std::nullopt) == 3u);
+  CHECK_FALSE(list.StepSelection(true, false, 3u, std::nullopt));
+  CHECK(selected() == std::vector<std::string>{"B"});
+  // Shift grows the range upwards; Down with the cursor on its top gives that row back.
+  CHECK(list.StepSelection(false, true, 3u, std::nullopt) == 2u);
+  CHECK(list.StepSelection(false, true, 2u, std::nullopt) == 1u);
+  CHECK(selected() == std::vector<std::string>{"A1", "A2", "B"});
+  CHECK(list.StepSelection(true, true, 1u, std::nullopt) == 2u);
+  CHECK(selected() == std::vector<std::string>{"A2", "B"});
+  // Up without Shift from the first row stays on it, alone.
+  list.SelectOnly(0);
+  CHECK(list.StepSelection(false, false, 0u, std::nullopt) == 0u);
+  CHECK(selected() == std::vector<std::string>{"A"});
+}
