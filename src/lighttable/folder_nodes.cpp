@@ -29,6 +29,17 @@ std::size_t ChildrenEnd(const std::vector<FolderNode>& rows, std::size_t row) {
 
 }  // namespace
 
+std::optional<std::size_t> ItemIdListSize(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  while (at + 2 <= bytes.size()) {
+    const std::size_t length = bytes[at] | static_cast<std::size_t>(bytes[at + 1]) << 8;
+    if (length == 0) return at + 2;
+    if (length < 2 || length > bytes.size() - at) return std::nullopt;
+    at += length;
+  }
+  return std::nullopt;
+}
+
 std::string EscapedNodeName(std::string_view name) {
   std::string escaped;
   for (const char c : name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ struct FolderNode {
   PixelRect iconRect{};
   PixelRect textRect{};
 };
+
+// The bytes of a stored shell item-id list: each item's 16-bit length (little-endian, at
+// least 2, counting itself) must lie inside the block, and a zero length ends the list. Its
+// size with the end, or nothing for a list that is damaged or unterminated.
+[[nodiscard]] std::optional<std::size_t> ItemIdListSize(std::span<const std::uint8_t> bytes);
 
 // The name with every "&" doubled, so that it shows as it is in controls.
 [[nodiscard]] std::string EscapedNodeName(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -16,11 +17,14 @@
 #include "lighttable/drag_record.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_records.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/drawing_helpers.h"
 #include "ui/in_place_edit.h"
+#include "ui/module_resources.h"
+#include "ui/record_lists.h"
 #include "ui/tooltips.h"
 
 namespace vq {
@@ -53,11 +57,66 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-GdiObject<HFONT> TreeFont(HDC dc) {
+GdiObject<HFONT> TreeFont(HDC dc, bool italic = false) {
   return GdiObject<HFONT>(CreateFontA(-MulDiv(kTextPoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0,
-                                      0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_SWISS, "Arial"));
+                                      0, FW_NORMAL, italic ? TRUE : FALSE, FALSE, FALSE,
+                                      ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+// The favourite folders as stored, in record order; a record whose item-id list is damaged
+// or names no folder on disk is left out.
+struct Favourite {
+  std::string name;  // "???" when the record has none
+  std::string path;
+};
+constexpr std::uint32_t kLongestItemIdList = 4096;
+
+ResourceFile FavouriteStore() {
+  const LightTableShell& shell = LightTableShellOf();
+  return shell.preferencesStore ? shell.preferencesStore() : ResourceFile{};
+}
+
+std::vector<Favourite> ReadFavourites() {
+  std::vector<Favourite> favourites;
+  const ResourceFile store = FavouriteStore();
+  std::vector<RecordSummary> records;
+  if (store.IsNull() || !ListRecords(store, kFavouriteRecordType, &records)) return favourites;
+  for (const RecordSummary& record : records) {
+    if (record.dataSize == 0 || record.dataSize > kLongestItemIdList) continue;
+    std::vector<std::uint8_t> data(record.dataSize);
+    if (!ReadRecord(store, kFavouriteRecordType, record.id, data.data(), record.dataSize) ||
+        !ItemIdListSize(data)) {
+      continue;
+    }
+    char path[MAX_PATH] = {};
+    if (!SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(data.data()), path)) continue;
+    const std::string name(record.name, strnlen(record.name, sizeof record.name));
+    favourites.push_back({name.empty() ? "???" : name, WithoutBackslash(path)});
+  }
+  return favourites;
+}
+
+// Stores the folder as a new favourite named for it; false when it cannot be had.
+bool AddFavourite(const std::string& folder) {
+  const ResourceFile store = FavouriteStore();
+  if (store.IsNull() || folder.empty()) return false;
+  std::wstring wide(folder.size() + 1, L'\0');
+  const int made = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(),
+                                       static_cast<int>(wide.size()));
+  if (made <= 0) return false;
+  PIDLIST_ABSOLUTE parsed = nullptr;
+  if (FAILED(SHParseDisplayName(wide.c_str(), nullptr, &parsed, 0, nullptr))) return false;
+  const UniqueTaskMemory list(parsed);
+  const UINT size = ILGetSize(parsed);
+  std::int32_t id = 0;
+  if (size == 0 || size > kLongestItemIdList ||
+      !FindFreeRecordId(store, kFavouriteRecordType, &id, kFirstFavouriteRecordId, 0x8000)) {
+    return false;
+  }
+  return AddRecord(store, kFavouriteRecordType, id, parsed, size,
+                   folder.substr(0, kRecordNameCapacity).c_str())
+      .IsOk();
 }
 
 PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -138,6 +197,22 @@ std::vector<FolderNode> FolderTreeView::ListFolder(const std::string& folder, in
   std::sort(rows.begin(), rows.end(), [](const FolderNode& a, const FolderNode& b) {
     return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
   });
+  // The navigator ends its top level with the favourite folders, below a separator.
+  if (depth == 0 && !foldersOnly_) {
+    const std::vector<Favourite> favourites = ReadFavourites();
+    if (!favourites.empty() && !rows.empty()) {
+      FolderNode separator;
+      separator.kind = FolderNodeKind::kSeparator;
+      rows.push_back(separator);
+    }
+    for (const Favourite& favourite : favourites) {
+      FolderNode node;
+      node.kind = FolderNodeKind::kFavourite;
+      node.path = favourite.path;
+      node.name = favourite.path;
+      rows.push_back(std::move(node));
+    }
+  }
   return rows;
 }
 
@@ -153,7 +228,9 @@ std::string FolderTreeView::GetRootPath() const { return root_; }
 void FolderTreeView::SetCurrentPath(const std::string& path, bool force, bool notify) {
   const std::string current = WithoutBackslash(path);
   if (!force && current == current_) return;
+  const bool moved = current != current_;
   current_ = current;
+  if (moved) FillCombo();  // whether the current folder can be kept as a favourite
   if (const auto row = nodes_.RowOfPath(current_)) nodes_.SelectOnly(row);
   if (notify && folderChanged_) folderChanged_(current_);
 }
@@ -268,6 +345,13 @@ void FolderTreeView::RefreshTree() {
 }
 
 void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
+  if (node.kind == FolderNodeKind::kSeparator) {
+    node.textRect = node.iconRect = node.expanderRect = {};
+    const int middle = top + rowHeight_ / 2;
+    MoveToEx(dc, kMarginUnit, middle, nullptr);
+    LineTo(dc, width - kMarginUnit, middle);
+    return;
+  }
   const bool lit = node.selected || node.bandMarked;
   int x = kMarginUnit;
   if (!foldersOnly_) {
@@ -316,6 +400,7 @@ void FolderTreeView::PaintTree() {
   const RECT all{0, 0, width, height};
   FillRect(memory.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const GdiObject<HFONT> font = TreeFont(memory.Dc());
+  const GdiObject<HFONT> italic = TreeFont(memory.Dc(), true);
   const UniqueSelection chosen = SelectInto(memory.Dc(), font.Get());
   SetBkMode(memory.Dc(), TRANSPARENT);
   const UniqueSelection pen = SelectInto(memory.Dc(), GetStockObject(BLACK_PEN));
@@ -326,6 +411,10 @@ void FolderTreeView::PaintTree() {
       node.textRect = node.iconRect = node.expanderRect = {};
       continue;
     }
+    // Favourites stand out in italics.
+    const UniqueSelection slanted = node.kind == FolderNodeKind::kFavourite
+                                        ? SelectInto(memory.Dc(), italic.Get())
+                                        : UniqueSelection{};
     DrawRow(memory.Dc(), node, top, width);
   }
   BitBlt(screen.Get(), list.left, list.top, width, height, memory.Dc(), 0, 0, SRCCOPY);
@@ -383,7 +472,10 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
                      std::abs(screen.y - lastClick_.y) <= kDoubleClickReach;
   lastClickTime_ = now;
   lastClick_ = screen;
-  if ((doubleClick || again) && node.kind == FolderNodeKind::kFolder) {
+  if (node.kind == FolderNodeKind::kSeparator) return true;
+  const bool opens = node.kind == FolderNodeKind::kFolder ||
+                     (!foldersOnly_ && node.kind == FolderNodeKind::kFavourite);
+  if ((doubleClick || again) && opens) {
     if (foldersOnly_) {
       (void)RenameNode(*row);
     } else {
@@ -562,7 +654,8 @@ void FolderTreeView::ActivateRow(std::size_t row, bool shift, bool ctrl, POINT s
   }
   RefreshTree();
   const FolderNode node = rows[row];
-  if (node.kind == FolderNodeKind::kFolder) SetCurrentPath(node.path, true, true);
+  if (node.kind == FolderNodeKind::kFolder || node.kind == FolderNodeKind::kFavourite)
+    SetCurrentPath(node.path, true, true);
   if (StartRowDrag(screen) || shift || ctrl) return;
   nodes_.SelectOnly(row);
   RefreshTree();
@@ -595,7 +688,8 @@ bool FolderTreeView::FindDropFolder(int x, int y, std::string* folder, RECT* row
   std::string target = root_;
   if (row) {
     const FolderNode& node = nodes_.Rows()[*row];
-    if (node.kind == FolderNodeKind::kFolder) {
+    if (node.kind == FolderNodeKind::kSeparator) return false;
+    if (node.kind == FolderNodeKind::kFolder || node.kind == FolderNodeKind::kFavourite) {
       target = node.path;
     } else {
       PathParts parts = SplitPath(node.path);
@@ -682,7 +776,7 @@ bool FolderTreeView::RenameNode(std::size_t row) {
 void FolderTreeView::FillCombo() {
   HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
   if (combo == nullptr) return;
-  comboPaths_.clear();
+  combo_.clear();
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   std::string path = root_;
   std::vector<std::string> chain;
@@ -693,22 +787,71 @@ void FolderTreeView::FillCombo() {
     path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
   }
   std::reverse(chain.begin(), chain.end());
-  for (const std::string& entry : chain) {
-    comboPaths_.push_back(entry);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  const auto add = [&](ComboRow row, const std::string& text) {
+    combo_.push_back(std::move(row));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  for (const std::string& entry : chain) add({ComboEntry::kPath, entry}, entry);
+  const std::size_t rootEntry = combo_.size();
+  // The commands below a blank line; a plain list cannot grey them, so a command that
+  // cannot be carried out just leaves the root chosen.
+  const std::vector<Favourite> favourites = ReadFavourites();
+  add({ComboEntry::kSeparator, {}, false}, "");
+  add({ComboEntry::kAddRoot, root_, !root_.empty()}, LoadModuleString(IDS_LT_ADD_ROOT_FAVOURITE));
+  add({ComboEntry::kAddCurrent, current_,
+       !current_.empty() && lstrcmpiA(current_.c_str(), root_.c_str()) != 0},
+      LoadModuleString(IDS_LT_ADD_OVERVIEW_FAVOURITE));
+  add({ComboEntry::kDeleteFavourites, {}, !favourites.empty()},
+      LoadModuleString(IDS_LT_DELETE_FAVOURITES));
+  if (!favourites.empty()) {
+    add({ComboEntry::kSeparator, {}, false}, "");
+    for (const Favourite& favourite : favourites)
+      add({ComboEntry::kFavourite, favourite.path}, favourite.name);
   }
-  SendMessageA(combo, CB_SETCURSEL, comboPaths_.empty() ? -1 : comboPaths_.size() - 1, 0);
+  SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
 }
 
 void FolderTreeView::OnComboSelection() {
   HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
   if (combo == nullptr) return;
   const LRESULT chosen = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (chosen < 0 || static_cast<std::size_t>(chosen) >= comboPaths_.size()) return;
-  const std::string path = comboPaths_[static_cast<std::size_t>(chosen)];
-  SetRootPath(path, false);
-  SetCurrentPath(path, true, true);
-  ReloadTree();
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= combo_.size()) return;
+  const ComboRow row = combo_[static_cast<std::size_t>(chosen)];
+  if (!row.enabled) {
+    FillCombo();
+    return;
+  }
+  switch (row.kind) {
+    case ComboEntry::kPath:
+    case ComboEntry::kFavourite:
+      SetRootPath(row.path, false);
+      SetCurrentPath(row.path, true, true);
+      ReloadTree();
+      FillCombo();
+      return;
+    case ComboEntry::kSeparator:
+      FillCombo();
+      return;
+    default:
+      OnFavouriteCommand(row.kind);
+      return;
+  }
+}
+
+void FolderTreeView::OnFavouriteCommand(ComboEntry command) {
+  if (command == ComboEntry::kAddRoot) {
+    (void)AddFavourite(root_);
+  } else if (command == ComboEntry::kAddCurrent) {
+    (void)AddFavourite(current_);
+  } else if (command == ComboEntry::kDeleteFavourites) {
+    DeleteRecordsRequest request;
+    request.store = FavouriteStore();
+    request.type = kFavouriteRecordType;
+    request.lowestId = static_cast<std::uint16_t>(kFirstFavouriteRecordId);
+    if (!request.store.IsNull()) RunDeleteRecordsDialog(dialog_, request);
+  }
+  FillCombo();
+  RebuildTree();
 }
 
 }  // namespace vq

@@ -114,7 +114,15 @@ class FolderTreeView {
   std::string root_;
   std::string current_;
   FolderNodeList nodes_;
-  std::vector<std::string> comboPaths_;
+  // What each entry of the combo box stands for.
+  enum class ComboEntry { kPath, kSeparator, kAddRoot, kAddCurrent, kDeleteFavourites, kFavourite };
+  struct ComboRow {
+    ComboEntry kind;
+    std::string path;
+    bool enabled = true;
+  };
+  void OnFavouriteCommand(ComboEntry command);
+  std::vector<ComboRow> combo_;
   FolderChanged folderChanged_;
   NameChanged nameChanged_;
   DragRoutine drag_;

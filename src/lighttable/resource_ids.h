@@ -227,6 +227,10 @@
 #define IDB_LT_MARK 7141
 #define IDB_LT_MARK_MASK 7140
 #define IDB_LT_PLACEHOLDER 7113
+// The navigator's favourite folders in its combo box.
+#define IDS_LT_ADD_ROOT_FAVOURITE 7069
+#define IDS_LT_DELETE_FAVOURITES 7070
+#define IDS_LT_ADD_OVERVIEW_FAVOURITE 7071
 // The folder tree's expander sound.
 #define IDR_LT_EXPANDER_SOUND 231
 #define IDC_LT_CURSOR_ITEM 118

@@ -648,6 +648,45 @@ TEST_CASE("the navigator tips a cut-off name, selects rows by a band and moves t
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+TEST_CASE("a folder kept among the favourites comes back from the navigator's combo box") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  std::filesystem::create_directories(folder / "Sub");
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND combo = Driver::Control(table, IDC_LIGHT_TABLE_FOLDERS);
+  HWND navigator = Driver::Control(table, IDC_LIGHT_TABLE_BROWSER);
+  const auto endsWith = [&](const std::string& tail) {
+    const std::string text = Driver::Text(combo);
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 10s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  const auto count = [&] { return static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)); };
+  const int entries = count();
+  const int root = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  // Below the root's entry: a blank line, then "Add navigator root folder to favorites".
+  REQUIRE(Driver::ChooseEntry(combo, root + 2));
+  // The favourite joins the list below a second blank line, and the root stays chosen.
+  REQUIRE(driver.WaitUntil([&] { return count() == entries + 2; }, 5s));
+  CHECK(endsWith("Pictures"));
+  // Rows: a.jpg, b.jpg, c.jpg, Sub, the separator, the favourite (its icon drawn).
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        return PixelOf(navigator, {29, 2 + 20 * 5 + 10}) != RGB(255, 255, 255);
+      },
+      5s));
+  SaveScreen("navigator_favourite");
+  // A double click opens "Sub" as the root; the favourite brings "Pictures" back.
+  REQUIRE(driver.ClickAt(navigator, {60, 2 + 20 * 3 + 10}, false, 2));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));
+  REQUIRE(Driver::ChooseEntry(combo, count() - 1));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
 TEST_CASE("the search finds pictures below the folder by name and by caption") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());

@@ -184,3 +184,25 @@ TEST_CASE("the arrow keys move the tree's selection over its files and folders")
   CHECK(list.StepSelection(false, false, 0u, std::nullopt) == 0u);
   CHECK(selected() == std::vector<std::string>{"A"});
 }
+
+TEST_CASE("a stored item-id list is taken only when its lengths walk to its end") {
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::size_t> size;
+  };
+  const Row rows[] = {
+      {"the desktop: only the end", {0, 0}, 2},
+      {"two items and the end", {4, 0, 'a', 'b', 3, 0, 'c', 0, 0}, 9},
+      {"bytes after the end are not the list's", {3, 0, 'x', 0, 0, 9, 9}, 5},
+      {"no end", {4, 0, 'a', 'b'}, std::nullopt},
+      {"an item past the block", {9, 0, 'a', 0, 0}, std::nullopt},
+      {"a length below its own two bytes", {1, 0, 0, 0}, std::nullopt},
+      {"empty", {}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.what;
+    CAPTURE(what);
+    CHECK(ItemIdListSize(row.bytes) == row.size);
+  }
+}
