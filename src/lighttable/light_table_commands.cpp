@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_folders.h"
 #include "lighttable/exif_info_dialog.h"
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
@@ -95,10 +96,18 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return true;
     }
     case IDC_LIGHT_TABLE_SEARCH: {
-      // The overview's folder; albums are not kept yet, so every tab searches there.
+      // The navigator searches the overview's folder, the other tabs the current album (or
+      // all albums); the album's file is written first, so that its captions are found.
+      SaveAlbum();
       std::string folder = overview != nullptr ? overview->GetFolder() : std::string();
       if (folder.empty()) folder = shownSourceFolder;
-      RunSearchDialog(window, folder);
+      std::string albums;
+      if (activeTab != LightTableTab::Navigator && MakeAlbumsFolder(albums)) {
+        folder = currentAlbum.empty() ? albums.substr(0, albums.size() - 1) : albums + currentAlbum;
+      }
+      RunSearchDialog(
+          window, folder,
+          albumList != nullptr ? albumList->GetAlbumNames() : std::vector<std::string>{});
       return true;
     }
     case IDC_LIGHT_TABLE_PREVIEW_MENU:

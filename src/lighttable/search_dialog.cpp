@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/app_folders.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
@@ -30,6 +31,10 @@ constexpr int kIndentStep = 2;
 
 struct SearchState {
   std::string folder;
+  std::vector<std::string> albums;  // the names the chooser offers
+  // The chooser's album choice: taken instead of the folder, an empty name for all albums.
+  bool inAlbum = false;
+  std::string album;
   std::vector<SearchHit> hits;  // in the order of list 1399
   GdiObject<HBITMAP> preview;
   bool searching = false;
@@ -163,14 +168,78 @@ void OnInitDialog(HWND dialog, SearchState& state) {
   SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
 }
 
+INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The search dialog's state, seen from the panel below its folder chooser.
+SearchState* ChooserState(HWND panel) {
+  const HWND chooser = GetParent(panel);
+  const HWND search = chooser != nullptr ? GetWindow(chooser, GW_OWNER) : nullptr;
+  return DialogStateIfRunBy<SearchState>(search, DialogProc<"SearchDialog", SearchMessage>);
+}
+
+void EnableAlbumChoice(HWND panel, const SearchState& state) {
+  const bool any = !state.albums.empty();
+  EnableWindow(GetDlgItem(panel, IDC_LT_SEARCH_IN_ALBUM), any ? TRUE : FALSE);
+  const bool on = any && IsDlgButtonChecked(panel, IDC_LT_SEARCH_IN_ALBUM) == BST_CHECKED;
+  EnableWindow(GetDlgItem(panel, IDC_LT_SEARCH_ALBUM), on ? TRUE : FALSE);
+}
+
+// The panel: a check box that searches an album instead of the folder, and which album
+// ("all Albums" first, then the names in order).
+INT_PTR AlbumChoiceMessage(HWND panel, UINT message, WPARAM wParam, LPARAM) {
+  SearchState* const state = ChooserState(panel);
+  if (state == nullptr) return FALSE;
+  const HWND list = GetDlgItem(panel, IDC_LT_SEARCH_ALBUM);
+  switch (message) {
+    case WM_INITDIALOG: {
+      std::vector<std::string> names = state->albums;
+      std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+      });
+      SendMessageA(list, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(LoadModuleString(IDS_LT_ALL_ALBUMS).c_str()));
+      int chosen = 0;
+      for (const std::string& name : names) {
+        const auto at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (lstrcmpiA(name.c_str(), state->album.c_str()) == 0) chosen = static_cast<int>(at);
+      }
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      CheckDlgButton(panel, IDC_LT_SEARCH_IN_ALBUM, state->inAlbum ? BST_CHECKED : BST_UNCHECKED);
+      EnableAlbumChoice(panel, *state);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_LT_SEARCH_IN_ALBUM) EnableAlbumChoice(panel, *state);
+      return FALSE;
+    case WM_DESTROY: {
+      state->inAlbum = !state->albums.empty() &&
+                       IsDlgButtonChecked(panel, IDC_LT_SEARCH_IN_ALBUM) == BST_CHECKED;
+      const LRESULT chosen = SendMessageA(list, CB_GETCURSEL, 0, 0);
+      char name[MAX_PATH] = {};
+      if (chosen > 0 && SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0) <
+                            static_cast<LRESULT>(sizeof name)) {
+        SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                     reinterpret_cast<LPARAM>(name));
+      }
+      state->album = name;
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
 void Browse(HWND dialog, SearchState& state) {
   char chosen[MAX_PATH] = {};
   const std::string title = LoadModuleString(IDS_SEARCH_CHOOSE_FOLDER);
-  if (!BrowseForFolder(dialog, title.c_str(), state.folder.c_str(), chosen, sizeof chosen, 0,
-                       nullptr)) {
+  if (!BrowseForFolder(dialog, title.c_str(), state.folder.c_str(), chosen, sizeof chosen,
+                       IDD_LT_SEARCH_ALBUM_CHOICE,
+                       DialogProc<"SearchAlbumChoice", AlbumChoiceMessage>)) {
     return;
   }
   state.folder = chosen;
+  std::string albums;
+  if (state.inAlbum && MakeAlbumsFolder(albums)) state.folder = albums + state.album;
   while (state.folder.size() > 3 && state.folder.back() == '\\') state.folder.pop_back();
   SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
 }
@@ -231,9 +300,24 @@ INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RunSearchDialog(HWND owner, const std::string& folder) {
+void RunSearchDialog(HWND owner, const std::string& folder, std::vector<std::string> albums) {
   SearchState state;
   state.folder = folder;
+  state.albums = std::move(albums);
+  // Starting in an album (or all of them) keeps the album chosen in the chooser.
+  std::string albumsFolder;
+  if (MakeAlbumsFolder(albumsFolder)) {
+    const std::string base = albumsFolder.substr(0, albumsFolder.size() - 1);
+    if (lstrcmpiA(folder.c_str(), base.c_str()) == 0) {
+      state.inAlbum = true;
+    } else if (folder.size() > albumsFolder.size() &&
+               lstrcmpiA(folder.substr(0, albumsFolder.size()).c_str(), albumsFolder.c_str()) ==
+                   0 &&
+               folder.find('\\', albumsFolder.size()) == std::string::npos) {
+      state.inAlbum = true;
+      state.album = folder.substr(albumsFolder.size());
+    }
+  }
   DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner,
                   DialogProc<"SearchDialog", SearchMessage>, DialogStateParameter(state));
 }

@@ -687,6 +687,8 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+std::filesystem::path LightTableRoot();
+
 TEST_CASE("the search finds pictures below the folder by name and by caption") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
@@ -739,6 +741,47 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   CHECK(SendDlgItemMessageA(search, IDC_SEARCH_PREVIEW, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
   std::this_thread::sleep_for(500ms);
   SaveScreen("search");
+
+  // The folder chooser offers the albums below it: "all Albums" searches the albums folder.
+  REQUIRE(driver.Command(search, IDC_SEARCH_BROWSE));
+  HWND chooser = nullptr;
+  HWND inAlbum = nullptr;
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        chooser = driver.WaitForWindow(
+            [&](HWND w) {
+              return w != search && w != table && Driver::ClassName(w) == "#32770" &&
+                     IsWindowVisible(w) && GetWindow(w, GW_OWNER) == search;
+            },
+            1s);
+        inAlbum = chooser != nullptr ? Driver::ChildWithText(chooser, "Search in Album:") : nullptr;
+        return inAlbum != nullptr;
+      },
+      10s));
+  if (IsWindowEnabled(inAlbum)) {
+    REQUIRE(driver.Click(inAlbum));
+    REQUIRE(driver.WaitUntil(
+        [&] { return SendMessageA(inAlbum, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5s));
+    // Checked, it lets the album be chosen.
+    HWND albumList = GetDlgItem(GetParent(inAlbum), IDC_LT_SEARCH_ALBUM);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(albumList) != FALSE; }, 5s));
+    CHECK(Driver::Text(albumList) == "all Albums");
+    SaveScreen("search_album_choice");
+    REQUIRE(driver.Command(chooser, IDOK));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(chooser); }, 5s));
+    const std::string albums = (LightTableRoot() / "Albums").string();
+    REQUIRE(driver.WaitUntil(
+        [&] {
+          return lstrcmpiA(Driver::Text(GetDlgItem(search, IDC_SEARCH_FOLDER)).c_str(),
+                           albums.c_str()) == 0;
+        },
+        5s));
+  } else {
+    // Without albums there is nothing to choose.
+    MESSAGE("no albums: the album choice stays disabled");
+    REQUIRE(driver.Command(chooser, IDCANCEL));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(chooser); }, 5s));
+  }
   REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(search); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
