@@ -10,7 +10,9 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/file_search.h"
+#include "lighttable/light_table_session.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_bitmap.h"
 #include "ui/dialog_state.h"
@@ -39,6 +41,7 @@ struct SearchState {
   GdiObject<HBITMAP> preview;
   bool searching = false;
   bool stop = false;
+  UniqueHook hook;  // hands presses on the found files to the drag
 };
 
 std::string ItemText(HWND dialog, int item) {
@@ -147,6 +150,8 @@ void ShowResult(HWND dialog, SearchState& state) {
   state.preview = std::move(bitmap);  // the control shows it and does not own it
 }
 
+LRESULT SearchFilter(int code, WPARAM wParam, LPARAM lParam);
+
 void OnInitDialog(HWND dialog, SearchState& state) {
   SetWindowTextA(dialog, LoadModuleString(IDS_SEARCH_TITLE).c_str());
   AddDialogTooltips(IDD_SEARCH, dialog);
@@ -166,9 +171,81 @@ void OnInitDialog(HWND dialog, SearchState& state) {
                       reinterpret_cast<LPARAM>(&stop));
   SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
   SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+  state.hook.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"SearchMessageFilter", SearchFilter>,
+                                     nullptr, GetCurrentThreadId()));
 }
 
 INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The selected found files dragged into the light table as files of a folder, each a little
+// above and left of the one before; -1 when no drag took place.
+int DragFoundFiles(HWND dialog, const SearchState& state, POINT screen) {
+  LightTableSession* const session = RunningLightTable();
+  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+  const auto count = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
+  if (session == nullptr || count <= 0) return -1;
+  std::vector<int> chosen(static_cast<std::size_t>(count));
+  SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+               reinterpret_cast<LPARAM>(chosen.data()));
+  std::vector<DraggedEntry> entries;
+  for (const int index : chosen) {
+    if (index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) continue;
+    const auto k = static_cast<std::int32_t>(entries.size());
+    entries.push_back({kDragEntryPath, -10 * k, -10 * k,
+                       state.hits[static_cast<std::size_t>(index)].path.string(), 0});
+  }
+  std::optional<std::vector<std::uint8_t>> record = EncodeDragRecord(entries);
+  if (entries.empty() || !record) return -1;
+  // The light table waits behind this dialog; for the drag it takes drops.
+  const HWND table = GetWindow(dialog, GW_OWNER);
+  const bool wasDisabled = table != nullptr && !IsWindowEnabled(table);
+  if (wasDisabled) EnableWindow(table, TRUE);
+  const int result = session->DragRecord(2, std::move(*record), screen);
+  if (wasDisabled) EnableWindow(table, FALSE);
+  SetActiveWindow(dialog);
+  return result;
+}
+
+// A plain press on a found file selects it (when it was not) and offers a drag of the
+// selection; Shift and Ctrl presses stay the list's own.
+bool OnResultPress(HWND dialog, SearchState& state, const MSG& message) {
+  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+  if (message.hwnd != list || state.searching) return false;
+  if ((GetKeyState(VK_SHIFT) & 0x8000) != 0 || (GetKeyState(VK_CONTROL) & 0x8000) != 0)
+    return false;
+  const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, message.lParam);
+  const int index = LOWORD(hit);
+  if (HIWORD(hit) != 0 || index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) {
+    return false;
+  }
+  SetFocus(list);
+  if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(index), 0) <= 0) {
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, index);
+  }
+  SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+  ShowResult(dialog, state);
+  POINT screen{static_cast<short>(LOWORD(message.lParam)),
+               static_cast<short>(HIWORD(message.lParam))};
+  ClientToScreen(list, &screen);
+  if (DragFoundFiles(dialog, state, screen) == -1) {
+    // No drag: the press chose this file alone.
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, index);
+  }
+  return true;
+}
+
+LRESULT SearchFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* const message = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && message != nullptr && message->message == WM_LBUTTONDOWN) {
+    const HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
+    SearchState* const state =
+        DialogStateIfRunBy<SearchState>(dialog, DialogProc<"SearchDialog", SearchMessage>);
+    if (state != nullptr && OnResultPress(dialog, *state, *message)) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 // The search dialog's state, seen from the panel below its folder chooser.
 SearchState* ChooserState(HWND panel) {
@@ -290,6 +367,7 @@ INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_DESTROY:
+      state->hook.Reset();
       KillTimer(dialog, kHelpLineTimer);
       RemoveDialogTooltips(IDD_SEARCH, dialog);
       return FALSE;

@@ -742,6 +742,42 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   std::this_thread::sleep_for(500ms);
   SaveScreen("search");
 
+  // A found file dragged onto the album behind the dialog is copied into the album.
+  const std::filesystem::path albums = LightTableRoot() / "Albums";
+  const auto copied = [&]() -> std::filesystem::path {
+    std::error_code error;
+    for (const auto& album : std::filesystem::directory_iterator(albums, error)) {
+      if (std::filesystem::exists(album.path() / "d.jpg")) return album.path() / "d.jpg";
+    }
+    return {};
+  };
+  const bool wasThere = !copied().empty();
+  HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  RECT albumRect{};
+  GetClientRect(album, &albumRect);
+  POINT from{first.left + 10, (first.top + first.bottom) / 2};
+  ClientToScreen(results, &from);
+  POINT to{albumRect.right / 2, albumRect.bottom / 2};
+  ClientToScreen(album, &to);
+  std::vector<POINT> path{from, {from.x + 6, from.y + 6}};
+  for (int i = 1; i <= 8; ++i)
+    path.push_back({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+  for (int i = 0; i < 4; ++i) path.push_back(to);
+  if (!wasThere) {
+    bool dropped = false;
+    for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
+      REQUIRE(driver.DragThroughScreen(path, 60ms));
+      dropped = driver.WaitUntil([&] { return !copied().empty(); }, 5s);
+    }
+    CHECK(dropped);
+    SaveScreen("search_dropped");
+    // The album is shared with other runs: the copy goes again.
+    if (dropped) {
+      std::error_code error;
+      std::filesystem::remove(copied(), error);
+    }
+  }
+
   // The folder chooser offers the albums below it: "all Albums" searches the albums folder.
   REQUIRE(driver.Command(search, IDC_SEARCH_BROWSE));
   HWND chooser = nullptr;
