@@ -548,7 +548,14 @@ TEST_CASE("the preview takes the album's place, shows the chosen picture and giv
   // Off again: the album is back in its place.
   ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
   REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == RGB(255, 255, 255); }, 5s));
-  CHECK(PixelOf(place, middle) == RGB(255, 255, 255));
+  // In the overview's place the preview stands on its background, and the thumbnails come
+  // back when it goes.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 2);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(overview, corner) == black; }, 5s));
+  SaveScreen("preview_in_overview");
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 10s));
+  CHECK(PixelOf(overview, corner) != black);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
