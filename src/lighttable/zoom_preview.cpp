@@ -216,7 +216,10 @@ void ZoomPreviewCache::Work() {
       if (Entry* entry = Find(request)) entry->percent = percent;
       changed_.notify_all();
     };
-    const bool built = builder_(request, *preview, progress);
+    // A build that throws (no memory for the picture, say) counts as failed: the thread
+    // goes on, and whoever waits for the picture is told.
+    bool built = false;
+    GuardCallback("ZoomPreviewBuild", [&] { built = builder_(request, *preview, progress); });
     lock.lock();
     // The list may have changed meanwhile: the result goes where its request still is.
     if (Entry* entry = Find(request)) {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "formats/sample_images.h"
@@ -186,6 +188,18 @@ TEST_CASE("a waiter hears the build's progress in whole percents, rising, then g
   CHECK(std::adjacent_find(percents.begin(), percents.end()) == percents.end());
   CHECK(percents.back() <= 100);
   CHECK(percents.size() >= 2);  // the waiter was told along the way, not only at the start
+}
+
+TEST_CASE("a build that throws counts as failed, and the cache builds on") {
+  ZoomPreviewCache cache([](const ZoomRequest& request, ZoomPreview& preview, const ZoomProgress&) {
+    if (request.path == "huge") throw std::bad_alloc();
+    preview.request = request;
+    return true;
+  });
+  CHECK(cache.Get(Request("huge"), true) == nullptr);  // answered, not waited for ever
+  CHECK(cache.Await(Request("huge"), {}) == nullptr);
+  for (int i = 0; i < 3; ++i)
+    CHECK(cache.Get(Request("next" + std::to_string(i)), true) != nullptr);
 }
 
 TEST_CASE("a stopped cache ends its build and answers without waiting") {
