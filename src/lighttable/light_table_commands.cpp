@@ -24,6 +24,7 @@
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "lighttable/zoom_grid_pane.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
@@ -341,6 +342,7 @@ bool LightTableSession::RunPreviewMenu() {
   } else if (choice >= IDM_LIGHT_TABLE_BACKGROUND_WHITE &&
              choice <= IDM_LIGHT_TABLE_BACKGROUND_GREY) {
     background = static_cast<PreviewBackground>(choice - IDM_LIGHT_TABLE_BACKGROUND_WHITE + 1);
+    if (preview && previewMode != PreviewMode::Off) preview->Paint();
   } else if (choice >= IDM_LIGHT_TABLE_FULL_SCREEN_512 &&
              choice <= IDM_LIGHT_TABLE_FULL_SCREEN_FULL) {
     ShowFullScreen(static_cast<FullScreenSize>(choice - IDM_LIGHT_TABLE_FULL_SCREEN_512 + 1));

@@ -545,6 +545,15 @@ TEST_CASE("the preview takes the album's place, shows the chosen picture and giv
   CHECK(PixelOf(place, middle) != black);
   SaveScreen("preview_in_album_c");
   CheckNothingClipped(table);
+  // A new background shows at once.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 9);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) != black; }, 5s));
+  const COLORREF grey = PixelOf(place, corner);
+  CHECK(GetRValue(grey) == GetGValue(grey));
+  CHECK(GetRValue(grey) > 100);
+  CHECK(GetRValue(grey) < 160);
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 8);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == black; }, 5s));
   // Off again: the album is back in its place.
   ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
   REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == RGB(255, 255, 255); }, 5s));
