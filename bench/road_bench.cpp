@@ -50,6 +50,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/input_colour_transform.h"
 #include "pipeline/output_size.h"
+#include "retouch/clone_file_replay.h"
 #include "retouch/clone_replay.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
@@ -221,7 +222,7 @@ class WholeImageDescreen final : public BandSource {
     const auto lineBytes = std::int64_t{width_} * planes_ * 2;
     if (!gathered_ && !(gathered_ = Gather(lineBytes))) return {0, false, true};
     const std::int32_t count = std::min(rowCount, height_ - firstRow);
-    if (fill_ && !fill_->FillTo(firstRow + count)) return {0, false, true};
+    if (fill_) return ReadFilledRows(rows, firstRow, count, rowBytes, lineBytes);
     if (temp_) return ReadTempRows(rows, firstRow, count, rowBytes, lineBytes);
     for (std::int32_t r = 0; r < count; ++r) {
       std::memcpy(rows.data() + r * rowBytes,
@@ -242,6 +243,20 @@ class WholeImageDescreen final : public BandSource {
   WholeImageDescreen& operator=(const WholeImageDescreen&) = delete;
 
  private:
+  // The filled temporary image's rows, as the scan reads them back once final.
+  SourceRows ReadFilledRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t count,
+                            std::int64_t rowBytes, std::int64_t lineBytes) {
+    bool read = true;
+    if (rowBytes == lineBytes) {
+      read = fill_->ReadFinal(firstRow, count, rows.data());
+    } else {
+      for (std::int32_t r = 0; r < count && read; ++r)
+        read = fill_->ReadFinal(firstRow + r, 1, rows.data() + r * rowBytes);
+    }
+    if (!read) return {0, false, true};
+    return {count, firstRow + count >= height_, false};
+  }
+
   // The corrected temporary file's rows read straight into the band, as the scan reads its
   // temporary image back.
   SourceRows ReadTempRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t count,
@@ -262,9 +277,7 @@ class WholeImageDescreen final : public BandSource {
 
   bool Gather(std::int64_t lineBytes) {
     if (road_.redEye) return StreamRedEye(lineBytes);
-    if (road_.strokes != nullptr)
-      return InTempFile("road_bench_cloning.raw",
-                        [this](const auto& path) { return CloneTempFile(path); });
+    if (road_.strokes != nullptr) return StreamCloning(lineBytes);
     if (road_.automatic)
       return InTempFile("road_bench_descreen.raw",
                         [this](const auto& path) { return DescreenTempFile(path); });
@@ -316,24 +329,28 @@ class WholeImageDescreen final : public BandSource {
            filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
   }
 
-  // The strokes replayed on the temporary file as the scan replays them: the file's rows
-  // taken in, painted and put back.
-  bool CloneTempFile(const std::filesystem::path& file) {
-    const UniqueFileHandle handle(OpenExistingFile(file.string().c_str()));
-    image_.resize(static_cast<std::size_t>(width_) * height_ * planes_);
-    const std::size_t bytes = image_.size() * 2;
-    if (!handle || !ReadFileAt(handle.Get(), 0, image_.data(), bytes) || !Clone()) return false;
-    return WriteFileAt(handle.Get(), 0, image_.data(), bytes);
-  }
-
-  bool Clone() {
+  // The strokes painted on the temporary file as the scan paints them: while the run's rows
+  // stream in, each stroke once its rows are in and the earlier strokes it meets are done,
+  // strokes that meet none of each other at once among the run's workers.
+  bool StreamCloning(std::int64_t lineBytes) {
+    tempPath_ = std::filesystem::temp_directory_path() / "road_bench_cloning.raw";
+    std::filesystem::remove(tempPath_);
+    temp_.Reset(OpenOrCreateFile(tempPath_.string().c_str()));
+    if (!temp_) return false;
     CloneReplayTarget target;
     target.width = width_;
     target.height = height_;
-    const CloneImageView<std::uint16_t> view{
-        image_.data(), 0, 0, 1, planes_ == 1 ? 0 : width_, std::ptrdiff_t{width_} * planes_,
-        planes_};
-    return ReplayCloneStrokes(*road_.strokes, target, view);
+    auto placed = PlaceCloneStrokes(*road_.strokes, target);
+    if (!placed) return false;
+    const PlanarCloneFile file{temp_.Get(), width_, height_, static_cast<std::uint32_t>(lineBytes),
+                               16,          planes_};
+    auto strokes = CloneStrokePaints(std::move(*placed), target, file);
+    if (!strokes) return false;
+    ahead_ = std::make_unique<BandReadAhead>(inner_, kBandsPerSharedRead);
+    fill_ = std::make_unique<TempImageFill>(
+        std::make_unique<RunRows>(*ahead_, lineBytes), temp_.Get(), height_,
+        static_cast<std::uint32_t>(lineBytes), std::move(*strokes), inner_.Workers());
+    return true;
   }
 
   // The run's rows written as the temporary file by the scan's writer while they are made,

@@ -147,6 +147,11 @@
 #define IDS_SELECTIVE_RESET_ALL 401
 #define IDS_SELECTIVE_LAYER_TAB 6061
 #define IDS_SELECTIVE_NO_MASK 6050
+// The mask lists' own entries after "<No mask>", in every dialog that has a mask list.
+#define IDS_MASK_NEW_OR_CHANGE 6051
+#define IDS_MASK_INVERT 6052
+#define IDS_MASK_MOVE 6053
+#define IDS_MASK_DELETE 6054
 #define IDD_TWELVE_COLOUR_DIALOG 1579
 #define IDC_SECTORS_VALUE_FIRST 1300
 #define IDC_SECTORS_HEADER_2 1194

@@ -9,6 +9,7 @@
 #include "companion/resource_ids.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -223,13 +224,7 @@ void DrawPicture(const DRAWITEMSTRUCT& item, const HotFolderSession& session) {
   if (session.picture.size() < sizeof(HotFolderPictureHead)) return;
   HotFolderPictureHead head;
   std::memcpy(&head, session.picture.data(), sizeof head);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = head.width;
-  info.bmiHeader.biHeight = -head.height;  // rows from the top
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(head.width, head.height);
   // The picture keeps its proportions inside the control.
   const int boxW = item.rcItem.right - item.rcItem.left;
   const int boxH = item.rcItem.bottom - item.rcItem.top;

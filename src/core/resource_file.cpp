@@ -189,6 +189,63 @@ bool CloseGap(ResourceFile store, Snapshot& snapshot, std::uint64_t gap, std::ui
   return true;
 }
 
+// The stretches of the records' area to which no entry points, in file order; the last
+// one may run to the end of the file. Overlapping entries (a damaged store) are merged.
+struct FreeRange {
+  std::uint64_t offset;
+  std::uint64_t size;
+};
+
+std::vector<FreeRange> FreeRanges(const Snapshot& snapshot) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> used;
+  used.reserve(kStoreDirectoryEntryCount);
+  for (const StoreDirEntry& entry : snapshot.directory.entries) {
+    if (entry.used != 0) used.emplace_back(entry.offset, std::uint64_t{entry.offset} + entry.size);
+  }
+  std::sort(used.begin(), used.end());
+  std::vector<FreeRange> free;
+  std::uint64_t cursor = kStoreDirectoryBytes;
+  for (const auto& [begin, end] : used) {
+    if (begin > cursor) free.push_back({cursor, begin - cursor});
+    cursor = std::max(cursor, end);
+  }
+  if (snapshot.fileLength > cursor) free.push_back({cursor, snapshot.fileLength - cursor});
+  return free;
+}
+
+std::uint64_t ReferencedEnd(const Snapshot& snapshot) {
+  std::uint64_t end = kStoreDirectoryBytes;
+  for (const StoreDirEntry& entry : snapshot.directory.entries) {
+    if (entry.used != 0) end = std::max(end, std::uint64_t{entry.offset} + entry.size);
+  }
+  return end;
+}
+
+// Where a new record of `size` bytes goes: the first unreferenced stretch inside the file
+// that holds it, else behind the last referenced byte. A record that is replaced again and
+// again (an undo snapshot) so alternates between two places and never moves other bytes.
+std::uint64_t PlaceRecord(const Snapshot& snapshot, std::uint64_t size) {
+  for (const FreeRange& range : FreeRanges(snapshot)) {
+    if (range.size >= size && range.offset + range.size < snapshot.fileLength) return range.offset;
+  }
+  return ReferencedEnd(snapshot);
+}
+
+// After a replacement: unreferenced bytes at the end are cut off, and once unreferenced
+// bytes inside the file outweigh the records the gaps are closed, the last first, so a
+// store never grows beyond about twice its records. Failures only leave gaps behind.
+void TidyAfterReplace(ResourceFile store, Snapshot& snapshot) {
+  const std::uint64_t end = ReferencedEnd(snapshot);
+  if (end < snapshot.fileLength && SetFileLength(store.file, end)) snapshot.fileLength = end;
+  std::vector<FreeRange> gaps = FreeRanges(snapshot);
+  std::uint64_t unreferenced = 0;
+  for (const FreeRange& gap : gaps) unreferenced += gap.size;
+  if (unreferenced <= snapshot.fileLength - kStoreDirectoryBytes - unreferenced) return;
+  for (auto gap = gaps.rbegin(); gap != gaps.rend(); ++gap) {
+    if (!CloseGap(store, snapshot, gap->offset, gap->size)) return;
+  }
+}
+
 // Frees `slot` and compacts the file. Once the freed slot is on disk the record is gone; a
 // failed compaction only leaves its bytes behind unreferenced.
 Status DeleteSlot(ResourceFile store, Snapshot& snapshot, int slot) {
@@ -447,12 +504,10 @@ bool ReadIndRecord(ResourceFile store, FourCC type, std::int32_t index, void* bu
 }
 
 Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
-                 std::uint32_t size, const char* name) {
+                 std::uint32_t size, const char* name, RecordPlacement placement) {
   if (data == nullptr && size > 0) return Status(StatusCode::Failed);
   Snapshot snapshot;
   if (const Status loaded = Load(store, snapshot); !loaded) return loaded;
-  const std::uint64_t recordEnd = snapshot.fileLength + kRecordNameFieldBytes + size;
-  if (recordEnd > kStoreLimit) return Status(StatusCode::TooLarge);
 
   StoreDirectory after = snapshot.directory;
   const int oldSlot = FindSlot(after, type, id);
@@ -464,13 +519,17 @@ Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* d
   const int slot = FindFreeSlot(after);
   if (slot < 0) return Status(StatusCode::Full);
 
-  // The new record goes behind everything first; the old one is let go only when the
+  // The new record goes where no entry points, the old one is let go only when the
   // directory that points at the new one is on disk.
+  const std::uint64_t recordSize = std::uint64_t{kRecordNameFieldBytes} + size;
+  const bool reuse = placement == RecordPlacement::ReuseGaps;
+  const std::uint64_t offset = reuse ? PlaceRecord(snapshot, recordSize) : snapshot.fileLength;
+  if (offset + recordSize > kStoreLimit) return Status(StatusCode::TooLarge);
   char field[kRecordNameFieldBytes] = {};
   if (name != nullptr) CopyName(name, field);
-  const auto offset = static_cast<std::uint32_t>(snapshot.fileLength);
-  if (!WriteStoreBytes(store, offset, field, kRecordNameFieldBytes) ||
-      !WriteStoreBytes(store, offset + kRecordNameFieldBytes, data, size)) {
+  const auto at = static_cast<std::uint32_t>(offset);
+  if (!WriteStoreBytes(store, at, field, kRecordNameFieldBytes) ||
+      !WriteStoreBytes(store, at + kRecordNameFieldBytes, data, size)) {
     return Status(StatusCode::WriteFailed);
   }
   StoreDirEntry& entry = after.entries[slot];
@@ -478,12 +537,17 @@ Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* d
   entry.used = 1;
   entry.type = type;
   entry.id = id;
-  entry.offset = offset;
-  entry.size = kRecordNameFieldBytes + size;
+  entry.offset = at;
+  entry.size = static_cast<std::uint32_t>(recordSize);
   if (!Commit(store, snapshot.directory, after)) return Status(StatusCode::WriteFailed);
   snapshot.directory = after;
-  snapshot.fileLength = recordEnd;
-  if (oldSlot >= 0) (void)CloseGap(store, snapshot, old.offset, old.size);
+  snapshot.fileLength = std::max(snapshot.fileLength, offset + recordSize);
+  if (oldSlot < 0) return Status::Ok();
+  if (reuse) {
+    TidyAfterReplace(store, snapshot);
+  } else {
+    (void)CloseGap(store, snapshot, old.offset, old.size);
+  }
   return Status::Ok();
 }
 

@@ -8,7 +8,8 @@
 // A change that fails part-way keeps every record: new bytes go only where no directory
 // entry points, and a change takes effect in one write of the changed directory entries
 // (which is taken to land whole or not at all). A failure can leave unreferenced bytes
-// behind; they do no harm and move with the tail of later deletions.
+// behind; they do no harm, move with the tail of later deletions and may take a record that
+// reuses gaps (RecordPlacement).
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -152,11 +153,23 @@ void SetDroppedEntryNotice(DroppedEntryNotice notice);
 // NotFound for a null store or a missing record, ReadFailed and WriteFailed for the file,
 // BadData for a file that is no store, Full when all 1,000 entries
 // are used, TooLarge when the store would pass 2 GiB.
+// Where a new or replacing record goes in the file.
+enum class RecordPlacement : std::uint8_t {
+  // Last in the file; a replaced record's bytes are closed up at once (the file stays packed).
+  Packed,
+  // In the first unreferenced stretch that holds it, else last; a replaced record's bytes
+  // are left as a gap for the next replacement, and gaps are closed only once they outweigh
+  // the records. For large records replaced often (undo snapshots), which so never move
+  // the bytes behind them.
+  ReuseGaps,
+};
+
 // Adds the record, or replaces the record of the same type and id. The record takes the
-// lowest free directory slot and lies last in the file; a name is cut to 63 characters.
-// `data` may be null only with size 0.
+// lowest free directory slot; a name is cut to 63 characters. `data` may be null only with
+// size 0.
 Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
-                 std::uint32_t size, const char* name);
+                 std::uint32_t size, const char* name,
+                 RecordPlacement placement = RecordPlacement::Packed);
 // Removes the record; the records behind it move down so the file stays packed.
 Status DeleteRecord(ResourceFile store, FourCC type, std::int32_t id);
 Status DeleteIndRecord(ResourceFile store, FourCC type, std::int32_t index);

@@ -853,7 +853,7 @@ void DescratchDialog::PresetChosen() {
 void DescratchDialog::FillMasks() {
   const HWND w = Window();
   ComboReset(w, IDC_DUST_MASKS);
-  ComboAddStringIds(w, IDC_DUST_MASKS, IDS_SELECTIVE_NO_MASK, IDS_DUST_MASK_DELETE);
+  ComboAddStringIds(w, IDC_DUST_MASKS, IDS_SELECTIVE_NO_MASK, IDS_MASK_DELETE);
   ComboAddString(w, IDC_DUST_MASKS, "");
   RecordComboFill fill;
   fill.type = kMaskRecordType;

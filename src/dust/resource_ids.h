@@ -100,11 +100,6 @@
 #define IDS_DUST_IR_DEFECT_SIZE 3701  // "Defect size:"
 #define IDS_DUST_MANUAL_LINK 529      // "Vornaquill WPX.pdf"
 #define IDS_DUST_MOVIE_LINK 580       // "Vornaquill WPX.mov"
-// The mask list's own entries after "<No mask>" (6050, the selective correction's text).
-#define IDS_DUST_MASK_NEW 6051
-#define IDS_DUST_MASK_INVERT 6052
-#define IDS_DUST_MASK_MOVE 6053
-#define IDS_DUST_MASK_DELETE 6054
 // The mask tools' names in the tool menu.
 #define IDS_DUST_MASK_LASSO 6058
 #define IDS_DUST_MASK_POLYGON 6059

@@ -70,9 +70,12 @@ TempBand ReadTempFileBand(TempImageInfo& info, bool abort, std::span<std::uint8_
   }
   const std::int32_t rows = std::clamp(rowCount, 0, height - firstRow);
   const std::uint64_t bytes = static_cast<std::uint64_t>(rows) * info.rowBytes;
-  if (bytes > buffer.size() || (info.fill && !info.fill->FillTo(firstRow + rows)) ||
-      !ReadFileAt(info.file.Get(), static_cast<std::uint64_t>(firstRow) * info.rowBytes,
-                  buffer.data(), static_cast<std::size_t>(bytes))) {
+  const bool read =
+      bytes <= buffer.size() &&
+      (info.fill ? info.fill->ReadFinal(firstRow, rows, buffer.data())
+                 : ReadFileAt(info.file.Get(), static_cast<std::uint64_t>(firstRow) * info.rowBytes,
+                              buffer.data(), static_cast<std::size_t>(bytes)));
+  if (!read) {
     DiscardTempImage(info);
     return TempBand::Failed;
   }

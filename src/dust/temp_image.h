@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/file_handle.h"
+#include "core/row_ranges.h"
 #include "dust/temp_image_fill.h"
 #include "formats/infrared_plane.h"
 #include "ui/frame_settings.h"
@@ -24,9 +25,10 @@ inline constexpr std::string_view kInfraredInfoName = "QZ_DescratchIR_Temp info.
 inline constexpr std::size_t kTempPathCapacity = 255;
 
 // The temporary image in use: its geometry, its path and, while it is read, its file; with a
-// fill, the file is written while it is read.
+// fill, the file is written while it is read, its corrections shared among the workers.
 struct TempImageInfo {
   UniqueFileHandle file;
+  std::unique_ptr<RowWorkers> workers;
   std::unique_ptr<TempImageFill> fill;
   std::uint16_t width = 0;
   std::uint16_t height = 0;

@@ -25,6 +25,7 @@
 #include "retouch/region_record.h"
 #include "retouch/stored_mask_environment.h"
 #include "host/iptc_store_connection.h"
+#include "host/print_layout_connection.h"
 #include "host/hot_folder_connection.h"
 #include "host/job_entry_connection.h"
 #include "host/job_run_connection.h"
@@ -249,6 +250,7 @@ void StartChainServices() {
   ConnectJobAdding();
   ConnectJobManager();
   ConnectHotFolders();
+  ConnectPrintLayout();
   services.masks = &StoredMasks();
   SetChainServices(services);
 }

@@ -19,6 +19,10 @@ namespace vq {
                                                  const OptionsRecord& options,
                                                  const SourceImageState& source, bool transparency);
 
+// The gamma of the working space the options choose for the source.
+[[nodiscard]] double WorkingGammaOf(const OptionsRecord& options, bool transparency,
+                                    const SourceImageState& source);
+
 // Prepares the current frame for the delivery to the host: the multi-frame bookkeeping of
 // batch saving, the host's description of the image and the processing run from which the
 // continue calls read the bands. True when the run is open; a failure has been shown.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,9 +25,11 @@
 #include "filters/automatic_descreen.h"
 #include "filters/resource_ids.h"
 #include "formats/image_file_writing.h"
+#include "formats/raw_image_writer.h"
 #include "host/automatic_descreen_services.h"
 #include "host/frame_chain_rows.h"
 #include "host/frame_contexts.h"
+#include "host/frame_passes.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "host/region_tool_connection.h"
@@ -36,6 +40,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/output_size.h"
 #include "pipeline/processing_run.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_image.h"
 #include "retouch/pixel_cloning_replay.h"
 #include "retouch/red_eye_file_pass.h"
@@ -202,6 +207,46 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info, std::stri
   return WriteCurrentFrameTo(info.path, WriterType::PlainRows, progressTextId);
 }
 
+// Renders the frame into the temporary image from its passes, merged: the passes go when
+// the image is written.
+Status WriteMergedTempImage(const FrameSettings& frame, TempImageInfo& info, int passes) {
+  PluginStateBlock& state = PluginState();
+  FrameSettings current;
+  if (const Status placed = PlaceTempImage(frame, info, kTempImageName, current); !placed)
+    return placed;
+  // The passes are read as the single reading is: in the working space, the output colours
+  // left to the delivery from the temporary image.
+  PrepareTempWrite(current, state.settings.options);
+  state.settings.currentSettings = current;
+  FinalImageRun run;
+  std::unique_ptr<MultiscanBands> merged;
+  BandFormat format;
+  if (const Status read = ReadFramePasses(run, current, passes, &merged, &format); !read)
+    return read;
+  const BandOrientation o = BandOrientationOf(current.flipHorizontal != 0,
+                                              current.flipVertical != 0, current.quarterTurns);
+  SampleTileRotator rotator;
+  std::optional<FinalImageRows> rows;
+  if (current.rotationAngle != 0.0f) {
+    const FreeRotation rotation{
+        &rotator,           current.rotationAngle,    current.areaWidth,
+        current.areaHeight, current.unrotatedRect[2], current.unrotatedRect[3]};
+    rows.emplace(*merged, format, o, WriterRowLayout::RunPlanes, rotation,
+                 FinalImageRows::Progress{});
+  } else {
+    rows.emplace(*merged, format, o, WriterRowLayout::RunPlanes, FinalImageRows::Progress{});
+  }
+  if (rows->Width() != info.width || rows->Height() != info.height ||
+      rows->RowBytes() != info.rowBytes)
+    return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  OutputImage image;
+  image.width = info.width;
+  image.height = info.height;
+  image.colour = info.colourMode == FrameColorMode::Color ? OutputColour::Rgb : OutputColour::Grey;
+  image.bitsPerSample = info.bits;
+  return WritePlainRowsFile(info.path, image, *rows);
+}
+
 // Adaptive contrast on the temporary image, with its own progress level.
 Status ApplyAdaptiveContrast(const FrameSettings& frame, const TempImageInfo& info) {
   const BrimImageFile file{info.path,   info.width,
@@ -309,6 +354,8 @@ Status RunRemovalPass(const FrameSettings& frame, TempImageInfo& info,
   return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
 }
 
+// The frame into the temporary image, its passes merged first when it has some, then the
+// whole-image filters and, with `runPass`, the removal pass.
 Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, bool runPass) {
   if (!TempImageSizeAllowed(frame)) {
     ShowScanAlert(IDS_IMAGE_TOO_LARGE);
@@ -316,8 +363,10 @@ Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, boo
   }
   {
     const SettingsBackup backup;
+    const int passes = FramePassCount(frame);
     if (const Status written =
-            WriteTempImage(frame, info, kTempImageName, IDS_WHOLE_IMAGE_PROCESSING);
+            passes > 0 ? WriteMergedTempImage(frame, info, passes)
+                       : WriteTempImage(frame, info, kTempImageName, IDS_WHOLE_IMAGE_PROCESSING);
         !written) {
       DiscardTempImage(info);
       return written;
@@ -337,16 +386,46 @@ Status ScanToFilterTempFile(const FrameSettings& frame, TempImageInfo& info, boo
   return Status::Ok();
 }
 
-// A frame whose only whole-image work is its red-eye correction, which touches only the
-// rows around its region.
-bool StreamsRedEye(const FrameSettings& f) {
-  return RedEyeNamed(f) && f.descratchMode == DustRemovalMode::Off && f.pixelCloningOn == 0 &&
+// A frame whose only whole-image work is its pixel cloning or its red-eye correction,
+// which touch only the pixels around their strokes or region.
+bool StreamsCorrections(const FrameSettings& f) {
+  return (RedEyeNamed(f) != (f.pixelCloningOn != 0)) && f.descratchMode == DustRemovalMode::Off &&
          f.adaptiveContrastOn == 0 && f.descreenSetting == 0 && f.infraredWithHdr == 0;
 }
 
-// The temporary image of a frame with only red eyes to correct, written while it is read
-// back: rows beside the region's rows are handed on as the chain makes them.
-Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
+// The rows that strokes may hold in memory while the temporary image streams; strokes that
+// would hold more are painted on the whole file.
+constexpr std::int64_t kMostHeldBytes = sizeof(void*) >= 8 ? std::int64_t{1} << 30 : 256 << 20;
+
+// The frame's strokes painting rows in memory, or its red-eye correction of the open file.
+std::optional<std::vector<TouchedRows>> TempImageCorrections(const FrameSettings& frame,
+                                                             const TempImageInfo& info) {
+  if (frame.pixelCloningOn != 0) {
+    const BandOrientation o =
+        BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+    const CloningTarget target{info.path,       info.width, info.height, info.rowBytes, info.bits,
+                               info.colourMode, o.mirrorX,  o.mirrorY,   o.exchangeAxes};
+    return PixelCloningPaints(PluginState().deviceStore, frame, target);
+  }
+  std::vector<TouchedRows> spans;
+  const TempImageRedEye eye = FrameRedEyeOnTempImage(frame);
+  const PlanarImageFile file{info.file.Get(), info.width, info.height, info.rowBytes, info.bits};
+  for (RedEyeRowGroup& group :
+       RedEyeRowGroups(eye.region, eye.feather, eye.parameters, info.height)) {
+    spans.push_back(
+        {group.first, group.end,
+         [file, part = std::move(group.part), feather = eye.feather, parameters = eye.parameters] {
+           return ApplyRedEyeToPlanarFile(file, part, feather, parameters);
+         }});
+  }
+  return spans;
+}
+
+// The temporary image of a frame with only strokes or red eyes to correct, written while it
+// is read back: rows beside them are handed on as the chain makes them, and strokes that
+// touch different pixels are painted at the same time. None when its strokes would hold
+// too many rows in memory: the whole file is written first then.
+std::optional<Status> StreamCorrectedTempImage(const FrameSettings& frame, TempImageInfo& info) {
   if (!TempImageSizeAllowed(frame)) {
     ShowScanAlert(IDS_IMAGE_TOO_LARGE);
     return kShownFailure;
@@ -356,7 +435,20 @@ Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
   FrameSettings current;
   if (const Status placed = PlaceTempImage(frame, info, kTempImageName, current); !placed)
     return placed;
-  const TempImageRedEye eye = FrameRedEyeOnTempImage(frame);
+  // The red-eye correction reads the open file; strokes paint rows held in memory.
+  info.file.Reset(OpenOrCreateFile(info.path.string().c_str()));
+  if (!info.file) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
+  std::optional<std::vector<TouchedRows>> spans = TempImageCorrections(frame, info);
+  if (!spans) {
+    DiscardTempImage(info);
+    return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
+  }
+  if (frame.pixelCloningOn != 0 &&
+      std::int64_t{HeldCorrectionRows(*spans, info.height, info.rowBytes)} * info.rowBytes >
+          kMostHeldBytes) {
+    DiscardTempImage(info);
+    return std::nullopt;
+  }
 
   OptionsRecord options = state.settings.options;
   PrepareTempWrite(current, options);
@@ -369,28 +461,27 @@ Status StreamRedEyeTempImage(const FrameSettings& frame, TempImageInfo& info) {
     state.settings.options = options;
     chain = FrameChainRows::Open(current, options, true, WriterRowLayout::RunPlanes, {}, &failure);
   }
-  if (chain == nullptr) return failure;
   // The rows go into the file as they come: they must be the image's rows exactly.
-  if (chain->Rows().Width() != info.width || chain->Rows().Height() != info.height ||
-      chain->Rows().RowBytes() != info.rowBytes) {
-    return Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+  if (chain != nullptr &&
+      (chain->Rows().Width() != info.width || chain->Rows().Height() != info.height ||
+       chain->Rows().RowBytes() != info.rowBytes)) {
+    failure = Status(StatusCode::BadData, IDS_BAND_SOURCE_FAILED);
+    chain.reset();
   }
-  info.file.Reset(OpenOrCreateFile(info.path.string().c_str()));
-  if (!info.file) return Status(StatusCode::WriteFailed, IDS_WHOLE_IMAGE_TEMP_FAILED);
-
-  const PlanarImageFile file{info.file.Get(), info.width, info.height, info.rowBytes, info.bits};
-  std::vector<TouchedRows> spans;
-  for (RedEyeRowGroup& group :
-       RedEyeRowGroups(eye.region, eye.feather, eye.parameters, info.height)) {
-    spans.push_back(
-        {group.first, group.end,
-         [file, part = std::move(group.part), feather = eye.feather, parameters = eye.parameters] {
-           return ApplyRedEyeToPlanarFile(file, part, feather, parameters);
-         }});
+  if (chain == nullptr) {
+    DiscardTempImage(info);
+    return failure;
+  }
+  if (frame.pixelCloningOn != 0) {
+    try {
+      info.workers = std::make_unique<RowWorkers>();
+    } catch (const std::exception&) {
+      // Without workers the strokes are painted in the reading thread.
+    }
   }
   // The run renders from the settings it was opened with, whatever is current meanwhile.
   info.fill = std::make_unique<TempImageFill>(std::move(chain), info.file.Get(), info.height,
-                                              info.rowBytes, std::move(spans));
+                                              info.rowBytes, std::move(*spans), info.workers.get());
   return Status::Ok();
 }
 
@@ -525,7 +616,11 @@ Status ScanWithDescratch(const FrameSettings& given, std::optional<TempImageInfo
   if (!NeedsWholeImageScan(frame)) return Status::Ok();
   TempImageInfo info;
   try {
-    const Status made = StreamsRedEye(frame)       ? StreamRedEyeTempImage(frame, info)
+    std::optional<Status> streamed;
+    // Passes are merged before the corrections, which then run on the whole file.
+    if (StreamsCorrections(frame) && FramePassCount(frame) == 0)
+      streamed = StreamCorrectedTempImage(frame, info);
+    const Status made = streamed                   ? *streamed
                         : TakesInfraredRoad(frame) ? ScanInfraredRoad(frame, info)
                                                    : ScanToFilterTempFile(frame, info, true);
     if (!made) return made;

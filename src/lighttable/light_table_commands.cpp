@@ -82,6 +82,9 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     case IDM_LIGHT_TABLE_SNAP_ALBUM:
       ArrangeAlbum(command);
       return true;
+    // The print menu.
+    case IDC_LIGHT_TABLE_PRINT:
+      return RunPrintMenu();
     case IDC_LIGHT_TABLE_THUMBNAIL_SIZE:
       return RunSizeMenu();
     case IDC_LIGHT_TABLE_EXIF: {

@@ -23,6 +23,7 @@
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_workers.h"
 #include "lighttable/move_rename_dialog.h"
+#include "lighttable/print_layout_launch.h"
 #include "lighttable/raw_cache_builder.h"
 #include "lighttable/zoom_preview.h"
 
@@ -248,6 +249,10 @@ class LightTableSession final : public LightTablePaneHost {
   bool RunAlbumMenu();
   void ExportAlbum();
   bool RunSizeMenu();
+  // The print menu: contact sheets and the print layout, which runs while the window hides.
+  bool RunPrintMenu();
+  // The light table's images offered to the print layout.
+  [[nodiscard]] PrintSourceCallbacks PrintSources();
   bool RunPreviewMenu();
   void ToggleGrid(bool overviewButton);
   void TurnSelection(bool quarterTurn);

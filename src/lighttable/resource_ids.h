@@ -350,3 +350,11 @@
 #define IDS_EXIF_TITLE 8000
 #define IDS_EXIF_NAME_COLUMN 8189
 #define IDS_EXIF_VALUE_COLUMN 8190
+
+// The print menu: contact sheets of the overview and the album, and the print layout.
+#define IDM_LT_CONTACT_SHEET_OVERVIEW 10541
+#define IDM_LT_CONTACT_SHEET_ALBUM 10542
+#define IDM_LT_PRINT_LAYOUT 10544
+#define IDS_LT_CONTACT_SHEET_OVERVIEW 7117
+#define IDS_LT_CONTACT_SHEET_ALBUM 7118
+#define IDS_LT_PRINT_LAYOUT 7119

@@ -5,10 +5,11 @@
 
 namespace vq {
 
-// Media import, printing, the job manager and the help movie.
+// Media import, contact sheets, the job manager and the help movie.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
-    case IDC_LIGHT_TABLE_PRINT:
+    case IDM_LT_CONTACT_SHEET_OVERVIEW:
+    case IDM_LT_CONTACT_SHEET_ALBUM:
     case IDC_LIGHT_TABLE_JOB_MANAGER:
     case IDC_LIGHT_TABLE_MOVIE:
     case IDC_LIGHT_TABLE_LOAD:
@@ -31,5 +32,15 @@ namespace vq {
 
 void ThumbnailGridPane::ShowExifInfo() {}
 void ThumbnailGridPane::RefreshRawCacheBadges() {}
+
+}  // namespace vq
+
+// The light table's print sources are not built: the print layout is offered no images
+// from the album or the overview.
+#include "lighttable/light_table_session.h"
+
+namespace vq {
+
+PrintSourceCallbacks LightTableSession::PrintSources() { return {}; }
 
 }  // namespace vq

@@ -10,6 +10,7 @@
 #include "retouch/mask_region_pass.h"
 #include "retouch/region_record.h"
 #include "ui/gdi_handles.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 
@@ -218,13 +219,7 @@ bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp,
                            switches, shown, width * kPixelBytes)) {
     return false;
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
                 width, height, shown.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   return true;

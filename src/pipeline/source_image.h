@@ -46,6 +46,10 @@ struct SourceDeviceInfo {
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
+  // What the device can read again: exposures to merge, and the passes of each
+  // multi-sampling setting (0 first). An image file offers neither.
+  bool exposuresOffered = false;
+  std::array<std::int32_t, 8> samplingPasses{};
   // The defaults several options take from the device: an image file offers no fast modes,
   // no lamp and no autofocus, and keeps the full level range.
   DeviceOptionDefaults optionDefaults;

@@ -11,6 +11,8 @@ constexpr std::size_t kTextLimit = 255;
 constexpr std::size_t kFaceNameLimit = 257;
 constexpr std::int32_t kGuidesVersion = 3;
 constexpr double kQuarterTurnDegrees = 90.0;
+constexpr const char* kOverlayText = "Frame_Text_Overlay";
+constexpr const char* kFrameDistance = "ImageFrame_Distance";
 
 std::string TextOf(const XmlElement& e, std::size_t limit) {
   std::string text = e.GetValueText();
@@ -90,6 +92,18 @@ TextFont ReadFont(const XmlElement& e) {
   return f;
 }
 
+void WriteTextFields(XmlElement& t, const PlacedItemText& text) {
+  if (!text.text.empty()) (void)t.AddTextChild("Text_String", text.text);
+  (void)t.AddInt32Child("Text_Placement", text.placement);
+  (void)t.AddInt32Child("Text_Alignment", text.alignment);
+  WriteFont(t, text.font);
+  if (XmlElement* o = t.AddChildElement("Text_Orientierung")) {
+    (void)o->AddByteChild("Flip_H", text.flipH);
+    (void)o->AddByteChild("Flip_V", text.flipV);
+    (void)o->AddInt16Child("Rotate", text.rotate);
+  }
+}
+
 void WriteItem(XmlElement& e, const PlacedItem& item, const std::string& name,
                const std::string& saveName) {
   (void)e.AddTextChild("PD_OriginID", item.originId);
@@ -111,19 +125,16 @@ void WriteItem(XmlElement& e, const PlacedItem& item, const std::string& name,
     (void)f->AddUInt16Child("ImageFrame_ColorR", frame.red);
     (void)f->AddUInt16Child("ImageFrame_ColorG", frame.green);
     (void)f->AddUInt16Child("ImageFrame_ColorB", frame.blue);
+    if (frame.distance != 0) (void)f->AddInt32Child(kFrameDistance, frame.distance);
   }
   (void)e.AddByteChild("isFreeText", item.freeText);
   if (XmlElement* t = e.AddChildElement("Frame_Text")) {
-    if (!item.text.empty()) (void)t->AddTextChild("Text_String", item.text);
-    (void)t->AddInt32Child("Text_Placement", item.textPlacement);
-    (void)t->AddInt32Child("Text_Alignment", item.textAlignment);
-    WriteFont(*t, item.font);
-    if (XmlElement* o = t->AddChildElement("Text_Orientierung")) {
-      (void)o->AddByteChild("Flip_H", item.textFlipH);
-      (void)o->AddByteChild("Flip_V", item.textFlipV);
-      (void)o->AddInt16Child("Rotate", item.textRotate);
-    }
+    WriteTextFields(*t, {item.text, item.textPlacement, item.textAlignment, item.font,
+                         item.textFlipH, item.textFlipV, item.textRotate});
     (void)t->AddByteChild("Text_HeightWarning", item.textHeightWarning);
+  }
+  if (item.overlayText) {
+    if (XmlElement* t = e.AddChildElement(kOverlayText)) WriteTextFields(*t, *item.overlayText);
   }
   (void)e.AddByteChild("isTemplateThumb", item.templateThumb);
   (void)e.AddUInt32Child("Unique_Id", item.uniqueId);
@@ -265,12 +276,20 @@ PlacedItem ReadItem(const XmlElement& e) {
           (void)v.GetU16(&f.green);
         else if (v.NameIs("ImageFrame_ColorB"))
           (void)v.GetU16(&f.blue);
+        else if (v.NameIs(kFrameDistance))
+          (void)v.GetInt(&f.distance);
       });
     } else if (c.NameIs("isFreeText"))
       (void)c.GetU8(&item.freeText);
     else if (c.NameIs("Frame_Text"))
       ReadText(c, item);
-    else if (c.NameIs("isTemplateThumb"))
+    else if (c.NameIs(kOverlayText)) {
+      PlacedItem read;
+      ReadText(c, read);
+      item.overlayText =
+          PlacedItemText{read.text,      read.textPlacement, read.textAlignment, read.font,
+                         read.textFlipH, read.textFlipV,     read.textRotate};
+    } else if (c.NameIs("isTemplateThumb"))
       (void)c.GetU8(&item.templateThumb);
     else if (c.NameIs("Unique_Id"))
       GetNumber(c, item.uniqueId);
@@ -420,6 +439,8 @@ std::optional<PrintLayout> ReadPrintLayoutDocument(const PrefXmlDocument& docume
     } else if (c.NameIs("Print_Page")) {
       if (layout.pages.size() >= kMaxPrintPages) return;
       PrintPage& page = layout.pages.emplace_back();
+      std::int32_t number = 0;
+      if (c.GetInt(&number).IsOk() && number > 0) page.number = static_cast<std::uint32_t>(number);
       c.ForEachChild([&](const XmlElement& f) {
         if (f.NameIs("Frame_on_Page") && page.items.size() < kMaxItemsPerPage)
           page.items.emplace_back(ReadItem(f));

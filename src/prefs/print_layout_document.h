@@ -29,6 +29,15 @@ struct IntRect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A text block as the document keeps it.
+struct PlacedItemText {
+  std::string text;
+  std::int32_t placement = 0, alignment = 0;
+  TextFont font;
+  std::uint8_t flipH = 0, flipV = 0;
+  std::int16_t rotate = 0;
+};
+
 struct PlacedItem {
   std::string originId;  // at most 255 characters
   std::uint8_t selectable = 0, selected = 0, selectedTemp = 0;
@@ -43,6 +52,9 @@ struct PlacedItem {
   std::uint8_t textFlipH = 0, textFlipV = 0;
   std::int16_t textRotate = 0;
   std::uint8_t textHeightWarning = 0;
+  // The text over a picture, in an element of its own after the current text that readers
+  // which do not know it pass over; written only when there is one.
+  std::optional<PlacedItemText> overlayText;
   std::uint8_t templateThumb = 0;
   std::uint32_t uniqueId = 0, templatePartnerId = 0;
   // Picture.
@@ -60,6 +72,7 @@ struct PlacedItem {
 
 struct PrintPage {
   std::vector<std::optional<PlacedItem>> items;  // numbered from 1; an empty slot stays empty
+  std::uint32_t number = 0;  // the page number the document gives; 0 when it gives none
 };
 
 struct LayoutGuide {
@@ -102,6 +115,8 @@ enum class PrintLayoutWrite : std::uint8_t {
                                                         std::span<const std::string> exportNames,
                                                         bool pictureExport);
 
+// Frame distances are written as "ImageFrame_Distance" when not 0, a child that readers
+// which do not know it pass over.
 // The layout of the document, its current grid as the start of the grid; nothing for a
 // document of another root (the caller's layout then stays as it is). Picture names of an
 // export are file names only, placed in `exportFolder`.

@@ -69,14 +69,14 @@ void GetI16(const XmlElement& e, std::int16_t* out) {
   if (e.GetU16(&v).IsOk()) *out = static_cast<std::int16_t>(v);
 }
 
-void ReadElement(const XmlElement& e, std::vector<TemplateElement>& elements) {
-  TemplateElement* current = nullptr;
+void ReadElement(const XmlElement& e, std::vector<TemplateItem>& elements) {
+  TemplateItem* current = nullptr;
   int frameIndex = 0;
   e.ForEachChild([&](const XmlElement& c) {
     if (c.NameIs(kElementId)) {
       if (current != nullptr) return;  // only the first id starts the element
       if (elements.size() >= kMaxTemplateElements) return;
-      current = &elements.emplace_back(TemplateElement{});
+      current = &elements.emplace_back(TemplateItem{});
       return;
     }
     if (current == nullptr) return;
@@ -106,7 +106,7 @@ void ReadElement(const XmlElement& e, std::vector<TemplateElement>& elements) {
 
 }  // namespace
 
-Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& t) {
+Status WriteTemplateDocument(PrefXmlDocument& document, const TemplateRecord& t) {
   XmlElement& root = document.Root();
   (void)root.Init(kRoot, false);
   XmlElement* data = root.AddChildElement(kData);
@@ -120,7 +120,7 @@ Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& t) 
   (void)data->AddInt32Child(kPaperWidth, t.paperWidth);
   (void)data->AddInt32Child(kPaperHeight, t.paperHeight);
   std::int32_t id = 1;
-  for (const TemplateElement& element : t.elements) {
+  for (const TemplateItem& element : t.elements) {
     XmlElement* e = data->AddChildElement(kElement, true);
     if (e == nullptr) break;
     (void)e->AddInt32Child(kElementId, id++);
@@ -138,8 +138,8 @@ Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& t) 
   return Status::Ok();
 }
 
-std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& document) {
-  PrintTemplate t{};
+std::optional<TemplateRecord> ReadTemplateDocument(const PrefXmlDocument& document) {
+  TemplateRecord t{};
   t.paperWidth = kNotGiven;
   t.paperHeight = kNotGiven;
   std::int32_t version = 0;
@@ -164,7 +164,7 @@ std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& documen
       ReadElement(c, t.elements);
   });
   if (version == kFirstVersion) {
-    for (TemplateElement& e : t.elements) {
+    for (TemplateItem& e : t.elements) {
       e.eleType = 1;
       std::memset(e.eleFontStyle, 0, sizeof e.eleFontStyle);
     }
@@ -173,7 +173,7 @@ std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& documen
                      (t.nameStr[0] != '\0' || t.nameId != 0) && t.paperWidth != kNotGiven &&
                      t.paperHeight != kNotGiven && t.type != 0 &&
                      std::all_of(t.elements.begin(), t.elements.end(),
-                                 [](const TemplateElement& e) { return e.boxH > 0 && e.boxV > 0; });
+                                 [](const TemplateItem& e) { return e.boxH > 0 && e.boxV > 0; });
   if (!valid) return std::nullopt;
   return t;
 }

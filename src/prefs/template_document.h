@@ -20,7 +20,7 @@ struct ImageFrame {
 inline constexpr int kImageFramesPerItem = 5;
 inline constexpr std::size_t kFontStyleBytes = 1026;  // at most 1,023 characters and a NUL
 
-struct TemplateElement {
+struct TemplateItem {
   double boxX, boxY, boxH, boxV;  // boxH is the width, boxV the height
   double angle;
   std::int16_t eleType;
@@ -28,18 +28,18 @@ struct TemplateElement {
   ImageFrame frames[kImageFramesPerItem];
 };
 
-struct PrintTemplate {
+struct TemplateRecord {
   char nameStr[256];
   std::int32_t nameId;  // string-table id of a built-in name, 0 for none
   std::int16_t type;
   std::int32_t paperWidth, paperHeight;
-  std::vector<TemplateElement> elements;
+  std::vector<TemplateItem> elements;
 };
 
 inline constexpr std::size_t kMaxTemplateElements = 128;
 
-Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& printTemplate);
+Status WriteTemplateDocument(PrefXmlDocument& document, const TemplateRecord& printTemplate);
 // A valid template of the document, or nothing.
-[[nodiscard]] std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& document);
+[[nodiscard]] std::optional<TemplateRecord> ReadTemplateDocument(const PrefXmlDocument& document);
 
 }  // namespace vq

@@ -18,7 +18,7 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(ResourceFile store, LayoutRec
 
 Status Write(ResourceFile store, LayoutRecordId id, const std::vector<std::uint8_t>& data) {
   return AddRecord(store, kLayoutUndoRecordType, Id(id), data.data(),
-                   static_cast<std::uint32_t>(data.size()), "");
+                   static_cast<std::uint32_t>(data.size()), "", RecordPlacement::ReuseGaps);
 }
 
 // Copies a record to another id; the target goes when the source is missing.

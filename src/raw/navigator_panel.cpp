@@ -9,6 +9,7 @@
 #include "raw/picture_settings_window.h"
 #include "raw/resource_ids.h"
 #include "ui/gdi_handles.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -43,13 +44,7 @@ RECT PictureArea(HWND window) {
 }
 
 GdiObject<HBITMAP> BitmapOf(int width, int height, const std::vector<std::uint8_t>& rows) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // rows top first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = kBitsPerPixel;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(width, height, kBitsPerPixel);
   void* bits = nullptr;
   GdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};

@@ -1,5 +1,6 @@
 #include "retouch/clone_replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -91,33 +92,62 @@ std::optional<std::vector<PlacedCloneStroke>> PlaceCloneStrokes(const CloneStrok
   return placed;
 }
 
-CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke, const CloneBounds& bounds) {
-  std::int64_t first = bounds.bottom, end = bounds.top;
+CloneBounds PlacedCloneStrokeBox(const PlacedCloneStroke& stroke, const CloneBounds& bounds) {
+  std::int64_t left = bounds.right, top = bounds.bottom, right = bounds.left, bottom = bounds.top;
   for (const ClonePoint& p : stroke.points) {
-    for (const std::int64_t top : {std::int64_t{p.sourceY}, std::int64_t{p.destY}}) {
-      first = std::min(first, top);
-      end = std::max(end, top + stroke.brush.height);
-    }
+    left = std::min({left, std::int64_t{p.sourceX}, std::int64_t{p.destX}});
+    top = std::min({top, std::int64_t{p.sourceY}, std::int64_t{p.destY}});
+    right = std::max({right, std::int64_t{p.sourceX} + stroke.brush.width,
+                      std::int64_t{p.destX} + stroke.brush.width});
+    bottom = std::max({bottom, std::int64_t{p.sourceY} + stroke.brush.height,
+                       std::int64_t{p.destY} + stroke.brush.height});
   }
-  first = std::max<std::int64_t>(first, bounds.top);
-  end = std::min<std::int64_t>(end, bounds.bottom);
-  if (end <= first) return {};
-  return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(end)};
+  const auto cut = [](std::int64_t v, std::int32_t low, std::int32_t high) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, low, high));
+  };
+  const CloneBounds box{cut(left, bounds.left, bounds.right), cut(top, bounds.top, bounds.bottom),
+                        cut(right, bounds.left, bounds.right),
+                        cut(bottom, bounds.top, bounds.bottom)};
+  if (box.right <= box.left || box.bottom <= box.top) return {};
+  return box;
+}
+
+CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke, const CloneBounds& bounds) {
+  const CloneBounds box = PlacedCloneStrokeBox(stroke, bounds);
+  if (box.bottom <= box.top || box.right <= box.left) return {};
+  return {box.top, box.bottom};
+}
+
+CloneBrushMask PlacedCloneStrokeMask(const PlacedCloneStroke& stroke, BrushMaskCache& masks) {
+  const CloneBrush& b = stroke.brush;
+  return masks.GetWeighted(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
 }
 
 template <class Sample>
 void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
                             const CloneBounds& bounds, const CloneImageView<Sample>& image,
                             BrushMaskCache& masks, std::vector<Sample>& scratch) {
-  const CloneBrush& b = stroke.brush;
-  const CloneBrushMask mask =
-      masks.GetWeighted(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));
+  PaintPlacedCloneStroke(stroke, target, bounds, image, PlacedCloneStrokeMask(stroke, masks),
+                         scratch);
+}
+
+template <class Sample>
+void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
+                            const CloneBounds& bounds, const CloneImageView<Sample>& image,
+                            const CloneBrushMask& mask, std::vector<Sample>& scratch) {
   if (mask.cells.empty()) return;
+  const CloneBrush& b = stroke.brush;
   for (const ClonePoint& p : stroke.points) {
     const CloneDabPlace place{p.sourceX, p.sourceY, p.destX, p.destY};
     if (ClippedCloneCells(bounds, place, b.height, b.width).Empty()) continue;
+    // A dab reads its source from a copy only where it paints over it.
+    const bool apart = p.sourceX + b.width <= p.destX || p.destX + b.width <= p.sourceX ||
+                       p.sourceY + b.height <= p.destY || p.destY + b.height <= p.sourceY;
     const CloneImageView<const Sample> source =
-        CopyCloneSource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
+        apart ? CloneImageView<const Sample>{image.samples,   image.originX,     image.originY,
+                                             image.pixelStep, image.channelStep, image.rowStep,
+                                             image.channels}
+              : CopyCloneSource(image, bounds, p.sourceX, p.sourceY, b.width, b.height, scratch);
     (void)BlendCloneDab(source, image, bounds, place, mask, PlaneOffsets<Sample>(p, target));
   }
 }
@@ -146,6 +176,16 @@ template void PaintPlacedCloneStroke<std::uint16_t>(const PlacedCloneStroke&,
                                                     const CloneReplayTarget&, const CloneBounds&,
                                                     const CloneImageView<std::uint16_t>&,
                                                     BrushMaskCache&, std::vector<std::uint16_t>&);
+template void PaintPlacedCloneStroke<std::uint8_t>(const PlacedCloneStroke&,
+                                                   const CloneReplayTarget&, const CloneBounds&,
+                                                   const CloneImageView<std::uint8_t>&,
+                                                   const CloneBrushMask&,
+                                                   std::vector<std::uint8_t>&);
+template void PaintPlacedCloneStroke<std::uint16_t>(const PlacedCloneStroke&,
+                                                    const CloneReplayTarget&, const CloneBounds&,
+                                                    const CloneImageView<std::uint16_t>&,
+                                                    const CloneBrushMask&,
+                                                    std::vector<std::uint16_t>&);
 template bool ReplayCloneStrokes<std::uint8_t>(const CloneStrokeList&, const CloneReplayTarget&,
                                                const CloneImageView<std::uint8_t>&,
                                                const CloneReplayProgress&);

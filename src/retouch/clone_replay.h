@@ -51,8 +51,22 @@ struct CloneRowSpan {
 };
 [[nodiscard]] CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke,
                                                  const CloneBounds& bounds);
+// The rectangle of every pixel a placed stroke reads or paints, cut to the bounds; empty
+// (right <= left or bottom <= top) when it touches none.
+[[nodiscard]] CloneBounds PlacedCloneStrokeBox(const PlacedCloneStroke& stroke,
+                                               const CloneBounds& bounds);
 
-// Paints one placed stroke on the image within the bounds, the mask from `masks`.
+// The mask a placed stroke paints with, from `masks`.
+[[nodiscard]] CloneBrushMask PlacedCloneStrokeMask(const PlacedCloneStroke& stroke,
+                                                   BrushMaskCache& masks);
+
+// Paints one placed stroke on the image within the bounds with its mask (see
+// PlacedCloneStrokeMask).
+template <class Sample>
+void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
+                            const CloneBounds& bounds, const CloneImageView<Sample>& image,
+                            const CloneBrushMask& mask, std::vector<Sample>& scratch);
+// The same, the mask from `masks`.
 template <class Sample>
 void PaintPlacedCloneStroke(const PlacedCloneStroke& stroke, const CloneReplayTarget& target,
                             const CloneBounds& bounds, const CloneImageView<Sample>& image,

@@ -28,10 +28,6 @@
 
 #define IDS_MASK_NEW_NAME_PROMPT 6000
 #define IDS_MASK_NAME_PREFIX 6001
-#define IDS_MASK_NEW_OR_CHANGE 6051
-#define IDS_MASK_INVERT 6052
-#define IDS_MASK_MOVE 6053
-#define IDS_MASK_DELETE 6054
 
 // Pixel cloning.
 #define IDS_CLONE_APPLYING 43100   // "Applying pixel cloning"

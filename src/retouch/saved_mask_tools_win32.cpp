@@ -10,6 +10,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/win32_handles.h"
+#include "colorcorrect/resource_ids.h"
 #include "dust/resource_ids.h"
 #include "retouch/region_record.h"
 #include "retouch/region_tool_host.h"

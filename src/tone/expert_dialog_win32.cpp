@@ -26,6 +26,7 @@
 #include "ui/tone_buttons.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/window_state_store.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -391,13 +392,7 @@ void ExpertDialog::DrawRamp(HDC dc, const RECT& r) const {
     const std::uint32_t v = levels ? static_cast<std::uint32_t>(i) : 255u - i;
     row[i] = v * 0x010101u;
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 256;
-  info.bmiHeader.biHeight = 1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(256, 1);
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, 256, 1, row.data(),
                 &info, DIB_RGB_COLORS, SRCCOPY);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/win32_handles.h"
+#include "ui/dib_section.h"
 #include <algorithm>
 
 namespace vq {
@@ -65,13 +66,7 @@ HistogramLayout PaintHistogram(HDC dc, const RECT& client, const HistogramReques
   const RECT whole{0, 0, width, height};
   FrameRect(memory.Get(), &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = -picture.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(picture.width, picture.height);
   SetStretchBltMode(memory.Get(), HALFTONE);
   SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
   StretchDIBits(memory.Get(), 1, 1, width - 2, height - 2, 0, 0, picture.width, picture.height,

@@ -7,6 +7,19 @@
 
 namespace vq {
 
+// The header of a top-down bitmap of `bitCount` bits a pixel without a colour table, as
+// StretchDIBits, GetDIBits and CreateDIBSection take it.
+[[nodiscard]] inline BITMAPINFO TopDownBitmapInfo(int width, int height, WORD bitCount = 32) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = bitCount;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 bool CreateRectDib(HDC dc, const RECT& rect, HBITMAP* bitmap, void** bits, int bitCount);
 // With a colour table of 2^bitCount entries filled by FillPaletteEntries.
 bool CreatePalettedDib(HDC dc, const RECT& rect, HBITMAP* bitmap, void** bits, int bitCount);

@@ -8,6 +8,7 @@
 #include "ui/pixel_rows.h"
 #include "ui/quarter_turns.h"
 #include "ui/shell_services.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -192,13 +193,7 @@ GdiObject<HBITMAP> GreyedBitmapCopy(HBITMAP source, COLORREF background) {
   if (GetObjectA(source, sizeof info, &info) == 0) {
     return {};
   }
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO format = TopDownBitmapInfo(info.bmWidth, info.bmHeight);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
                                     static_cast<std::size_t>(info.bmHeight));
   const UniqueWindowDc screen = TakeWindowDc(nullptr);

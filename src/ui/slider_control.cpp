@@ -5,6 +5,7 @@
 #include "ui/bitmap_drawing.h"
 #include "ui/resource_ids.h"
 #include "core/module_instance.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 
@@ -183,13 +184,7 @@ void SliderControl::RenderGradient(HDC dc, const SliderRect& size) const {
   // the bottom (saturation 0) to the full hue at the top.
   const int w = size.Width();
   const int h = size.Height();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(w, h);
   void* bits = nullptr;
   const GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib) return;

@@ -126,6 +126,41 @@ TEST_CASE("deleting moves the tail down and cutting the last record shortens the
   CHECK(DeleteRecord(f.store, MakeFourCC("Wxyz"), 3).Code() == StatusCode::NotFound);
 }
 
+TEST_CASE("a record replaced again and again in gaps never moves the records behind it") {
+  StoreFixture f;
+  const FourCC snapshot = MakeFourCC("Snap");
+  const FourCC other = MakeFourCC("Othr");
+  f.Add("Othr", 1, Pattern(100, 1), "before");
+  const auto replace = [&](std::size_t size, unsigned seed) {
+    const Bytes data = Pattern(size, seed);
+    REQUIRE(AddRecord(f.store, snapshot, 1, data.data(), static_cast<std::uint32_t>(data.size()),
+                      "snapshot", RecordPlacement::ReuseGaps));
+  };
+  replace(300000, 2);
+  f.Add("Othr", 2, Pattern(50, 3), "after");
+  std::uint32_t afterOffset = 0;
+  std::uint32_t size = 0;
+  REQUIRE(GetRecordInfo(f.store, other, 2, &afterOffset, &size));
+
+  std::uint64_t longest = 0;
+  for (unsigned round = 0; round < 12; ++round) {
+    // Snapshots of gestures that move items keep their size.
+    const std::size_t bytes = 300000;
+    replace(bytes, 10 + round);
+    Bytes back(bytes);
+    REQUIRE(ReadRecord(f.store, snapshot, 1, back.data(), static_cast<std::uint32_t>(bytes)));
+    CHECK(back == Pattern(bytes, 10 + round));
+    std::uint32_t offset = 0;
+    REQUIRE(GetRecordInfo(f.store, other, 2, &offset, &size));
+    CHECK(offset == afterOffset);
+    longest = std::max<std::uint64_t>(longest, f.Contents().size());
+  }
+  CHECK(longest <= kStoreDirectoryBytes + 164 + 114 + 2 * 300064);
+  Bytes first(100);
+  REQUIRE(ReadRecord(f.store, other, 1, first.data(), 100));
+  CHECK(first == Pattern(100, 1));
+}
+
 TEST_CASE("names are cut to 63 characters and a reused slot comes first in index order") {
   StoreFixture f;
   const std::string longName(70, 'q');
@@ -328,9 +363,15 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
       {"delete last", {"DDDD", 7}, true, {}},
   };
 
+  std::vector<std::pair<Change, RecordPlacement>> runs;
   for (const Change& change : changes) {
+    for (const RecordPlacement placement : {RecordPlacement::Packed, RecordPlacement::ReuseGaps})
+      runs.emplace_back(change, placement);
+  }
+  for (const auto& [change, placement] : runs) {
     const std::string what = change.what;
     CAPTURE(what);
+    CAPTURE(static_cast<int>(placement));
     Model changed = initial;
     if (change.remove) {
       changed.erase(change.key);
@@ -351,7 +392,7 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
           change.remove ? DeleteRecord(f.store, type, change.key.second)
                         : AddRecord(f.store, type, change.key.second, change.value.data.data(),
                                     static_cast<std::uint32_t>(change.value.data.size()),
-                                    change.value.name.c_str());
+                                    change.value.name.c_str(), placement);
       reachedEnd = !WriteFaultStruck();
       DisarmWriteFault();
       CHECK((result || result.Code() == StatusCode::WriteFailed));
@@ -381,10 +422,16 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
         CHECK((found == changed || found == initial));
       }
       if (reachedEnd) {
-        // With no failure the file is packed: the records fill it exactly.
-        std::uint64_t total = kStoreDirectoryBytes;
+        // With no failure a packed file holds the records exactly; one that reuses gaps
+        // holds at most as many unreferenced bytes as records.
+        std::uint64_t total = 0;
         for (const auto& [key, record] : changed) total += 64 + record.data.size();
-        CHECK(f.Contents().size() == total);
+        const std::uint64_t length = f.Contents().size();
+        if (placement == RecordPlacement::Packed) {
+          CHECK(length == kStoreDirectoryBytes + total);
+        } else {
+          CHECK(length <= kStoreDirectoryBytes + 2 * total);
+        }
       }
       // The store stays usable after a failure.
       CHECK(AddRecord(f.store, MakeFourCC("Aftr"), 1, "ok", 2, "after"));

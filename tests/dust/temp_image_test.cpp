@@ -143,6 +143,51 @@ TEST_CASE("a filled temporary image hands on rows as they come; touched rows wai
   }
 }
 
+TEST_CASE("corrections that meet run in their order, the others as soon as their rows are in") {
+  const fs::path path = WriteBytes("temp_order.raw", {});
+  TempImageInfo info = OpenImage(path);
+  std::uint32_t read = 0;
+  const FileHandle file = info.file.Get();
+  // Each correction changes every byte of its rows: doubled, one added, 50 added.
+  const auto change = [file](std::int32_t first, std::int32_t end, int times, int plus) {
+    return [=] {
+      std::vector<std::uint8_t> rows(std::size_t(end - first) * 6);
+      if (!ReadFileAt(file, std::uint64_t(first) * 6, rows.data(), rows.size())) return false;
+      for (std::uint8_t& b : rows) b = static_cast<std::uint8_t>(b * times + plus);
+      return WriteFileAt(file, std::uint64_t(first) * 6, rows.data(), rows.size());
+    };
+  };
+  std::vector<TouchedRows> spans;
+  spans.push_back({5, 8, change(5, 8, 2, 0)});
+  spans.push_back({2, 6, change(2, 6, 1, 1)});  // meets the first: waits for rows up to 8
+  spans.push_back({0, 1, change(0, 1, 1, 50)});
+  info.fill = std::make_unique<TempImageFill>(std::make_unique<CountedRows>(100, &read), file, 10,
+                                              6, std::move(spans));
+  std::vector<std::uint8_t> band(60);
+  std::int32_t got = 0;
+  REQUIRE(ReadTempFileBand(info, false, band, 0, 2, &got) == TempBand::More);
+  CHECK(read == 2);
+  CHECK(band[0] == 50);
+  REQUIRE(ReadTempFileBand(info, false, band, 2, 8, &got) == TempBand::Finished);
+  const std::vector<std::uint8_t> expected{3, 4, 5, 11, 12, 14, 8, 9};
+  for (std::size_t r = 0; r < expected.size(); ++r) CHECK(band[r * 6 + 5] == expected[r]);
+}
+
+TEST_CASE("the rows a fill holds grow with what its corrections wait for") {
+  constexpr std::uint32_t kRowBytes = 1 << 20;  // bands of 4 rows
+  const auto shapes = [](std::vector<std::pair<std::int32_t, std::int32_t>> rows) {
+    std::vector<TouchedRows> spans;
+    for (const auto& [first, end] : rows) spans.push_back({first, end, {}});
+    return spans;
+  };
+  CHECK(HeldCorrectionRows({}, 1000, kRowBytes) == 0);
+  // Twice the rows of the larger correction and a band.
+  CHECK(HeldCorrectionRows(shapes({{100, 120}, {500, 510}}), 1000, kRowBytes) == 48);
+  // The second waits for the first, whose rows come later: it holds rows 100 to 520.
+  CHECK(HeldCorrectionRows(shapes({{500, 510}, {100, 520}}), 1000, kRowBytes) == 848);
+  CHECK(HeldCorrectionRows(shapes({{0, 1000}}), 1000, kRowBytes) == 1000);
+}
+
 TEST_CASE("the size limits of the temporary image") {
   struct Case {
     double widthInches;

@@ -21,6 +21,7 @@
 #include "host/automatic_descreen_services.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "host/whole_image_scan.h"
 #include "host/main_window_preview.h"
 #include "pipeline/prescan.h"
 #include "pipeline/host_image_mode.h"
@@ -651,6 +652,57 @@ TEST_CASE("a frame with adaptive contrast reaches the host from its corrected te
   }
   REQUIRE(shadows > 20);
   CHECK(raised > shadows / 2);
+}
+
+// No pass file of a multi-pass reading is left in the scratch folder.
+bool PassFilesLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(TempFolder())) {
+    if (entry.path().filename().string().starts_with("QZ_Multi_Temp")) return true;
+  }
+  return false;
+}
+
+TEST_CASE("passes are merged before the whole-image filters; the output colours are made once") {
+  testing::SourceImageFixture source;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 0;
+  options.SaveFile_Batch = 0;
+  // Lab output: made twice, it would be Lab of Lab.
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  if (!wide.empty())
+    testing::UseColourOptions({.internal = wide, .outputMode = OutputColourMode::Lab});
+  // A source that reads the picture again: exposures, and two readings for the first
+  // multi-sampling setting.
+  SourceDeviceInfo device = CurrentSourceImage().DeviceInfo();
+  device.exposuresOffered = true;
+  device.samplingPasses = {0, 2};
+  for (const std::uint8_t bits : {std::uint8_t{8}, std::uint8_t{16}}) {
+    CAPTURE(int{bits});
+    // The frame with adaptive contrast, read once or in passes.
+    const auto acquire = [&](std::uint8_t sampling, HdrMultiExposure exposures) {
+      REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "source.tif") ==
+              Status::Ok());
+      CurrentSourceImage().OverrideDeviceInfo(device);
+      FrameSettings& frame = PluginState().settings.currentSettings;
+      frame.bitsPerSample = bits;
+      frame.adaptiveContrastOn = 1;
+      frame.adaptiveContrastStrength = 100;
+      frame.multiExposure = sampling;
+      frame.hdrMultiExposure = exposures;
+      Received got = Acquire();
+      CHECK(got.result == 0);
+      CHECK_FALSE(PassFilesLeft());
+      return got;
+    };
+    const Received once = acquire(0, HdrMultiExposure::Off);
+    // Two equal readings average to the one; their output colours are made once.
+    const Received sampled = acquire(1, HdrMultiExposure::Off);
+    CHECK(sampled.rgb == once.rgb);
+    // Merged exposures reach the filter, not the single reading.
+    const Received merged = acquire(0, HdrMultiExposure::One);
+    REQUIRE(merged.rgb.size() == once.rgb.size());
+    CHECK(merged.rgb != once.rgb);
+  }
 }
 
 TEST_CASE("a stop during the whole-image scan prepares nothing for the host") {

@@ -69,14 +69,14 @@ TEST_CASE("hot folders: entries follow the count, which is bounded") {
   CHECK(ReadHotFolderDocument(d).empty());
 }
 
-PrintTemplate SampleTemplate(int elements) {
-  PrintTemplate t{};
+TemplateRecord SampleTemplate(int elements) {
+  TemplateRecord t{};
   std::strcpy(t.nameStr, "Two up");
   t.type = 3;
   t.paperWidth = 2100;
   t.paperHeight = 2970;
   for (int i = 0; i < elements; ++i) {
-    TemplateElement e{};
+    TemplateItem e{};
     e.boxX = i;
     e.boxH = 10.5;
     e.boxV = 20.25;
@@ -91,20 +91,20 @@ PrintTemplate SampleTemplate(int elements) {
 }
 
 TEST_CASE("templates: round trip, limits and validity") {
-  const PrintTemplate t = SampleTemplate(2);
+  const TemplateRecord t = SampleTemplate(2);
   PrefXmlDocument written;
   (void)WriteTemplateDocument(written, t);
   const auto back = ReadTemplateDocument(*Reparsed(written));
   REQUIRE(back.has_value());
   CHECK(std::string(back->nameStr) == "Two up");
   REQUIRE(back->elements.size() == 2);
-  CHECK(std::memcmp(&back->elements[1], &t.elements[1], sizeof(TemplateElement)) == 0);
+  CHECK(std::memcmp(&back->elements[1], &t.elements[1], sizeof(TemplateItem)) == 0);
 
   PrefXmlDocument many;
   (void)WriteTemplateDocument(many, SampleTemplate(130));
   CHECK(ReadTemplateDocument(*Reparsed(many))->elements.size() == kMaxTemplateElements);
 
-  PrintTemplate flat = SampleTemplate(1);
+  TemplateRecord flat = SampleTemplate(1);
   flat.elements[0].boxV = 0;
   PrefXmlDocument rejected;
   (void)WriteTemplateDocument(rejected, flat);

@@ -70,6 +70,34 @@ TEST_CASE("a layout survives writing and reading") {
   CHECK(layout->guides[0].positionMm == doctest::Approx(33.25));
 }
 
+TEST_CASE("the text over a picture, frame distances and page numbers are kept") {
+  PrintLayout layout = SampleLayout();
+  PlacedItem& picture = *layout.pages[0].items[0];
+  picture.frames[1].distance = -25;
+  picture.overlayText = PlacedItemText{"{\\rtf1 over}", 2, 3, TextFont{}, 1, 0, 2};
+  picture.overlayText->font.faceName = "Verdana";
+  PrefXmlDocument document;
+  REQUIRE(WritePrintLayoutDocument(document, layout, {}, {}, false) == PrintLayoutWrite::Complete);
+  const std::string text = document.Serialize(DocumentTime{});
+  CHECK(text.find("Frame_Text_Overlay") != std::string::npos);
+  PrefXmlDocument reread;
+  REQUIRE(reread.ParseXmlText(text).IsOk());
+  const auto back = ReadPrintLayoutDocument(reread, PrintGrid{}, "");
+  REQUIRE(back);
+  const PlacedItem& item = *back->pages[0].items[0];
+  CHECK(item.frames[1].distance == -25);
+  CHECK(item.frames[4].distance == 0);
+  REQUIRE(item.overlayText);
+  CHECK(item.overlayText->text == "{\\rtf1 over}");
+  CHECK(item.overlayText->alignment == 3);
+  CHECK(item.overlayText->font.faceName == "Verdana");
+  CHECK(item.overlayText->rotate == 2);
+  CHECK(item.text.empty());  // the current text stays apart
+  CHECK_FALSE(back->pages[0].items[2]->overlayText);
+  CHECK(back->pages[0].number == 1);
+  CHECK(back->pages[1].number == 2);
+}
+
 TEST_CASE("the reader keeps odd documents safe") {
   PrefXmlDocument other;
   REQUIRE(other.ParseXmlText("<Template><Print_Page>1</Print_Page></Template>").IsOk());

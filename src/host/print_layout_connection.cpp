@@ -1,0 +1,19 @@
+#include "host/print_layout_connection.h"
+
+#include "host/module_version.h"
+#include "host/plugin_state_block.h"
+#include "lighttable/print_layout_launch.h"
+#include "print/print_layout_open.h"
+#include "print/print_layout_host.h"
+
+namespace vq {
+
+void ConnectPrintLayout() {
+  PrintLayoutHost host;
+  host.preferencesStore = [] { return PluginState().preferencesStore; };
+  host.versionText = [] { return GetModuleVersionText(); };
+  SetPrintLayoutHost(std::move(host));
+  SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
+}
+
+}  // namespace vq

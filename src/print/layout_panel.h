@@ -1,0 +1,46 @@
+#pragma once
+// The control panel's contents (settings, image properties, source browser, templates)
+// and the printer device, which the layout's session creates and owns. The session hands
+// the panel every panel message first and keeps the commands of the two windows' frames.
+#include <windows.h>
+
+#include <memory>
+
+#include "print/layout_services.h"
+
+namespace vq {
+
+class LayoutPanel {
+ public:
+  virtual ~LayoutPanel() = default;
+  // WM_INITDIALOG of the panel; false when a part could not be made (the alert shown).
+  virtual bool Init(HWND panel) = 0;
+  // A message of the panel window; true when taken, with the dialog result.
+  virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) = 0;
+  // After a change of selection or page: the image properties and the sources' marks.
+  virtual void Refresh() = 0;
+  // The number of files chosen in the source browser.
+  [[nodiscard]] virtual int SelectedSourceCount() const = 0;
+  // Places the files chosen in the source browser on the current page (the undo snapshot
+  // taken first); false with none chosen.
+  virtual bool AddSelectedFilesToPage(bool tryRotated) = 0;
+  // The light table's changed picture file: the items showing it are read again.
+  virtual void RefreshFile(const std::string& path) = 0;
+  // WM_DESTROY of the panel: the settings are stored.
+  virtual void Close() = 0;
+};
+
+// Null while the panel's contents are not built (the panel then shows its frame only).
+[[nodiscard]] std::unique_ptr<LayoutPanel> CreateLayoutPanel(LayoutServices& layout);
+
+struct PrinterDeviceDelete {
+  void operator()(PrinterDevice* device) const;
+};
+using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
+
+// The printer device with its stored setup loaded; null when none can be made, and the
+// layout uses the A4 fallback paper.
+[[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
+[[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
+
+}  // namespace vq

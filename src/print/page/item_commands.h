@@ -1,0 +1,20 @@
+#pragma once
+// The page window's commands on the selected items of a page, in millimetres: turning and
+// mirroring, centring and fitting in the printable area, the crop mode, and nudges. A
+// picture inside a template slot carries its slot along where it moves.
+#include <cstdint>
+
+#include "print/page/page_items.h"
+
+namespace vq {
+
+// `turns` is +1 (clockwise), -1 or 0; the item's angle follows, the mirrors toggle.
+void RotateFlipSelected(PageItems& items, std::int16_t page, int turns, bool mirrorH, bool mirrorV);
+void CenterSelected(PageItems& items, std::int16_t page, const PrintableArea& area);
+void FitSelectedToPage(PageItems& items, std::int16_t page, const PrintableArea& area);
+void ToggleCropMode(PageItems& items, std::int16_t page);
+// Moves every selected item of the page, and its partner, by the offset; the items are not
+// kept on the paper.
+void MoveSelected(PageItems& items, std::int16_t page, double dxMm, double dyMm);
+
+}  // namespace vq

@@ -1,0 +1,220 @@
+// The commands of the print layout's two windows: which command does what, and which undo
+// snapshot it takes first.
+#include <string>
+
+#include "print/page/item_commands.h"
+#include "print/print_layout_dialog.h"
+#include "print/print_layout_host.h"
+#include "print/resource_ids.h"
+#include "print/window/page_view.h"
+#include "print/window/tool_column.h"
+
+namespace vq {
+
+namespace {
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+void PrintLayoutDialog::ApplyToSelection(int command, bool shift) {
+  if (CountSelectedOnPage(pages_.items, pages_.currentPage, true) != 1) return;
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  const std::int16_t page = pages_.currentPage;
+  switch (command) {
+    case IDC_PRINT_PAGE_ROTATE:
+      RotateFlipSelected(pages_.items, page, shift ? -1 : 1, false, false);
+      break;
+    case IDC_PRINT_PAGE_FLIP_VERTICAL:
+      RotateFlipSelected(pages_.items, page, 0, false, true);
+      break;
+    case IDC_PRINT_PAGE_FLIP_HORIZONTAL:
+      RotateFlipSelected(pages_.items, page, 0, true, false);
+      break;
+    case IDC_PRINT_PAGE_CENTRE:
+      CenterSelected(pages_.items, page, paper_.area);
+      break;
+    case IDC_PRINT_PAGE_FIT:
+      FitSelectedToPage(pages_.items, page, paper_.area);
+      break;
+    case IDC_PRINT_PAGE_CROP:
+      ToggleCropMode(pages_.items, page);
+      break;
+    default:
+      return;
+  }
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::RemoveSelected() {
+  if (CountSelectedOnPage(pages_.items, pages_.currentPage, true) == 0) return;
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  DeleteSelectedOnPage(pages_.items, pages_.currentPage);
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::NudgeSelected(int key, bool shift) {
+  if (view_ == nullptr || CountSelectedOnPage(pages_.items, pages_.currentPage, true) == 0) return;
+  NudgeKey which = NudgeKey::kOther;
+  switch (key) {
+    case VK_LEFT:
+      which = NudgeKey::kLeft;
+      break;
+    case VK_UP:
+      which = NudgeKey::kUp;
+      break;
+    case VK_RIGHT:
+      which = NudgeKey::kRight;
+      break;
+    case VK_DOWN:
+      which = NudgeKey::kDown;
+      break;
+    default:
+      return;
+  }
+  const PixelPoint offset = NudgeOffset(which, shift);
+  const double mmPerPixel = 1.0 / view_->Transform().pixelsPerMm;
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  MoveSelected(pages_.items, pages_.currentPage, offset.x * mmPerPixel, offset.y * mmPerPixel);
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageView();
+}
+
+bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
+  (void)lParam;
+  switch (id) {
+    case IDCANCEL:
+    case IDC_PRINT_PANEL_CLOSE:
+    case IDC_PRINT_CLOSE_KEY:
+      SaveUndoSnapshot(SnapshotKind::kUndoable);
+      EndLoop();
+      return true;
+    case IDC_PRINT_PAGE_PAGE_ADD:
+      InsertPage();
+      return false;
+    case IDC_PRINT_PAGE_PAGE_DELETE:
+      DeleteCurrentPage();
+      return false;
+    case IDC_PRINT_PAGE_PLACE:
+      if (panelContents_ != nullptr && panelContents_->SelectedSourceCount() > 0) {
+        panelContents_->AddSelectedFilesToPage(KeyDown(VK_MENU));
+        RefreshPageControls();
+        RefreshPageView();
+      }
+      return false;
+    case IDC_PRINT_PAGE_REMOVE:
+      RemoveSelected();
+      return false;
+    case IDC_PRINT_PAGE_ROTATE:
+    case IDC_PRINT_PAGE_FLIP_VERTICAL:
+    case IDC_PRINT_PAGE_FLIP_HORIZONTAL:
+    case IDC_PRINT_PAGE_CENTRE:
+    case IDC_PRINT_PAGE_FIT:
+    case IDC_PRINT_PAGE_CROP:
+      ApplyToSelection(id, KeyDown(VK_SHIFT));
+      return false;
+    case IDC_PRINT_PAGE_TO_TOP:
+    case IDC_PRINT_PAGE_TO_BOTTOM:
+      if (code == STN_CLICKED) Restack(id == IDC_PRINT_PAGE_TO_TOP, KeyDown(VK_SHIFT));
+      return false;
+    case IDC_PRINT_PAGE_ZOOM:
+      if (view_ != nullptr) view_->ShowZoomMenu();
+      return false;
+    case IDC_PRINT_PAGE_HELP_MENU:
+    case IDC_PRINT_PAGE_HELP_DOCUMENT:
+      if (PrintLayoutHostOf().helpMenu) PrintLayoutHostOf().helpMenu(page_);
+      return false;
+    case IDC_PRINT_UNDO_KEY:
+      RestoreSnapshot(true);
+      return false;
+    case IDC_PRINT_SELECT_ALL_KEY:
+      SelectAll();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PrintLayoutDialog::OnPanelCommand(int id, int code, LPARAM lParam) {
+  switch (id) {
+    case IDCANCEL:
+    case IDC_PRINT_PANEL_CLOSE:
+    case IDC_PRINT_CLOSE_KEY:
+      SaveUndoSnapshot(SnapshotKind::kUndoable);
+      EndLoop();
+      return true;
+    case IDC_PRINT_PANEL_UNDO:
+      // The panel's button returns to the same state when pressed again (it never redoes).
+      RestoreSnapshot(true);
+      SaveUndoSnapshot(SnapshotKind::kUndoable);
+      return false;
+    case IDC_PRINT_UNDO_KEY:
+      RestoreSnapshot(true);
+      return false;
+    case IDC_PRINT_SELECT_ALL_KEY:
+      SelectAll();
+      return true;
+    case IDC_PRINT_FILE_CHANGED:
+      OnFileChangedNotice(lParam);
+      return false;
+    default:
+      (void)code;
+      return false;
+  }
+}
+
+}  // namespace vq
+
+namespace vq {
+
+void PrintLayoutDialog::Restack(bool up, bool step) {
+  if (CountSelectedOnPage(pages_.items, pages_.currentPage, true) != 1) return;
+  for (std::size_t i = 0; i < pages_.items.size(); ++i) {
+    const PlacedImageState& item = pages_.items[i];
+    if (item.page != pages_.currentPage || item.base.selected == 0) continue;
+    SaveUndoSnapshot(SnapshotKind::kUndoable);
+    if (up) {
+      step ? MoveItemForward(pages_.items, i) : MoveItemToFront(pages_.items, i);
+    } else {
+      step ? MoveItemBackward(pages_.items, i) : MoveItemToBack(pages_.items, i);
+    }
+    RelinkPartners(pages_.items);
+    break;
+  }
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::OnFileChangedNotice(LPARAM notice) {
+  // Only a notice this process posted is read and freed; anything else is left alone.
+  const auto path = TakePrintLayoutFileNotice(notice);
+  if (!path) return;
+  if (view_ != nullptr) view_->Pictures().Forget(*path);
+  if (panelContents_ != nullptr) panelContents_->RefreshFile(*path);
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::OnDropFiles(HDROP drop) {
+  // Dropped files are placed through the panel's placing; without it nothing is taken.
+  DragFinish(drop);
+}
+
+BOOL PrintLayoutDialog::SyncActivation(HWND window, bool active, LPARAM other) {
+  const HWND partner = window == page_ ? panel_ : page_;
+  if (partner == nullptr || syncingActivation_) return FALSE;
+  if (reinterpret_cast<HWND>(other) == partner) {
+    // Focus moves between the two windows: both captions stay active.
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, DefWindowProcA(window, WM_NCACTIVATE, TRUE, 0));
+    return TRUE;
+  }
+  syncingActivation_ = true;
+  SendMessageA(partner, WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+  syncingActivation_ = false;
+  return FALSE;
+}
+
+}  // namespace vq

@@ -1,0 +1,118 @@
+#pragma once
+// The open print layout: one session at most, from the light table's command to the close.
+// It owns the layout (pages and items), the undo store's use, the printer device, the page
+// view and strip, the panel's contents and the two top-level windows (the page window and
+// the control panel it owns), which reach it through their user data. It runs its own
+// message loop with a message-filter hook while the light table stays disabled.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+
+#include "core/win32_handles.h"
+#include "lighttable/print_layout_launch.h"
+#include "print/layout_panel.h"
+#include "print/layout_services.h"
+#include "print/print_layout_open.h"
+
+namespace vq {
+
+class PageView;
+class PageStripPane;
+class ToolColumn;
+
+class PrintLayoutDialog final : public LayoutServices {
+ public:
+  explicit PrintLayoutDialog(PrintSourceCallbacks sources);
+  PrintLayoutDialog(const PrintLayoutDialog&) = delete;
+  PrintLayoutDialog& operator=(const PrintLayoutDialog&) = delete;
+  ~PrintLayoutDialog() override;
+
+  // Creates both windows, runs the loop until a close command, destroys them.
+  void RunModal(HWND parent);
+  // The session of either window (from its user data); null for another window.
+  [[nodiscard]] static PrintLayoutDialog* FromWindow(HWND window);
+
+  // LayoutServices.
+  [[nodiscard]] LayoutPages& Pages() override { return pages_; }
+  [[nodiscard]] const PaperGeometry& Paper() const override { return paper_; }
+  void ChangePaper(const PaperGeometry& paper) override;
+  [[nodiscard]] PlacedImageState* CurrentItem() override;
+  void SaveUndoSnapshot(SnapshotKind kind) override;
+  void RefreshPageView() override;
+  void RefreshPageControls() override;
+  [[nodiscard]] HWND PanelWindow() const override { return panel_; }
+  [[nodiscard]] HWND PageWindow() const override { return page_; }
+  [[nodiscard]] const PrintSourceCallbacks& Sources() const override { return sources_; }
+  [[nodiscard]] PrinterDevice* Printer() override { return printer_.get(); }
+
+  [[nodiscard]] PageView* View() const { return view_.get(); }
+  [[nodiscard]] PageStripPane* Strip() const { return strip_.get(); }
+  [[nodiscard]] LayoutPanel* Panel() const { return panelContents_.get(); }
+
+  // The commands of the page window and of the panel; true for the ones that end or
+  // take the message (close, print, select all).
+  bool OnPageCommand(int id, int code, LPARAM lParam);
+  bool OnPanelCommand(int id, int code, LPARAM lParam);
+  // Goes to `page` with the page controls and the panel refreshed; false when it is not a
+  // page or already the current one.
+  bool GoToPage(std::int16_t page);
+  // The undo slot's layout in place of the one on screen; with `swap` the screen's goes
+  // into the slot, so the next undo returns to it.
+  void RestoreSnapshot(bool swap);
+  // Sets the end flag: the loop ends after the current message.
+  void EndLoop() { ended_ = true; }
+  [[nodiscard]] bool Ended() const { return ended_; }
+  // The last clicked area for select-all: the page or the source strip.
+  void SetLastClickedArea(int controlId) { lastClickedArea_ = controlId; }
+
+  // Window procedures' entries.
+  INT_PTR OnPageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnPanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The message-filter hook's keys; true when the message was taken.
+  bool FilterMessage(MSG& message);
+
+ private:
+  bool InitPageWindow(HWND window);
+  bool InitControlPanel(HWND window);
+  void DestroyPageParts();
+  void InsertPage();
+  void DeleteCurrentPage();
+  void SelectAll();
+  // The commands on the one selected item: turns, flips, centring, fitting, cropping.
+  void ApplyToSelection(int command, bool shift);
+  void RemoveSelected();
+  // The one selected item to the top or bottom of the page's order, one step with `step`.
+  void Restack(bool up, bool step);
+  void OnFileChangedNotice(LPARAM notice);
+  void NudgeSelected(int key, bool shift);
+  bool OnPageClick(const MSG& message);
+  bool OnKey(int key, HWND target);
+  void OnDropFiles(HDROP drop);
+  // Both windows' captions are active or inactive together.
+  BOOL SyncActivation(HWND window, bool active, LPARAM other);
+  [[nodiscard]] ResourceFile Store() const;
+  [[nodiscard]] std::string VersionText() const;
+
+  PrintSourceCallbacks sources_;
+  LayoutPages pages_;
+  PaperGeometry paper_;
+  PrinterDevicePtr printer_;
+  std::unique_ptr<PageView> view_;
+  std::unique_ptr<PageStripPane> strip_;
+  std::unique_ptr<LayoutPanel> panelContents_;
+  std::unique_ptr<ToolColumn> tools_;
+  HWND page_ = nullptr;
+  HWND panel_ = nullptr;
+  UniqueHook hook_;
+  bool ended_ = false;
+  bool scrollGesture_ = false;
+  bool syncingActivation_ = false;
+  // The next click on the page makes a text box.
+  bool textBoxTool_ = false;
+  int lastClickedArea_ = 0;
+};
+
+}  // namespace vq

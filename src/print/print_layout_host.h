@@ -1,0 +1,24 @@
+#pragma once
+// What the print layout needs of the shell: the preferences store that keeps its layout
+// and settings, the program's version text (a layout of another version is not restored)
+// and the help. Installed by the shell at start; unset members count as absent.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "core/resource_file.h"
+
+namespace vq {
+
+struct PrintLayoutHost {
+  std::function<ResourceFile()> preferencesStore;
+  std::function<std::string()> versionText;
+  // The help menu of the print layout at the cursor, owned by `owner`.
+  std::function<void(HWND owner)> helpMenu;
+};
+
+void SetPrintLayoutHost(PrintLayoutHost host);
+[[nodiscard]] const PrintLayoutHost& PrintLayoutHostOf();
+
+}  // namespace vq

@@ -1,0 +1,65 @@
+#pragma once
+// A layout page drawn into any device context at a given scale: the page view's buffer,
+// a bitmap for previews, or a printer's page. Pictures come from their thumbnails, scaled
+// once for the size they are drawn at and kept until that size changes.
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "core/win32_handles.h"
+#include "print/page/layout_pages.h"
+#include "print/page/page_geometry.h"
+
+namespace vq {
+
+// Where the paper's top-left corner lies in the context and how many pixels a millimetre
+// takes there.
+struct PageTransform {
+  double pixelsPerMm = 1;
+  double originX = 0, originY = 0;
+
+  [[nodiscard]] RECT ToDevice(const RectD& mm) const;
+};
+
+// A picture's thumbnail, turned and mirrored as placed, scaled to the size drawn.
+class PicturePainter {
+ public:
+  // The thumbnail side read from a file; larger sizes are drawn from it stretched.
+  static constexpr int kSourceSide = 512;
+
+  // Draws the picture into `rect`; false when the file gives no thumbnail.
+  bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);
+  // Forgets everything read from the file (it changed).
+  void Forget(const std::string& path);
+  // Forgets the scaled copies (the zoom changed); the read thumbnails stay.
+  void ForgetScaled() { scaled_.clear(); }
+  [[nodiscard]] std::size_t ScaledCount() const { return scaled_.size(); }
+
+ private:
+  struct Source {
+    GdiObject<HBITMAP> bitmap;
+    int width = 0, height = 0;
+    bool readable = false;
+  };
+  using ScaledKey = std::tuple<std::string, int, int, int, int>;
+  const Source& SourceOf(const std::string& path);
+  GdiObject<HBITMAP> Scale(const Source& source, const PlacedImageState& item, SIZE size);
+
+  std::map<std::string, Source> sources_;
+  std::map<ScaledKey, GdiObject<HBITMAP>> scaled_;
+};
+
+struct PageRenderOptions {
+  bool onScreen = true;  // selection marks and empty template slots drawn
+  bool printableArea = true;
+};
+
+// Draws page `page` of `layout`: paper, printable-area outline, items in stacking order.
+void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
+                const PageTransform& transform, PicturePainter& pictures,
+                const PageRenderOptions& options);
+
+}  // namespace vq

@@ -1,0 +1,264 @@
+// The page window of the print layout: its creation and destruction, its messages, the
+// page list, the tool column's state and the keys and clicks the message filter takes.
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "print/print_layout_dialog.h"
+#include "print/resource_ids.h"
+#include "print/window/page_strip_pane.h"
+#include "print/window/page_view.h"
+#include "print/window/tool_column.h"
+#include "ui/alerts.h"
+#include "ui/window_state_store.h"
+
+namespace vq {
+
+WNDPROC LayoutControlProc();
+
+namespace {
+
+constexpr int kPagePositionSlot = 47;
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+bool ScreenPointIn(HWND window, POINT screen) {
+  RECT r{};
+  return window != nullptr && IsWindowVisible(window) && GetWindowRect(window, &r) &&
+         PtInRect(&r, screen);
+}
+
+}  // namespace
+
+bool PrintLayoutDialog::InitPageWindow(HWND window) {
+  page_ = window;
+  MoveToSavedPosition(window, kPagePositionSlot);
+  char title[64] = {};
+  LoadStringA(ModuleInstance(), IDS_PRINT_PREVIEW_TITLE, title, sizeof title);
+  SetWindowTextA(window, title);
+  printer_ = CreatePrinterDevice(window);
+  paper_ = printer_ != nullptr ? PrinterPaper(*printer_) : FallbackPaper();
+  view_ = std::make_unique<PageView>(window, *this, LayoutControlProc());
+  view_->SetScrollBarIds(IDC_PRINT_PAGE_VSCROLL, IDC_PRINT_PAGE_HSCROLL);
+  PageStripPane::Owner owner;
+  owner.pageCount = [this] { return static_cast<int>(pages_.pageCount); };
+  owner.currentPage = [this] { return static_cast<int>(pages_.currentPage); };
+  owner.goToPage = [this](int page) { GoToPage(static_cast<std::int16_t>(page)); };
+  strip_ = std::make_unique<PageStripPane>(window, IDC_PRINT_PAGE_STRIP, LayoutControlProc(),
+                                           std::move(owner));
+  for (const int hidden : {IDC_PRINT_PAGE_PAGE_SELECT, IDC_PRINT_PAGE_PAGE_NUMBERS,
+                           IDC_PRINT_PAGE_INFO, IDC_PRINT_PAGE_TEXT_NEW}) {
+    ShowWindow(GetDlgItem(window, hidden), SW_HIDE);
+  }
+  CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, 0, 0,
+                  GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL), window,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRINT_PAGE_SIZE_GRIP)),
+                  ModuleInstance(), nullptr);
+  tools_ = std::make_unique<ToolColumn>(window);
+  SizePageWindowToWorkArea(window);
+  view_->LayoutPageDialog();
+  DragAcceptFiles(window, TRUE);
+  return true;
+}
+
+void PrintLayoutDialog::DestroyPageParts() {
+  strip_.reset();
+  view_.reset();
+  tools_.reset();
+}
+
+INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return InitPageWindow(window) ? TRUE : FALSE;
+    case WM_COMMAND:
+      return OnPageCommand(LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
+    case WM_CLOSE:
+      OnPageCommand(IDCANCEL, 0, 0);
+      return TRUE;
+    case WM_SIZE:
+      if (view_ != nullptr && wParam != SIZE_MINIMIZED) view_->LayoutPageDialog();
+      return TRUE;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = MinimumPageWindowSize(window);
+      return TRUE;
+    }
+    case WM_SIZING:
+      KeepLeftAndTopEdges(window, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam));
+      return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      const int code = LOWORD(wParam);
+      if (!scrollGesture_ && code != SB_ENDSCROLL) {
+        SaveUndoSnapshot(SnapshotKind::kUndoable);
+        scrollGesture_ = true;
+      }
+      if (code == SB_ENDSCROLL) scrollGesture_ = false;
+      if (view_ != nullptr) view_->OnViewScroll(code, message == WM_VSCROLL);
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((pos->flags & SWP_NOMOVE) == 0 && IsWindowVisible(window)) {
+        SetSavedPosition(kPagePositionSlot, pos->x, pos->y);
+      }
+      return FALSE;
+    }
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(window, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
+      return TRUE;
+    }
+    case WM_NCACTIVATE:
+      return SyncActivation(window, wParam != FALSE, lParam);
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return TRUE;
+    case WM_DESTROY:
+      DestroyPageParts();
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+bool PrintLayoutDialog::GoToPage(std::int16_t page) {
+  if (!pages_.SetCurrentPage(page)) return false;
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+  return true;
+}
+
+void PrintLayoutDialog::InsertPage() {
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  pages_.InsertPageAfter(pages_.currentPage);
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::DeleteCurrentPage() {
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  if (pages_.HasPictures(pages_.currentPage) &&
+      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PRINT_DELETE_PAGE_WITH_IMAGES, true,
+                page_) != IDYES) {
+    return;
+  }
+  pages_.DeletePage(pages_.currentPage);
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+void PrintLayoutDialog::RefreshPageControls() {
+  if (page_ == nullptr) return;
+  if (strip_ != nullptr) strip_->Redraw();
+  EnableWindow(GetDlgItem(page_, IDC_PRINT_PAGE_PAGE_ADD), TRUE);
+  EnableWindow(
+      GetDlgItem(page_, IDC_PRINT_PAGE_PAGE_DELETE),
+      pages_.pageCount > 1 || CountItemsOnPage(pages_.items, pages_.currentPage, true) > 0);
+  if (tools_ != nullptr) {
+    ToolColumnInputs in;
+    in.selectedFiles = panelContents_ != nullptr ? panelContents_->SelectedSourceCount() : 0;
+    in.shift = KeyDown(VK_SHIFT);
+    in.textBoxTool = textBoxTool_;
+    tools_->Refresh(pages_, in);
+  }
+}
+
+void PrintLayoutDialog::SelectAll() {
+  if (lastClickedArea_ != IDC_PRINT_PAGE_CANVAS) return;
+  SelectItemsOnPage(pages_.items, pages_.currentPage);
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
+}
+
+bool PrintLayoutDialog::OnPageClick(const MSG& message) {
+  if (view_ == nullptr || strip_ == nullptr) return false;
+  const HWND canvas = GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS);
+  if (ScreenPointIn(canvas, message.pt)) {
+    POINT client = message.pt;
+    ScreenToClient(canvas, &client);
+    lastClickedArea_ = IDC_PRINT_PAGE_CANVAS;
+    SetFocus(canvas);
+    if (view_->ClickSelect(client, KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL))) {
+      if (panelContents_ != nullptr) panelContents_->Refresh();
+      RefreshPageView();
+    }
+    return true;
+  }
+  const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
+  if (ScreenPointIn(strip, message.pt)) {
+    POINT client = message.pt;
+    ScreenToClient(strip, &client);
+    return strip_->Press(client);
+  }
+  return false;
+}
+
+bool PrintLayoutDialog::FilterMessage(MSG& message) {
+  const HWND front = GetForegroundWindow();
+  if (front != page_ && front != panel_) return false;
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return OnKey(static_cast<int>(message.wParam), message.hwnd);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const bool taken = OnPageClick(message);
+      RefreshPageControls();
+      return taken;
+    }
+    case WM_MOUSEMOVE:
+      if (strip_ != nullptr) {
+        const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
+        POINT client = message.pt;
+        ScreenToClient(strip, &client);
+        if (ScreenPointIn(strip, message.pt)) {
+          strip_->Hover(client);
+        } else {
+          strip_->ClearHover();
+        }
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool PrintLayoutDialog::OnKey(int key, HWND target) {
+  const bool ctrl = KeyDown(VK_CONTROL);
+  if (ctrl && !KeyDown(VK_MENU)) {
+    switch (key) {
+      case 'Z':
+        return OnPageCommand(IDC_PRINT_UNDO_KEY, 0, 0) || true;
+      case 'W':
+        return OnPageCommand(IDC_PRINT_CLOSE_KEY, 0, 0) || true;
+      case 'A':
+        return OnPageCommand(IDC_PRINT_SELECT_ALL_KEY, 0, 0) || true;
+      default:
+        break;
+    }
+  }
+  const HWND canvas = page_ != nullptr ? GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS) : nullptr;
+  const bool inPage =
+      target == canvas || (target == page_ && lastClickedArea_ == IDC_PRINT_PAGE_CANVAS);
+  if (key == VK_DELETE && inPage) {
+    OnPageCommand(IDC_PRINT_PAGE_REMOVE, 0, 0);
+    return true;
+  }
+  if (inPage && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
+    NudgeSelected(key, KeyDown(VK_SHIFT));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vq
