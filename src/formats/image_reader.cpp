@@ -223,7 +223,8 @@ bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows&
   return true;
 }
 
-bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride) {
+bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride,
+                                const std::function<void(int, int)>& rowsDone) {
   ImageInfo info;
   if (pixels == nullptr || width <= 0 || height <= 0 || rowStride < width * 4) return false;
   if (!ReadInfo(info).IsOk()) return false;
@@ -282,6 +283,7 @@ bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int
       out[4 * x + 2] = static_cast<std::uint8_t>(r);
       out[4 * x + 3] = 0;
     }
+    if (rowsDone && ok) rowsDone(static_cast<int>(y + 1), height);
   }
   deliveredBits_ = savedBits;
   return ok;

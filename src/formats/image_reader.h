@@ -85,8 +85,10 @@ class ImageReader {
   void CloseLines();
 
   // Draws the image into a top-down 32-bit BGRA bitmap of any size (reduced by averaging,
-  // enlarged by repeating), unrotated. The tone tables apply.
-  [[nodiscard]] bool DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride);
+  // enlarged by repeating), unrotated. The tone tables apply. `rowsDone`, when given, hears
+  // (rows drawn, rows) after each row.
+  [[nodiscard]] bool DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride,
+                                   const std::function<void(int, int)>& rowsDone = {});
 
   // Metadata, valid after a successful ReadInfo.
   [[nodiscard]] std::span<const std::uint8_t> IccProfile() const { return icc_; }

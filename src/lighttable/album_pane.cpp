@@ -10,6 +10,7 @@
 #include "lighttable/album_placement.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_callbacks.h"
+#include "lighttable/item_paths.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/thumbnail_item.h"
 #include "ui/gdi_handles.h"
@@ -43,6 +44,20 @@ std::string AlbumTitle(const std::string& folder, int count) {
     if (c == '&') title += '&';  // shown as it is, not as a mnemonic
   }
   return title + " [" + std::to_string(count) + "]";
+}
+
+// The name, size and time of an item's file, as the folder list sorts them; a file that
+// cannot be found counts as empty and oldest.
+FolderFileEntry SortEntryOf(const ThumbnailItem& item) {
+  FolderFileEntry entry;
+  entry.name = FileNameOfPath(item.Path());
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExA(item.Path().c_str(), GetFileExInfoStandard, &data)) {
+    entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    entry.lastWriteTime = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                          data.ftLastWriteTime.dwLowDateTime;
+  }
+  return entry;
 }
 
 }  // namespace
@@ -184,6 +199,56 @@ ThumbnailItem* AlbumPane::AddCopyOfItem(int x, int y, const ThumbnailItem& sourc
   PlaceItem(x, y, item, hotX, hotY);
   item->SetPending(true);
   return item;
+}
+
+void AlbumPane::SortAndArrange(FolderSortOrder order) {
+  std::vector<ThumbnailItem*> items;
+  std::vector<FolderFileEntry> entries;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
+    items.push_back(item);
+    entries.push_back(SortEntryOf(*item));
+  }
+  if (items.empty()) return;
+  const std::vector<std::size_t> positions = SortedOrder(entries, order);
+  for (ThumbnailItem* item : items) (void)RemoveItem(item, false);
+  RecomputeMetrics();
+  POINT line{};
+  GetScrollSteps(&line, nullptr);
+  const GridMetrics metrics{line.x, line.y};
+  RECT inner{};
+  GetInnerRect(&inner);
+  const int top = GetHeaderHeight();
+  for (int index = 0; const std::size_t i : positions) {
+    ThumbnailItem* item = items[i];
+    AppendItem(item);
+    const PixelPoint at = RowPlace(index++, RectWidth(inner), metrics);
+    item->OffsetItem(at.x - item->CellRect().left, top + at.y - item->CellRect().top);
+  }
+  RecomputeMetrics();
+  UpdateScrollRanges(false);
+  Paint();
+}
+
+void AlbumPane::SnapAllToGrid() {
+  if (GetFirstItem() == nullptr) return;
+  RecomputeMetrics();
+  POINT line{};
+  GetScrollSteps(&line, nullptr);
+  RECT inner{};
+  GetInnerRect(&inner);
+  const int top = GetHeaderHeight() + kCellGap;
+  std::vector<PixelPoint> origins;
+  for (const ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
+    origins.push_back({item->CellRect().left, item->CellRect().top});
+  std::size_t n = 0;
+  for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem(), ++n) {
+    const PixelPoint snapped =
+        SnapCellOrigin(origins, origins[n], {line.x, line.y}, RectWidth(inner), top);
+    item->OffsetItem(snapped.x - origins[n].x, snapped.y - origins[n].y);
+    origins[n] = snapped;
+  }
+  UpdateScrollRanges(false);
+  Paint();
 }
 
 void AlbumPane::FillFromEntries(std::span<const LightTableEntry> entries) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lighttable/album_file.h"
+#include "lighttable/folder_file_list.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/thumbnail_grid_pane.h"
 
@@ -58,6 +59,11 @@ class AlbumPane : public ThumbnailGridPane {
   virtual bool OnRightClick(int x, int y);
   // The text cursor over a name or caption line, which a click edits.
   bool UpdateCursor(int x, int y) override;
+  // The items in the order of their files (name, size, date or type), laid out in rows
+  // from the canvas's first place.
+  virtual void SortAndArrange(FolderSortOrder order);
+  // Every item, in list order, onto the nearest free point of the cell grid.
+  virtual void SnapAllToGrid();
 
  private:
   [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;

@@ -1,13 +1,40 @@
 #include "lighttable/album_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace vq {
 
 namespace {
 
 constexpr int kCascadeReach = 9;
+
+constexpr int kLastGridRow = 32767;
+
+// A grid point and its whole-pixel distance from the origin being snapped.
+struct GridHit {
+  PixelPoint point;
+  int distance = 0;
+};
+
+// The nearest free point of one grid row (the first of equal ones), if any.
+std::optional<GridHit> NearestFreeInRow(std::span<const PixelPoint> origins, PixelPoint origin,
+                                        PixelPoint pitch, int columns, int top, int row) {
+  std::optional<GridHit> best;
+  for (int column = 0; column < columns; ++column) {
+    const PixelPoint point{kCellGap + column * pitch.x, top + row * pitch.y};
+    const bool taken =
+        point != origin && std::find(origins.begin(), origins.end(), point) != origins.end();
+    if (taken) continue;
+    const double dx = point.x - origin.x;
+    const double dy = point.y - origin.y;
+    const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    if (!best || distance < best->distance) best = GridHit{point, distance};
+  }
+  return best;
+}
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -58,6 +85,24 @@ PixelPoint RescaledCellOrigin(PixelPoint origin, int oldSize, int newSize) {
   const double f = static_cast<double>(newSize + kCellGap) / (oldSize + kCellGap);
   const auto scaled = [&](int v) { return static_cast<int>((v - kCellGap) * f) + kCellGap; };
   return {scaled(origin.x), scaled(origin.y)};
+}
+
+PixelPoint SnapCellOrigin(std::span<const PixelPoint> origins, PixelPoint origin, PixelPoint pitch,
+                          int canvasWidth, int top) {
+  if (pitch.x <= 0 || pitch.y <= 0) return origin;
+  const int columns = (canvasWidth - kCellGap) / pitch.x;
+  if (columns <= 0) return origin;
+  const int startRow = std::clamp((origin.y - top) / pitch.y, 0, kLastGridRow);
+  std::optional<GridHit> upper;
+  for (int row = startRow; row >= 0 && !upper; --row)
+    upper = NearestFreeInRow(origins, origin, pitch, columns, top, row);
+  std::optional<GridHit> lower;
+  for (int row = startRow + 1; row <= kLastGridRow && !lower; ++row) {
+    lower = NearestFreeInRow(origins, origin, pitch, columns, top, row);
+    if (upper) break;  // below, only the next row competes with a point found above
+  }
+  if (upper && (!lower || upper->distance <= lower->distance)) return upper->point;
+  return lower ? lower->point : origin;
 }
 
 }  // namespace vq

@@ -22,4 +22,13 @@ namespace vq {
 // distance from the canvas's first place scales with the pitch (size and gap), so the
 // arrangement keeps its shape.
 [[nodiscard]] PixelPoint RescaledCellOrigin(PixelPoint origin, int oldSize, int newSize);
+
+// The free grid point nearest to a cell origin. Grid points lie at (kCellGap + i x pitch.x,
+// top + n x pitch.y) in as many columns as the canvas width takes; one is taken when a cell
+// origin of `origins` other than `origin` itself lies on it. The origin's row and those
+// above it are searched first (the first row with a free point gives its nearest), the
+// rows below only as far as one with a free point; the nearer wins, the upper on a tie.
+// The origin stays when no point is free.
+[[nodiscard]] PixelPoint SnapCellOrigin(std::span<const PixelPoint> origins, PixelPoint origin,
+                                        PixelPoint pitch, int canvasWidth, int top);
 }  // namespace vq

@@ -95,33 +95,44 @@ void FolderFileList::Build(const std::string& folder, std::span<const ScannedEnt
   Sort(FolderSortOrder::Name);
 }
 
-void FolderFileList::Sort(FolderSortOrder order) {
-  const auto byName = [](const FolderFileEntry& a, const FolderFileEntry& b) {
-    return CompareNamesNoCase(a.name, b.name) < 0;
+std::vector<std::size_t> SortedOrder(std::span<const FolderFileEntry> entries,
+                                     FolderSortOrder order) {
+  std::vector<std::size_t> positions(entries.size());
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = i;
+  const auto byName = [&](std::size_t a, std::size_t b) {
+    return CompareNamesNoCase(entries[a].name, entries[b].name) < 0;
+  };
+  const auto sortBy = [&](auto&& less) {
+    std::stable_sort(positions.begin(), positions.end(), less);
   };
   switch (order) {
     case FolderSortOrder::Name:
-      std::stable_sort(entries_.begin(), entries_.end(), byName);
+      sortBy(byName);
       break;
     case FolderSortOrder::Size:
-      std::stable_sort(
-          entries_.begin(), entries_.end(),
-          [](const FolderFileEntry& a, const FolderFileEntry& b) { return a.size > b.size; });
+      sortBy([&](std::size_t a, std::size_t b) { return entries[a].size > entries[b].size; });
       break;
     case FolderSortOrder::Time:
-      std::stable_sort(entries_.begin(), entries_.end(),
-                       [](const FolderFileEntry& a, const FolderFileEntry& b) {
-                         return a.lastWriteTime > b.lastWriteTime;
-                       });
+      sortBy([&](std::size_t a, std::size_t b) {
+        return entries[a].lastWriteTime > entries[b].lastWriteTime;
+      });
       break;
     case FolderSortOrder::Extension:
-      std::stable_sort(entries_.begin(), entries_.end(),
-                       [&](const FolderFileEntry& a, const FolderFileEntry& b) {
-                         const int c = CompareNamesNoCase(ExtensionOf(a.name), ExtensionOf(b.name));
-                         return c != 0 ? c < 0 : byName(a, b);
-                       });
+      sortBy([&](std::size_t a, std::size_t b) {
+        const int c =
+            CompareNamesNoCase(ExtensionOf(entries[a].name), ExtensionOf(entries[b].name));
+        return c != 0 ? c < 0 : byName(a, b);
+      });
       break;
   }
+  return positions;
+}
+
+void FolderFileList::Sort(FolderSortOrder order) {
+  std::vector<FolderFileEntry> sorted;
+  sorted.reserve(entries_.size());
+  for (const std::size_t i : SortedOrder(entries_, order)) sorted.push_back(std::move(entries_[i]));
+  entries_ = std::move(sorted);
 }
 
 std::optional<std::string> FolderFileList::Path(std::size_t index, bool withFolder) const {

@@ -50,6 +50,11 @@ struct FolderFileChecks {
 // Case-insensitive byte comparison, as the list and the cache purge use it.
 [[nodiscard]] int CompareNamesNoCase(std::string_view a, std::string_view b);
 
+// The order the entries take when sorted (stable: equal ones keep their order), as
+// positions into `entries`.
+[[nodiscard]] std::vector<std::size_t> SortedOrder(std::span<const FolderFileEntry> entries,
+                                                   FolderSortOrder order);
+
 class FolderFileList {
  public:
   // Scans the folder once: entries that are not folders (the directory attribute bit) and

@@ -29,6 +29,17 @@ std::size_t ChildrenEnd(const std::vector<FolderNode>& rows, std::size_t row) {
 
 }  // namespace
 
+std::optional<std::size_t> ItemIdListSize(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  while (at + 2 <= bytes.size()) {
+    const std::size_t length = bytes[at] | static_cast<std::size_t>(bytes[at + 1]) << 8;
+    if (length == 0) return at + 2;
+    if (length < 2 || length > bytes.size() - at) return std::nullopt;
+    at += length;
+  }
+  return std::nullopt;
+}
+
 std::string EscapedNodeName(std::string_view name) {
   std::string escaped;
   for (const char c : name) {
@@ -109,6 +120,49 @@ int FolderNodeList::CountSelected(bool files, bool folders) const {
     return node.selected && ((files && node.kind == FolderNodeKind::kFile) ||
                              (folders && node.kind == FolderNodeKind::kFolder));
   }));
+}
+
+std::optional<std::size_t> FolderNodeList::StepSelection(bool down, bool shift,
+                                                         std::optional<std::size_t> cursor,
+                                                         std::optional<std::size_t> firstVisible) {
+  const auto counted = [&](std::size_t i) {
+    return rows_[i].kind == FolderNodeKind::kFolder || rows_[i].kind == FolderNodeKind::kFile;
+  };
+  std::vector<std::size_t> selected;
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].selected && counted(i)) selected.push_back(i);
+  // The first counted row from `from` on in the key's direction.
+  const auto search = [&](std::ptrdiff_t from) -> std::optional<std::size_t> {
+    for (std::ptrdiff_t i = from; i >= 0 && i < static_cast<std::ptrdiff_t>(rows_.size());
+         i += down ? 1 : -1) {
+      if (counted(static_cast<std::size_t>(i))) return static_cast<std::size_t>(i);
+    }
+    return std::nullopt;
+  };
+  std::optional<std::size_t> target;
+  std::optional<std::size_t> released;
+  if (selected.empty()) {
+    if (firstVisible) target = search(static_cast<std::ptrdiff_t>(*firstVisible));
+  } else {
+    const auto first = static_cast<std::ptrdiff_t>(selected.front());
+    const auto last = static_cast<std::ptrdiff_t>(selected.back());
+    const auto near = down ? first : last;  // the end a Shift step gives back
+    if (shift && selected.size() > 1 && cursor && static_cast<std::ptrdiff_t>(*cursor) == near) {
+      released = *cursor;
+      target = search(near + (down ? 1 : -1));
+    } else if (shift) {
+      target = search(down ? last + 1 : first - 1);
+    } else {
+      target = search(down ? last + 1 : std::max<std::ptrdiff_t>(first - 1, 0));
+    }
+  }
+  if (!target) return std::nullopt;
+  if (!shift) {
+    for (FolderNode& node : rows_) node.selected = false;
+  }
+  if (released) rows_[*released].selected = false;
+  rows_[*target].selected = true;
+  return target;
 }
 
 std::optional<std::size_t> FolderNodeList::NeighbourFolder(std::size_t row) const {

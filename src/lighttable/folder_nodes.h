@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ struct FolderNode {
   PixelRect iconRect{};
   PixelRect textRect{};
 };
+
+// The bytes of a stored shell item-id list: each item's 16-bit length (little-endian, at
+// least 2, counting itself) must lie inside the block, and a zero length ends the list. Its
+// size with the end, or nothing for a list that is damaged or unterminated.
+[[nodiscard]] std::optional<std::size_t> ItemIdListSize(std::span<const std::uint8_t> bytes);
 
 // The name with every "&" doubled, so that it shows as it is in controls.
 [[nodiscard]] std::string EscapedNodeName(std::string_view name);
@@ -57,6 +63,13 @@ class FolderNodeList {
   void SelectOnly(std::optional<std::size_t> row);
   [[nodiscard]] std::optional<std::size_t> FirstSelected() const;
   [[nodiscard]] int CountSelected(bool files, bool folders) const;
+  // An Up or Down key over the selection (rows of files and folders only): the row it moves
+  // to, selected (alone without Shift; with Shift the range grows, or shrinks at `cursor`,
+  // the row the last key moved to). Without a selection it starts at `firstVisible` when
+  // given. Nothing when no row is reached; the rows stay as they were then.
+  [[nodiscard]] std::optional<std::size_t> StepSelection(bool down, bool shift,
+                                                         std::optional<std::size_t> cursor,
+                                                         std::optional<std::size_t> firstVisible);
   // The folder row to select after the row goes: the next folder row below it that is not
   // its child, else the nearest folder row above it.
   [[nodiscard]] std::optional<std::size_t> NeighbourFolder(std::size_t row) const;

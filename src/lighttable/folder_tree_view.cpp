@@ -1,6 +1,8 @@
 #include "lighttable/folder_tree_view.h"
 
+#include <mmsystem.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -13,11 +15,17 @@
 #include "core/win32_handles.h"
 #include "formats/image_file_types.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_records.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
+#include "ui/drawing_helpers.h"
 #include "ui/in_place_edit.h"
+#include "ui/module_resources.h"
+#include "ui/record_lists.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -32,8 +40,12 @@ constexpr int kRowHeight = 20;
 constexpr int kTextPoints = 9;
 constexpr DWORD kDoubleClickTime = 250;
 constexpr int kDoubleClickReach = 5;
+constexpr UINT_PTR kNameTipId = 1;
+constexpr int kNameTipWidth = 500;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
 
 std::string WithoutBackslash(std::string path) {
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
@@ -45,11 +57,66 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
-GdiObject<HFONT> TreeFont(HDC dc) {
+GdiObject<HFONT> TreeFont(HDC dc, bool italic = false) {
   return GdiObject<HFONT>(CreateFontA(-MulDiv(kTextPoints, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0,
-                                      0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_SWISS, "Arial"));
+                                      0, FW_NORMAL, italic ? TRUE : FALSE, FALSE, FALSE,
+                                      ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+}
+
+// The favourite folders as stored, in record order; a record whose item-id list is damaged
+// or names no folder on disk is left out.
+struct Favourite {
+  std::string name;  // "???" when the record has none
+  std::string path;
+};
+constexpr std::uint32_t kLongestItemIdList = 4096;
+
+ResourceFile FavouriteStore() {
+  const LightTableShell& shell = LightTableShellOf();
+  return shell.preferencesStore ? shell.preferencesStore() : ResourceFile{};
+}
+
+std::vector<Favourite> ReadFavourites() {
+  std::vector<Favourite> favourites;
+  const ResourceFile store = FavouriteStore();
+  std::vector<RecordSummary> records;
+  if (store.IsNull() || !ListRecords(store, kFavouriteRecordType, &records)) return favourites;
+  for (const RecordSummary& record : records) {
+    if (record.dataSize == 0 || record.dataSize > kLongestItemIdList) continue;
+    std::vector<std::uint8_t> data(record.dataSize);
+    if (!ReadRecord(store, kFavouriteRecordType, record.id, data.data(), record.dataSize) ||
+        !ItemIdListSize(data)) {
+      continue;
+    }
+    char path[MAX_PATH] = {};
+    if (!SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(data.data()), path)) continue;
+    const std::string name(record.name, strnlen(record.name, sizeof record.name));
+    favourites.push_back({name.empty() ? "???" : name, WithoutBackslash(path)});
+  }
+  return favourites;
+}
+
+// Stores the folder as a new favourite named for it; false when it cannot be had.
+bool AddFavourite(const std::string& folder) {
+  const ResourceFile store = FavouriteStore();
+  if (store.IsNull() || folder.empty()) return false;
+  std::wstring wide(folder.size() + 1, L'\0');
+  const int made = MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(),
+                                       static_cast<int>(wide.size()));
+  if (made <= 0) return false;
+  PIDLIST_ABSOLUTE parsed = nullptr;
+  if (FAILED(SHParseDisplayName(wide.c_str(), nullptr, &parsed, 0, nullptr))) return false;
+  const UniqueTaskMemory list(parsed);
+  const UINT size = ILGetSize(parsed);
+  std::int32_t id = 0;
+  if (size == 0 || size > kLongestItemIdList ||
+      !FindFreeRecordId(store, kFavouriteRecordType, &id, kFirstFavouriteRecordId, 0x8000)) {
+    return false;
+  }
+  return AddRecord(store, kFavouriteRecordType, id, parsed, size,
+                   folder.substr(0, kRecordNameCapacity).c_str())
+      .IsOk();
 }
 
 PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -80,7 +147,18 @@ FolderTreeView::FolderTreeView(HWND dialog, int controlId, RECT insets, int comb
       dragStep_(dragStep),
       foldersOnly_(foldersOnly) {}
 
-FolderTreeView::~FolderTreeView() = default;
+FolderTreeView::~FolderTreeView() {
+  // A tick still sounding stops before its library goes.
+  if (const auto play = sound_.Find<PlaySoundProc>("PlaySoundA")) play(nullptr, nullptr, 0);
+}
+
+void FolderTreeView::PlayExpanderTick() {
+  if (!sound_) sound_ = SystemLibrary("winmm.dll");
+  if (const auto play = sound_.Find<PlaySoundProc>("PlaySoundA")) {
+    play(MAKEINTRESOURCEA(IDR_LT_EXPANDER_SOUND), ModuleInstance(),
+         SND_RESOURCE | SND_ASYNC | SND_NODEFAULT);
+  }
+}
 
 void FolderTreeView::SetFolderCallbacks(FolderChanged folderChanged, NameChanged nameChanged) {
   folderChanged_ = std::move(folderChanged);
@@ -119,6 +197,22 @@ std::vector<FolderNode> FolderTreeView::ListFolder(const std::string& folder, in
   std::sort(rows.begin(), rows.end(), [](const FolderNode& a, const FolderNode& b) {
     return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
   });
+  // The navigator ends its top level with the favourite folders, below a separator.
+  if (depth == 0 && !foldersOnly_) {
+    const std::vector<Favourite> favourites = ReadFavourites();
+    if (!favourites.empty() && !rows.empty()) {
+      FolderNode separator;
+      separator.kind = FolderNodeKind::kSeparator;
+      rows.push_back(separator);
+    }
+    for (const Favourite& favourite : favourites) {
+      FolderNode node;
+      node.kind = FolderNodeKind::kFavourite;
+      node.path = favourite.path;
+      node.name = favourite.path;
+      rows.push_back(std::move(node));
+    }
+  }
   return rows;
 }
 
@@ -134,7 +228,9 @@ std::string FolderTreeView::GetRootPath() const { return root_; }
 void FolderTreeView::SetCurrentPath(const std::string& path, bool force, bool notify) {
   const std::string current = WithoutBackslash(path);
   if (!force && current == current_) return;
+  const bool moved = current != current_;
   current_ = current;
+  if (moved) FillCombo();  // whether the current folder can be kept as a favourite
   if (const auto row = nodes_.RowOfPath(current_)) nodes_.SelectOnly(row);
   if (notify && folderChanged_) folderChanged_(current_);
 }
@@ -249,6 +345,13 @@ void FolderTreeView::RefreshTree() {
 }
 
 void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
+  if (node.kind == FolderNodeKind::kSeparator) {
+    node.textRect = node.iconRect = node.expanderRect = {};
+    const int middle = top + rowHeight_ / 2;
+    MoveToEx(dc, kMarginUnit, middle, nullptr);
+    LineTo(dc, width - kMarginUnit, middle);
+    return;
+  }
   const bool lit = node.selected || node.bandMarked;
   int x = kMarginUnit;
   if (!foldersOnly_) {
@@ -297,6 +400,7 @@ void FolderTreeView::PaintTree() {
   const RECT all{0, 0, width, height};
   FillRect(memory.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const GdiObject<HFONT> font = TreeFont(memory.Dc());
+  const GdiObject<HFONT> italic = TreeFont(memory.Dc(), true);
   const UniqueSelection chosen = SelectInto(memory.Dc(), font.Get());
   SetBkMode(memory.Dc(), TRANSPARENT);
   const UniqueSelection pen = SelectInto(memory.Dc(), GetStockObject(BLACK_PEN));
@@ -307,6 +411,10 @@ void FolderTreeView::PaintTree() {
       node.textRect = node.iconRect = node.expanderRect = {};
       continue;
     }
+    // Favourites stand out in italics.
+    const UniqueSelection slanted = node.kind == FolderNodeKind::kFavourite
+                                        ? SelectInto(memory.Dc(), italic.Get())
+                                        : UniqueSelection{};
     DrawRow(memory.Dc(), node, top, width);
   }
   BitBlt(screen.Get(), list.left, list.top, width, height, memory.Dc(), 0, 0, SRCCOPY);
@@ -330,13 +438,29 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
   POINT screen{x, y};
   ClientToScreen(dialog_, &screen);
   const auto row = RowAt(client.x, client.y);
-  if (!row) return true;
-  FolderNode& node = nodes_.Rows()[*row];
   RECT listClient{};
   GetListClientRect(&listClient);
   const POINT inList{client.x - listClient.left, client.y - listClient.top};
+  const auto onPart = [&](const PixelRect& part) {
+    const RECT r = RectOf(part);
+    return PtInRect(&r, inList) != 0;
+  };
+  // In the navigator, a press beside the rows' icons and names draws a band.
+  if (!foldersOnly_ &&
+      (!row || nodes_.Rows()[*row].kind == FolderNodeKind::kSeparator ||
+       !(onPart(nodes_.Rows()[*row].iconRect) || onPart(nodes_.Rows()[*row].textRect) ||
+         onPart(nodes_.Rows()[*row].expanderRect)))) {
+    if (TrackTreeRubberBand(x, y, KeyDown(VK_SHIFT))) {
+      lastClickTime_ = GetTickCount();
+      lastClick_ = screen;
+    }
+    return true;
+  }
+  if (!row) return true;
+  FolderNode& node = nodes_.Rows()[*row];
   const RECT expander = RectOf(node.expanderRect);
   if (!foldersOnly_ && node.kind == FolderNodeKind::kFolder && PtInRect(&expander, inList)) {
+    PlayExpanderTick();
     (void)nodes_.Toggle(*row, [this](const std::string& f, int d) { return ListFolder(f, d); });
     UpdateTreeScrollRange(false);
     RefreshTree();
@@ -348,7 +472,10 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
                      std::abs(screen.y - lastClick_.y) <= kDoubleClickReach;
   lastClickTime_ = now;
   lastClick_ = screen;
-  if ((doubleClick || again) && node.kind == FolderNodeKind::kFolder) {
+  if (node.kind == FolderNodeKind::kSeparator) return true;
+  const bool opens = node.kind == FolderNodeKind::kFolder ||
+                     (!foldersOnly_ && node.kind == FolderNodeKind::kFavourite);
+  if ((doubleClick || again) && opens) {
     if (foldersOnly_) {
       (void)RenameNode(*row);
     } else {
@@ -359,6 +486,158 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
     return true;
   }
   ActivateRow(*row, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), screen);
+  return true;
+}
+
+bool FolderTreeView::TrackTreeRubberBand(int x, int y, bool keep) {
+  HWND control = Control();
+  if (!keep) {
+    nodes_.SelectOnly(std::nullopt);
+    PaintTree();
+  }
+  RECT listClient{};
+  GetListClientRect(&listClient);
+  POINT anchor{x, y};
+  MapWindowPoints(dialog_, control, &anchor, 1);
+  RECT band{anchor.x, anchor.y, anchor.x, anchor.y};
+  const auto drawBand = [&] {
+    DrawInvertedRect(control, 0, band.left, band.top, band.right, band.bottom, nullptr);
+  };
+  drawBand();
+  while (LeftButtonDown()) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(control, &cursor);
+    const RECT now{std::min(anchor.x, cursor.x), std::min(anchor.y, cursor.y),
+                   std::max(anchor.x, cursor.x), std::max(anchor.y, cursor.y)};
+    if (!EqualRect(&now, &band)) {
+      // The rows' parts are kept in the list's coordinates.
+      RECT inList = now;
+      OffsetRect(&inList, -listClient.left, -listClient.top);
+      bool changed = false;
+      for (FolderNode& node : nodes_.Rows()) {
+        RECT common{};
+        const RECT icon = RectOf(node.iconRect);
+        const RECT text = RectOf(node.textRect);
+        const bool met = node.kind != FolderNodeKind::kSeparator &&
+                         (IntersectRect(&common, &icon, &inList) != 0 ||
+                          IntersectRect(&common, &text, &inList) != 0);
+        changed = changed || node.bandMarked != met;
+        node.bandMarked = met;
+      }
+      drawBand();
+      band = now;
+      if (changed) PaintTree();
+      drawBand();
+    }
+    DispatchPaintMessages(dialog_);
+    PollPause();
+  }
+  drawBand();
+  bool any = false;
+  for (FolderNode& node : nodes_.Rows()) {
+    if (!node.bandMarked) continue;
+    node.bandMarked = false;
+    node.selected = true;
+    any = true;
+  }
+  PaintTree();
+  return any;
+}
+
+bool FolderTreeView::UpdateNameTooltip(int x, int y) {
+  RECT list{};
+  GetListRect(&list);
+  POINT client{x, y};
+  MapWindowPoints(dialog_, Control(), &client, 1);
+  const auto row = PtInRect(&list, {x, y}) ? RowAt(client.x, client.y) : std::nullopt;
+  if (!PtInRect(&list, {x, y})) {
+    ShowNameTooltip(false, {}, {});
+    return false;
+  }
+  RECT listClient{};
+  GetListClientRect(&listClient);
+  const FolderNode* node = row ? &nodes_.Rows()[*row] : nullptr;
+  const RECT text = node ? RectOf(node->textRect) : RECT{};
+  const POINT inList{client.x - listClient.left, client.y - listClient.top};
+  if (node == nullptr || !node->nameTruncated || !PtInRect(&text, inList)) {
+    ShowNameTooltip(false, {}, {});
+    return true;
+  }
+  if (tipShown_ && tipRow_ == row) return true;
+  POINT at{listClient.left + text.left - 1,
+           listClient.top + static_cast<int>(*row) * rowHeight_ - scrollPosition_};
+  ClientToScreen(Control(), &at);
+  ShowNameTooltip(true, node->name, at);
+  tipRow_ = row;
+  return true;
+}
+
+void FolderTreeView::ShowNameTooltip(bool show, const std::string& text, POINT screen) {
+  HWND owner = Control();
+  HWND tooltip = TooltipWindow(dialog_);
+  if (tipShown_) {
+    ActivateTrackingTool(tooltip, owner, kNameTipId, false);
+    RemoveRectTooltip(owner, kNameTipId);
+    tipShown_ = false;
+    tipRow_.reset();
+  }
+  if (!show || tooltip == nullptr) return;
+  tipText_ = text;
+  AddRectTooltip({true, owner, kNameTipId, tipText_.c_str(), kNameTipWidth});
+  MoveTrackingTool(tooltip, screen.x, screen.y);
+  ActivateTrackingTool(tooltip, owner, kNameTipId, true);
+  tipShown_ = true;
+}
+
+bool FolderTreeView::OnTreeKey(UINT key, bool resetCursor, bool fromFirstVisible, bool scroll) {
+  if (resetCursor) keyCursor_.reset();
+  if (nodes_.CountSelected(true, true) == 0 && !fromFirstVisible) return false;
+  std::vector<FolderNode>& rows = nodes_.Rows();
+  const auto lone = [&]() -> std::optional<std::size_t> {
+    if (nodes_.CountSelected(true, true) != 1) return std::nullopt;
+    return nodes_.FirstSelected();
+  };
+  const auto lister = [this](const std::string& f, int d) { return ListFolder(f, d); };
+  if (key == VK_LEFT || key == VK_RIGHT) {
+    const std::optional<std::size_t> row = lone();
+    if (!row) return false;
+    const FolderNode& node = rows[*row];
+    const bool folder = node.kind == FolderNodeKind::kFolder;
+    if (key == VK_RIGHT && folder && !node.expanded) {
+      (void)nodes_.Toggle(*row, lister);
+    } else if (key == VK_LEFT && folder && node.expanded) {
+      (void)nodes_.Toggle(*row, lister);
+    } else if (key == VK_LEFT) {
+      // The row of the folder that holds it, when the tree shows that folder.
+      const std::size_t cut = node.path.find_last_of('\\');
+      const auto parent =
+          cut == std::string::npos ? std::nullopt : nodes_.RowOfPath(node.path.substr(0, cut));
+      if (parent) nodes_.SelectOnly(*parent);
+    }
+    UpdateTreeScrollRange(false);
+    RefreshTree();
+    return false;
+  }
+  if (key != VK_UP && key != VK_DOWN) return false;
+  RECT list{};
+  GetListClientRect(&list);
+  const int visibleRows = std::max(1, static_cast<int>(list.bottom - list.top) / rowHeight_);
+  const auto firstVisible = static_cast<std::size_t>(scrollPosition_ / rowHeight_);
+  const std::optional<std::size_t> target = nodes_.StepSelection(
+      key == VK_DOWN, KeyDown(VK_SHIFT), keyCursor_,
+      fromFirstVisible ? std::optional<std::size_t>(firstVisible) : std::nullopt);
+  if (!target) return false;
+  keyCursor_ = target;
+  if (scroll) {
+    const int top = scrollPosition_ / rowHeight_;
+    const auto t = static_cast<int>(*target);
+    if (t < top || t >= top + visibleRows) {
+      scrollPosition_ = std::max(0, rowHeight_ * (t + 1 - (visibleRows - 1) / 2 - 1));
+      UpdateTreeScrollRange(false);
+    }
+    RefreshTree();
+  }
   return true;
 }
 
@@ -375,7 +654,8 @@ void FolderTreeView::ActivateRow(std::size_t row, bool shift, bool ctrl, POINT s
   }
   RefreshTree();
   const FolderNode node = rows[row];
-  if (node.kind == FolderNodeKind::kFolder) SetCurrentPath(node.path, true, true);
+  if (node.kind == FolderNodeKind::kFolder || node.kind == FolderNodeKind::kFavourite)
+    SetCurrentPath(node.path, true, true);
   if (StartRowDrag(screen) || shift || ctrl) return;
   nodes_.SelectOnly(row);
   RefreshTree();
@@ -408,7 +688,8 @@ bool FolderTreeView::FindDropFolder(int x, int y, std::string* folder, RECT* row
   std::string target = root_;
   if (row) {
     const FolderNode& node = nodes_.Rows()[*row];
-    if (node.kind == FolderNodeKind::kFolder) {
+    if (node.kind == FolderNodeKind::kSeparator) return false;
+    if (node.kind == FolderNodeKind::kFolder || node.kind == FolderNodeKind::kFavourite) {
       target = node.path;
     } else {
       PathParts parts = SplitPath(node.path);
@@ -495,7 +776,7 @@ bool FolderTreeView::RenameNode(std::size_t row) {
 void FolderTreeView::FillCombo() {
   HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
   if (combo == nullptr) return;
-  comboPaths_.clear();
+  combo_.clear();
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   std::string path = root_;
   std::vector<std::string> chain;
@@ -506,22 +787,71 @@ void FolderTreeView::FillCombo() {
     path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
   }
   std::reverse(chain.begin(), chain.end());
-  for (const std::string& entry : chain) {
-    comboPaths_.push_back(entry);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  const auto add = [&](ComboRow row, const std::string& text) {
+    combo_.push_back(std::move(row));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  for (const std::string& entry : chain) add({ComboEntry::kPath, entry}, entry);
+  const std::size_t rootEntry = combo_.size();
+  // The commands below a blank line; a plain list cannot grey them, so a command that
+  // cannot be carried out just leaves the root chosen.
+  const std::vector<Favourite> favourites = ReadFavourites();
+  add({ComboEntry::kSeparator, {}, false}, "");
+  add({ComboEntry::kAddRoot, root_, !root_.empty()}, LoadModuleString(IDS_LT_ADD_ROOT_FAVOURITE));
+  add({ComboEntry::kAddCurrent, current_,
+       !current_.empty() && lstrcmpiA(current_.c_str(), root_.c_str()) != 0},
+      LoadModuleString(IDS_LT_ADD_OVERVIEW_FAVOURITE));
+  add({ComboEntry::kDeleteFavourites, {}, !favourites.empty()},
+      LoadModuleString(IDS_LT_DELETE_FAVOURITES));
+  if (!favourites.empty()) {
+    add({ComboEntry::kSeparator, {}, false}, "");
+    for (const Favourite& favourite : favourites)
+      add({ComboEntry::kFavourite, favourite.path}, favourite.name);
   }
-  SendMessageA(combo, CB_SETCURSEL, comboPaths_.empty() ? -1 : comboPaths_.size() - 1, 0);
+  SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
 }
 
 void FolderTreeView::OnComboSelection() {
   HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
   if (combo == nullptr) return;
   const LRESULT chosen = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (chosen < 0 || static_cast<std::size_t>(chosen) >= comboPaths_.size()) return;
-  const std::string path = comboPaths_[static_cast<std::size_t>(chosen)];
-  SetRootPath(path, false);
-  SetCurrentPath(path, true, true);
-  ReloadTree();
+  if (chosen < 0 || static_cast<std::size_t>(chosen) >= combo_.size()) return;
+  const ComboRow row = combo_[static_cast<std::size_t>(chosen)];
+  if (!row.enabled) {
+    FillCombo();
+    return;
+  }
+  switch (row.kind) {
+    case ComboEntry::kPath:
+    case ComboEntry::kFavourite:
+      SetRootPath(row.path, false);
+      SetCurrentPath(row.path, true, true);
+      ReloadTree();
+      FillCombo();
+      return;
+    case ComboEntry::kSeparator:
+      FillCombo();
+      return;
+    default:
+      OnFavouriteCommand(row.kind);
+      return;
+  }
+}
+
+void FolderTreeView::OnFavouriteCommand(ComboEntry command) {
+  if (command == ComboEntry::kAddRoot) {
+    (void)AddFavourite(root_);
+  } else if (command == ComboEntry::kAddCurrent) {
+    (void)AddFavourite(current_);
+  } else if (command == ComboEntry::kDeleteFavourites) {
+    DeleteRecordsRequest request;
+    request.store = FavouriteStore();
+    request.type = kFavouriteRecordType;
+    request.lowestId = static_cast<std::uint16_t>(kFirstFavouriteRecordId);
+    if (!request.store.IsNull()) RunDeleteRecordsDialog(dialog_, request);
+  }
+  FillCombo();
+  RebuildTree();
 }
 
 }  // namespace vq

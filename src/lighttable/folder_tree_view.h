@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "core/system_library.h"
 #include "lighttable/folder_nodes.h"
 
 namespace vq {
@@ -63,6 +64,15 @@ class FolderTreeView {
 
   // Points are in the dialog's client coordinates.
   virtual bool OnTreeMouseDown(int x, int y, bool doubleClick);
+  // The band follows the pointer while the left button is down and selects the rows it
+  // meets; `keep` keeps the earlier selection. True when it selected any row.
+  virtual bool TrackTreeRubberBand(int x, int y, bool keep);
+  // A tip with the whole name of a cut-off row under the point; true inside the list.
+  virtual bool UpdateNameTooltip(int x, int y);
+  virtual void ShowNameTooltip(bool show, const std::string& text, POINT screen);
+  // An arrow key: Up and Down move the selection (Shift extends it), Left closes an open
+  // folder or goes to the parent's row, Right opens a folder. True when a row was selected.
+  virtual bool OnTreeKey(UINT key, bool resetCursor, bool fromFirstVisible, bool scroll);
   virtual bool HandleTreeScroll(WPARAM request, HWND bar);
   virtual void RecomputeTreeMetrics();
   virtual void UpdateTreeScrollRange(bool reset);
@@ -90,6 +100,7 @@ class FolderTreeView {
  private:
   void DrawRow(HDC dc, FolderNode& node, int top, int width);
   void ActivateRow(std::size_t row, bool shift, bool ctrl, POINT screen);
+  void PlayExpanderTick();
 
   HWND dialog_;
   int controlId_;
@@ -103,12 +114,26 @@ class FolderTreeView {
   std::string root_;
   std::string current_;
   FolderNodeList nodes_;
-  std::vector<std::string> comboPaths_;
+  // What each entry of the combo box stands for.
+  enum class ComboEntry { kPath, kSeparator, kAddRoot, kAddCurrent, kDeleteFavourites, kFavourite };
+  struct ComboRow {
+    ComboEntry kind;
+    std::string path;
+    bool enabled = true;
+  };
+  void OnFavouriteCommand(ComboEntry command);
+  std::vector<ComboRow> combo_;
   FolderChanged folderChanged_;
   NameChanged nameChanged_;
   DragRoutine drag_;
   DWORD lastClickTime_ = 0;
   POINT lastClick_{-100, -100};
+  bool tipShown_ = false;
+  std::optional<std::size_t> tipRow_;
+  std::string tipText_;                   // the tip's text lives while it shows
+  std::optional<std::size_t> keyCursor_;  // the row the last key moved to
+  // The multimedia library, bound at the first expander tick and kept while it may sound.
+  SystemLibrary sound_;
 };
 
 }  // namespace vq

@@ -1,6 +1,7 @@
 #include "lighttable/full_screen_view.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/module_instance.h"
@@ -97,8 +98,9 @@ void Paint(HWND window, ViewState& s) {
   EndPaint(window, &ps);
 }
 
-// The empty bar shown while an image that is not built yet is being read.
-void DrawWaiting(HWND window) {
+// The bar shown while an image that is not built yet is being read: pale and framed, the
+// part done shaded from top to bottom in nine lines of blue.
+void DrawWaiting(HWND window, int percent) {
   const UniqueWindowDc dc = TakeWindowDc(window);
   if (!dc) return;
   const RECT client = ClientRect(window);
@@ -108,6 +110,16 @@ void DrawWaiting(HWND window) {
   const GdiObject<HBRUSH> frame(CreateSolidBrush(RGB(0, 0, 0)));
   FillRect(dc.Get().dc, &bar, fill.Get());
   FrameRect(dc.Get().dc, &bar, frame.Get());
+  static constexpr COLORREF kShades[] = {RGB(99, 99, 206),   RGB(156, 156, 255), RGB(206, 206, 255),
+                                         RGB(239, 239, 239), RGB(206, 206, 255), RGB(156, 156, 255),
+                                         RGB(99, 99, 206),   RGB(49, 49, 156),   RGB(0, 0, 140)};
+  const int inside = kProgressBar.cx - 2;
+  const int done = inside * std::clamp(percent, 0, 100) / 100;
+  for (int line = 0; line < static_cast<int>(std::size(kShades)) && done > 0; ++line) {
+    const GdiObject<HBRUSH> shade(CreateSolidBrush(kShades[line]));
+    const RECT row{bar.left + 1, bar.top + 1 + line, bar.left + 1 + done, bar.top + 2 + line};
+    FillRect(dc.Get().dc, &row, shade.Get());
+  }
 }
 
 // Shows the current image: from the cache when built ahead, else read now; its
@@ -117,8 +129,9 @@ bool ShowCurrent(HWND window, ViewState& s) {
   const ZoomRequest request = FullScreenRequest(show.images[show.current], show.size);
   std::shared_ptr<const ZoomPreview> preview = s.cache->Get(request, false);
   if (!preview) {
-    if (window != nullptr) DrawWaiting(window);
-    preview = s.cache->Get(request, true);
+    preview = s.cache->Await(request, [window](int percent) {
+      if (window != nullptr) DrawWaiting(window, percent);
+    });
   }
   if (show.stepping) {
     s.cache->Want(NeighbourRequests(show.images, show.current, request.screen, request.fullSize));

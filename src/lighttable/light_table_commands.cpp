@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_folders.h"
 #include "lighttable/exif_info_dialog.h"
 #include "lighttable/iptc_file_editing_host.h"
 #include "lighttable/light_table_notices.h"
@@ -27,6 +28,7 @@
 #include "core/resource_ids.h"
 #include "pipeline/resource_ids.h"
 #include "ui/alerts.h"
+#include "lighttable/zoom_grid_pane.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
@@ -86,6 +88,13 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return true;
     case IDC_LIGHT_TABLE_SORT:
       return RunSortMenu();
+    case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
+    case IDM_LIGHT_TABLE_SORT_ALBUM_TYPE:
+    case IDM_LIGHT_TABLE_SNAP_ALBUM:
+      ArrangeAlbum(command);
+      return true;
     // The print menu.
     case IDC_LIGHT_TABLE_PRINT:
       return RunPrintMenu();
@@ -104,10 +113,18 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return true;
     }
     case IDC_LIGHT_TABLE_SEARCH: {
-      // The overview's folder; albums are not kept yet, so every tab searches there.
+      // The navigator searches the overview's folder, the other tabs the current album (or
+      // all albums); the album's file is written first, so that its captions are found.
+      SaveAlbum();
       std::string folder = overview != nullptr ? overview->GetFolder() : std::string();
       if (folder.empty()) folder = shownSourceFolder;
-      RunSearchDialog(window, folder);
+      std::string albums;
+      if (activeTab != LightTableTab::Navigator && MakeAlbumsFolder(albums)) {
+        folder = currentAlbum.empty() ? albums.substr(0, albums.size() - 1) : albums + currentAlbum;
+      }
+      RunSearchDialog(
+          window, folder,
+          albumList != nullptr ? albumList->GetAlbumNames() : std::vector<std::string>{});
       return true;
     }
     case IDC_LIGHT_TABLE_PREVIEW_MENU:
@@ -172,10 +189,8 @@ bool LightTableSession::EditIptcOfSelection() {
 }
 
 void LightTableSession::ToggleGrid(bool overviewButton) {
-  LightTablePane* const pane = overviewButton ? static_cast<LightTablePane*>(overview.get())
-                                              : static_cast<LightTablePane*>(album.get());
-  LightTablePane* const other = overviewButton ? static_cast<LightTablePane*>(album.get())
-                                               : static_cast<LightTablePane*>(overview.get());
+  LightTablePane* const pane = overviewButton ? OverviewSlot() : AlbumSlot();
+  LightTablePane* const other = overviewButton ? AlbumSlot() : OverviewSlot();
   pane->ToggleVisible();
   if (!pane->IsVisible() && !other->IsVisible()) other->Show();
   ArrangeGrids(true);
@@ -232,9 +247,22 @@ bool LightTableSession::RunSortMenu() {
       overview->SetSortKey(key, true);
       overview->Paint();
     }
+  } else if (choice >= IDM_LIGHT_TABLE_SORT_ALBUM_NAME && choice <= IDM_LIGHT_TABLE_SNAP_ALBUM) {
+    ArrangeAlbum(choice);
   }
   UpdateToolbarStates();
   return false;
+}
+
+void LightTableSession::ArrangeAlbum(int command) {
+  // The album that the preview pane stands in for is left as it is.
+  if (AlbumGrid() == nullptr || album->GetFirstItem() == nullptr) return;
+  if (command == IDM_LIGHT_TABLE_SNAP_ALBUM) {
+    album->SnapAllToGrid();
+  } else {
+    album->SortAndArrange(static_cast<FolderSortOrder>(command - IDM_LIGHT_TABLE_SORT_ALBUM_NAME));
+  }
+  SaveAlbum();
 }
 
 void LightTableSession::SetGridSize(ThumbnailGridPane* grid, int code) {
@@ -303,16 +331,16 @@ bool LightTableSession::RunSizeMenu() {
 }
 
 bool LightTableSession::RunPreviewMenu() {
-  // The preview places need the preview pane, which is not built: only "off" is offered.
+  // A place is offered while its grid is shown, or holds the preview already.
+  const bool inOverview = previewMode == PreviewMode::InOverview || OverviewShown();
+  const bool inAlbum = previewMode == PreviewMode::InAlbum || AlbumShown();
   std::vector<MenuRow> rows = {
       {IDM_LIGHT_TABLE_PREVIEW_OFF, IDS_LIGHT_TABLE_PREVIEW_OFF, previewMode == PreviewMode::Off,
        true},
       {IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW, IDS_LIGHT_TABLE_PREVIEW_IN_OVERVIEW,
-       previewMode == PreviewMode::InOverview,
-       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)},
+       previewMode == PreviewMode::InOverview, inOverview},
       {IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM, IDS_LIGHT_TABLE_PREVIEW_IN_ALBUM,
-       previewMode == PreviewMode::InAlbum,
-       LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM)},
+       previewMode == PreviewMode::InAlbum, inAlbum},
       {0, 0, false, false},
   };
   // The full-screen sizes, the default one named with its key.
@@ -337,21 +365,13 @@ bool LightTableSession::RunPreviewMenu() {
   } else if (choice >= IDM_LIGHT_TABLE_BACKGROUND_WHITE &&
              choice <= IDM_LIGHT_TABLE_BACKGROUND_GREY) {
     background = static_cast<PreviewBackground>(choice - IDM_LIGHT_TABLE_BACKGROUND_WHITE + 1);
+    if (preview && previewMode != PreviewMode::Off) preview->Paint();
   } else if (choice >= IDM_LIGHT_TABLE_FULL_SCREEN_512 &&
              choice <= IDM_LIGHT_TABLE_FULL_SCREEN_FULL) {
     ShowFullScreen(static_cast<FullScreenSize>(choice - IDM_LIGHT_TABLE_FULL_SCREEN_512 + 1));
   }
   UpdateToolbarStates();
   return false;
-}
-
-void LightTableSession::SetPreviewMode(PreviewMode mode) {
-  // Without the preview pane the grids stay in their places: only "off" can be had.
-  if (mode != PreviewMode::Off && !LightTableCommandBuilt(IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW)) {
-    mode = PreviewMode::Off;
-  }
-  previewMode = mode;
-  UpdateToolbarStates();
 }
 
 // The image chosen in a grid becomes the main window's source, turned as the light table
@@ -404,10 +424,12 @@ bool LightTableSession::OnTimer(UINT_PTR id) {
   if (id != IDT_LIGHT_TABLE_TICK) return false;
   KillTimer(window, id);
   if (PanesMade() && IsWindowVisible(window)) {
-    ThumbnailGridPane* const grid = OverviewGrid();
-    if (grid != nullptr && grid->IsVisible() && grid->CountPending(false) > 0 &&
-        !ThumbnailReaderRunning()) {
-      grid->StartThumbnailReading();
+    // The overview reads first; the album when the overview has nothing waiting (or stands
+    // aside for the preview).
+    for (ThumbnailGridPane* const grid : {OverviewGrid(), AlbumGrid()}) {
+      if (grid == nullptr || !grid->IsVisible() || grid->CountPending(false) == 0) continue;
+      if (!ThumbnailReaderRunning()) grid->StartThumbnailReading();
+      break;
     }
     if (activeTab == LightTableTab::Presets) SelectMatchingPreset();
     if (!ThumbnailReaderRunning()) AutoDetectMedia();

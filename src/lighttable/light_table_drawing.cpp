@@ -189,4 +189,13 @@ SavedClipRegion::~SavedClipRegion() { Restore(); }
 
 void SavedClipRegion::Restore() const { SelectClipRgn(dc_, region_.Get()); }
 
+bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+void PollPause() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT); }
+
+void DispatchPaintMessages(HWND window) {
+  MSG msg{};
+  while (PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
 }  // namespace vq

@@ -85,6 +85,12 @@ struct ItemThumbnail {
 // The same of what a renderer made for the size class's box (the placeholder without pixels).
 [[nodiscard]] ItemThumbnail ItemThumbnailFrom(const RenderedThumbnail& rendered, int sizeClass);
 
+// Gestures that poll the mouse: whether the left button is held, a short wait for input so
+// that the loop does not spin, and the window's paint messages handed on meanwhile.
+[[nodiscard]] bool LeftButtonDown();
+void PollPause();
+void DispatchPaintMessages(HWND window);
+
 // The three drawing flags of the file's EXIF orientation; false when it has none.
 [[nodiscard]] bool ReadExifOrientation(const std::string& path, bool* quarterTurn,
                                        bool* flipHorizontal, bool* flipVertical);

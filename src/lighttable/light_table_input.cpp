@@ -98,6 +98,10 @@ bool LightTableSession::FilterMessage(MSG* message) {
     const HWND tip = TooltipWindow(window);
     if (message->hwnd == window || (tip != nullptr && message->hwnd == tip)) {
       if (tip != nullptr) SendMessageA(tip, TTM_POP, 0, 0);
+      for (ListPane* pane : {folderList.get(), static_cast<ListPane*>(albumList.get())}) {
+        if (pane != nullptr && pane->Tree() != nullptr)
+          pane->Tree()->ShowNameTooltip(false, {}, {});
+      }
       POINT point{};
       GetCursorPos(&point);
       ScreenToClient(window, &point);
@@ -143,12 +147,21 @@ bool LightTableSession::FilterMessage(MSG* message) {
 
 bool LightTableSession::UpdateCursor(POINT point) {
   if (!PanesMade()) return false;
+  // The lists show the tips of cut-off names; they leave the cursor to the others.
+  for (LightTablePane* pane : {static_cast<LightTablePane*>(folderList.get()),
+                               static_cast<LightTablePane*>(albumList.get())}) {
+    if (pane != nullptr) (void)pane->UpdateCursor(point.x, point.y);
+  }
   if (splitter->UpdateCursor(point.x, point.y)) return true;
-  // A grid under the pointer gives its hover feedback, which feeds the info pane.
+  // A grid under the pointer gives its hover feedback, which feeds the info pane, and its
+  // cursor.
   for (ThumbnailGridPane* grid : {OverviewGrid(), AlbumGrid()}) {
     if (grid == nullptr || !grid->IsVisible() || !grid->HitTest(point)) continue;
     bool overImage = false;
     (void)grid->OnMouseMove(point.x, point.y, &overImage);
+    if (!grid->UpdateCursor(point.x, point.y)) {
+      SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // the arrow
+    }
     return true;
   }
   ShowInfoAtPoint(info.get(), nullptr, {});
@@ -214,7 +227,16 @@ void LightTableSession::SelectNeighbourItem(UINT key) {
   } else if (AlbumGrid() != nullptr && album->IsVisible() && album->CountSelected() > 0) {
     grid = AlbumGrid();
   }
-  if (grid == nullptr) return;
+  if (grid == nullptr) {
+    // Without a selection in the grids, the keys go to the shown list's tree.
+    for (ListPane* pane : {folderList.get(), static_cast<ListPane*>(albumList.get())}) {
+      if (pane != nullptr && pane->IsVisible() && pane->Tree() != nullptr) {
+        (void)pane->Tree()->OnTreeKey(key, false, false, true);
+        return;
+      }
+    }
+    return;
+  }
   std::vector<ThumbnailItem*> list;
   std::vector<NavigationItem> items;
   for (ThumbnailItem* item = grid->GetFirstItem(); item != nullptr; item = item->GetNextItem()) {

@@ -15,6 +15,7 @@
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
+#include "lighttable/zoom_grid_pane.h"
 
 namespace vq {
 
@@ -45,10 +46,14 @@ ThumbnailGridPane* LightTableSession::AlbumGrid() const {
 }
 
 bool LightTableSession::OverviewShown() const {
-  return overview != nullptr && overview->IsVisible();
+  const LightTablePane* const slot = OverviewSlot();
+  return slot != nullptr && slot->IsVisible();
 }
 
-bool LightTableSession::AlbumShown() const { return album != nullptr && album->IsVisible(); }
+bool LightTableSession::AlbumShown() const {
+  const LightTablePane* const slot = AlbumSlot();
+  return slot != nullptr && slot->IsVisible();
+}
 
 void LightTableSession::StartThumbnailReader(ThumbnailGridPane* pane) {
   if (pane == nullptr) return;

@@ -26,6 +26,10 @@ inline constexpr FourCC kImportRecordType = MakeFourCC("LTAI");
 inline constexpr FourCC kLastFolderRecordType = MakeFourCC("LTUP");
 inline constexpr FourCC kLosslessNoticeRecordType = MakeFourCC("LTLJ");
 inline constexpr FourCC kAlbumFlagRecordType = MakeFourCC("Albm");
+// The navigator's favourite folders: one record each, named for the folder, its data the
+// folder's shell item-id list; ids from 128 up.
+inline constexpr FourCC kFavouriteRecordType = MakeFourCC("LTFa");
+inline constexpr std::int32_t kFirstFavouriteRecordId = 128;
 inline constexpr std::int32_t kLightTableRecordId = 128;
 inline constexpr std::int32_t kAlbumFlagRecordId = 1;
 inline constexpr std::int32_t kUndoLayoutId = 1001;

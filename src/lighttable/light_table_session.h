@@ -40,6 +40,7 @@ class OverviewPane;
 class SplitterPane;
 class ThumbnailGridPane;
 class ThumbnailItem;
+class ZoomGridPane;
 
 inline constexpr int kFloatingWindowCapacity = 32;
 inline constexpr int kPresetItemHeight = 20;
@@ -146,6 +147,7 @@ class LightTableSession final : public LightTablePaneHost {
   bool OnTimer(UINT_PTR id);
   LRESULT OnNotify(NMHDR* header);
   void OpenFileInMainWindow();
+  // The preview pane into the overview's or the album's place, or out (light_table_preview.cpp).
   void SetPreviewMode(PreviewMode mode);
 
   // Keys and navigation (light_table_input.cpp).
@@ -215,6 +217,12 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] bool OverviewShown() const;
   [[nodiscard]] bool AlbumShown() const;
   void ArrangeGrids(bool repaint);
+  // The panes on the overview's and the album's controls: the grid, or the preview pane that
+  // stands in its place (light_table_preview.cpp).
+  [[nodiscard]] LightTablePane* OverviewSlot() const;
+  [[nodiscard]] LightTablePane* AlbumSlot() const;
+  // The preview pane shows the current item of the grid that feeds it.
+  void FollowCurrentItem();
 
   HWND window = nullptr;
   std::unique_ptr<OverviewPane> overview;
@@ -223,6 +231,8 @@ class LightTableSession final : public LightTablePaneHost {
   std::unique_ptr<AlbumListPane> albumList;
   std::unique_ptr<SplitterPane> splitter;
   std::unique_ptr<InfoPane> info;  // the magnifier under the navigator
+  // Made on the first preview place asked for; on no control while the preview is off.
+  std::unique_ptr<ZoomGridPane> preview;
 
   PreviewMode previewMode = PreviewMode::Off;
   PreviewBackground background = PreviewBackground::White;
@@ -268,6 +278,8 @@ class LightTableSession final : public LightTablePaneHost {
   [[nodiscard]] LayoutMatchState CurrentMatchState() const;
   void SetGridSize(ThumbnailGridPane* grid, int code);
   bool RunSortMenu();
+  // Sorts the album's items into rows, or snaps them to the grid, by the sort menu's entry.
+  void ArrangeAlbum(int command);
   // The album menu: the export of the album (light_table_album_export.cpp).
   bool RunAlbumMenu();
   void ExportAlbum();
@@ -289,6 +301,8 @@ class LightTableSession final : public LightTablePaneHost {
   void OnCopyThreadEnded(const std::string& albumName);
   void OfferMediaImport(MediaImportRequest& request);
   void StartMediaImport(const MediaImportRequest& request);
+  // The grid the preview pane stood in for gets its control back.
+  void GiveBackDisplacedPane();
   void OnThumbnailReady(LPARAM lParam);
   [[nodiscard]] RECT ToolbarButtonRect(int toolbarId, int command) const;
 

@@ -241,6 +241,7 @@ void LightTableSession::UpdateToolbarStates() {
   for (int command : {IDC_LIGHT_TABLE_MOVIE, IDC_LIGHT_TABLE_JOB_MANAGER, IDC_LIGHT_TABLE_CLOSE})
     SetToolbarButtonState(R, command, false, true);
   SetToolbarButtonState(R, IDC_LIGHT_TABLE_DELETE, false, t.deleting);
+  FollowCurrentItem();
 }
 
 RECT LightTableSession::ToolbarButtonRect(int toolbarId, int command) const {
@@ -351,27 +352,26 @@ void LightTableSession::RelayoutLightTable() {
   const RECT hbar = ItemRect(window, IDC_LIGHT_TABLE_ALBUM_SCROLLER_2);
   RECT upper{};
   RECT lower{};
-  overview->GetPaneRect(&upper);
-  album->GetPaneRect(&lower);
+  OverviewSlot()->GetPaneRect(&upper);
+  AlbumSlot()->GetPaneRect(&lower);
   upper.right = lower.right = rightEdge - Width(vbar);
   lower.bottom =
       std::max(upper.top + 3 * kMinimumPaneHeight, client.bottom - kEdgeGap - Height(hbar));
   upper.bottom = std::min(upper.bottom, lower.bottom - kMinimumPaneHeight);
-  overview->MovePane(upper, false);
-  album->MovePane(lower, false);
+  OverviewSlot()->MovePane(upper, false);
+  AlbumSlot()->MovePane(lower, false);
   splitter->OnParentResized();
   ArrangeGrids(false);
 }
 
 void LightTableSession::ArrangeGrids(bool repaint) {
   splitter->ArrangeSplitPanes(repaint);
-  for (LightTablePane* pane :
-       {static_cast<LightTablePane*>(overview.get()), static_cast<LightTablePane*>(album.get())}) {
+  for (LightTablePane* pane : {OverviewSlot(), AlbumSlot()}) {
     pane->OnParentResized();
     pane->RecomputeMetrics();
     pane->UpdateScrollRanges(false);
   }
-  overview->ArrangeItems();
+  if (OverviewGrid() != nullptr) overview->ArrangeItems();
 }
 
 void LightTableSession::OnSized() {

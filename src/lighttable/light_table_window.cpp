@@ -23,6 +23,7 @@
 #include "lighttable/resource_ids.h"
 #include "lighttable/splitter_pane.h"
 #include "lighttable/thumbnail_grid_pane.h"
+#include "lighttable/zoom_grid_pane.h"
 #include "ui/alerts.h"
 #include "ui/dialog_state.h"
 #include "ui/module_resources.h"
@@ -260,6 +261,7 @@ void LightTableSession::Teardown() {
   SetLightTableNoticeWindow(nullptr);
   DiscardLightTableNotices();
   presets.clear();
+  preview.reset();
   splitter.reset();
   overview.reset();
   album.reset();

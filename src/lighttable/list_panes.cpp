@@ -83,6 +83,11 @@ bool ListPane::OnMouseDown(int x, int y, bool* openImage, bool doubleClick) {
   return true;
 }
 
+bool ListPane::UpdateCursor(int x, int y) {
+  if (tree_ && IsVisible()) (void)tree_->UpdateNameTooltip(x, y);
+  return false;
+}
+
 void ListPane::UpdateScrollRanges(bool reset) {
   if (tree_) tree_->UpdateTreeScrollRange(reset);
 }

@@ -27,6 +27,8 @@ class ListPane : public LightTablePane {
   void UpdateScrollRanges(bool reset) override;
   bool Show() override;
   bool Hide() override;
+  // The tip of a cut-off name under the point; the cursor is not the pane's to set.
+  bool UpdateCursor(int x, int y) override;
 
   // The navigator's tree over the pane, rooted at the path, with the folder combo box; the
   // chosen folder goes to `folderChanged`.

@@ -228,6 +228,17 @@
 #define IDB_LT_MARK 7141
 #define IDB_LT_MARK_MASK 7140
 #define IDB_LT_PLACEHOLDER 7113
+// The search's album choice below its folder chooser.
+#define IDD_LT_SEARCH_ALBUM_CHOICE 1590
+#define IDC_LT_SEARCH_IN_ALBUM 1387
+#define IDC_LT_SEARCH_ALBUM 1388
+#define IDS_LT_ALL_ALBUMS 7045
+// The navigator's favourite folders in its combo box.
+#define IDS_LT_ADD_ROOT_FAVOURITE 7069
+#define IDS_LT_DELETE_FAVOURITES 7070
+#define IDS_LT_ADD_OVERVIEW_FAVOURITE 7071
+// The folder tree's expander sound.
+#define IDR_LT_EXPANDER_SOUND 231
 #define IDC_LT_CURSOR_ITEM 118
 #define IDC_LT_CURSOR_SPLIT_ROWS 125
 #define IDC_LT_CURSOR_SPLIT_COLUMNS 126

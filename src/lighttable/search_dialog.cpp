@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/app_folders.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/file_search.h"
+#include "lighttable/light_table_session.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_bitmap.h"
 #include "ui/dialog_state.h"
@@ -30,10 +33,15 @@ constexpr int kIndentStep = 2;
 
 struct SearchState {
   std::string folder;
+  std::vector<std::string> albums;  // the names the chooser offers
+  // The chooser's album choice: taken instead of the folder, an empty name for all albums.
+  bool inAlbum = false;
+  std::string album;
   std::vector<SearchHit> hits;  // in the order of list 1399
   GdiObject<HBITMAP> preview;
   bool searching = false;
   bool stop = false;
+  UniqueHook hook;  // hands presses on the found files to the drag
 };
 
 std::string ItemText(HWND dialog, int item) {
@@ -142,6 +150,8 @@ void ShowResult(HWND dialog, SearchState& state) {
   state.preview = std::move(bitmap);  // the control shows it and does not own it
 }
 
+LRESULT SearchFilter(int code, WPARAM wParam, LPARAM lParam);
+
 void OnInitDialog(HWND dialog, SearchState& state) {
   SetWindowTextA(dialog, LoadModuleString(IDS_SEARCH_TITLE).c_str());
   AddDialogTooltips(IDD_SEARCH, dialog);
@@ -161,16 +171,152 @@ void OnInitDialog(HWND dialog, SearchState& state) {
                       reinterpret_cast<LPARAM>(&stop));
   SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
   SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+  state.hook.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"SearchMessageFilter", SearchFilter>,
+                                     nullptr, GetCurrentThreadId()));
+}
+
+INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The selected found files dragged into the light table as files of a folder, each a little
+// above and left of the one before; -1 when no drag took place.
+int DragFoundFiles(HWND dialog, const SearchState& state, POINT screen) {
+  LightTableSession* const session = RunningLightTable();
+  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+  const auto count = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
+  if (session == nullptr || count <= 0) return -1;
+  std::vector<int> chosen(static_cast<std::size_t>(count));
+  SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
+               reinterpret_cast<LPARAM>(chosen.data()));
+  std::vector<DraggedEntry> entries;
+  for (const int index : chosen) {
+    if (index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) continue;
+    const auto k = static_cast<std::int32_t>(entries.size());
+    entries.push_back({kDragEntryPath, -10 * k, -10 * k,
+                       state.hits[static_cast<std::size_t>(index)].path.string(), 0});
+  }
+  std::optional<std::vector<std::uint8_t>> record = EncodeDragRecord(entries);
+  if (entries.empty() || !record) return -1;
+  // The light table waits behind this dialog; for the drag it takes drops.
+  const HWND table = GetWindow(dialog, GW_OWNER);
+  const bool wasDisabled = table != nullptr && !IsWindowEnabled(table);
+  if (wasDisabled) EnableWindow(table, TRUE);
+  const int result = session->DragRecord(2, std::move(*record), screen);
+  if (wasDisabled) EnableWindow(table, FALSE);
+  SetActiveWindow(dialog);
+  return result;
+}
+
+// A plain press on a found file selects it (when it was not) and offers a drag of the
+// selection; Shift and Ctrl presses stay the list's own.
+bool OnResultPress(HWND dialog, SearchState& state, const MSG& message) {
+  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+  if (message.hwnd != list || state.searching) return false;
+  if ((GetKeyState(VK_SHIFT) & 0x8000) != 0 || (GetKeyState(VK_CONTROL) & 0x8000) != 0)
+    return false;
+  const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, message.lParam);
+  const int index = LOWORD(hit);
+  if (HIWORD(hit) != 0 || index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) {
+    return false;
+  }
+  SetFocus(list);
+  if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(index), 0) <= 0) {
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, index);
+  }
+  SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
+  ShowResult(dialog, state);
+  POINT screen{static_cast<short>(LOWORD(message.lParam)),
+               static_cast<short>(HIWORD(message.lParam))};
+  ClientToScreen(list, &screen);
+  if (DragFoundFiles(dialog, state, screen) == -1) {
+    // No drag: the press chose this file alone.
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, index);
+  }
+  return true;
+}
+
+LRESULT SearchFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* const message = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && message != nullptr && message->message == WM_LBUTTONDOWN) {
+    const HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
+    SearchState* const state =
+        DialogStateIfRunBy<SearchState>(dialog, DialogProc<"SearchDialog", SearchMessage>);
+    if (state != nullptr && OnResultPress(dialog, *state, *message)) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The search dialog's state, seen from the panel below its folder chooser.
+SearchState* ChooserState(HWND panel) {
+  const HWND chooser = GetParent(panel);
+  const HWND search = chooser != nullptr ? GetWindow(chooser, GW_OWNER) : nullptr;
+  return DialogStateIfRunBy<SearchState>(search, DialogProc<"SearchDialog", SearchMessage>);
+}
+
+void EnableAlbumChoice(HWND panel, const SearchState& state) {
+  const bool any = !state.albums.empty();
+  EnableWindow(GetDlgItem(panel, IDC_LT_SEARCH_IN_ALBUM), any ? TRUE : FALSE);
+  const bool on = any && IsDlgButtonChecked(panel, IDC_LT_SEARCH_IN_ALBUM) == BST_CHECKED;
+  EnableWindow(GetDlgItem(panel, IDC_LT_SEARCH_ALBUM), on ? TRUE : FALSE);
+}
+
+// The panel: a check box that searches an album instead of the folder, and which album
+// ("all Albums" first, then the names in order).
+INT_PTR AlbumChoiceMessage(HWND panel, UINT message, WPARAM wParam, LPARAM) {
+  SearchState* const state = ChooserState(panel);
+  if (state == nullptr) return FALSE;
+  const HWND list = GetDlgItem(panel, IDC_LT_SEARCH_ALBUM);
+  switch (message) {
+    case WM_INITDIALOG: {
+      std::vector<std::string> names = state->albums;
+      std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
+      });
+      SendMessageA(list, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(LoadModuleString(IDS_LT_ALL_ALBUMS).c_str()));
+      int chosen = 0;
+      for (const std::string& name : names) {
+        const auto at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (lstrcmpiA(name.c_str(), state->album.c_str()) == 0) chosen = static_cast<int>(at);
+      }
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      CheckDlgButton(panel, IDC_LT_SEARCH_IN_ALBUM, state->inAlbum ? BST_CHECKED : BST_UNCHECKED);
+      EnableAlbumChoice(panel, *state);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_LT_SEARCH_IN_ALBUM) EnableAlbumChoice(panel, *state);
+      return FALSE;
+    case WM_DESTROY: {
+      state->inAlbum = !state->albums.empty() &&
+                       IsDlgButtonChecked(panel, IDC_LT_SEARCH_IN_ALBUM) == BST_CHECKED;
+      const LRESULT chosen = SendMessageA(list, CB_GETCURSEL, 0, 0);
+      char name[MAX_PATH] = {};
+      if (chosen > 0 && SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0) <
+                            static_cast<LRESULT>(sizeof name)) {
+        SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(chosen),
+                     reinterpret_cast<LPARAM>(name));
+      }
+      state->album = name;
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
 }
 
 void Browse(HWND dialog, SearchState& state) {
   char chosen[MAX_PATH] = {};
   const std::string title = LoadModuleString(IDS_SEARCH_CHOOSE_FOLDER);
-  if (!BrowseForFolder(dialog, title.c_str(), state.folder.c_str(), chosen, sizeof chosen, 0,
-                       nullptr)) {
+  if (!BrowseForFolder(dialog, title.c_str(), state.folder.c_str(), chosen, sizeof chosen,
+                       IDD_LT_SEARCH_ALBUM_CHOICE,
+                       DialogProc<"SearchAlbumChoice", AlbumChoiceMessage>)) {
     return;
   }
   state.folder = chosen;
+  std::string albums;
+  if (state.inAlbum && MakeAlbumsFolder(albums)) state.folder = albums + state.album;
   while (state.folder.size() > 3 && state.folder.back() == '\\') state.folder.pop_back();
   SetDlgItemTextA(dialog, IDC_SEARCH_FOLDER, state.folder.c_str());
 }
@@ -221,6 +367,7 @@ INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_DESTROY:
+      state->hook.Reset();
       KillTimer(dialog, kHelpLineTimer);
       RemoveDialogTooltips(IDD_SEARCH, dialog);
       return FALSE;
@@ -231,9 +378,24 @@ INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RunSearchDialog(HWND owner, const std::string& folder) {
+void RunSearchDialog(HWND owner, const std::string& folder, std::vector<std::string> albums) {
   SearchState state;
   state.folder = folder;
+  state.albums = std::move(albums);
+  // Starting in an album (or all of them) keeps the album chosen in the chooser.
+  std::string albumsFolder;
+  if (MakeAlbumsFolder(albumsFolder)) {
+    const std::string base = albumsFolder.substr(0, albumsFolder.size() - 1);
+    if (lstrcmpiA(folder.c_str(), base.c_str()) == 0) {
+      state.inAlbum = true;
+    } else if (folder.size() > albumsFolder.size() &&
+               lstrcmpiA(folder.substr(0, albumsFolder.size()).c_str(), albumsFolder.c_str()) ==
+                   0 &&
+               folder.find('\\', albumsFolder.size()) == std::string::npos) {
+      state.inAlbum = true;
+      state.album = folder.substr(albumsFolder.size());
+    }
+  }
   DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SEARCH), owner,
                   DialogProc<"SearchDialog", SearchMessage>, DialogStateParameter(state));
 }

@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace vq {
 
-// Runs the dialog modally over the owner, starting in the folder.
-void RunSearchDialog(HWND owner, const std::string& folder);
+// Runs the dialog modally over the owner, starting in the folder. Its folder chooser also
+// offers the albums by name, and all of them at once.
+void RunSearchDialog(HWND owner, const std::string& folder, std::vector<std::string> albums);
 
 }  // namespace vq

@@ -36,17 +36,6 @@ void SetModuleCursor(int id, const char* fallback) {
   SetCursor(cursor ? cursor : LoadCursorA(nullptr, fallback));
 }
 
-// Waits a little for input, so that polling loops do not spin.
-void PollPause() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT); }
-
-// Hands the window's paint messages on while a gesture polls the mouse.
-void DispatchPaintMessages(HWND window) {
-  MSG msg{};
-  while (PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
-
 }  // namespace
 
 ThumbnailGridPane::ThumbnailGridPane(HWND dialog, int controlId, WNDPROC windowProc)

@@ -508,6 +508,12 @@ void ThumbnailItem::SetFileInfo(GdiObject<HBITMAP> thumbnail, const RECT& thumbR
   if (newPath && owner_ && owner_->IsColorManaged()) (void)LoadColorProfile();
 }
 
+void ThumbnailItem::Reframe(const RECT& thumbRect, const RECT& cellRect) {
+  thumbRect_ = thumbRect;
+  cellRect_ = cellRect;
+  ForgetShownThumbnail();
+}
+
 void ThumbnailItem::GetFileInfo(HBITMAP* thumbnail, RECT* thumbRect, RECT* cellRect, bool* hasImage,
                                 std::string* path) const {
   if (thumbnail) *thumbnail = thumbnail_.Get();

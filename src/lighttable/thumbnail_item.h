@@ -145,6 +145,8 @@ class ThumbnailItem {
   [[nodiscard]] const std::string& Path() const { return path_; }
   // The same file under another path (its folder was renamed or moved); nothing else changes.
   void Repath(const std::string& path) { path_ = path; }
+  // New rectangles for the same thumbnail, which is drawn fitted into them.
+  void Reframe(const RECT& thumbRect, const RECT& cellRect);
   [[nodiscard]] const RECT& ThumbRect() const { return thumbRect_; }
   [[nodiscard]] const RECT& CellRect() const { return cellRect_; }
   [[nodiscard]] HBITMAP Thumbnail() const { return thumbnail_.Get(); }

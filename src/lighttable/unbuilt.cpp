@@ -11,13 +11,6 @@ bool LightTableCommandBuilt(int command) {
     case IDM_LT_CONTACT_SHEET_OVERVIEW:
     case IDM_LT_CONTACT_SHEET_ALBUM:
     case IDC_LIGHT_TABLE_MOVIE:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_NAME:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_SIZE:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_DATE:
-    case IDM_LIGHT_TABLE_SORT_ALBUM_TYPE:
-    case IDM_LIGHT_TABLE_SNAP_ALBUM:
-    case IDM_LIGHT_TABLE_PREVIEW_IN_OVERVIEW:
-    case IDM_LIGHT_TABLE_PREVIEW_IN_ALBUM:
       return false;
     default:
       return true;

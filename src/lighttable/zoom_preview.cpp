@@ -47,7 +47,8 @@ ThumbnailPixels OrientPixels(const ThumbnailPixels& source, OrientationFlags fla
   return out;
 }
 
-bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview) {
+bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview,
+                      const ZoomProgress& progress) {
   preview = {};
   preview.request = request;
   const std::unique_ptr<ImageReader> reader =
@@ -73,7 +74,7 @@ bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview) {
   drawn.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
   reader->SetToneGamma(1.0);
   if (!reader->DrawThumbnail(reinterpret_cast<std::uint8_t*>(drawn.pixels.data()), size.width,
-                             size.height, size.width * 4)) {
+                             size.height, size.width * 4, progress)) {
     return false;
   }
   for (std::uint32_t& pixel : drawn.pixels) pixel &= 0x00ffffffu;
@@ -105,7 +106,11 @@ std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
 }
 
 ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder)
-    : builder_(builder ? std::move(builder) : ZoomBuilder(BuildZoomPreview)) {
+    : builder_(builder ? std::move(builder)
+                       : ZoomBuilder([](const ZoomRequest& request, ZoomPreview& preview,
+                                        const ZoomProgress& progress) {
+                           return BuildZoomPreview(request, preview, progress);
+                         })) {
   constexpr int kBuilders = 2;
   for (int i = 0; i < kBuilders; ++i) {
     threads_.emplace_back([this] { GuardCallback("ZoomPreviewCache", [this] { Work(); }); });
@@ -164,6 +169,30 @@ std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Get(const ZoomRequest& requ
   }
 }
 
+std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Await(
+    const ZoomRequest& request, const std::function<void(int)>& percent) {
+  std::unique_lock lock(mutex_);
+  int told = -1;
+  for (;;) {
+    const Entry* entry = Find(request);
+    if (entry == nullptr && !stop_) {
+      entries_.insert(entries_.begin(), {request, nullptr, false, false});
+      changed_.notify_all();
+      continue;
+    }
+    if (entry == nullptr || entry->done || stop_)
+      return entry != nullptr ? entry->preview : nullptr;
+    if (entry->percent != told && percent) {
+      told = entry->percent;
+      lock.unlock();
+      percent(told);
+      lock.lock();
+      continue;
+    }
+    changed_.wait(lock);
+  }
+}
+
 void ZoomPreviewCache::Work() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
@@ -177,7 +206,20 @@ void ZoomPreviewCache::Work() {
     const ZoomRequest request = next->request;
     lock.unlock();
     auto preview = std::make_shared<ZoomPreview>();
-    const bool built = builder_(request, *preview);
+    // Waiters hear of each new whole percent.
+    int lastPercent = 0;
+    const ZoomProgress progress = [&](int done, int total) {
+      const int percent = total > 0 ? static_cast<int>(100LL * done / total) : 0;
+      if (percent == lastPercent) return;
+      lastPercent = percent;
+      const std::lock_guard relock(mutex_);
+      if (Entry* entry = Find(request)) entry->percent = percent;
+      changed_.notify_all();
+    };
+    // A build that throws (no memory for the picture, say) counts as failed: the thread
+    // goes on, and whoever waits for the picture is told.
+    bool built = false;
+    GuardCallback("ZoomPreviewBuild", [&] { built = builder_(request, *preview, progress); });
     lock.lock();
     // The list may have changed meanwhile: the result goes where its request still is.
     if (Entry* entry = Find(request)) {

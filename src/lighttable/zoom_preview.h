@@ -39,8 +39,11 @@ struct ZoomPreview {
                                         bool fullSize);
 // The pixels turned a quarter clockwise, then mirrored, as the flags say.
 [[nodiscard]] ThumbnailPixels OrientPixels(const ThumbnailPixels& source, OrientationFlags flags);
+// Hears (rows read, rows) while a preview is read.
+using ZoomProgress = std::function<void(int, int)>;
 // The image read into its zoom preview; false when it cannot be opened or decoded.
-[[nodiscard]] bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview);
+[[nodiscard]] bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview,
+                                    const ZoomProgress& progress = {});
 
 // Stepping through the images of a pane full screen: the index after or before `current`,
 // wrapping at the ends.
@@ -55,7 +58,7 @@ struct ZoomImage {
                                                          std::size_t current, PixelSize screen,
                                                          bool fullSize);
 
-using ZoomBuilder = std::function<bool(const ZoomRequest&, ZoomPreview&)>;
+using ZoomBuilder = std::function<bool(const ZoomRequest&, ZoomPreview&, const ZoomProgress&)>;
 
 // Builds the previews asked for, the first first, on two threads of its own (so the one after
 // the next is under way while the next is read), and keeps those still wanted. A preview that
@@ -71,6 +74,10 @@ class ZoomPreviewCache {
   void Want(std::vector<ZoomRequest> requests);
   // The preview of the request: null when it failed, or (without `wait`) is not ready.
   [[nodiscard]] std::shared_ptr<const ZoomPreview> Get(const ZoomRequest& request, bool wait);
+  // As Get with `wait`; meanwhile `percent` hears how far the build has come (0 to 100) each
+  // time that changes, on the caller's thread.
+  [[nodiscard]] std::shared_ptr<const ZoomPreview> Await(const ZoomRequest& request,
+                                                         const std::function<void(int)>& percent);
   // Ends the threads; nothing more is built.
   void Stop();
 
@@ -80,6 +87,7 @@ class ZoomPreviewCache {
     std::shared_ptr<const ZoomPreview> preview;  // null while not built, or failed
     bool done = false;
     bool building = false;
+    int percent = 0;  // of the build under way
   };
   void Work();
   [[nodiscard]] Entry* Find(const ZoomRequest& request);

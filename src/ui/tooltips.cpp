@@ -204,6 +204,10 @@ void AddRectTooltip(const RectTooltip& tool) {
   SetMaxWidth(tooltip, tool.maxWidth);
 }
 
+void RemoveRectTooltip(HWND owner, UINT_PTR id) {
+  if (HWND tooltip = TooltipFor(owner)) Send(tooltip, TTM_DELTOOLA, 0, NewToolInfo(0, owner, id));
+}
+
 void RemoveItemTooltip(HWND dialog, int item) {
   HWND tooltip = TooltipFor(dialog);
   if (HWND window = GetDlgItem(dialog, item); tooltip != nullptr && window != nullptr)

@@ -44,6 +44,7 @@ struct RectTooltip {
   int maxWidth;
 };
 void AddRectTooltip(const RectTooltip& tool);
+void RemoveRectTooltip(HWND owner, UINT_PTR id);
 void RemoveItemTooltip(HWND dialog, int item);
 void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on);
 void MoveTrackingTool(HWND tooltip, int x, int y);

@@ -593,3 +593,69 @@ TEST_CASE("the light table's job manager takes a dragged thumbnail; editing it l
   REQUIRE(driver.WaitUntil([&] { return IsDlgButtonChecked(jobs, IDC_JOBS_EDIT) != BST_CHECKED; }));
   Close(driver, s);
 }
+
+TEST_CASE("the sort menu snaps the album's items to its grid and lays them out by name") {
+  Driver driver;
+  const fs::path pictures = driver.SettingsRoot() / "Pictures";
+  fs::create_directories(pictures);
+  vq::test::WriteJpeg8(pictures / "a.jpg", 200, 150, 3, false);
+  vq::test::WriteJpeg8(pictures / "b.jpg", 150, 200, 3, false);
+  const fs::path albums = OwnAlbumsFolder(driver);
+  const Session s = Open(driver, pictures / "a.jpg");
+  const fs::path untitled = albums / "Untitled-1";
+  REQUIRE(driver.WaitUntil([&] { return fs::is_directory(untitled); }, 5s));
+  RECT albumRect{};
+  GetClientRect(s.album, &albumRect);
+  // "b" lands on the right, "a" lower down on the left, both off the grid.
+  const POINT bThumb{kFirstOverviewThumb.x + 84, kFirstOverviewThumb.y};
+  REQUIRE_MESSAGE(DragUntil(driver, ScreenPoint(s.overview, bThumb),
+                            ScreenPoint(s.album, {albumRect.right * 3 / 4 + 7, 93}),
+                            [&] { return fs::exists(untitled / "b.jpg"); }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(DragUntil(driver, ScreenPoint(s.overview, kFirstOverviewThumb),
+                            ScreenPoint(s.album, {albumRect.right / 4 + 3, 251}),
+                            [&] { return fs::exists(untitled / "a.jpg"); }),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return EntriesOf(untitled).size() == 2; }, 5s));
+  const auto choose = [&](int downs) {
+    REQUIRE(driver.Command(s.table, IDC_LIGHT_TABLE_SORT));
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < downs; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  const auto origin = [](const vq::LightTableEntry& e) {
+    return POINT{e.cellRect[0], e.cellRect[1]};
+  };
+  const std::vector<vq::LightTableEntry> dropped = SettledEntries(driver, untitled);
+  const int pitchX = dropped[0].cellRect[2] - dropped[0].cellRect[0] + 10;
+  const int pitchY = dropped[0].cellRect[3] - dropped[0].cellRect[1] + 10;
+
+  // "Snap album thumbnails to grid", the last entry: columns from 10, rows a pitch apart.
+  choose(9);
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        const auto e = EntriesOf(untitled);
+        return e.size() == 2 && (origin(e[0]).x - 10) % pitchX == 0 &&
+               (origin(e[1]).x - 10) % pitchX == 0;
+      },
+      5s));
+  auto entries = SettledEntries(driver, untitled);
+  CHECK((origin(entries[0]).y - origin(entries[1]).y) % pitchY == 0);
+  CHECK(origin(entries[0]).x != origin(entries[1]).x);  // each kept near its own place
+  vq::test::SaveScreen("album_snapped");
+
+  // "Sort album by name": "a" first at the canvas's start, "b" beside it in the same row.
+  choose(5);
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        const auto e = EntriesOf(untitled);
+        return e.size() == 2 && vq::TerminatedText(e[0].path) == (untitled / "a.jpg").string();
+      },
+      5s));
+  entries = SettledEntries(driver, untitled);
+  CHECK(origin(entries[0]).x == 10);
+  CHECK(origin(entries[1]).x == 10 + pitchX);
+  CHECK(origin(entries[1]).y == origin(entries[0]).y);
+  vq::test::SaveScreen("album_sorted");
+  Close(driver, s);
+}

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -510,6 +511,200 @@ TEST_CASE("the chosen picture shows full screen; the arrows step round the folde
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+TEST_CASE("the preview takes the album's place, shows the chosen picture and gives it back") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
+  HWND place = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 15s));
+  RECT client{};
+  GetClientRect(place, &client);
+  // With its pixels squared "c" stands up to 512 pixels high in the middle, "a" lies only
+  // half as high: above "a" and inside "c" lies this point.
+  const int side = std::min<int>({client.right - 8, client.bottom - 8, 512});
+  REQUIRE(side > 300);
+  const POINT above{client.right / 2, client.bottom / 2 - side / 2 + 10};
+  const POINT middle{client.right / 2, client.bottom / 2};
+  const POINT corner{2, 2};
+  const COLORREF black = RGB(0, 0, 0);
+  REQUIRE(PixelOf(place, corner) == RGB(255, 255, 255));  // the album's own background
+
+  // The preview menu's black background, then "in album" (entries counted from the top).
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 8);
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 3);
+  // With nothing chosen it shows the first picture, "a".
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == black; }, 5s));
+  CHECK(PixelOf(place, middle) != black);
+  CHECK(PixelOf(place, above) == black);
+  SaveScreen("preview_in_album_a");
+  // Choosing "c" in the overview shows it there.
+  REQUIRE(driver.ClickAt(overview, {kFirstCellX + 2 * kPitch + 32, kThumbTop + 32}));
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, above) != black; }, 5s));
+  CHECK(PixelOf(place, middle) != black);
+  SaveScreen("preview_in_album_c");
+  CheckNothingClipped(table);
+  // A new background shows at once.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 9);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) != black; }, 5s));
+  const COLORREF grey = PixelOf(place, corner);
+  CHECK(GetRValue(grey) == GetGValue(grey));
+  CHECK(GetRValue(grey) > 100);
+  CHECK(GetRValue(grey) < 160);
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 8);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == black; }, 5s));
+  // Off again: the album is back in its place.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, corner) == RGB(255, 255, 255); }, 5s));
+  // In the overview's place the preview stands on its background, and the thumbnails come
+  // back when it goes.
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 2);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(overview, corner) == black; }, 5s));
+  SaveScreen("preview_in_overview");
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 1);
+  REQUIRE(driver.WaitUntil([&] { return CellTop(overview, 2) != CellTop(overview, 0); }, 10s));
+  CHECK(PixelOf(overview, corner) != black);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the navigator tips a cut-off name, selects rows by a band and moves them by keys") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  const std::string longName = "a picture whose name is much longer than the navigator is wide.jpg";
+  vq::test::WriteJpeg8(folder / longName, 40, 30, 3, false);
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND navigator = Driver::Control(table, IDC_LIGHT_TABLE_BROWSER);
+  // Rows by name: the long one, a.jpg, b.jpg, c.jpg; a row's name starts 40 pixels in.
+  const auto rowText = [](int n) { return POINT{44, 2 + 20 * n + 3}; };
+  const COLORREF lit = GetSysColor(COLOR_HIGHLIGHT);
+  const auto isLit = [&](int n) { return PixelOf(navigator, rowText(n)) == lit; };
+  // The last row's icon is drawn once the rows are listed.
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        return PixelOf(navigator, {29, 2 + 20 * 3 + 10}) != RGB(255, 255, 255);
+      },
+      10s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+
+  // Resting on the cut-off name shows it whole beside the row.
+  POINT over{120, 2 + 10};
+  ClientToScreen(navigator, &over);
+  const auto tip = [&] {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(table, nullptr),
+        [](HWND w, LPARAM out) {
+          if (Driver::ClassName(w) == "tooltips_class32" && IsWindowVisible(w)) {
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  std::string shown;
+  const bool tipped = driver.WaitUntil(
+      [&] {
+        SetCursorPos(over.x, over.y);
+        HWND w = tip();
+        shown = w != nullptr ? Driver::Text(w) : std::string("(none)");
+        return shown == longName;
+      },
+      10s);
+  CAPTURE(shown);
+  REQUIRE(tipped);
+  // It stays while the pointer rests there, over the row's name.
+  std::this_thread::sleep_for(500ms);
+  HWND shownTip = tip();
+  REQUIRE(shownTip != nullptr);
+  RECT tipRect{};
+  GetWindowRect(shownTip, &tipRect);
+  RECT row{40, 2, 40, 22};
+  MapWindowPoints(navigator, nullptr, reinterpret_cast<POINT*>(&row), 2);
+  CAPTURE(tipRect.left);
+  CAPTURE(tipRect.top);
+  CHECK(tipRect.right - tipRect.left > 100);
+  CHECK(std::abs(tipRect.left - row.left) <= 4);
+  CHECK(std::abs(tipRect.top - row.top) <= 4);
+  // On the screen it shows in the tips' colour.
+  CHECK(PixelOf(nullptr, {tipRect.left + 3, tipRect.top + 3}) == GetSysColor(COLOR_INFOBK));
+  SaveScreen("navigator_tip");
+
+  // A band drawn from below the rows up to the second selects the last three.
+  REQUIRE(driver.Drag(navigator, {150, 2 + 20 * 6}, {30, 2 + 20 + 10}, 150ms));
+  REQUIRE(driver.WaitUntil([&] { return isLit(1) && isLit(2) && isLit(3); }, 5s));
+  CHECK_FALSE(isLit(0));
+  SaveScreen("navigator_band");
+  // With no picture chosen in the grids, Up goes to the row above the band's alone, Down
+  // moves on, and with Shift the selection grows.
+  DismissShortcutNote(driver);
+  REQUIRE(driver.PressKey(VK_UP));
+  REQUIRE(driver.WaitUntil([&] { return isLit(0) && !isLit(1) && !isLit(3); }, 5s));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.WaitUntil([&] { return !isLit(0) && isLit(1); }, 5s));
+  REQUIRE(driver.PressKey(VK_DOWN, {VK_SHIFT}));
+  REQUIRE(driver.WaitUntil([&] { return isLit(1) && isLit(2); }, 5s));
+
+  // The expander's tick is a sound of the plug-in's own.
+  const char* plugin = std::getenv("VQ_PLUGIN");
+  REQUIRE(plugin != nullptr);
+  const vq::UniqueModule module(LoadLibraryExA(plugin, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  REQUIRE(module);
+  HRSRC wave = FindResourceA(module.Get(), MAKEINTRESOURCEA(IDR_LT_EXPANDER_SOUND), "WAVE");
+  REQUIRE(wave != nullptr);
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module.Get(), wave)));
+  REQUIRE(bytes != nullptr);
+  CHECK(std::string(bytes, 4) == "RIFF");
+  CHECK(std::string(bytes + 8, 4) == "WAVE");
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("a folder kept among the favourites comes back from the navigator's combo box") {
+  Driver driver;
+  const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
+  std::filesystem::create_directories(folder / "Sub");
+  HWND main = StartWithPicture(driver, folder / "a.jpg");
+  HWND table = OpenLightTable(driver, main);
+  HWND combo = Driver::Control(table, IDC_LIGHT_TABLE_FOLDERS);
+  HWND navigator = Driver::Control(table, IDC_LIGHT_TABLE_BROWSER);
+  const auto endsWith = [&](const std::string& tail) {
+    const std::string text = Driver::Text(combo);
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 10s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  const auto count = [&] { return static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)); };
+  const int entries = count();
+  const int root = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  // Below the root's entry: a blank line, then "Add navigator root folder to favorites".
+  REQUIRE(Driver::ChooseEntry(combo, root + 2));
+  // The favourite joins the list below a second blank line, and the root stays chosen.
+  REQUIRE(driver.WaitUntil([&] { return count() == entries + 2; }, 5s));
+  CHECK(endsWith("Pictures"));
+  // Rows: a.jpg, b.jpg, c.jpg, Sub, the separator, the favourite (its icon drawn).
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        return PixelOf(navigator, {29, 2 + 20 * 5 + 10}) != RGB(255, 255, 255);
+      },
+      5s));
+  SaveScreen("navigator_favourite");
+  // A double click opens "Sub" as the root; the favourite brings "Pictures" back.
+  REQUIRE(driver.ClickAt(navigator, {60, 2 + 20 * 3 + 10}, false, 2));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));
+  REQUIRE(Driver::ChooseEntry(combo, count() - 1));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+std::filesystem::path LightTableRoot();
+
 TEST_CASE("the search finds pictures below the folder by name and by caption") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
@@ -562,6 +757,83 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   CHECK(SendDlgItemMessageA(search, IDC_SEARCH_PREVIEW, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
   std::this_thread::sleep_for(500ms);
   SaveScreen("search");
+
+  // A found file dragged onto the album behind the dialog is copied into the album.
+  const std::filesystem::path albums = LightTableRoot() / "Albums";
+  const auto copied = [&]() -> std::filesystem::path {
+    std::error_code error;
+    for (const auto& album : std::filesystem::directory_iterator(albums, error)) {
+      if (std::filesystem::exists(album.path() / "d.jpg")) return album.path() / "d.jpg";
+    }
+    return {};
+  };
+  const bool wasThere = !copied().empty();
+  HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  RECT albumRect{};
+  GetClientRect(album, &albumRect);
+  POINT from{first.left + 10, (first.top + first.bottom) / 2};
+  ClientToScreen(results, &from);
+  POINT to{albumRect.right / 2, albumRect.bottom / 2};
+  ClientToScreen(album, &to);
+  std::vector<POINT> path{from, {from.x + 6, from.y + 6}};
+  for (int i = 1; i <= 8; ++i)
+    path.push_back({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+  for (int i = 0; i < 4; ++i) path.push_back(to);
+  if (!wasThere) {
+    bool dropped = false;
+    for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
+      REQUIRE(driver.DragThroughScreen(path, 60ms));
+      dropped = driver.WaitUntil([&] { return !copied().empty(); }, 5s);
+    }
+    CHECK(dropped);
+    SaveScreen("search_dropped");
+    // The album is shared with other runs: the copy goes again.
+    if (dropped) {
+      std::error_code error;
+      std::filesystem::remove(copied(), error);
+    }
+  }
+
+  // The folder chooser offers the albums below it: "all Albums" searches the albums folder.
+  REQUIRE(driver.Command(search, IDC_SEARCH_BROWSE));
+  HWND chooser = nullptr;
+  HWND inAlbum = nullptr;
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        chooser = driver.WaitForWindow(
+            [&](HWND w) {
+              return w != search && w != table && Driver::ClassName(w) == "#32770" &&
+                     IsWindowVisible(w) && GetWindow(w, GW_OWNER) == search;
+            },
+            1s);
+        inAlbum = chooser != nullptr ? Driver::ChildWithText(chooser, "Search in Album:") : nullptr;
+        return inAlbum != nullptr;
+      },
+      10s));
+  if (IsWindowEnabled(inAlbum)) {
+    REQUIRE(driver.Click(inAlbum));
+    REQUIRE(driver.WaitUntil(
+        [&] { return SendMessageA(inAlbum, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 5s));
+    // Checked, it lets the album be chosen.
+    HWND albumList = GetDlgItem(GetParent(inAlbum), IDC_LT_SEARCH_ALBUM);
+    REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(albumList) != FALSE; }, 5s));
+    CHECK(Driver::Text(albumList) == "all Albums");
+    SaveScreen("search_album_choice");
+    REQUIRE(driver.Command(chooser, IDOK));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(chooser); }, 5s));
+    const std::string albums = (LightTableRoot() / "Albums").string();
+    REQUIRE(driver.WaitUntil(
+        [&] {
+          return lstrcmpiA(Driver::Text(GetDlgItem(search, IDC_SEARCH_FOLDER)).c_str(),
+                           albums.c_str()) == 0;
+        },
+        5s));
+  } else {
+    // Without albums there is nothing to choose.
+    MESSAGE("no albums: the album choice stays disabled");
+    REQUIRE(driver.Command(chooser, IDCANCEL));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(chooser); }, 5s));
+  }
   REQUIRE(driver.Click(GetDlgItem(search, IDC_SEARCH_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(search); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));

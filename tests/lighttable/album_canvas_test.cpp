@@ -129,3 +129,102 @@ TEST_CASE("folder rows open and close in place, come back open, and give a neigh
   CHECK_FALSE(list.Rows()[0].expanded);
   CHECK(EscapedNodeName("Tom & Jerry") == "Tom && Jerry");
 }
+
+TEST_CASE("snapping puts a cell on the nearest free grid point, searching its row and up first") {
+  const PixelPoint pitch{110, 130};
+  constexpr int kWidth = 350;  // three columns: x = 10, 120, 230
+  struct Row {
+    const char* what;
+    std::vector<PixelPoint> origins;
+    PixelPoint origin;
+    PixelPoint snapped;
+  };
+  const Row rows[] = {
+      {"onto the nearest point", {}, {130, kTop + 20}, {120, kTop}},
+      {"already on a point it stays", {{120, kTop}}, {120, kTop}, {120, kTop}},
+      {"a taken point passes to the next nearest of the row",
+       {{120, kTop}},
+       {125, kTop + 5},
+       {230, kTop}},
+      {"a full row sends it up, the upper point winning a tie",
+       {{10, kTop + 130}, {120, kTop + 130}, {230, kTop + 130}},
+       {125, kTop + 130},
+       {120, kTop}},
+      {"the row below wins when nearer",
+       {{10, kTop}, {120, kTop}, {230, kTop}, {10, kTop + 130}, {230, kTop + 130}},
+       {125, kTop + 250},
+       {120, kTop + 260}},
+      {"everything above taken: the rows below are searched",
+       {{10, kTop}, {120, kTop}, {230, kTop}},
+       {15, kTop + 10},
+       {10, kTop + 130}},
+      {"above the canvas it takes the first row", {}, {240, 0}, {230, kTop}},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.what;
+    CAPTURE(what);
+    CHECK(SnapCellOrigin(row.origins, row.origin, pitch, kWidth, kTop) == row.snapped);
+  }
+  // A canvas narrower than one column leaves the cell where it is.
+  CHECK(SnapCellOrigin({}, {33, 77}, pitch, 100, kTop) == PixelPoint{33, 77});
+}
+
+TEST_CASE("the arrow keys move the tree's selection over its files and folders") {
+  FolderNodeList list;
+  list.Assign(List("C:\\R", 0));
+  REQUIRE(list.Toggle(0, List));  // A, A1, A2, B
+  FolderNode separator;
+  separator.kind = FolderNodeKind::kSeparator;
+  FolderNode favourite;
+  favourite.kind = FolderNodeKind::kFavourite;
+  favourite.name = "Fav";
+  list.Rows().push_back(separator);
+  list.Rows().push_back(favourite);
+  const auto selected = [&] {
+    std::vector<std::string> names;
+    for (const FolderNode& node : list.Rows())
+      if (node.selected) names.push_back(node.name);
+    return names;
+  };
+  // Nothing selected: only a start from the first visible row moves.
+  CHECK_FALSE(list.StepSelection(true, false, std::nullopt, std::nullopt));
+  CHECK(list.StepSelection(true, false, std::nullopt, 1u) == 1u);
+  CHECK(selected() == std::vector<std::string>{"A1"});
+  // Down stops at the last folder row: the separator and the favourite are never reached.
+  CHECK(list.StepSelection(true, false, 1u, std::nullopt) == 2u);
+  CHECK(list.StepSelection(true, false, 2u, std::nullopt) == 3u);
+  CHECK_FALSE(list.StepSelection(true, false, 3u, std::nullopt));
+  CHECK(selected() == std::vector<std::string>{"B"});
+  // Shift grows the range upwards; Down with the cursor on its top gives that row back.
+  CHECK(list.StepSelection(false, true, 3u, std::nullopt) == 2u);
+  CHECK(list.StepSelection(false, true, 2u, std::nullopt) == 1u);
+  CHECK(selected() == std::vector<std::string>{"A1", "A2", "B"});
+  CHECK(list.StepSelection(true, true, 1u, std::nullopt) == 2u);
+  CHECK(selected() == std::vector<std::string>{"A2", "B"});
+  // Up without Shift from the first row stays on it, alone.
+  list.SelectOnly(0);
+  CHECK(list.StepSelection(false, false, 0u, std::nullopt) == 0u);
+  CHECK(selected() == std::vector<std::string>{"A"});
+}
+
+TEST_CASE("a stored item-id list is taken only when its lengths walk to its end") {
+  struct Row {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::size_t> size;
+  };
+  const Row rows[] = {
+      {"the desktop: only the end", {0, 0}, 2},
+      {"two items and the end", {4, 0, 'a', 'b', 3, 0, 'c', 0, 0}, 9},
+      {"bytes after the end are not the list's", {3, 0, 'x', 0, 0, 9, 9}, 5},
+      {"no end", {4, 0, 'a', 'b'}, std::nullopt},
+      {"an item past the block", {9, 0, 'a', 0, 0}, std::nullopt},
+      {"a length below its own two bytes", {1, 0, 0, 0}, std::nullopt},
+      {"empty", {}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const std::string what = row.what;
+    CAPTURE(what);
+    CHECK(ItemIdListSize(row.bytes) == row.size);
+  }
+}

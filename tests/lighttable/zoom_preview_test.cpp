@@ -2,10 +2,14 @@
 // cache that builds the shown image's neighbours ahead.
 #include <doctest/doctest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "formats/sample_images.h"
@@ -86,9 +90,15 @@ TEST_CASE("files are read into their zoom preview at the size that covers the sc
   CHECK(preview.pixels.height == 200);
   CHECK_FALSE(preview.fullSize);
 
-  REQUIRE(BuildZoomPreview({jpeg.string(), {}, {300, 200}, true}, preview));
+  // Progress comes row by row, in order, up to the last.
+  std::vector<std::pair<int, int>> heard;
+  REQUIRE(BuildZoomPreview({jpeg.string(), {}, {300, 200}, true}, preview,
+                           [&](int done, int total) { heard.emplace_back(done, total); }));
   CHECK(preview.pixels.height == 1200);
   CHECK(preview.fullSize);
+  REQUIRE(heard.size() == 1200);
+  CHECK(heard.front() == std::pair{1, 1200});
+  CHECK(heard.back() == std::pair{1200, 1200});
 
   const auto junk = folder.File("junk.jpg");
   test::WriteBytes(junk, std::vector<std::uint8_t>{0xff, 0xd8, 0x00});
@@ -118,7 +128,7 @@ struct CountingBuilder {
   std::mutex mutex;
   std::map<std::string, int> calls;
   ZoomBuilder Builder() {
-    return [this](const ZoomRequest& request, ZoomPreview& preview) {
+    return [this](const ZoomRequest& request, ZoomPreview& preview, const ZoomProgress&) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const std::lock_guard lock(mutex);
       ++calls[request.path];
@@ -159,9 +169,42 @@ TEST_CASE("the cache builds each wanted preview once, keeps failures, and drops 
   CHECK(cache.Get(full, false) == nullptr);
 }
 
+TEST_CASE("a waiter hears the build's progress in whole percents, rising, then gets the preview") {
+  ZoomPreviewCache cache(
+      [](const ZoomRequest& request, ZoomPreview& preview, const ZoomProgress& progress) {
+        for (int row = 1; row <= 8; ++row) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          progress(row, 8);
+        }
+        preview.request = request;
+        return true;
+      });
+  std::vector<int> percents;
+  const auto preview = cache.Await(Request("slow"), [&](int p) { percents.push_back(p); });
+  REQUIRE(preview != nullptr);
+  CHECK(preview->request.path == "slow");
+  REQUIRE_FALSE(percents.empty());
+  CHECK(std::is_sorted(percents.begin(), percents.end()));
+  CHECK(std::adjacent_find(percents.begin(), percents.end()) == percents.end());
+  CHECK(percents.back() <= 100);
+  CHECK(percents.size() >= 2);  // the waiter was told along the way, not only at the start
+}
+
+TEST_CASE("a build that throws counts as failed, and the cache builds on") {
+  ZoomPreviewCache cache([](const ZoomRequest& request, ZoomPreview& preview, const ZoomProgress&) {
+    if (request.path == "huge") throw std::bad_alloc();
+    preview.request = request;
+    return true;
+  });
+  CHECK(cache.Get(Request("huge"), true) == nullptr);  // answered, not waited for ever
+  CHECK(cache.Await(Request("huge"), {}) == nullptr);
+  for (int i = 0; i < 3; ++i)
+    CHECK(cache.Get(Request("next" + std::to_string(i)), true) != nullptr);
+}
+
 TEST_CASE("a stopped cache ends its build and answers without waiting") {
   std::atomic<bool> started{false};
-  ZoomPreviewCache cache([&](const ZoomRequest&, ZoomPreview&) {
+  ZoomPreviewCache cache([&](const ZoomRequest&, ZoomPreview&, const ZoomProgress&) {
     started = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return true;

@@ -1,7 +1,8 @@
 """Writes the welcome dialog's soft looping chime as a small mono PCM WAVE file."""
 import math
-import struct
 import sys
+
+from wave_file import write_mono
 
 RATE = 11025
 SECONDS = 2.4
@@ -21,12 +22,7 @@ def sample(t):
 
 
 def main(path):
-    count = int(RATE * SECONDS)
-    frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, sample(i / RATE))) * 32767)) for i in range(count))
-    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(frames), b"WAVE", b"fmt ", 16, 1, 1, RATE,
-                         RATE * 2, 2, 16, b"data", len(frames))
-    with open(path, "wb") as out:
-        out.write(header + frames)
+    write_mono(path, RATE, SECONDS, sample)
 
 
 if __name__ == "__main__":
