@@ -569,6 +569,15 @@ TEST_CASE("the preview takes the album's place, shows the chosen picture and giv
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+// Enumeration: the first visible tooltip window into the HWND at `out`.
+BOOL CALLBACK TakeVisibleTip(HWND w, LPARAM out) {
+  if (Driver::ClassName(w) == "tooltips_class32" && IsWindowVisible(w)) {
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 TEST_CASE("the navigator tips a cut-off name, selects rows by a band and moves them by keys") {
   Driver driver;
   const std::filesystem::path folder = WritePictures(driver.SettingsRoot());
@@ -594,16 +603,8 @@ TEST_CASE("the navigator tips a cut-off name, selects rows by a band and moves t
   ClientToScreen(navigator, &over);
   const auto tip = [&] {
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetWindowThreadProcessId(table, nullptr),
-        [](HWND w, LPARAM out) {
-          if (Driver::ClassName(w) == "tooltips_class32" && IsWindowVisible(w)) {
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetWindowThreadProcessId(table, nullptr), TakeVisibleTip,
+                      reinterpret_cast<LPARAM>(&found));
     return found;
   };
   std::string shown;
@@ -703,7 +704,12 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-std::filesystem::path LightTableRoot();
+// The light table's folder in the user's pictures, unless the options name another.
+std::filesystem::path LightTableRoot() {
+  char pictures[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures))) return {};
+  return std::filesystem::path(pictures) / "Vornaquill";
+}
 
 TEST_CASE("the search finds pictures below the folder by name and by caption") {
   Driver driver;

@@ -48,21 +48,21 @@ void CheckPaper(const PrinterDevice& device, std::int32_t width, std::int32_t he
   CHECK(device.MarginRect() == area);
 }
 
+// Enumeration: the first visible dialog window into the HWND at `found`.
+BOOL CALLBACK TakeVisibleDialog(HWND window, LPARAM found) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 // Chooses `printer` in the print dialog that the thread `owner` opens, and presses OK.
 void AnswerPrintDialog(DWORD owner, std::string printer, std::atomic<bool>* answered) {
   for (int tries = 0; tries < 200 && !*answered; ++tries) {
     Sleep(50);
     HWND dialog = nullptr;
-    EnumThreadWindows(
-        owner,
-        [](HWND window, LPARAM found) -> BOOL {
-          char name[16] = {};
-          GetClassNameA(window, name, sizeof name);
-          if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(found) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&dialog));
+    EnumThreadWindows(owner, TakeVisibleDialog, reinterpret_cast<LPARAM>(&dialog));
     if (dialog == nullptr) continue;
     constexpr int kPrinterList = 0x0473;
     const HWND list = GetDlgItem(dialog, kPrinterList);
