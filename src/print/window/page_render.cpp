@@ -1,6 +1,8 @@
 // Drawing a layout page into a device context.
 #include "print/window/page_render.h"
 
+#include "print/text/caption_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -74,8 +76,10 @@ void DrawSelectionMarks(HDC dc, const RECT& r) {
   }
 }
 
-void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r, bool onScreen) {
-  if (onScreen) Outline(dc, r, kSlot, PS_DOT);
+void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r,
+                 const PageRenderOptions& options) {
+  if (options.onScreen) Outline(dc, r, kSlot, PS_DOT);
+  if (options.captions != nullptr) return;  // drawn with the other texts
   const std::string& text = item.blocks[0].plainText;
   if (text.empty()) return;
   RECT inner = r;
@@ -190,7 +194,7 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
     if (item.page != page) continue;
     const RECT r = transform.ToDevice(item.positionMm);
     if (item.freeText != 0) {
-      DrawTextBox(dc, item, r, options.onScreen);
+      DrawTextBox(dc, item, r, options);
     } else if (item.IsTemplateSlot()) {
       if (options.onScreen) Outline(dc, r, kSlot, PS_DASH);
     } else if (!pictures.Draw(dc, item, r)) {
@@ -201,6 +205,8 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
       MoveToEx(dc, r.right, r.top, nullptr);
       LineTo(dc, r.left, r.bottom);
     }
+    if (options.captions != nullptr)
+      options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
     if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, r);
   }
 }
