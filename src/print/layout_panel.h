@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "print/layout_services.h"
 
@@ -28,6 +30,12 @@ class LayoutPanel {
   virtual void RefreshFile(const std::string& path) = 0;
   // WM_DESTROY of the panel: the settings are stored.
   virtual void Close() = 0;
+  // The page window's rectangle kept in the settings (screen coordinates); nothing when
+  // none is kept, and the window then fills the work area beside the panel.
+  [[nodiscard]] virtual std::optional<RECT> StoredPageWindowRect() const { return std::nullopt; }
+  // The page window was sized while it shows the page whole (an empty rectangle forgets
+  // it: the next opening takes the default size).
+  virtual void StorePageWindowRect(const RECT& rect) { (void)rect; }
 };
 
 // Null while the panel's contents are not built (the panel then shows its frame only).
@@ -42,5 +50,10 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 // layout uses the A4 fallback paper.
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
+
+// Whether the pages can be printed (to the printer or a file) and the image-text dialog
+// be opened; while not, their controls are off.
+[[nodiscard]] bool LayoutPrintingBuilt();
+[[nodiscard]] bool ImageTextDialogBuilt();
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "print/page/item_commands.h"
+#include "core/module_instance.h"
 #include "print/print_layout_dialog.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
@@ -57,7 +58,7 @@ void PrintLayoutDialog::RemoveSelected() {
   RefreshPageView();
 }
 
-void PrintLayoutDialog::NudgeSelected(int key, bool shift) {
+void PrintLayoutDialog::NudgeSelected(int key, bool shift, bool firstStep) {
   if (view_ == nullptr || CountSelectedOnPage(pages_.items, pages_.currentPage, true) == 0) return;
   NudgeKey which = NudgeKey::kOther;
   switch (key) {
@@ -78,7 +79,7 @@ void PrintLayoutDialog::NudgeSelected(int key, bool shift) {
   }
   const PixelPoint offset = NudgeOffset(which, shift);
   const double mmPerPixel = 1.0 / view_->Transform().pixelsPerMm;
-  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  if (firstStep) SaveUndoSnapshot(SnapshotKind::kUndoable);
   MoveSelected(pages_.items, pages_.currentPage, offset.x * mmPerPixel, offset.y * mmPerPixel);
   if (panelContents_ != nullptr) panelContents_->Refresh();
   RefreshPageView();
@@ -120,6 +121,12 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
     case IDC_PRINT_PAGE_TO_TOP:
     case IDC_PRINT_PAGE_TO_BOTTOM:
       if (code == STN_CLICKED) Restack(id == IDC_PRINT_PAGE_TO_TOP, KeyDown(VK_SHIFT));
+      return false;
+    case IDC_PRINT_PAGE_TEXT_EDIT:
+      if (code == STN_CLICKED) ShowTextToolMenu();
+      return false;
+    case IDC_PRINT_PAGE_TEXT_NEW:
+      if (code == STN_CLICKED) ToggleTextBoxTool();
       return false;
     case IDC_PRINT_PAGE_ZOOM:
       if (view_ != nullptr) view_->ShowZoomMenu();
@@ -171,6 +178,40 @@ bool PrintLayoutDialog::OnPanelCommand(int id, int code, LPARAM lParam) {
 
 namespace vq {
 
+void PrintLayoutDialog::ToggleTextBoxTool() {
+  textBoxTool_ = !textBoxTool_;
+  RefreshPageControls();
+}
+
+void PrintLayoutDialog::ShowTextToolMenu() {
+  const UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
+  const auto add = [&](int id, int text, bool enabled) {
+    char label[96] = {};
+    LoadStringA(ModuleInstance(), text, label, sizeof label);
+    AppendMenuA(menu.Get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, label);
+  };
+  add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, ImageTextDialogBuilt());
+  add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, ImageTextDialogBuilt());
+  AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
+  add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, true);
+  RECT button{};
+  GetWindowRect(GetDlgItem(page_, IDC_PRINT_PAGE_TEXT_EDIT), &button);
+  const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                    button.left, button.top, 0, page_, nullptr);
+  if (chosen == IDM_PRINT_NEW_TEXT_BOX) ToggleTextBoxTool();
+}
+
+void PrintLayoutDialog::ToggleShownHelpers() {
+  // Templates, grid and guides: all hidden when all are shown, else all shown.
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  PrintGrid& grid = pages_.grid;
+  const bool allShown = grid.templatesActive != 0 && grid.active != 0 && grid.guidesActive != 0;
+  const std::uint8_t shown = allShown ? 0 : 1;
+  grid.templatesActive = grid.active = grid.guidesActive = shown;
+  RefreshPageView();
+}
+
 void PrintLayoutDialog::Restack(bool up, bool step) {
   if (CountSelectedOnPage(pages_.items, pages_.currentPage, true) != 1) return;
   for (std::size_t i = 0; i < pages_.items.size(); ++i) {
@@ -196,11 +237,6 @@ void PrintLayoutDialog::OnFileChangedNotice(LPARAM notice) {
   if (view_ != nullptr) view_->Pictures().Forget(*path);
   if (panelContents_ != nullptr) panelContents_->RefreshFile(*path);
   RefreshPageView();
-}
-
-void PrintLayoutDialog::OnDropFiles(HDROP drop) {
-  // Dropped files are placed through the panel's placing; without it nothing is taken.
-  DragFinish(drop);
 }
 
 BOOL PrintLayoutDialog::SyncActivation(HWND window, bool active, LPARAM other) {

@@ -16,6 +16,7 @@
 #include "print/window/tool_column.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -59,7 +60,10 @@ LRESULT SharedControlBody(HWND control, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(control, &ps);
+      const HDC dc = BeginPaint(control, &ps);
+      if (pane == nullptr && layout != nullptr && layout->View() != nullptr) {
+        layout->View()->PaintRuler(control, dc);
+      }
       EndPaint(control, &ps);
       if (pane != nullptr) pane->Paint();
       return 0;
@@ -138,6 +142,15 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   }
   CloseWaitWindow();
   if (page_ != nullptr && panel_ != nullptr) {
+    const auto stored =
+        panelContents_ != nullptr ? panelContents_->StoredPageWindowRect() : std::nullopt;
+    if (stored && stored->left != 0 && stored->right != 0) {
+      // The stored size at the window's saved place.
+      SetWindowPos(page_, nullptr, 0, 0, stored->right - stored->left, stored->bottom - stored->top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      SizePageWindowToWorkArea(page_, panel_);
+    }
     ShowWindow(page_, SW_SHOW);
     ShowWindow(panel_, SW_SHOW);
     if (parent != nullptr) EnableWindow(parent, FALSE);
@@ -183,9 +196,15 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   LoadStringA(ModuleInstance(), IDS_PRINT_LAYOUT_TITLE, title, sizeof title);
   SetWindowTextA(window, title);
   panelContents_ = CreateLayoutPanel(*this);
+  // Until pages can be printed, "PDF" is off; "Print" stays for the panel's printer choice.
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PDF), LayoutPrintingBuilt() ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PRINT),
+               LayoutPrintingBuilt() || panelContents_ != nullptr ? TRUE : FALSE);
   const bool built = panelContents_ == nullptr || panelContents_->Init(window);
   // The layout that was open when the print layout was last closed.
   RestoreSnapshot(false);
+  RefreshPageControls();
+  AddDialogTooltips(IDD_PRINT_PANEL, window);
   return built;
 }
 
@@ -211,7 +230,13 @@ INT_PTR PrintLayoutDialog::OnPanelMessage(HWND window, UINT message, WPARAM wPar
       }
       return FALSE;
     }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PANEL, window, header);
+      return FALSE;
+    }
     case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_PANEL, window);
       if (panelContents_ != nullptr) panelContents_->Close();
       printer_.reset();
       return FALSE;
@@ -228,6 +253,9 @@ void PrintLayoutDialog::ChangePaper(const PaperGeometry& paper) {
   }
   if (view_ != nullptr) {
     view_->ShowFullPage();
+    // The page window takes its default size for the new paper, which is kept no more.
+    if (panelContents_ != nullptr) panelContents_->StorePageWindowRect(RECT{});
+    SizePageWindowToWorkArea(page_, panel_);
     view_->LayoutPageDialog();
   }
   RefreshPageView();

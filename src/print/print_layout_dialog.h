@@ -6,8 +6,6 @@
 // message loop with a message-filter hook while the light table stays disabled.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <memory>
 #include <string>
 
@@ -22,6 +20,10 @@ namespace vq {
 class PageView;
 class PageStripPane;
 class ToolColumn;
+
+// The window procedure of the page area, the page-number strip and the rulers: they are
+// painted and clicked through the layout's parts.
+[[nodiscard]] WNDPROC LayoutControlProc();
 
 class PrintLayoutDialog final : public LayoutServices {
  public:
@@ -87,10 +89,15 @@ class PrintLayoutDialog final : public LayoutServices {
   // The one selected item to the top or bottom of the page's order, one step with `step`.
   void Restack(bool up, bool step);
   void OnFileChangedNotice(LPARAM notice);
-  void NudgeSelected(int key, bool shift);
+  // The text tool's menu at its button; the text-box tool armed for the next click.
+  void ShowTextToolMenu();
+  void ToggleTextBoxTool();
+  // F7: templates, grid and guides shown or hidden together.
+  void ToggleShownHelpers();
+  // A held key moves on without a snapshot for every step: one for the whole press.
+  void NudgeSelected(int key, bool shift, bool firstStep);
   bool OnPageClick(const MSG& message);
-  bool OnKey(int key, HWND target);
-  void OnDropFiles(HDROP drop);
+  bool OnKey(int key, HWND target, bool repeated);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);
   [[nodiscard]] ResourceFile Store() const;
@@ -110,6 +117,7 @@ class PrintLayoutDialog final : public LayoutServices {
   bool ended_ = false;
   bool scrollGesture_ = false;
   bool syncingActivation_ = false;
+  bool shiftHeld_ = false;
   // The next click on the page makes a text box.
   bool textBoxTool_ = false;
   int lastClickedArea_ = 0;

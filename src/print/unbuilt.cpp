@@ -15,4 +15,8 @@ PrinterDevicePtr CreatePrinterDevice(HWND) { return nullptr; }
 void PrinterDeviceDelete::operator()(PrinterDevice*) const {}
 PaperGeometry PrinterPaper(const PrinterDevice&) { return FallbackPaper(); }
 
+// Printing the pages and the image-text dialog: their buttons and menu entries are off.
+bool LayoutPrintingBuilt() { return false; }
+bool ImageTextDialogBuilt() { return false; }
+
 }  // namespace vq

@@ -39,8 +39,6 @@ void RotateFlipSelected(PageItems& items, std::int16_t page, int turns, bool mir
     double angle = std::fmod(item.base.angle + 90.0 * turns, 360.0);
     if (angle < 0) angle += 360.0;
     item.base.angle = angle;
-    item.base.quarterTurns =
-        static_cast<std::int16_t>(((item.base.quarterTurns + turns) % 4 + 4) % 4);
     if (mirrorH) item.base.flipH = item.base.flipH != 0 ? 0 : 1;
     if (mirrorV) item.base.flipV = item.base.flipV != 0 ? 0 : 1;
   });

@@ -8,7 +8,8 @@
 
 namespace vq {
 
-// `turns` is +1 (clockwise), -1 or 0; the item's angle follows, the mirrors toggle.
+// `turns` is +1 (clockwise), -1 or 0: the item's angle turns by quarter turns about its
+// centre (the picture's own orientation stays), the mirrors toggle.
 void RotateFlipSelected(PageItems& items, std::int16_t page, int turns, bool mirrorH, bool mirrorV);
 void CenterSelected(PageItems& items, std::int16_t page, const PrintableArea& area);
 void FitSelectedToPage(PageItems& items, std::int16_t page, const PrintableArea& area);

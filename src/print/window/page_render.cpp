@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,18 @@ void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r,
 
 }  // namespace
 
+RECT TurnedBounds(const RECT& rect, double angleDegrees) {
+  if (angleDegrees == 0) return rect;
+  const double radians = angleDegrees * std::numbers::pi / 180;
+  const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+  const double w = rect.right - rect.left, h = rect.bottom - rect.top;
+  const double halfW = (w * c + h * s) / 2, halfH = (w * s + h * c) / 2;
+  const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
+  return RECT{
+      static_cast<LONG>(std::lround(cx - halfW)), static_cast<LONG>(std::lround(cy - halfH)),
+      static_cast<LONG>(std::lround(cx + halfW)), static_cast<LONG>(std::lround(cy + halfH))};
+}
+
 RECT PageTransform::ToDevice(const RectD& mm) const {
   const auto at = [&](double v, double origin) {
     return static_cast<LONG>(std::lround(origin + v * pixelsPerMm));
@@ -117,8 +130,9 @@ const PicturePainter::Source& PicturePainter::SourceOf(const std::string& path) 
 }
 
 GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImageState& item,
-                                         SIZE size) {
-  // The read section's pixels, oriented as placed, then stretched once to the drawn size.
+                                         int extraTurns, SIZE size) {
+  // The read section's pixels, oriented as placed and turned by whole quarters of the
+  // item's angle, then stretched once to the drawn size.
   BITMAP info{};
   if (GetObject(source.bitmap.Get(), sizeof info, &info) == 0 || info.bmBits == nullptr) return {};
   ThumbnailPixels pixels;
@@ -126,8 +140,9 @@ GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImage
   pixels.height = source.height;
   const auto* bits = static_cast<const std::uint32_t*>(info.bmBits);
   pixels.pixels.assign(bits, bits + static_cast<std::size_t>(source.width) * source.height);
-  const ThumbnailPixels oriented =
+  ThumbnailPixels oriented =
       Oriented(pixels, item.base.quarterTurns, item.base.flipH != 0, item.base.flipV != 0);
+  if (extraTurns % 4 != 0) oriented = Oriented(oriented, extraTurns, false, false);
   const GdiObject<HBITMAP> turned = ThumbnailSection(oriented);
   if (!turned) return {};
   const UniqueCreatedDc from(CreateCompatibleDC(nullptr));
@@ -157,23 +172,46 @@ void PicturePainter::Forget(const std::string& path) {
 }
 
 bool PicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT& rect) {
-  const SIZE size{rect.right - rect.left, rect.bottom - rect.top};
-  if (size.cx <= 0 || size.cy <= 0) return false;
   const Source& source = SourceOf(item.base.path);
   if (!source.readable) return false;
+  // A whole number of quarter turns is drawn from pixels turned once; any other angle
+  // turns the drawing itself.
+  const double quarters = item.base.angle / 90;
+  const bool wholeQuarters = quarters == std::floor(quarters);
+  const int extraTurns = wholeQuarters ? static_cast<int>(quarters) % 4 : 0;
+  const RECT target = wholeQuarters ? TurnedBounds(rect, item.base.angle) : rect;
+  const SIZE size{target.right - target.left, target.bottom - target.top};
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  const int orientation = ((item.base.quarterTurns % 4 + 4) % 4) | (extraTurns << 2) |
+                          (item.base.flipH != 0 ? 16 : 0) | (item.base.flipV != 0 ? 32 : 0);
   const ScaledKey key{item.base.path, static_cast<int>(size.cx), static_cast<int>(size.cy),
-                      item.base.quarterTurns,
-                      (item.base.flipH != 0 ? 1 : 0) | (item.base.flipV != 0 ? 2 : 0)};
+                      orientation};
   auto found = scaled_.find(key);
   if (found == scaled_.end()) {
-    GdiObject<HBITMAP> scaled = Scale(source, item, size);
+    // Sizes left behind by resized items go now and then, so the copies stay few.
+    if (scaled_.size() >= kMaxScaled) scaled_.clear();
+    GdiObject<HBITMAP> scaled = Scale(source, item, extraTurns, size);
     if (!scaled) return false;
     found = scaled_.emplace(key, std::move(scaled)).first;
   }
   const UniqueCreatedDc memory(CreateCompatibleDC(dc));
   if (!memory) return false;
   const UniqueSelection selection = SelectInto(memory.Get(), found->second.Get());
-  BitBlt(dc, rect.left, rect.top, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
+  if (wholeQuarters) {
+    BitBlt(dc, target.left, target.top, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
+    return true;
+  }
+  // Turned about the rectangle's centre: the top-left, top-right and bottom-left corners.
+  const double radians = item.base.angle * std::numbers::pi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
+  const auto turned = [&](double x, double y) {
+    return POINT{static_cast<LONG>(std::lround(cx + (x - cx) * c - (y - cy) * s)),
+                 static_cast<LONG>(std::lround(cy + (x - cx) * s + (y - cy) * c))};
+  };
+  const POINT corners[3] = {turned(rect.left, rect.top), turned(rect.right, rect.top),
+                            turned(rect.left, rect.bottom)};
+  PlgBlt(dc, corners, memory.Get(), 0, 0, size.cx, size.cy, nullptr, 0, 0);
   return true;
 }
 
@@ -193,21 +231,22 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
   for (const PlacedImageState& item : layout.items) {
     if (item.page != page) continue;
     const RECT r = transform.ToDevice(item.positionMm);
+    const RECT bounds = TurnedBounds(r, item.base.angle);
     if (item.freeText != 0) {
       DrawTextBox(dc, item, r, options);
     } else if (item.IsTemplateSlot()) {
-      if (options.onScreen) Outline(dc, r, kSlot, PS_DASH);
+      if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
     } else if (!pictures.Draw(dc, item, r)) {
       // A file that gives no picture shows where it lies.
-      Outline(dc, r, kSlot, PS_SOLID);
-      MoveToEx(dc, r.left, r.top, nullptr);
-      LineTo(dc, r.right, r.bottom);
-      MoveToEx(dc, r.right, r.top, nullptr);
-      LineTo(dc, r.left, r.bottom);
+      Outline(dc, bounds, kSlot, PS_SOLID);
+      MoveToEx(dc, bounds.left, bounds.top, nullptr);
+      LineTo(dc, bounds.right, bounds.bottom);
+      MoveToEx(dc, bounds.right, bounds.top, nullptr);
+      LineTo(dc, bounds.left, bounds.bottom);
     }
     if (options.captions != nullptr)
       options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
-    if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, r);
+    if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
   }
 }
 

@@ -24,11 +24,15 @@ struct PageTransform {
   [[nodiscard]] RECT ToDevice(const RectD& mm) const;
 };
 
+// The rectangle that holds `rect` turned by the angle about its centre.
+[[nodiscard]] RECT TurnedBounds(const RECT& rect, double angleDegrees);
+
 // A picture's thumbnail, turned and mirrored as placed, scaled to the size drawn.
 class PicturePainter {
  public:
   // The thumbnail side read from a file; larger sizes are drawn from it stretched.
   static constexpr int kSourceSide = 512;
+  static constexpr std::size_t kMaxScaled = 256;
 
   // Draws the picture into `rect`; false when the file gives no thumbnail.
   bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);
@@ -44,9 +48,11 @@ class PicturePainter {
     int width = 0, height = 0;
     bool readable = false;
   };
-  using ScaledKey = std::tuple<std::string, int, int, int, int>;
+  // Path, drawn width and height, orientation bits.
+  using ScaledKey = std::tuple<std::string, int, int, int>;
   const Source& SourceOf(const std::string& path);
-  GdiObject<HBITMAP> Scale(const Source& source, const PlacedImageState& item, SIZE size);
+  GdiObject<HBITMAP> Scale(const Source& source, const PlacedImageState& item, int extraTurns,
+                           SIZE size);
 
   std::map<std::string, Source> sources_;
   std::map<ScaledKey, GdiObject<HBITMAP>> scaled_;

@@ -29,22 +29,19 @@ void DrawArrow(HDC dc, const RECT& r, bool left) {
 
 }  // namespace
 
-StripRow ComputeStripRow(int stripWidth, int boxWidth, int arrowWidth, int count, int first) {
-  StripRow row;
-  if (boxWidth <= 0) return row;
-  row.capacity = std::max((stripWidth - 2 * arrowWidth) / boxWidth, 0);
-  row.first = std::clamp(first, 0, std::max(count - 1, 0));
-  if (count >= row.capacity && count - row.first < row.capacity) {
-    row.first = std::max(count - row.capacity, 0);
-  }
-  if (count <= row.capacity) row.first = 0;
-  row.shown = std::max(std::min(row.capacity, count - row.first), 0);
-  return row;
-}
-
 PageStripPane::PageStripPane(HWND pageWindow, int controlId, WNDPROC controlProc, Owner owner)
     : LightTablePane(pageWindow, controlId, controlProc), owner_(std::move(owner)) {
   EnableBackBuffer(true);
+}
+
+void PageStripPane::Redraw() {
+  RECT client{};
+  GetClientRect(Control(), &client);
+  if (client.right != bufferSize_.cx || client.bottom != bufferSize_.cy) {
+    RefreshBackBuffer();
+    bufferSize_ = {client.right, client.bottom};
+  }
+  Paint();
 }
 
 StripRow PageStripPane::Row() const {
@@ -138,7 +135,7 @@ bool PageStripPane::Press(POINT client) {
   }
   hover_ = 0;
   owner_.goToPage(hit);
-  Paint();
+  Redraw();
   return true;
 }
 
@@ -153,7 +150,7 @@ void PageStripPane::ScrollWhileHeld(const RECT& arrow, int code) {
     } else {
       return;
     }
-    Paint();
+    Redraw();
   };
   step();
   DWORD last = GetTickCount();
@@ -178,7 +175,7 @@ bool PageStripPane::Hover(POINT client) {
   if (hit < 0) hit = 0;
   if (hit != hover_) {
     hover_ = hit;
-    Paint();
+    Redraw();
   }
   return hit != 0;
 }
@@ -186,7 +183,7 @@ bool PageStripPane::Hover(POINT client) {
 void PageStripPane::ClearHover() {
   if (hover_ == 0) return;
   hover_ = 0;
-  Paint();
+  Redraw();
 }
 
 }  // namespace vq

@@ -8,18 +8,9 @@
 #include <functional>
 
 #include "lighttable/light_table_pane.h"
+#include "print/page/page_strip_row.h"
 
 namespace vq {
-
-// The boxes that fit and the first page shown, so that the row ends with the last page
-// when it can.
-struct StripRow {
-  int capacity = 0;
-  int first = 0;  // pages scrolled out to the left
-  int shown = 0;
-};
-[[nodiscard]] StripRow ComputeStripRow(int stripWidth, int boxWidth, int arrowWidth, int count,
-                                       int first);
 
 class PageStripPane : public LightTablePane {
  public:
@@ -47,7 +38,8 @@ class PageStripPane : public LightTablePane {
   bool Hover(POINT client);
   void ClearHover();
   [[nodiscard]] int First() const { return first_; }
-  void Redraw() { Paint(); }
+  // Paints the row again, the buffer first following the strip's size.
+  void Redraw();
 
  private:
   [[nodiscard]] StripRow Row() const;
@@ -56,6 +48,7 @@ class PageStripPane : public LightTablePane {
   Owner owner_;
   int first_ = 0;
   int hover_ = 0;
+  SIZE bufferSize_{0, 0};
 };
 
 }  // namespace vq

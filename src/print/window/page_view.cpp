@@ -47,17 +47,17 @@ int MinimumClientHeight() {
 
 }  // namespace
 
-void SizePageWindowToWorkArea(HWND page) {
+void SizePageWindowToWorkArea(HWND page, HWND panel) {
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  RECT window{};
-  GetWindowRect(page, &window);
-  // The page window takes the work area's height and, beside the panel, the rest of its
-  // width that an upright page needs.
+  RECT beside{};
+  GetWindowRect(panel, &beside);
+  // The page window takes the work area's height and, right of the panel, as much of its
+  // width as an upright page needs.
+  const int left = std::clamp<int>(beside.right, work.left, work.right - kMinimumClientWidth);
   const int height = work.bottom - work.top;
-  const int width = std::min<int>(work.right - work.left, height * 3 / 4 + 120);
-  const int x = std::clamp<int>(window.left, work.left, work.right - width);
-  SetWindowPos(page, nullptr, x, work.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = std::min<int>(work.right - left, height * 3 / 4 + 120);
+  SetWindowPos(page, nullptr, left, work.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 POINT MinimumPageWindowSize(HWND page) {
@@ -67,20 +67,45 @@ POINT MinimumPageWindowSize(HWND page) {
   return POINT{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void KeepLeftAndTopEdges(HWND page, int edge, RECT* rect) {
+void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view) {
   RECT now{};
   GetWindowRect(page, &now);
   switch (edge) {
-    case WMSZ_LEFT:
-    case WMSZ_TOP:
-    case WMSZ_TOPLEFT:
-    case WMSZ_TOPRIGHT:
-    case WMSZ_BOTTOMLEFT:
-      *rect = now;
+    case WMSZ_RIGHT:
+    case WMSZ_BOTTOM:
+    case WMSZ_BOTTOMRIGHT:
       break;
     default:
-      break;
+      *rect = now;
+      return;
   }
+  if (view == nullptr || view->IsZoomed() || view->PaperRatio() <= 0) return;
+  // What the window holds beside the page area stays; the area follows the paper.
+  const SIZE area = view->PageAreaSize();
+  const LONG extraW = (now.right - now.left) - area.cx;
+  const LONG extraH = (now.bottom - now.top) - area.cy;
+  const double ratio = view->PaperRatio();
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT least = MinimumPageWindowSize(page);
+  LONG width = std::max<LONG>(rect->right - rect->left, least.x);
+  LONG height = std::max<LONG>(rect->bottom - rect->top, least.y);
+  if (edge == WMSZ_BOTTOM) {
+    width = extraW + std::lround((height - extraH) * ratio);
+  } else {
+    height = extraH + std::lround((width - extraW) / ratio);
+  }
+  // Kept inside the work area: the other side follows the clamped one.
+  if (rect->top + height > work.bottom) {
+    height = work.bottom - rect->top;
+    width = extraW + std::lround((height - extraH) * ratio);
+  }
+  if (rect->left + width > work.right) {
+    width = work.right - rect->left;
+    height = extraH + std::lround((width - extraW) / ratio);
+  }
+  rect->right = rect->left + std::max<LONG>(width, least.x);
+  rect->bottom = rect->top + std::max<LONG>(height, least.y);
 }
 
 PageView::PageView(HWND pageWindow, LayoutServices& layout, WNDPROC controlProc)
@@ -122,6 +147,19 @@ RECT PageView::AvailableArea() const {
   return RECT{left, top, std::max(right, left + 1), std::max(bottom, top + 1)};
 }
 
+int PageView::PageAreaTop() const { return AvailableArea().top; }
+
+SIZE PageView::PageAreaSize() const {
+  RECT pane{};
+  GetPaneRect(&pane);
+  return SIZE{pane.right - pane.left, pane.bottom - pane.top};
+}
+
+double PageView::PaperRatio() const {
+  const PaperGeometry& paper = layout_.Paper();
+  return paper.heightMm > 0 ? paper.widthMm / paper.heightMm : 0;
+}
+
 void PageView::LayoutPageDialog() {
   const PaperGeometry& paper = layout_.Paper();
   RECT area = AvailableArea();
@@ -139,7 +177,7 @@ void PageView::LayoutPageDialog() {
   Place(page_, IDC_PRINT_PAGE_VERTICAL_RULER, area.left - kRulerSide, area.top, kRulerSide, height);
   Place(page_, IDC_PRINT_PAGE_VSCROLL, area.right, area.top, bar, height);
   Place(page_, IDC_PRINT_PAGE_HSCROLL, area.left, area.bottom, width, hbar);
-  Place(page_, IDC_PRINT_PAGE_ZOOM, kMargin, area.bottom, area.left - kRulerSide - kMargin, hbar);
+  Place(page_, IDC_PRINT_PAGE_ZOOM, kMargin, area.bottom, area.left - 1 - kMargin, hbar);
   const int rowTop = area.bottom + hbar + 3;
   const int rowHeight = kBottomRow - 6;
   Place(page_, IDC_PRINT_PAGE_LOGO, kMargin, rowTop, kLogoWidth, rowHeight);
@@ -161,6 +199,8 @@ void PageView::LayoutPageDialog() {
   std::snprintf(label, sizeof label, "%d%%", ZoomPercent());
   SetDlgItemTextA(page_, IDC_PRINT_PAGE_ZOOM, label);
   RefreshBackBuffer();
+  // What the page area left uncovered is filled again.
+  InvalidateRect(page_, nullptr, TRUE);
   Redraw();
 }
 
@@ -230,8 +270,9 @@ void PageView::OnViewScroll(int code, bool vertical) {
 }
 
 void PageView::SetZoomPercent(int percent) {
-  percent = std::clamp(percent, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
-  if (zoomed_ && percent == zoomPercent_) return;
+  percent = std::clamp(percent, kZoomSteps[0], kMaximumZoom);
+  if (percent == ZoomPercent()) return;
+  if (!zoomed_) fullPageZoom_ = ZoomPercent();
   // The view's centre stays where it was on the paper.
   RECT inner{};
   GetInnerClientRect(&inner);
@@ -256,26 +297,29 @@ void PageView::ShowFullPage() {
 void PageView::ShowZoomMenu() {
   const UniqueMenu menu(CreatePopupMenu());
   if (!menu) return;
-  char fullPage[64] = {};
-  LoadStringA(ModuleInstance(), IDS_PRINT_ZOOM_FULL_PAGE, fullPage, sizeof fullPage);
-  AppendMenuA(menu.Get(), MF_STRING | (zoomed_ ? 0 : MF_CHECKED), IDM_PRINT_ZOOM_FULL_PAGE,
-              fullPage);
-  for (std::size_t i = 0; i < std::size(kZoomSteps); ++i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d %%", kZoomSteps[i]);
-    const bool current = zoomed_ && kZoomSteps[i] == zoomPercent_;
-    AppendMenuA(menu.Get(), MF_STRING | (current ? MF_CHECKED : 0),
+  if (!zoomed_) fullPageZoom_ = ZoomPercent();
+  const std::vector<ZoomMenuRow> rows =
+      BuildZoomMenu(zoomed_, ZoomPercent(), fullPageZoom_, kMaximumZoom);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    char text[64] = {};
+    if (rows[i].percent == 0) {
+      LoadStringA(ModuleInstance(), IDS_PRINT_ZOOM_FULL_PAGE, text, sizeof text);
+    } else {
+      std::snprintf(text, sizeof text, "%d%%", rows[i].percent);
+    }
+    AppendMenuA(menu.Get(), MF_STRING | (rows[i].marked ? MF_CHECKED : 0),
                 IDM_PRINT_ZOOM_FIRST + static_cast<UINT>(i), text);
   }
   RECT button{};
   GetWindowRect(GetDlgItem(page_, IDC_PRINT_PAGE_ZOOM), &button);
   const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
                                     button.left, button.bottom, 0, page_, nullptr);
-  if (chosen == IDM_PRINT_ZOOM_FULL_PAGE) {
+  const int row = chosen - IDM_PRINT_ZOOM_FIRST;
+  if (chosen == 0 || row < 0 || row >= static_cast<int>(rows.size())) return;
+  if (rows[static_cast<std::size_t>(row)].percent == 0) {
     ShowFullPage();
-  } else if (chosen >= IDM_PRINT_ZOOM_FIRST &&
-             chosen < IDM_PRINT_ZOOM_FIRST + static_cast<int>(std::size(kZoomSteps))) {
-    SetZoomPercent(kZoomSteps[chosen - IDM_PRINT_ZOOM_FIRST]);
+  } else {
+    SetZoomPercent(rows[static_cast<std::size_t>(row)].percent);
   }
 }
 
@@ -324,7 +368,7 @@ std::optional<std::size_t> PageView::ItemAtPoint(POINT client) const {
   for (std::size_t i = pages.items.size(); i-- > 0;) {
     const PlacedImageState& item = pages.items[i];
     if (item.page != pages.currentPage) continue;
-    const RECT r = t.ToDevice(item.positionMm);
+    const RECT r = TurnedBounds(t.ToDevice(item.positionMm), item.base.angle);
     if (PtInRect(&r, client)) return i;
   }
   return std::nullopt;

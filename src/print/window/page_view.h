@@ -12,26 +12,33 @@
 #include "lighttable/thumbnail_grid_pane.h"
 #include "print/layout_services.h"
 #include "print/text/caption_painter.h"
+#include "print/page/zoom_menu.h"
 #include "print/window/page_render.h"
 
 namespace vq {
 
-// The page window's size rules: filling the work area at the start, its smallest size,
-// and only the right and bottom edges resizing it.
-void SizePageWindowToWorkArea(HWND page);
+class PageView;
+
+// The page window's size rules: filling the work area beside the panel at the start, its
+// smallest size, and only the right and bottom edges resizing it.
+void SizePageWindowToWorkArea(HWND page, HWND panel);
 [[nodiscard]] POINT MinimumPageWindowSize(HWND page);
-void KeepLeftAndTopEdges(HWND page, int edge, RECT* rect);
+// While the page window is sized: the left and top edges stay, and when the page is shown
+// whole the page area keeps the paper's proportions (the dragged edge leads).
+void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view);
 
 class PageView : public ThumbnailGridPane {
  public:
-  // Zoom steps of the zoom menu, in percent of the paper's real size on the screen.
-  static constexpr int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+  // The highest zoom the menu offers, in percent of the paper's real size on the screen.
+  static constexpr int kMaximumZoom = 200;
 
   PageView(HWND pageWindow, LayoutServices& layout, WNDPROC controlProc);
 
   // Places the page area (in the paper's proportions when not zoomed), the rulers, scroll
   // bars, zoom button, page-number strip and page buttons in the page window.
   void LayoutPageDialog();
+  // The top of the page area in the page window: the tool column starts there.
+  [[nodiscard]] int PageAreaTop() const;
   void DrawBackground(HDC dc) override;
   void DrawContents(HDC dc) override;
   // Paints the page again (after a change of items or page).
@@ -44,6 +51,9 @@ class PageView : public ThumbnailGridPane {
   void ShowFullPage();
   // The zoom button's menu at the button; the choice is applied.
   void ShowZoomMenu();
+  // The page area's size in pixels, and the paper's width over its height.
+  [[nodiscard]] SIZE PageAreaSize() const;
+  [[nodiscard]] double PaperRatio() const;
   void OnViewScroll(int code, bool vertical);
 
   // Paper millimetres and the view's client pixels.
@@ -73,6 +83,7 @@ class PageView : public ThumbnailGridPane {
   CaptionPainter captions_;
   bool zoomed_ = false;
   int zoomPercent_ = 100;
+  int fullPageZoom_ = 100;  // the zoom of the last full-page layout
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
 };

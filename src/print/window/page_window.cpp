@@ -1,6 +1,8 @@
 // The page window of the print layout: its creation and destruction, its messages, the
 // page list, the tool column's state and the keys and clicks the message filter takes.
-#include <windowsx.h>
+#include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -12,15 +14,18 @@
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
 #include "ui/alerts.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
 
-WNDPROC LayoutControlProc();
-
 namespace {
 
 constexpr int kPagePositionSlot = 47;
+constexpr int kToolColumnLeft = 4;
+// The Shift key's state is looked at this often: the tools whose action it changes follow.
+constexpr UINT_PTR kShiftTimer = 5011;
+constexpr UINT kShiftTimerMs = 250;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -57,9 +62,15 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRINT_PAGE_SIZE_GRIP)),
                   ModuleInstance(), nullptr);
   tools_ = std::make_unique<ToolColumn>(window);
-  SizePageWindowToWorkArea(window);
+  // The rulers are drawn by the page view.
+  for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
+    SetWindowLongPtrA(GetDlgItem(window, ruler), GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(LayoutControlProc()));
+  }
   view_->LayoutPageDialog();
-  DragAcceptFiles(window, TRUE);
+  tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
+  AddDialogTooltips(IDD_PRINT_PAGE, window);
+  SetTimer(window, kShiftTimer, kShiftTimerMs, nullptr);
   return true;
 }
 
@@ -79,7 +90,16 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       OnPageCommand(IDCANCEL, 0, 0);
       return TRUE;
     case WM_SIZE:
-      if (view_ != nullptr && wParam != SIZE_MINIMIZED) view_->LayoutPageDialog();
+      if (view_ != nullptr && wParam != SIZE_MINIMIZED) {
+        view_->LayoutPageDialog();
+        if (tools_ != nullptr) tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
+        if (strip_ != nullptr) strip_->Redraw();
+        RECT rect{};
+        if (panelContents_ != nullptr && !view_->IsZoomed() && IsWindowVisible(window) &&
+            GetWindowRect(window, &rect)) {
+          panelContents_->StorePageWindowRect(rect);
+        }
+      }
       return TRUE;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -87,7 +107,8 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return TRUE;
     }
     case WM_SIZING:
-      KeepLeftAndTopEdges(window, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam));
+      FitSizingToPage(window, static_cast<int>(wParam), reinterpret_cast<RECT*>(lParam),
+                      view_.get());
       return TRUE;
     case WM_HSCROLL:
     case WM_VSCROLL: {
@@ -116,10 +137,27 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
     }
     case WM_NCACTIVATE:
       return SyncActivation(window, wParam != FALSE, lParam);
-    case WM_DROPFILES:
-      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+    case WM_ENABLE:
+      // The two windows are enabled and disabled as one.
+      if (panel_ != nullptr) EnableWindow(panel_, wParam != FALSE ? TRUE : FALSE);
+      return FALSE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PAGE, window, header);
+      return FALSE;
+    }
+    case WM_TIMER:
+      if (wParam == kShiftTimer) {
+        const bool shift = KeyDown(VK_SHIFT);
+        if (shift != shiftHeld_) {
+          shiftHeld_ = shift;
+          RefreshPageControls();
+        }
+      }
       return TRUE;
     case WM_DESTROY:
+      KillTimer(window, kShiftTimer);
+      RemoveDialogTooltips(IDD_PRINT_PAGE, window);
       DestroyPageParts();
       return FALSE;
     default:
@@ -209,7 +247,8 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
   switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return OnKey(static_cast<int>(message.wParam), message.hwnd);
+      return OnKey(static_cast<int>(message.wParam), message.hwnd,
+                   (message.lParam & (1 << 30)) != 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       const bool taken = OnPageClick(message);
@@ -233,19 +272,32 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
   }
 }
 
-bool PrintLayoutDialog::OnKey(int key, HWND target) {
+bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
   const bool ctrl = KeyDown(VK_CONTROL);
   if (ctrl && !KeyDown(VK_MENU)) {
+    // The keys of both windows: undo, close and select all.
+    int command = 0;
     switch (key) {
       case 'Z':
-        return OnPageCommand(IDC_PRINT_UNDO_KEY, 0, 0) || true;
+        command = IDC_PRINT_UNDO_KEY;
+        break;
       case 'W':
-        return OnPageCommand(IDC_PRINT_CLOSE_KEY, 0, 0) || true;
+        command = IDC_PRINT_CLOSE_KEY;
+        break;
       case 'A':
-        return OnPageCommand(IDC_PRINT_SELECT_ALL_KEY, 0, 0) || true;
+        command = IDC_PRINT_SELECT_ALL_KEY;
+        break;
       default:
         break;
     }
+    if (command != 0) {
+      OnPageCommand(command, 0, 0);
+      return true;
+    }
+  }
+  if (key == VK_F7) {
+    ToggleShownHelpers();
+    return true;
   }
   const HWND canvas = page_ != nullptr ? GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS) : nullptr;
   const bool inPage =
@@ -255,7 +307,7 @@ bool PrintLayoutDialog::OnKey(int key, HWND target) {
     return true;
   }
   if (inPage && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
-    NudgeSelected(key, KeyDown(VK_SHIFT));
+    NudgeSelected(key, KeyDown(VK_SHIFT), !repeated);
     return true;
   }
   return false;

@@ -1,6 +1,8 @@
 // The page window's tool column.
 #include "print/window/tool_column.h"
 
+#include <cmath>
+
 #include "core/module_instance.h"
 #include "print/resource_ids.h"
 
@@ -94,8 +96,8 @@ ToolPictures PicturesFor(const LayoutPages& pages, const ToolColumnInputs& in) {
                        : (in.selectedFiles > 0 ? IDB_PRINT_TOOL_PLACE : IDB_PRINT_TOOL_PLACE_OFF);
   p.remove = selected > 0 ? IDB_PRINT_TOOL_REMOVE : IDB_PRINT_TOOL_REMOVE_OFF;
   const bool canTurn = one != nullptr && !(slot && partnered);
-  p.turn = canTurn ? IDB_PRINT_TOOL_TURN_0 + ((one->base.quarterTurns % 4) + 4) % 4
-                   : IDB_PRINT_TOOL_TURN_OFF;
+  const int quarter = one != nullptr ? static_cast<int>(std::lround(one->base.angle / 90)) % 4 : 0;
+  p.turn = canTurn ? IDB_PRINT_TOOL_TURN_0 + quarter : IDB_PRINT_TOOL_TURN_OFF;
   const bool canFlip = one != nullptr && !slot && !text;
   p.flipV = !canFlip ? IDB_PRINT_TOOL_FLIP_V_OFF
                      : (one->base.flipV != 0 ? IDB_PRINT_TOOL_FLIP_V_ON : IDB_PRINT_TOOL_FLIP_V);

@@ -1,0 +1,352 @@
+// The print layout opened from the light table under the stand-in host, with real input:
+// the page window and the panel come up with one page, "+" adds a page that the
+// page-number strip shows and switches to, a picture of the layout is selected on the
+// page, removed and brought back with undo (and removed again: undo redoes), and closing
+// and opening again restores the layout.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app_folders.h"
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "host/resource_ids.h"
+#include "lighttable/resource_ids.h"
+#include "pipeline/store_names.h"
+#include "print/layout_undo_store.h"
+#include "print/resource_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+bool IsLightTable(HWND w) {
+  return Driver::Text(w).rfind("Light Table", 0) == 0 && IsWindowVisible(w);
+}
+bool IsPageWindow(HWND w) { return Driver::Text(w) == "Print Preview" && IsWindowVisible(w); }
+bool IsPanel(HWND w) { return Driver::Text(w) == "Pagolin" && IsWindowVisible(w); }
+
+void SaveScreen(const char* name) {
+  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
+    const std::string command =
+        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
+    (void)std::system(command.c_str());
+  }
+}
+
+COLORREF PixelOf(HWND control, POINT client) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  return GetPixel(dc.Get(), client.x, client.y);
+}
+
+// The page-number strip's box of a page (from 1): the current page's box is dark.
+constexpr int kStripArrow = 12;
+constexpr int kStripStep = 21;
+POINT StripBox(HWND strip, int page) {
+  RECT r{};
+  GetClientRect(strip, &r);
+  return {kStripArrow + (page - 1) * kStripStep + 4, r.bottom / 2 - 6};
+}
+bool IsCurrentBox(HWND strip, int page) {
+  const COLORREF c = PixelOf(strip, StripBox(strip, page));
+  return GetRValue(c) < 128 && GetGValue(c) < 128;
+}
+
+// The plug-in's version text, which a stored layout must carry to be restored.
+std::string PluginVersionText() {
+  const std::string path = vq::testhost::DefaultPluginPath().string();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  REQUIRE(size > 0);
+  std::vector<char> data(size);
+  REQUIRE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
+  const auto value = [&](const char* name) {
+    char* text = nullptr;
+    UINT length = 0;
+    const std::string key = std::string("\\StringFileInfo\\080904b0\\") + name;
+    if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
+      return std::string();
+    }
+    return std::string(text, strnlen(text, length));
+  };
+  return value("FileDescription") + " v" + value("FileVersion");
+}
+
+// A layout of `pages` pages with one picture box on page 1 (none without a picture), left
+// in the undo slot as closing the print layout leaves it.
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
+  std::string folder;
+  REQUIRE(vq::GetPrefsFolder(folder, vq::FolderBase::ApplicationData));
+  const std::string path = folder + vq::AppPreferenceFileName();
+  const vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
+  REQUIRE(static_cast<bool>(store));
+  vq::LayoutState state;
+  state.layout.versionText = PluginVersionText();
+  state.layout.pageCount = pages;
+  state.layout.currentPage = 1;
+  if (picture.empty()) {
+    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    return;
+  }
+  vq::PlacedImageState item;
+  item.uniqueId = 1;
+  item.page = 1;
+  item.base.isPicture = 1;
+  item.base.path = picture.string();
+  item.originId = picture.string();
+  item.positionMm = {20, 20, 120, 90};
+  state.layout.items.push_back(item);
+  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+}
+
+// Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
+// shown whole): the page there is white without one. The seeded box's middle by default.
+bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
+  RECT r{};
+  GetClientRect(view, &r);
+  const POINT at{static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
+  return PixelOf(view, at) != RGB(255, 255, 255);
+}
+
+struct OpenLayout {
+  HWND page = nullptr;
+  HWND panel = nullptr;
+};
+
+OpenLayout OpenPrintLayout(Driver& driver, HWND table) {
+  REQUIRE(driver.Command(table, IDC_LIGHT_TABLE_PRINT));
+  std::this_thread::sleep_for(500ms);
+  REQUIRE(driver.PressKey(VK_UP));  // the last entry: the print layout
+  REQUIRE(driver.PressKey(VK_RETURN));
+  OpenLayout layout;
+  layout.page = driver.WaitForWindow(IsPageWindow, 15s);
+  REQUIRE_MESSAGE(layout.page != nullptr, driver.Failure());
+  layout.panel = driver.WaitForWindow(IsPanel, 5s);
+  REQUIRE_MESSAGE(layout.panel != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(500ms);
+  return layout;
+}
+
+// Every child of the window lies inside its client area.
+void CheckInside(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    CAPTURE(GetDlgCtrlID(child));
+    CHECK(r.left >= 0);
+    CHECK(r.top >= 0);
+    CHECK(r.right <= client.right);
+    CHECK(r.bottom <= client.bottom);
+  }
+}
+
+void CheckOnScreen(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  // The window manager may set the frame a pixel beyond the work area.
+  constexpr int kFrameSlack = 2;
+  CHECK(r.left >= work.left - kFrameSlack);
+  CHECK(r.top >= work.top - kFrameSlack);
+  CHECK(r.right <= work.right + kFrameSlack);
+  CHECK(r.bottom <= work.bottom + kFrameSlack);
+}
+
+HWND StartLightTable(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
+  HWND table = driver.WaitForWindow(IsLightTable, 10s);
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  return table;
+}
+
+void Close(Driver& driver, const OpenLayout& layout, HWND table) {
+  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
+}
+
+}  // namespace
+
+TEST_CASE("the print layout opens from the light table with one page; a new page is shown") {
+  Driver driver;
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  SaveScreen("print_layout_open");
+  CHECK_FALSE(IsWindowVisible(table));
+  CHECK(IsCurrentBox(strip, 1));
+  CHECK_FALSE(IsCurrentBox(strip, 2));
+  CheckInside(layout.page);
+  CheckInside(layout.panel);
+  CheckOnScreen(layout.page);
+  CheckOnScreen(layout.panel);
+  // Only the right and bottom edges size the window; a narrower page area is lower too.
+  RECT now{};
+  GetWindowRect(layout.page, &now);
+  RECT left = now;
+  left.left -= 50;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&left));
+  CHECK(EqualRect(&left, &now));
+  RECT right = now;
+  right.right -= 120;
+  SendMessageA(layout.page, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&right));
+  CHECK(right.right == now.right - 120);
+  CHECK(right.bottom < now.bottom - 120);  // an upright page loses more height than width
+  // "+" gives page 2; the strip shows both and switches back.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_ADD)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !IsCurrentBox(strip, 1); }));
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && !IsCurrentBox(strip, 2); }));
+  SaveScreen("print_layout_two_pages");
+  // The zoom button's menu: 100 % shows the page at its size, which the vertical bar scrolls.
+  HWND zoom = Driver::Control(layout.page, IDC_PRINT_PAGE_ZOOM);
+  const std::string fullPage = Driver::Text(zoom);
+  REQUIRE(driver.Click(zoom));
+  HWND menu = nullptr;
+  REQUIRE(driver.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr; }));
+  std::this_thread::sleep_for(300ms);
+  // Rows of one height from the step below the whole page's zoom (just under 100 % here):
+  // Full Page, 75 %, 100 %, ...
+  RECT rows{};
+  GetWindowRect(menu, &rows);
+  const int rowCount = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0)));
+  REQUIRE(rowCount == 6);
+  const int rowHeight = (rows.bottom - rows.top - 4) / rowCount;
+  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 2 + rowHeight / 2}));
+  const bool zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) == "100%"; });
+  REQUIRE(zoomed);
+  CHECK(fullPage != "100%");
+  SCROLLINFO bar{sizeof bar, SIF_ALL};
+  REQUIRE(GetScrollInfo(Driver::Control(layout.page, IDC_PRINT_PAGE_VSCROLL), SB_CTL, &bar));
+  CHECK(bar.nMax + 1 > static_cast<int>(bar.nPage));
+  SaveScreen("print_layout_zoomed");
+  // Ctrl+W closes like "Quit".
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
+}
+
+TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, and kept") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg");
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  SaveScreen("print_layout_picture");
+  CHECK(IsCurrentBox(strip, 1));
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 2)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2) && !PictureShown(view); }));
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  // "-" on a page with a picture asks first; No keeps the page.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  const auto question = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(question);
+  CHECK(question->find("There are images on this page") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PictureShown(view));
+  // The empty page 2 goes without a question; the strip shows one box.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 2)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2); }));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_DELETE)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1) && PictureShown(view); }));
+  CHECK(PixelOf(strip, StripBox(strip, 2)) == GetSysColor(COLOR_BTNFACE));
+
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_REMOVE)));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  // Turned a quarter, the 120 x 90 mm picture stands 120 mm high about its middle.
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  CHECK_FALSE(PictureShown(view, 80, 118));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_ROTATE)));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  CHECK_FALSE(PictureShown(view, 30, 65));
+  SaveScreen("print_layout_turned");
+  // The panel's Undo brings the removed picture back and, pressed again, keeps it.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_REMOVE)));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 118); }));
+  HWND undo = Driver::Control(layout.panel, IDC_PRINT_PANEL_UNDO);
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  REQUIRE(driver.Click(undo));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  CHECK(PictureShown(view, 80, 118));
+  // Sized for a 1024 x 768 screen beside the panel, nothing leaves the window.
+  RECT panel{};
+  GetWindowRect(layout.panel, &panel);
+  SetWindowPos(layout.page, nullptr, panel.right, 0, 1024 - panel.right, 740, SWP_NOZORDER);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  CheckInside(layout.page);
+  SaveScreen("print_layout_1024");
+  Close(driver, layout, table);
+
+  // Opened again, the turned picture is still there.
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  CHECK(driver.WaitUntil([&] { return PictureShown(view, 80, 118); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the page-number strip scrolls while its arrow is held and goes to the page clicked") {
+  Driver driver;
+  SeedLayout({}, 60);
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  RECT r{};
+  GetClientRect(strip, &r);
+  const int middle = r.bottom / 2;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  CHECK(IsCurrentBox(strip, 1));
+  CHECK(PixelOf(strip, {7, middle}) == face);  // no left arrow at the start
+  // The right arrow follows the last box that fits.
+  const int capacity = (r.right - 2 * kStripArrow) / kStripStep;
+  REQUIRE(capacity < 60);
+  const POINT right{kStripArrow + capacity * kStripStep + 1 + 5, middle};
+  CHECK(PixelOf(strip, right) != face);
+  // Held for a while on the arrow, the row moves on by more than one page.
+  REQUIRE(driver.Drag(strip, right, {right.x, right.y + 1}, 600ms));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(PixelOf(strip, {7, middle}) != face);  // the left arrow now
+  CHECK_FALSE(IsCurrentBox(strip, 1));         // page 1 scrolled out of the row
+  CHECK_FALSE(IsCurrentBox(strip, 2));
+  // The first box shown is now another page: a click makes it current.
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1); }));
+  SaveScreen("print_layout_strip_scrolled");
+  Close(driver, layout, table);
+}

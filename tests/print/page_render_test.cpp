@@ -1,0 +1,89 @@
+// A layout page drawn into a bitmap at a given scale: the printable area's outline, a
+// picture where its millimetres say, turned about its centre, and an unreadable picture's
+// place crossed out. Selection marks only on screen.
+#include "print/window/page_render.h"
+
+#include <doctest/doctest.h>
+
+#include <filesystem>
+
+#include "formats/sample_images.h"
+
+using namespace vq;
+
+namespace {
+
+// A 420 x 594 bitmap: an A4 page at 2 pixels per millimetre.
+struct Canvas {
+  static constexpr int kWidth = 420, kHeight = 594;
+  UniqueCreatedDc dc{CreateCompatibleDC(nullptr)};
+  std::uint32_t* bits = nullptr;
+  GdiObject<HBITMAP> bitmap;
+  UniqueSelection selection;
+
+  Canvas() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    bitmap =
+        GdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    bits = static_cast<std::uint32_t*>(pixels);
+    selection = SelectInto(dc.Get(), bitmap.Get());
+  }
+  // The pixel at a paper point, as 0xRRGGBB.
+  std::uint32_t At(double xMm, double yMm) const {
+    GdiFlush();
+    return bits[static_cast<int>(yMm * 2) * kWidth + static_cast<int>(xMm * 2)] & 0xffffff;
+  }
+};
+
+constexpr std::uint32_t kWhite = 0xffffff;
+
+PlacedImageState Picture(const std::filesystem::path& path, RectD mm) {
+  PlacedImageState item;
+  item.page = 1;
+  item.base.isPicture = 1;
+  item.base.path = path.string();
+  item.positionMm = mm;
+  return item;
+}
+
+}  // namespace
+
+TEST_CASE("a page is drawn into any context at its scale, pictures turned about their centre") {
+  test::ScratchFolder folder;
+  const std::filesystem::path photo = folder.File("photo.jpg");
+  test::WriteJpeg8(photo, 300, 200, 3, false);
+  LayoutPages pages;
+  pages.items = {Picture(photo, {20, 20, 60, 40}), Picture(photo, {100, 150, 60, 40}),
+                 Picture(folder.File("missing.jpg"), {20, 200, 40, 40})};
+  pages.items[1].base.angle = 90;  // stands 40 wide and 60 high about (130, 170)
+  pages.items[0].base.selected = 1;
+  Canvas canvas;
+  PageTransform transform;
+  transform.pixelsPerMm = 2;
+  PicturePainter pictures;
+  RenderPage(canvas.dc.Get(), pages, 1, FallbackPaper(), transform, pictures, {.onScreen = false});
+
+  CHECK(canvas.At(2, 2) == kWhite);
+  CHECK(canvas.At(50, 40) != kWhite);    // the first picture
+  CHECK(canvas.At(85, 40) == kWhite);    // beside it
+  CHECK(canvas.At(130, 145) != kWhite);  // the turned one reaches above its box...
+  CHECK(canvas.At(105, 170) == kWhite);  // ...and leaves the box's sides free
+  CHECK(canvas.At(30, 215) == kWhite);   // a missing file's place is only crossed out
+  CHECK(canvas.At(40, 200) != kWhite);
+  // The printable area's outline at 5 mm, one pixel outside it.
+  CHECK(canvas.At(100, 4.5) == 0xcc00ff);
+  // No selection marks off the screen; on it the selected picture is framed.
+  CHECK(canvas.At(19.5, 19.5) == kWhite);
+  RenderPage(canvas.dc.Get(), pages, 1, FallbackPaper(), transform, pictures, {});
+  CHECK(canvas.At(20, 20) == 0x0054e3);
+  CHECK(pictures.ScaledCount() == 2);
+  // Another page draws nothing of this one.
+  RenderPage(canvas.dc.Get(), pages, 2, FallbackPaper(), transform, pictures, {});
+  CHECK(canvas.At(50, 40) == kWhite);
+}
