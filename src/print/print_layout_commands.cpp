@@ -7,6 +7,7 @@
 #include "print/print_layout_dialog.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
+#include "print/window/image_frame_dialog.h"
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
 
@@ -124,6 +125,9 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
       return false;
     case IDC_PRINT_PAGE_TEXT_EDIT:
       if (code == STN_CLICKED) ShowTextToolMenu();
+      return false;
+    case IDC_PRINT_PAGE_FRAME:
+      if (code == STN_CLICKED && RunImageFrameDialog(page_, *this)) RefreshPageControls();
       return false;
     case IDC_PRINT_PAGE_TEXT_NEW:
       if (code == STN_CLICKED) ToggleTextBoxTool();

@@ -24,6 +24,7 @@
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
 #include "print/resource_ids.h"
+#include "print/text/plain_rich_text.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -348,5 +349,99 @@ TEST_CASE("the page-number strip scrolls while its arrow is held and goes to the
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1); }));
   SaveScreen("print_layout_strip_scrolled");
+  Close(driver, layout, table);
+}
+
+namespace {
+
+// Whether anything is drawn in a band of the paper (millimetres on an A4 page shown whole).
+bool InkIn(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(view);
+  const auto x = [&](double mm) { return static_cast<int>(r.right * mm / 210); };
+  const auto y = [&](double mm) { return static_cast<int>(r.bottom * mm / 297); };
+  for (int py = y(topMm); py <= y(bottomMm); ++py)
+    for (int px = x(leftMm); px <= x(rightMm); ++px)
+      if (GetPixel(dc.Get(), px, py) != RGB(255, 255, 255)) return true;
+  return false;
+}
+
+bool IsFrameDialog(HWND w) {
+  return Driver::Text(w) == "Image frame settings" && IsWindowVisible(w);
+}
+
+}  // namespace
+
+TEST_CASE(
+    "captions show their file's name, text boxes their rich text, and the frame tool adds a "
+    "border") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "harbour.jpg", 400, 300, 3, false);
+  {
+    std::string prefs;
+    REQUIRE(vq::GetPrefsFolder(prefs, vq::FolderBase::ApplicationData));
+    const std::string path = prefs + vq::AppPreferenceFileName();
+    const vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
+    REQUIRE(static_cast<bool>(store));
+    vq::LayoutState state;
+    state.layout.versionText = PluginVersionText();
+    state.layout.pageCount = 1;
+    state.layout.currentPage = 1;
+    vq::PlacedImageState picture;
+    picture.uniqueId = 1;
+    picture.page = 1;
+    picture.base.isPicture = 1;
+    picture.base.path = (folder / "harbour.jpg").string();
+    picture.originId = picture.base.path;
+    picture.positionMm = {20, 20, 120, 90};
+    picture.blocks[0].plainText = "<%fileName>";
+    picture.blocks[0].font.size = 14;
+    state.layout.items.push_back(picture);
+    vq::PlacedImageState box;
+    box.uniqueId = 2;
+    box.page = 1;
+    box.freeText = 1;
+    box.positionMm = {20, 150, 100, 40};
+    vq::TextFont bold;
+    bold.size = 20;
+    bold.style = vq::kTextFontBold;
+    box.blocks[0].SetRichText(
+        vq::PlainTextAsRichText("Bold words", bold, vq::TextAlignment::kLeft));
+    state.layout.items.push_back(box);
+    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+  }
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(InkIn(view, 50, 112, 110, 118));  // the caption under the picture
+  CHECK(InkIn(view, 25, 155, 95, 165));   // the text box's words
+  CHECK_FALSE(InkIn(view, 60, 18.2, 100, 19.2));
+
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_FRAME)));
+  HWND dialog = driver.WaitForWindow(IsFrameDialog, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CheckInside(dialog);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_PRINT_FRAME_ENABLE)));
+  REQUIRE(driver.ReplaceText(Driver::Control(dialog, IDC_PRINT_FRAME_WIDTH), "50"));
+  REQUIRE(driver.WaitUntil([&] { return InkIn(view, 60, 18.2, 100, 19.2); }));
+  SaveScreen("print_frame_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  SaveScreen("print_texts_and_frame");
+  Close(driver, layout, table);
+
+  // Opened again, the border and the texts are still there.
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(InkIn(view, 60, 18.2, 100, 19.2));
+  CHECK(InkIn(view, 25, 155, 95, 165));
   Close(driver, layout, table);
 }

@@ -1,6 +1,7 @@
 // Drawing a layout page into a device context.
 #include "print/window/page_render.h"
 
+#include "print/items/frame_lines.h"
 #include "print/text/caption_painter.h"
 
 #include <algorithm>
@@ -87,6 +88,20 @@ void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r,
   const int mode = SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inner, DT_WORDBREAK | DT_NOPREFIX);
   SetBkMode(dc, mode);
+}
+
+// The picture's frame borders, each an outline at its distance around the picture.
+void DrawFrames(HDC dc, const PlacedImageState& item, const RECT& r, double pixelsPerMm) {
+  const std::vector<FrameLine> lines =
+      FrameLinesFor({r.left, r.top, r.right, r.bottom}, item.frames, pixelsPerMm);
+  for (const FrameLine& line : lines) {
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID,
+                                        std::max(1, static_cast<int>(std::lround(line.width))),
+                                        RGB(line.red, line.green, line.blue)));
+    const UniqueSelection penSelection = SelectInto(dc, pen.Get());
+    const UniqueSelection brushSelection = SelectInto(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, line.rect.left, line.rect.top, line.rect.right, line.rect.bottom);
+  }
 }
 
 }  // namespace
@@ -244,6 +259,8 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
       MoveToEx(dc, bounds.right, bounds.top, nullptr);
       LineTo(dc, bounds.left, bounds.bottom);
     }
+    if (item.freeText == 0 && !item.IsTemplateSlot())
+      DrawFrames(dc, item, r, transform.pixelsPerMm);
     if (options.captions != nullptr)
       options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
     if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
