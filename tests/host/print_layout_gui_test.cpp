@@ -87,7 +87,7 @@ std::string PluginVersionText() {
 
 // A layout of `pages` pages with one picture box on page 1 (none without a picture), left
 // in the undo slot as closing the print layout leaves it.
-void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
+void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
   std::string folder;
   REQUIRE(vq::GetPrefsFolder(folder, vq::FolderBase::ApplicationData));
   const std::string path = folder + vq::AppPreferenceFileName();
@@ -97,8 +97,13 @@ void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   state.layout.versionText = PluginVersionText();
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
+  state.layout.items = items;
+  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+}
+
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   if (picture.empty()) {
-    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    SaveSeededLayout({}, pages);
     return;
   }
   vq::PlacedImageState item;
@@ -108,8 +113,7 @@ void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   item.base.path = picture.string();
   item.originId = picture.string();
   item.positionMm = {20, 20, 120, 90};
-  state.layout.items.push_back(item);
-  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+  SaveSeededLayout({item}, pages);
 }
 
 // Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
@@ -381,15 +385,7 @@ TEST_CASE(
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "harbour.jpg", 400, 300, 3, false);
   {
-    std::string prefs;
-    REQUIRE(vq::GetPrefsFolder(prefs, vq::FolderBase::ApplicationData));
-    const std::string path = prefs + vq::AppPreferenceFileName();
-    const vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
-    REQUIRE(static_cast<bool>(store));
-    vq::LayoutState state;
-    state.layout.versionText = PluginVersionText();
-    state.layout.pageCount = 1;
-    state.layout.currentPage = 1;
+    std::vector<vq::PlacedImageState> items;
     vq::PlacedImageState picture;
     picture.uniqueId = 1;
     picture.page = 1;
@@ -399,7 +395,7 @@ TEST_CASE(
     picture.positionMm = {20, 20, 120, 90};
     picture.blocks[0].plainText = "<%fileName>";
     picture.blocks[0].font.size = 14;
-    state.layout.items.push_back(picture);
+    items.push_back(picture);
     vq::PlacedImageState box;
     box.uniqueId = 2;
     box.page = 1;
@@ -410,8 +406,8 @@ TEST_CASE(
     bold.style = vq::kTextFontBold;
     box.blocks[0].SetRichText(
         vq::PlainTextAsRichText("Bold words", bold, vq::TextAlignment::kLeft));
-    state.layout.items.push_back(box);
-    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    items.push_back(box);
+    SaveSeededLayout(items, 1);
   }
   HWND table = StartLightTable(driver);
   OpenLayout layout = OpenPrintLayout(driver, table);
@@ -443,5 +439,60 @@ TEST_CASE(
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
   CHECK(InkIn(view, 60, 18.2, 100, 19.2));
   CHECK(InkIn(view, 25, 155, 95, 165));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a text box is typed in place and made bold in the format bar; the text is kept") {
+  Driver driver;
+  vq::PlacedImageState box;
+  box.uniqueId = 1;
+  box.page = 1;
+  box.freeText = 1;
+  box.positionMm = {20, 150, 120, 40};
+  SaveSeededLayout({box}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  HWND editor = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
+  HWND bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  CheckOnScreen(bar);
+  CheckInside(bar);
+  REQUIRE(driver.ClickAt(editor, {20, 10}));
+  REQUIRE(driver.TypeText("Harbour at dawn"));
+  REQUIRE(driver.WaitUntil([&] { return GetWindowTextLengthW(editor) == 15; }));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL}));
+  REQUIRE(driver.Click(Driver::Control(bar, IDC_PRINT_TEXT_BOLD)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED; }));
+  SaveScreen("print_text_editing");
+  // A click on the page away from the box ends the edit: the page shows the text.
+  REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 60 / 297}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor) && !IsWindow(bar); }));
+  REQUIRE(driver.WaitUntil([&] { return InkIn(view, 25, 151, 100, 158); }));
+  SaveScreen("print_text_edited");
+  Close(driver, layout, table);
+
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  CHECK(driver.WaitUntil([&] { return InkIn(view, 25, 151, 100, 158); }));
+  // Edited again, the text is bold where the caret stands.
+  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  CHECK(IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED);
   Close(driver, layout, table);
 }

@@ -200,25 +200,33 @@ LRESULT RichTextServices::Send(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-bool RichTextServices::Load(std::string_view rtf) {
-  // Fresh services for every text: streamed over an old text, the last paragraph would
-  // keep the old one's format.
-  if (!Start()) return false;
+bool StreamRichTextIn(const RichEditSend& send, std::string_view rtf) {
   StreamSource source{rtf.substr(0, kTextBlockBytes)};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = ReadStream;
-  Send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  send(EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
   return stream.dwError == 0;
 }
 
-std::string RichTextServices::Save() {
+std::string StreamRichTextOut(const RichEditSend& send) {
   RichTextStream text(kTextBlockBytes - 1);
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&text);
   stream.pfnCallback = WriteStream;
-  Send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  send(EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
   return TerminatedRichText(text.Text(), kTextBlockBytes - 1);
+}
+
+bool RichTextServices::Load(std::string_view rtf) {
+  // Fresh services for every text: streamed over an old text, the last paragraph would
+  // keep the old one's format.
+  if (!Start()) return false;
+  return StreamRichTextIn([this](UINT m, WPARAM w, LPARAM l) { return Send(m, w, l); }, rtf);
+}
+
+std::string RichTextServices::Save() {
+  return StreamRichTextOut([this](UINT m, WPARAM w, LPARAM l) { return Send(m, w, l); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // drawing (which the page's text layout is checked against). Window thread only.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,13 @@
 #include "print/text/text_layout.h"
 
 namespace vq {
+
+// A rich-edit control or the services as messages go to them.
+using RichEditSend = std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)>;
+// Replaces the text with `rtf` (cut to a text block); false when it is refused.
+bool StreamRichTextIn(const RichEditSend& send, std::string_view rtf);
+// The text as rich text, kept whole up to a text block and ended by its closing brace.
+[[nodiscard]] std::string StreamRichTextOut(const RichEditSend& send);
 
 class RichTextServices {
  public:
