@@ -51,9 +51,10 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
 
-// Whether the pages can be printed (to the printer or a file) and the image-text dialog
-// be opened; while not, their controls are off.
+// Whether the pages can be printed (to the printer or a file), the image-text dialog be
+// opened and a click on the page make a text box; while not, their controls are off.
 [[nodiscard]] bool LayoutPrintingBuilt();
 [[nodiscard]] bool ImageTextDialogBuilt();
+[[nodiscard]] bool TextBoxCreationBuilt();
 
 }  // namespace vq

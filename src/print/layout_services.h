@@ -32,6 +32,9 @@ class LayoutServices {
   // The page-number strip, the "+" and "-" buttons and the tool column after a change of
   // selection, page or mode.
   virtual void RefreshPageControls() = 0;
+  // The area clicked last, which select-all acts on: the page area or the source strip
+  // (their control ids).
+  virtual void SetLastClickedArea(int controlId) = 0;
   [[nodiscard]] virtual HWND PanelWindow() const = 0;
   [[nodiscard]] virtual HWND PageWindow() const = 0;
   // The light table's images; members may be unset.

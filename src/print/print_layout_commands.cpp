@@ -135,7 +135,7 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
       if (code == STN_CLICKED && RunImageFrameDialog(page_, *this)) RefreshPageControls();
       return false;
     case IDC_PRINT_PAGE_TEXT_NEW:
-      if (code == STN_CLICKED) ToggleTextBoxTool();
+      if (code == STN_CLICKED && TextBoxCreationBuilt()) ToggleTextBoxTool();
       return false;
     case IDC_PRINT_PAGE_ZOOM:
       if (view_ != nullptr) view_->ShowZoomMenu();
@@ -203,7 +203,7 @@ void PrintLayoutDialog::ShowTextToolMenu() {
   add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, CurrentItem() != nullptr);
   add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, ImageTextDialogBuilt());
   AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
-  add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, true);
+  add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, TextBoxCreationBuilt());
   RECT button{};
   GetWindowRect(GetDlgItem(page_, IDC_PRINT_PAGE_TEXT_EDIT), &button);
   const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,

@@ -46,6 +46,7 @@ class PrintLayoutDialog final : public LayoutServices {
   void SaveUndoSnapshot(SnapshotKind kind) override;
   void RefreshPageView() override;
   void RefreshPageControls() override;
+  void SetLastClickedArea(int controlId) override { lastClickedArea_ = controlId; }
   [[nodiscard]] HWND PanelWindow() const override { return panel_; }
   [[nodiscard]] HWND PageWindow() const override { return page_; }
   [[nodiscard]] const PrintSourceCallbacks& Sources() const override { return sources_; }
@@ -68,8 +69,6 @@ class PrintLayoutDialog final : public LayoutServices {
   // Sets the end flag: the loop ends after the current message.
   void EndLoop() { ended_ = true; }
   [[nodiscard]] bool Ended() const { return ended_; }
-  // The last clicked area for select-all: the page or the source strip.
-  void SetLastClickedArea(int controlId) { lastClickedArea_ = controlId; }
 
   // Window procedures' entries.
   INT_PTR OnPageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,8 +15,10 @@ PrinterDevicePtr CreatePrinterDevice(HWND) { return nullptr; }
 void PrinterDeviceDelete::operator()(PrinterDevice*) const {}
 PaperGeometry PrinterPaper(const PrinterDevice&) { return FallbackPaper(); }
 
-// Printing the pages and the image-text dialog: their buttons and menu entries are off.
+// Printing the pages, the image-text dialog and new text boxes: their buttons and menu
+// entries are off.
 bool LayoutPrintingBuilt() { return false; }
 bool ImageTextDialogBuilt() { return false; }
+bool TextBoxCreationBuilt() { return false; }
 
 }  // namespace vq

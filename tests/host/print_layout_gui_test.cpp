@@ -283,7 +283,15 @@ TEST_CASE("a stored layout comes back; a picture is removed, undone and redone, 
 
   RECT r{};
   GetClientRect(view, &r);
-  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  // A click on the page's empty part selects nothing; Ctrl+A then selects the page's items,
+  // framed in the selection colour at the picture's corner.
+  const POINT corner{static_cast<LONG>(r.right * 20 / 210), static_cast<LONG>(r.bottom * 20 / 297)};
+  REQUIRE(driver.ClickAt(view, {r.right * 180 / 210, r.bottom * 250 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  const COLORREF unselected = PixelOf(view, corner);
+  REQUIRE(driver.PressKey('A', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(view, corner) == RGB(0, 84, 227); }));
+  CHECK(unselected != RGB(0, 84, 227));
   REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_REMOVE)));
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));

@@ -133,9 +133,23 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return FALSE;
     }
     case WM_ERASEBKGND: {
+      // The parts that paint themselves whole stay out, so they do not flicker.
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      const int saved = SaveDC(dc);
+      for (const int part :
+           {IDC_PRINT_PAGE_CANVAS, IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER,
+            IDC_PRINT_PAGE_VSCROLL, IDC_PRINT_PAGE_HSCROLL, IDC_PRINT_PAGE_STRIP}) {
+        RECT r{};
+        const HWND control = GetDlgItem(window, part);
+        if (control == nullptr || !IsWindowVisible(control) || !GetWindowRect(control, &r))
+          continue;
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+      }
       RECT client{};
       GetClientRect(window, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+      RestoreDC(dc, saved);
       SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
       return TRUE;
     }
@@ -255,6 +269,8 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
                    (message.lParam & (1 << 30)) != 0);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      // Whoever takes the click becomes the area clicked last.
+      lastClickedArea_ = 0;
       const bool taken = OnPageClick(message);
       RefreshPageControls();
       return taken;
@@ -293,6 +309,12 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
         break;
       default:
         break;
+    }
+    if (command == IDC_PRINT_SELECT_ALL_KEY && lastClickedArea_ != IDC_PRINT_PAGE_CANVAS &&
+        panel_ != nullptr) {
+      // The source strip's select-all is the panel's.
+      SendMessageA(panel_, WM_COMMAND, IDC_PRINT_SELECT_ALL_KEY, 0);
+      return true;
     }
     if (command != 0) {
       OnPageCommand(command, 0, 0);
