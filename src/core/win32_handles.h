@@ -135,6 +135,7 @@ using UniqueFind = UniqueHandle<win32_close::Find>;
 using UniqueModule = UniqueHandle<win32_close::Traits<HMODULE, FreeLibrary>>;
 using UniqueIcon = UniqueHandle<win32_close::Traits<HICON, DestroyIcon>>;
 using UniqueCursor = UniqueHandle<win32_close::Traits<HCURSOR, DestroyCursor>>;
+using UniqueWindow = UniqueHandle<win32_close::Traits<HWND, DestroyWindow>>;
 using UniqueMenu = UniqueHandle<win32_close::Traits<HMENU, DestroyMenu>>;
 using UniqueImageList = UniqueHandle<win32_close::Traits<HIMAGELIST, ImageList_Destroy>>;
 using UniqueGlobal = UniqueHandle<win32_close::Traits<HGLOBAL, GlobalFree>>;

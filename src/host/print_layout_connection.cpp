@@ -1,10 +1,12 @@
 #include "host/print_layout_connection.h"
 
+#include "host/caption_metadata.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
 #include "print/print_layout_host.h"
+#include "ui/module_resources.h"
 
 namespace vq {
 
@@ -12,6 +14,8 @@ void ConnectPrintLayout() {
   PrintLayoutHost host;
   host.preferencesStore = [] { return PluginState().preferencesStore; };
   host.versionText = [] { return GetModuleVersionText(); };
+  host.captionMetadata =
+      CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
 }

@@ -7,6 +7,9 @@
 #include "print/print_layout_dialog.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
+#include "print/text/caption_layout.h"
+#include "print/window/image_frame_dialog.h"
+#include "print/window/text_editor.h"
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
 
@@ -125,6 +128,12 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
     case IDC_PRINT_PAGE_TEXT_EDIT:
       if (code == STN_CLICKED) ShowTextToolMenu();
       return false;
+    case IDM_PRINT_EDIT_IMAGE_TEXT:
+      EditItemText();
+      return false;
+    case IDC_PRINT_PAGE_FRAME:
+      if (code == STN_CLICKED && RunImageFrameDialog(page_, *this)) RefreshPageControls();
+      return false;
     case IDC_PRINT_PAGE_TEXT_NEW:
       if (code == STN_CLICKED && TextBoxCreationBuilt()) ToggleTextBoxTool();
       return false;
@@ -191,7 +200,7 @@ void PrintLayoutDialog::ShowTextToolMenu() {
     LoadStringA(ModuleInstance(), text, label, sizeof label);
     AppendMenuA(menu.Get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, label);
   };
-  add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, ImageTextDialogBuilt());
+  add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, CurrentItem() != nullptr);
   add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, ImageTextDialogBuilt());
   AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
   add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, TextBoxCreationBuilt());
@@ -200,6 +209,46 @@ void PrintLayoutDialog::ShowTextToolMenu() {
   const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
                                     button.left, button.top, 0, page_, nullptr);
   if (chosen == IDM_PRINT_NEW_TEXT_BOX) ToggleTextBoxTool();
+  if (chosen == IDM_PRINT_EDIT_IMAGE_TEXT) EditItemText();
+}
+
+void PrintLayoutDialog::EditItemText() {
+  PlacedImageState* item = CurrentItem();
+  if (item == nullptr || view_ == nullptr || item->IsTemplateSlot()) return;
+  if (textEditor_ == nullptr) textEditor_ = std::make_unique<TextEditor>(*this);
+  // Where the text lies in the view: a text box's inside, a caption's box (a little higher
+  // than its text, so that a new line shows before the page is redrawn).
+  const PageTransform transform = view_->Transform();
+  const RECT itemRect = transform.ToDevice(item->positionMm);
+  const RECT sheet = transform.ToDevice({0, 0, paper_.widthMm, paper_.heightMm});
+  CaptionPainter& captions = view_->Captions();
+  const std::string rich = captions.ShownRichText(*item, 0);
+  const double twipsPerPixel = kLayoutUnitsPerInch / (transform.pixelsPerMm * 25.4);
+  const CaptionBox box = LayOutCaption(
+      *item, 0,
+      {{itemRect.left, itemRect.top, itemRect.right, itemRect.bottom},
+       {sheet.left, sheet.top, sheet.right, sheet.bottom},
+       0},
+      [&](int width) {
+        const TextLayout* lines =
+            rich.empty()
+                ? nullptr
+                : captions.LayoutOf(rich, std::max(1, static_cast<int>(width * twipsPerPixel)));
+        return lines == nullptr ? TextSize{}
+                                : TextSize{static_cast<int>(lines->width / twipsPerPixel) + 1,
+                                           static_cast<int>(lines->height / twipsPerPixel) + 1};
+      });
+  RECT place{box.rect.left, box.rect.top, box.rect.right, box.rect.bottom};
+  if (item->freeText == 0) {
+    if (box.rect.right <= box.rect.left) {  // no caption yet: the width of the picture
+      place = {itemRect.left, itemRect.bottom + 2, itemRect.right, itemRect.bottom + 2};
+    }
+    place.right = std::max(place.right, place.left + (itemRect.right - itemRect.left));
+    place.bottom = place.top + std::max<LONG>((place.bottom - place.top) * 11 / 10,
+                                              static_cast<LONG>(transform.pixelsPerMm * 8));
+  }
+  MapWindowPoints(view_->Control(), nullptr, reinterpret_cast<POINT*>(&place), 2);
+  (void)textEditor_->Begin(*item, place, transform.pixelsPerMm, page_);
 }
 
 void PrintLayoutDialog::ToggleShownHelpers() {

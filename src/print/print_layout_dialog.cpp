@@ -16,6 +16,7 @@
 #include "print/window/page_strip_pane.h"
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
+#include "print/window/text_editor.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 #include "ui/tooltips.h"

@@ -20,6 +20,7 @@ namespace vq {
 class PageView;
 class PageStripPane;
 class ToolColumn;
+class TextEditor;
 
 // The window procedure of the page area, the page-number strip and the rulers: they are
 // painted and clicked through the layout's parts.
@@ -91,6 +92,8 @@ class PrintLayoutDialog final : public LayoutServices {
   // The text tool's menu at its button; the text-box tool armed for the next click.
   void ShowTextToolMenu();
   void ToggleTextBoxTool();
+  // The current item's text edited in place, with the format bar.
+  void EditItemText();
   // F7: templates, grid and guides shown or hidden together.
   void ToggleShownHelpers();
   // A held key moves on without a snapshot for every step: one for the whole press.
@@ -110,6 +113,7 @@ class PrintLayoutDialog final : public LayoutServices {
   std::unique_ptr<PageStripPane> strip_;
   std::unique_ptr<LayoutPanel> panelContents_;
   std::unique_ptr<ToolColumn> tools_;
+  std::unique_ptr<TextEditor> textEditor_;
   HWND page_ = nullptr;
   HWND panel_ = nullptr;
   UniqueHook hook_;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/resource_file.h"
+#include "print/documents/meta_elements.h"
 
 namespace vq {
 
@@ -16,6 +17,8 @@ struct PrintLayoutHost {
   std::function<std::string()> versionText;
   // The help menu of the print layout at the cursor, owned by `owner`.
   std::function<void(HWND owner)> helpMenu;
+  // The EXIF and IPTC values of the pictures' caption elements, each file read once.
+  CaptionMetadataLoader captionMetadata;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

@@ -24,6 +24,7 @@
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
 #include "print/resource_ids.h"
+#include "print/text/plain_rich_text.h"
 #include "testhost/driver.h"
 #include "host/print_layout_windows.h"
 
@@ -72,15 +73,20 @@ std::string PluginVersionText() {
 
 // A layout of `pages` pages with one picture box on page 1 (none without a picture), left
 // in the undo slot as closing the print layout leaves it.
-void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
+void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
   state.layout.versionText = PluginVersionText();
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
+  state.layout.items = items;
+  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+}
+
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   if (picture.empty()) {
-    REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+    SaveSeededLayout({}, pages);
     return;
   }
   vq::PlacedImageState item;
@@ -90,8 +96,7 @@ void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   item.base.path = picture.string();
   item.originId = picture.string();
   item.positionMm = {20, 20, 120, 90};
-  state.layout.items.push_back(item);
-  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+  SaveSeededLayout({item}, pages);
 }
 
 // Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
@@ -309,5 +314,146 @@ TEST_CASE("the page-number strip scrolls while its arrow is held and goes to the
   REQUIRE(driver.ClickAt(strip, StripBox(strip, 1)));
   REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 1); }));
   SaveScreen("print_layout_strip_scrolled");
+  Close(driver, layout, table);
+}
+
+namespace {
+
+// Whether anything is drawn in a band of the paper (millimetres on an A4 page shown whole).
+bool InkIn(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(view);
+  const auto x = [&](double mm) { return static_cast<int>(r.right * mm / 210); };
+  const auto y = [&](double mm) { return static_cast<int>(r.bottom * mm / 297); };
+  for (int py = y(topMm); py <= y(bottomMm); ++py)
+    for (int px = x(leftMm); px <= x(rightMm); ++px)
+      if (GetPixel(dc.Get(), px, py) != RGB(255, 255, 255)) return true;
+  return false;
+}
+
+bool IsFrameDialog(HWND w) {
+  return Driver::Text(w) == "Image frame settings" && IsWindowVisible(w);
+}
+
+}  // namespace
+
+TEST_CASE(
+    "captions show their file's name, text boxes their rich text, and the frame tool adds a "
+    "border") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "harbour.jpg", 400, 300, 3, false);
+  {
+    std::vector<vq::PlacedImageState> items;
+    vq::PlacedImageState picture;
+    picture.uniqueId = 1;
+    picture.page = 1;
+    picture.base.isPicture = 1;
+    picture.base.path = (folder / "harbour.jpg").string();
+    picture.originId = picture.base.path;
+    picture.positionMm = {20, 20, 120, 90};
+    picture.blocks[0].plainText = "<%fileName>";
+    picture.blocks[0].font.size = 14;
+    items.push_back(picture);
+    vq::PlacedImageState box;
+    box.uniqueId = 2;
+    box.page = 1;
+    box.freeText = 1;
+    box.positionMm = {20, 150, 100, 40};
+    vq::TextFont bold;
+    bold.size = 20;
+    bold.style = vq::kTextFontBold;
+    box.blocks[0].SetRichText(
+        vq::PlainTextAsRichText("Bold words", bold, vq::TextAlignment::kLeft));
+    items.push_back(box);
+    SaveSeededLayout(items, 1);
+  }
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(InkIn(view, 50, 112, 110, 118));  // the caption under the picture
+  CHECK(InkIn(view, 25, 155, 95, 165));   // the text box's words
+  CHECK_FALSE(InkIn(view, 60, 18.2, 100, 19.2));
+
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_FRAME)));
+  HWND dialog = driver.WaitForWindow(IsFrameDialog, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CheckInside(dialog);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_PRINT_FRAME_ENABLE)));
+  REQUIRE(driver.ReplaceText(Driver::Control(dialog, IDC_PRINT_FRAME_WIDTH), "50"));
+  REQUIRE(driver.WaitUntil([&] { return InkIn(view, 60, 18.2, 100, 19.2); }));
+  SaveScreen("print_frame_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  SaveScreen("print_texts_and_frame");
+  Close(driver, layout, table);
+
+  // Opened again, the border and the texts are still there.
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(InkIn(view, 60, 18.2, 100, 19.2));
+  CHECK(InkIn(view, 25, 155, 95, 165));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a text box is typed in place and made bold in the format bar; the text is kept") {
+  Driver driver;
+  vq::PlacedImageState box;
+  box.uniqueId = 1;
+  box.page = 1;
+  box.freeText = 1;
+  box.positionMm = {20, 150, 120, 40};
+  SaveSeededLayout({box}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  HWND editor = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
+  HWND bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  CheckOnScreen(bar);
+  CheckInside(bar);
+  REQUIRE(driver.ClickAt(editor, {20, 10}));
+  REQUIRE(driver.TypeText("Harbour at dawn"));
+  REQUIRE(driver.WaitUntil([&] { return GetWindowTextLengthW(editor) == 15; }));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL}));
+  REQUIRE(driver.Click(Driver::Control(bar, IDC_PRINT_TEXT_BOLD)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED; }));
+  SaveScreen("print_text_editing");
+  // A click on the page away from the box ends the edit: the page shows the text.
+  REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 60 / 297}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor) && !IsWindow(bar); }));
+  REQUIRE(driver.WaitUntil([&] { return InkIn(view, 25, 151, 100, 158); }));
+  SaveScreen("print_text_edited");
+  Close(driver, layout, table);
+
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  CHECK(driver.WaitUntil([&] { return InkIn(view, 25, 151, 100, 158); }));
+  // Edited again, the text is bold where the caret stands.
+  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  CHECK(IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED);
   Close(driver, layout, table);
 }

@@ -1,6 +1,9 @@
 // Drawing a layout page into a device context.
 #include "print/window/page_render.h"
 
+#include "print/items/frame_lines.h"
+#include "print/text/caption_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -75,14 +78,30 @@ void DrawSelectionMarks(HDC dc, const RECT& r) {
   }
 }
 
-void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r, bool onScreen) {
-  if (onScreen) Outline(dc, r, kSlot, PS_DOT);
+void DrawTextBox(HDC dc, const PlacedImageState& item, const RECT& r,
+                 const PageRenderOptions& options) {
+  if (options.onScreen) Outline(dc, r, kSlot, PS_DOT);
+  if (options.captions != nullptr) return;  // drawn with the other texts
   const std::string& text = item.blocks[0].plainText;
   if (text.empty()) return;
   RECT inner = r;
   const int mode = SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inner, DT_WORDBREAK | DT_NOPREFIX);
   SetBkMode(dc, mode);
+}
+
+// The picture's frame borders, each an outline at its distance around the picture.
+void DrawFrames(HDC dc, const PlacedImageState& item, const RECT& r, double pixelsPerMm) {
+  const std::vector<FrameLine> lines =
+      FrameLinesFor({r.left, r.top, r.right, r.bottom}, item.frames, pixelsPerMm);
+  for (const FrameLine& line : lines) {
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID,
+                                        std::max(1, static_cast<int>(std::lround(line.width))),
+                                        RGB(line.red, line.green, line.blue)));
+    const UniqueSelection penSelection = SelectInto(dc, pen.Get());
+    const UniqueSelection brushSelection = SelectInto(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, line.rect.left, line.rect.top, line.rect.right, line.rect.bottom);
+  }
 }
 
 }  // namespace
@@ -229,7 +248,7 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
     const RECT r = transform.ToDevice(item.positionMm);
     const RECT bounds = TurnedBounds(r, item.base.angle);
     if (item.freeText != 0) {
-      DrawTextBox(dc, item, r, options.onScreen);
+      DrawTextBox(dc, item, r, options);
     } else if (item.IsTemplateSlot()) {
       if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
     } else if (!pictures.Draw(dc, item, r)) {
@@ -240,6 +259,10 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
       MoveToEx(dc, bounds.right, bounds.top, nullptr);
       LineTo(dc, bounds.left, bounds.bottom);
     }
+    if (item.freeText == 0 && !item.IsTemplateSlot())
+      DrawFrames(dc, item, r, transform.pixelsPerMm);
+    if (options.captions != nullptr)
+      options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
     if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
   }
 }

@@ -58,9 +58,12 @@ class PicturePainter {
   std::map<ScaledKey, GdiObject<HBITMAP>> scaled_;
 };
 
+class CaptionPainter;
+
 struct PageRenderOptions {
   bool onScreen = true;  // selection marks and empty template slots drawn
   bool printableArea = true;
+  CaptionPainter* captions = nullptr;  // the items' texts; without it text boxes show plain text
 };
 
 // Draws page `page` of `layout`: paper, printable-area outline, items in stacking order.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/module_instance.h"
+#include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 
 namespace vq {
@@ -110,7 +111,8 @@ void FitSizingToPage(HWND page, int edge, RECT* rect, const PageView* view) {
 PageView::PageView(HWND pageWindow, LayoutServices& layout, WNDPROC controlProc)
     : ThumbnailGridPane(pageWindow, IDC_PRINT_PAGE_CANVAS, controlProc),
       layout_(layout),
-      page_(pageWindow) {
+      page_(pageWindow),
+      captions_(PrintLayoutHostOf().captionMetadata) {
   SetPaneKind(PaneKind::kPageView);
   SetFrameStyle(PaneFrame::kNone);
   EnableBackBuffer(true);
@@ -353,7 +355,9 @@ void PageView::DrawBackground(HDC dc) {
 void PageView::DrawContents(HDC dc) {
   if (dc == nullptr) return;
   const LayoutPages& pages = layout_.Pages();
-  RenderPage(dc, pages, pages.currentPage, layout_.Paper(), Transform(), pictures_, {});
+  PageRenderOptions options;
+  options.captions = &captions_;
+  RenderPage(dc, pages, pages.currentPage, layout_.Paper(), Transform(), pictures_, options);
 }
 
 void PageView::Redraw() { Paint(); }

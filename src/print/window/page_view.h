@@ -11,6 +11,7 @@
 
 #include "lighttable/thumbnail_grid_pane.h"
 #include "print/layout_services.h"
+#include "print/text/caption_painter.h"
 #include "print/page/zoom_menu.h"
 #include "print/window/page_render.h"
 
@@ -67,6 +68,8 @@ class PageView : public ThumbnailGridPane {
   void PaintRuler(HWND ruler, HDC dc) const;
   // The painter the page's pictures are drawn with (shared with previews).
   [[nodiscard]] PicturePainter& Pictures() { return pictures_; }
+  // The painter of the items' texts (shared with previews and printing).
+  [[nodiscard]] CaptionPainter& Captions() { return captions_; }
 
  private:
   [[nodiscard]] double FullPagePixelsPerMm() const;
@@ -77,6 +80,7 @@ class PageView : public ThumbnailGridPane {
   LayoutServices& layout_;
   HWND page_;
   PicturePainter pictures_;
+  CaptionPainter captions_;
   bool zoomed_ = false;
   int zoomPercent_ = 100;
   int fullPageZoom_ = 100;  // the zoom of the last full-page layout

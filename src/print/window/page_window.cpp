@@ -10,6 +10,7 @@
 #include "core/resource_ids.h"
 #include "print/print_layout_dialog.h"
 #include "print/resource_ids.h"
+#include "print/window/text_editor.h"
 #include "print/window/page_strip_pane.h"
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
@@ -75,6 +76,9 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
 }
 
 void PrintLayoutDialog::DestroyPageParts() {
+  // A text being edited goes into its item while the page is still whole.
+  if (textEditor_ != nullptr) textEditor_->End();
+  textEditor_.reset();
   strip_.reset();
   view_.reset();
   tools_.reset();
