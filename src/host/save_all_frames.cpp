@@ -22,6 +22,7 @@
 #include "pipeline/resource_ids.h"
 #include "pipeline/run_status.h"
 #include "ui/frame_settings.h"
+#include "ui/message_dialogs.h"
 #include "ui/alerts.h"
 #include "ui/module_resources.h"
 #include "ui/progress_window.h"
@@ -165,7 +166,8 @@ bool MayReplaceExisting(const std::vector<std::string>& names, bool several) {
     const std::size_t slash = last.find_last_of("\\/");
     text.replace(at, 2, slash == std::string::npos ? last : last.substr(slash + 1));
   }
-  return ShowTextAlert(module, IDS_WARNING_CAPTION, text.c_str(), true) == IDYES;
+  return RunMessageDialog(PluginState().mainWindow, MessageIcon::Caution, text.c_str(), "",
+                          MessageButtons::CancelReplace) == MessageAnswer::Middle;
 }
 
 // Writes one frame under its name; the output location is the chosen one again afterwards.

@@ -301,6 +301,11 @@ INT_PTR NoticeMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainText,
                                const char* secondaryText, MessageButtons buttons) {
+  if (const auto answer = Shell().answerMessage) {
+    const int pressed = answer(mainText ? mainText : "", static_cast<int>(buttons));
+    return pressed >= 1 && pressed <= 3 ? static_cast<MessageAnswer>(pressed)
+                                        : MessageAnswer::Failed;
+  }
   MessageDialogState state;
   state.icon = icon;
   state.buttons = buttons;

@@ -46,6 +46,9 @@ struct ShellServices {
   // Answers an alert in place of the message box (alerts.h): a test's seam, which the shell
   // leaves null.
   int (*answerAlert)(const char* caption, const char* text, bool yesNo) = nullptr;
+  // Answers a message dialog (message_dialogs.h) with the number of the button pressed, 1
+  // for the right: the same seam for the three-button dialog.
+  int (*answerMessage)(const char* mainText, int buttonSet) = nullptr;
 };
 
 // Replaces the installed services; pass a default-constructed record to remove them.

@@ -3,9 +3,11 @@
 // with everything in it (read-only and hidden files included) at the end.
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/app_folders.h"
 #include "core/win32_handles.h"
@@ -69,6 +71,26 @@ inline bool WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return bool(out);
+}
+
+// Sets an option in the options document that a run stored below `root`; false when there is
+// not exactly one such document or it holds no such option.
+inline bool StoreOption(const std::filesystem::path& root, const std::string& option,
+                        const std::string& value) {
+  std::vector<std::filesystem::path> documents;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(it->path());
+  }
+  if (documents.size() != 1) return false;
+  std::string text = ReadText(documents[0].string());
+  const std::string open = "<" + option + ">";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</" + option + ">");
+  if (start == std::string::npos || end == std::string::npos || end < start) return false;
+  text.replace(start + open.size(), end - start - open.size(), value);
+  return WriteText(documents[0].string(), text);
 }
 
 }  // namespace vq::test

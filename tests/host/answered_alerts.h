@@ -20,6 +20,11 @@ struct AnsweredAlerts {
       texts.emplace_back(text);
       return answer;
     };
+    // In a message dialog yes presses the button that goes on: "Replace", the middle one.
+    services.answerMessage = [](const char* text, int) {
+      texts.emplace_back(text);
+      return answer == IDYES ? 2 : 1;
+    };
     SetShellServices(services);
   }
   ~AnsweredAlerts() { SetShellServices(previous); }

@@ -54,20 +54,9 @@ fs::path OwnAlbumsFolder(Driver& driver) {
   REQUIRE(driver.WaitUntilIdle(20s));
   REQUIRE(driver.Command(driver.WaitForWindow(IsMainWindow), IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  std::vector<fs::path> documents;
-  for (const auto& entry : fs::recursive_directory_iterator(driver.SettingsRoot()))
-    if (entry.path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(entry.path());
-  REQUIRE(documents.size() == 1);
   const fs::path root = driver.SettingsRoot() / "Album root";
   fs::create_directories(root);
-  std::string text = vq::test::ReadText(documents[0].string());
-  const std::string open = "<Special_Album_Folder>";
-  const std::size_t start = text.find(open);
-  const std::size_t end = text.find("</Special_Album_Folder>");
-  REQUIRE(start != std::string::npos);
-  REQUIRE(end > start);
-  text.replace(start + open.size(), end - start - open.size(), root.string());
-  REQUIRE(vq::test::WriteText(documents[0].string(), text));
+  REQUIRE(vq::test::StoreOption(driver.SettingsRoot(), "Special_Album_Folder", root.string()));
   return root / "Vornaquill" / "Albums";
 }
 

@@ -369,28 +369,6 @@ TEST_CASE("sorting and sizing follow the menus, and the layout and a preset come
   }
 }
 
-namespace {
-
-// Sets an option in the options document the last run stored.
-void StoreOption(const std::filesystem::path& root, const std::string& option,
-                 const std::string& value) {
-  std::vector<std::filesystem::path> documents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (entry.path().filename().string().ends_with("_DFLT.xpf")) documents.push_back(entry.path());
-  }
-  REQUIRE(documents.size() == 1);
-  std::string text = vq::test::ReadText(documents[0].string());
-  const std::string open = "<" + option + ">";
-  const std::size_t start = text.find(open);
-  const std::size_t end = text.find("</" + option + ">");
-  REQUIRE(start != std::string::npos);
-  REQUIRE(end > start);
-  text.replace(start + open.size(), end - start - open.size(), value);
-  REQUIRE(vq::test::WriteText(documents[0].string(), text));
-}
-
-}  // namespace
-
 TEST_CASE("the plug-in starts on the light table unless the options say otherwise") {
   vq::testhost::DriverOptions options;
   options.openLightTableAtStart = true;
@@ -408,7 +386,7 @@ TEST_CASE("the plug-in starts on the light table unless the options say otherwis
     REQUIRE(driver.Command(table, IDCANCEL));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   }
-  StoreOption(driver.SettingsRoot(), "General_Open_PXB_Start", "0");
+  REQUIRE(vq::test::StoreOption(driver.SettingsRoot(), "General_Open_PXB_Start", "0"));
   {
     REQUIRE_MESSAGE(driver.Start(), driver.Failure());
     HWND main = driver.WaitForWindow(IsMainWindow, 20s);
@@ -862,7 +840,7 @@ TEST_CASE(
   }
   const std::filesystem::path base = driver.SettingsRoot() / "Light table";
   std::filesystem::create_directories(base);
-  StoreOption(driver.SettingsRoot(), "Special_Album_Folder", base.string());
+  REQUIRE(vq::test::StoreOption(driver.SettingsRoot(), "Special_Album_Folder", base.string()));
   const std::filesystem::path root = base / "Vornaquill";
   const std::filesystem::path shots = root / "Albums" / "Raw shots";
   std::filesystem::create_directories(shots);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_root.h"
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "testhost/driver.h"
@@ -158,6 +159,13 @@ class ScopedSettingsRoot {
   ScopedSettingsRoot(const ScopedSettingsRoot&) = delete;
   ScopedSettingsRoot& operator=(const ScopedSettingsRoot&) = delete;
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  // The light table's albums below this root once a first start has stored the options:
+  // albums other tests leave in the user's pictures would be read by every start.
+  void KeepAlbumsHere() const {
+    const std::filesystem::path albums = path_ / "Albums root";
+    std::filesystem::create_directories(albums);
+    REQUIRE(vq::test::StoreOption(path_, "Special_Album_Folder", albums.string()));
+  }
 
  private:
   std::filesystem::path path_;
@@ -171,6 +179,7 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
 
   // The first cycles bring in what the platform keeps for the process (OLE, fonts).
   RunCycle(module);
+  root.KeepAlbumsHere();
   RunCycle(module, Leave::Scan);
   const Counts before = CountsNow();
   constexpr int kCycles = 50;
@@ -237,6 +246,7 @@ TEST_CASE("twenty deliveries within one load leave nothing behind") {
   // The first deliveries start what a load keeps until its unload (the row workers' thread
   // library among them).
   REQUIRE(deliver());
+  root.KeepAlbumsHere();
   REQUIRE(deliver());
   const Counts before = CountsNow();
   constexpr int kDeliveries = 20;
