@@ -232,3 +232,7 @@
 #define IDC_PRINT_TEXT_BELOW 1549
 #define IDC_PRINT_TEXT_ABOVE 1550
 #define IDC_PRINT_TEXT_META 1473
+
+// Printing the layout's pages
+#define IDS_PRINT_RUN_FAILED 37410
+#define IDS_PRINT_RUN_NO_PAGES 37411
