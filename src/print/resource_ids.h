@@ -236,3 +236,4 @@
 // Printing the layout's pages
 #define IDS_PRINT_RUN_FAILED 37410
 #define IDS_PRINT_RUN_NO_PAGES 37411
+#define IDS_PRINT_PRINTING 16045

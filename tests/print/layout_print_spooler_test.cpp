@@ -140,28 +140,47 @@ PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   return item;
 }
 
+UniqueCreatedDc DefaultQueue() {
+  std::istringstream queues(Env("VQ_PRINT_QUEUES"));
+  std::string a4;
+  queues >> a4;
+  return UniqueCreatedDc(CreateDCA("WINSPOOL", a4.c_str(), nullptr, nullptr));
+}
+
+// Two pages, a picture on each.
+struct TwoPages {
+  test::ScratchFolder folder;
+  LayoutPages pages;
+  LayoutPrintJob job;
+
+  TwoPages() {
+    const fs::path photo = folder.File("grey.jpg");
+    test::WriteJpeg8(photo, 60, 40, 1, false);  // levels 0 to about 160: dark everywhere
+    pages.pageCount = 2;
+    pages.items = {Picture(photo, 1, {20, 30, 60, 40}), Picture(photo, 2, {110, 200, 60, 40})};
+    job.layout = &pages;
+    job.paper = FallbackPaper();
+    job.firstPage = 1;
+    job.lastPage = 2;
+  }
+};
+
 }  // namespace
 
 TEST_CASE("two layout pages print as two pages with each picture at its millimetres") {
   for (const fs::path& old : Pdfs()) fs::remove(old);
-  std::istringstream queues(Env("VQ_PRINT_QUEUES"));
-  std::string a4;
-  queues >> a4;
-  const UniqueCreatedDc printer(CreateDCA("WINSPOOL", a4.c_str(), nullptr, nullptr));
+  const UniqueCreatedDc printer = DefaultQueue();
   REQUIRE(printer);
-
-  test::ScratchFolder folder;
-  const fs::path photo = folder.File("grey.jpg");
-  test::WriteJpeg8(photo, 60, 40, 1, false);  // levels 0 to about 160: dark everywhere
-  LayoutPages pages;
-  pages.pageCount = 2;
-  pages.items = {Picture(photo, 1, {20, 30, 60, 40}), Picture(photo, 2, {110, 200, 60, 40})};
-  LayoutPrintJob job;
-  job.layout = &pages;
-  job.paper = FallbackPaper();
-  job.firstPage = 1;
-  job.lastPage = 2;
-  REQUIRE(PrintLayoutPages(printer.Get(), job).IsOk());
+  TwoPages layout;
+  std::int32_t lastSent = 0, total = 0;
+  layout.job.keepGoing = [&](std::int32_t sent, std::int32_t all) {
+    lastSent = sent;
+    total = all;
+    return true;
+  };
+  REQUIRE(PrintLayoutPages(printer.Get(), layout.job).IsOk());
+  CHECK(total > 2);  // several bands a page
+  CHECK(lastSent == total);
 
   const std::optional<fs::path> pdf = PrintedPdf();
   REQUIRE(pdf);
@@ -181,4 +200,15 @@ TEST_CASE("two layout pages print as two pages with each picture at its millimet
   }
   // There is no third page.
   CHECK_FALSE(RenderBack(*pdf, 3, 5).has_value());
+}
+
+TEST_CASE("Cancel on the second page abandons the document: the printer gets nothing") {
+  for (const fs::path& old : Pdfs()) fs::remove(old);
+  const UniqueCreatedDc printer = DefaultQueue();
+  REQUIRE(printer);
+  TwoPages layout;
+  layout.job.keepGoing = [](std::int32_t sent, std::int32_t total) { return sent < total / 2 + 1; };
+  CHECK(PrintLayoutPages(printer.Get(), layout.job).Code() == StatusCode::Cancelled);
+  Sleep(3000);  // the spooler would have written by now
+  CHECK(Pdfs().empty());
 }

@@ -33,6 +33,7 @@
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -656,7 +657,12 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   job.lastPage = choice->lastPage;
   job.captions = &captions;
   job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
+  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
+    return !UpdateProgress(sent, total, 0, 0, 0, false);
+  };
+  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
+  CloseProgress();
   if (!printed && printed.Code() != StatusCode::Cancelled) {
     ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, printed.Message(), false, panel_);
   }

@@ -50,7 +50,7 @@ class LayoutDocument {
   explicit LayoutDocument(HDC dc) : dc_(dc) {
     DOCINFOA info{};
     info.cbSize = sizeof info;
-    info.lpszDocName = "Vornaquill Print Layout";
+    info.lpszDocName = "Vornaquill Print";
     started_ = StartDocA(dc_, &info) > 0;
   }
   ~LayoutDocument() {
@@ -131,8 +131,15 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   PicturePainter pictures;
   const PageRenderOptions options{
       .onScreen = false, .printableArea = false, .captions = job.captions};
+  const std::int32_t pageBands =
+      static_cast<std::int32_t>(CutIntoBands(pixels.cx, pixels.cy).size());
+  const std::int32_t totalBands = pageBands * (job.lastPage - job.firstPage + 1);
+  std::int32_t sent = 0;
+  bool cancelled = false;
   const BandSink send = [&](HDC band, const BandRows& rows) {
-    return SendBand(printer, band, rows, pixels.cx);
+    if (!SendBand(printer, band, rows, pixels.cx)) return false;
+    cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
+    return !cancelled;
   };
   for (std::int32_t page = job.firstPage; page <= job.lastPage; ++page) {
     if (StartPage(printer) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
@@ -141,6 +148,7 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
     // Scaled pictures of this page are not wanted on the next; holding them would grow
     // memory with every page.
     pictures.ForgetScaled();
+    if (cancelled) return Status(StatusCode::Cancelled);
     if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   }
   document.Complete();

@@ -36,10 +36,13 @@ struct LayoutPrintJob {
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;
+  // Told the bands sent of all the job's bands after each one; false (the user's Cancel)
+  // abandons the document. Unset goes on to the end.
+  std::function<bool(std::int32_t sent, std::int32_t total)> keepGoing;
 };
 
 // Prints the job's pages on `printer` as one document; a document that fails or is
-// stopped part way is abandoned, so the printer gets nothing of it.
+// cancelled part way is abandoned, so the printer gets nothing of it (Cancelled then).
 [[nodiscard]] Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job);
 
 }  // namespace vq
