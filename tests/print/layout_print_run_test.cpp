@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "formats/sample_images.h"
@@ -113,4 +114,35 @@ TEST_CASE("pages outside the layout print nothing and say so") {
   const Status printed = PrintLayoutPages(dc.Get(), job);
   CHECK(printed.Code() == StatusCode::Failed);
   CHECK(printed.Message() == IDS_PRINT_RUN_NO_PAGES);
+}
+
+TEST_CASE("pictures at printing sizes are stretched straight into each band, none held") {
+  test::ScratchFolder folder;
+  const std::filesystem::path photo = folder.File("photo.jpg");
+  test::WriteJpeg8(photo, 60, 40, 1, false);  // dark everywhere
+  LayoutPages pages;
+  pages.items = {Picture(photo, 1, {10, 10, 120, 80})};
+  // 30 pixels a millimetre (762 dpi): the picture alone is 3600 x 2400 pixels.
+  PageTransform transform;
+  transform.pixelsPerMm = 30;
+  const SIZE pixels{4500, 3300};
+  const PageRenderOptions options{.onScreen = false, .printableArea = false};
+  PicturePainter pictures;
+  std::optional<COLORREF> middle, below;
+  const BandSink sink = [&](HDC band, const BandRows& rows) {
+    GdiFlush();
+    const auto sample = [&](int y, std::optional<COLORREF>& into) {
+      if (y >= rows.top && y < rows.top + rows.rows) into = GetPixel(band, 2000, y - rows.top);
+    };
+    sample(1500, middle);  // through the picture's middle
+    sample(3000, below);   // below it, the paper
+    return true;
+  };
+  REQUIRE(RenderPageInBands(pages, 1, FallbackPaper(), transform, pixels, pictures, options, sink,
+                            std::size_t{4500} * 4 * 500));
+  REQUIRE(middle);
+  REQUIRE(below);
+  CHECK(GetRValue(*middle) < 200);
+  CHECK(*below == RGB(255, 255, 255));
+  CHECK(pictures.ScaledCount() == 0);
 }
