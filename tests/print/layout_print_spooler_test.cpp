@@ -16,6 +16,7 @@
 
 #include "formats/sample_images.h"
 #include "print/printing/layout_print_run.h"
+#include "print/resource_ids.h"
 
 using namespace vq;
 namespace fs = std::filesystem;
@@ -200,6 +201,18 @@ TEST_CASE("two layout pages print as two pages with each picture at its millimet
   }
   // There is no third page.
   CHECK_FALSE(RenderBack(*pdf, 3, 5).has_value());
+}
+
+TEST_CASE("a picture that cannot be read is said, though the pages print") {
+  for (const fs::path& old : Pdfs()) fs::remove(old);
+  const UniqueCreatedDc printer = DefaultQueue();
+  REQUIRE(printer);
+  TwoPages layout;
+  layout.pages.items[1].base.path = layout.folder.File("gone.jpg").string();
+  const Status printed = PrintLayoutPages(printer.Get(), layout.job);
+  CHECK(printed.Code() == StatusCode::ReadFailed);
+  CHECK(printed.Message() == IDS_PRINT_RUN_UNREAD);
+  CHECK(PrintedPdf());
 }
 
 TEST_CASE("Cancel on the second page abandons the document: the printer gets nothing") {

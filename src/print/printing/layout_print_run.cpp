@@ -152,6 +152,15 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
     if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   }
   document.Complete();
+  // The pages went out, but a picture that could not be read is only crossed out: that is
+  // said, not passed as a good print.
+  for (const PlacedImageState& item : job.layout->items) {
+    if (item.page < job.firstPage || item.page > job.lastPage || item.freeText != 0 ||
+        item.IsTemplateSlot()) {
+      continue;
+    }
+    if (!pictures.Readable(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+  }
   return Status::Ok();
 }
 

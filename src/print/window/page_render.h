@@ -39,6 +39,8 @@ class PicturePainter {
 
   // Draws the picture into `rect`; false when the file gives no thumbnail.
   bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);
+  // Whether the file gives a thumbnail (read now unless read before).
+  [[nodiscard]] bool Readable(const std::string& path) { return SourceOf(path).readable; }
   // Forgets everything read from the file (it changed).
   void Forget(const std::string& path);
   // Forgets the scaled copies (the zoom changed); the read thumbnails stay.
