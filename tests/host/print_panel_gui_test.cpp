@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -201,6 +202,16 @@ TEST_CASE(
   REQUIRE(driver.WaitUntil(
       [&] { return ViewProportion(view) == doctest::Approx(216.0 / 279).epsilon(0.02); }));
   SaveScreen("print_panel_letter");
+  // OK printed the layout's page on that queue.
+  std::string out = std::getenv("VQ_PRINT_OUT");
+  std::replace(out.begin(), out.end(), '/', '\\');
+  const auto printedPdf = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator("Z:" + out))
+      if (entry.path().extension() == ".pdf" && entry.file_size() > 0) return true;
+    return false;
+  };
+  CHECK(driver.WaitUntil(printedPdf, 60s));
+  CHECK(IsWindowEnabled(panel));
 
   REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));

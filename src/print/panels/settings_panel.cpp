@@ -24,11 +24,16 @@
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
 #include "print/print_layout_host.h"
+#include "print/printing/layout_print_run.h"
 #include "print/printing/printer_device.h"
+#include "print/text/caption_painter.h"
 #include "print/resource_ids.h"
+#include "core/resource_ids.h"
+#include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -266,6 +271,8 @@ class SettingsPanel final : public LayoutPanel {
   void FillPrinterList();
   void ShowPrinterState();
   void AfterPrinterChange();
+  // The print dialog, then the pages chosen there on its printer and paper.
+  void PrintPages(PrinterDevice& printer);
   void OnCommand(int id, int code);
 
   void ArmDeferredEdit(int control, DWORD delay);
@@ -635,6 +642,32 @@ void SettingsPanel::AfterPrinterChange() {
   UpdateImageProperties(nullptr, true);
 }
 
+// The print dialog's printer and paper become the layout's; the pages it names then go out
+// on that printer. A failure is said, never passed as a print.
+void SettingsPanel::PrintPages(PrinterDevice& printer) {
+  std::optional<PrintDialogChoice> choice = printer.RunPrintDialog(layout_.Pages().pageCount);
+  if (!choice) return;
+  AfterPrinterChange();
+  if (!choice->context) return;
+  CaptionPainter captions;
+  LayoutPrintJob job;
+  job.layout = &layout_.Pages();
+  job.paper = layout_.Paper();
+  job.firstPage = choice->firstPage;
+  job.lastPage = choice->lastPage;
+  job.captions = &captions;
+  job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
+  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
+    return !UpdateProgress(sent, total, 0, 0, 0, false);
+  };
+  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  const Status printed = PrintLayoutPages(choice->context.Get(), job);
+  CloseProgress();
+  if (!printed && printed.Code() != StatusCode::Cancelled) {
+    ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, printed.Message(), false, panel_);
+  }
+}
+
 void SettingsPanel::OnCommand(int id, int code) {
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
@@ -667,11 +700,7 @@ void SettingsPanel::OnCommand(int id, int code) {
       if (code == BN_CLICKED && printer != nullptr && printer->RunPageSetup()) AfterPrinterChange();
       return;
     case IDC_PRINT_PANEL_PRINT:
-      // The print dialog's printer and paper become the layout's.
-      if (code == BN_CLICKED && printer != nullptr &&
-          printer->RunPrintDialog(layout_.Pages().pageCount)) {
-        AfterPrinterChange();
-      }
+      if (code == BN_CLICKED && printer != nullptr) PrintPages(*printer);
       return;
     case IDC_PRINT_PANEL_FIX_LONGER:
     case IDC_PRINT_PANEL_FIX_SHORTER:

@@ -144,10 +144,10 @@ const PicturePainter::Source& PicturePainter::SourceOf(const std::string& path) 
   return sources_.emplace(path, std::move(source)).first->second;
 }
 
-GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImageState& item,
-                                         int extraTurns, SIZE size) {
+GdiObject<HBITMAP> PicturePainter::Turned(const Source& source, const PlacedImageState& item,
+                                          int extraTurns, SIZE* turnedSize) {
   // The read section's pixels, oriented as placed and turned by whole quarters of the
-  // item's angle, then stretched once to the drawn size.
+  // item's angle.
   BITMAP info{};
   if (GetObject(source.bitmap.Get(), sizeof info, &info) == 0 || info.bmBits == nullptr) return {};
   ThumbnailPixels pixels;
@@ -158,9 +158,17 @@ GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImage
   ThumbnailPixels oriented =
       Oriented(pixels, item.base.quarterTurns, item.base.flipH != 0, item.base.flipV != 0);
   if (extraTurns % 4 != 0) oriented = Oriented(oriented, extraTurns, false, false);
-  const GdiObject<HBITMAP> turned = ThumbnailSection(oriented);
+  *turnedSize = {oriented.width, oriented.height};
+  return ThumbnailSection(oriented);
+}
+
+GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImageState& item,
+                                         int extraTurns, SIZE size) {
+  // Stretched once to the drawn size.
+  SIZE from{};
+  const GdiObject<HBITMAP> turned = Turned(source, item, extraTurns, &from);
   if (!turned) return {};
-  const UniqueCreatedDc from(CreateCompatibleDC(nullptr));
+  const UniqueCreatedDc fromDc(CreateCompatibleDC(nullptr));
   const UniqueCreatedDc to(CreateCompatibleDC(nullptr));
   BITMAPINFO header{};
   header.bmiHeader.biSize = sizeof header.bmiHeader;
@@ -171,13 +179,12 @@ GdiObject<HBITMAP> PicturePainter::Scale(const Source& source, const PlacedImage
   void* scaledBits = nullptr;
   GdiObject<HBITMAP> scaled(
       CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &scaledBits, nullptr, 0));
-  if (!from || !to || !scaled) return {};
-  const UniqueSelection fromSelection = SelectInto(from.Get(), turned.Get());
+  if (!fromDc || !to || !scaled) return {};
+  const UniqueSelection fromSelection = SelectInto(fromDc.Get(), turned.Get());
   const UniqueSelection toSelection = SelectInto(to.Get(), scaled.Get());
   SetStretchBltMode(to.Get(), HALFTONE);
   SetBrushOrgEx(to.Get(), 0, 0, nullptr);
-  StretchBlt(to.Get(), 0, 0, size.cx, size.cy, from.Get(), 0, 0, oriented.width, oriented.height,
-             SRCCOPY);
+  StretchBlt(to.Get(), 0, 0, size.cx, size.cy, fromDc.Get(), 0, 0, from.cx, from.cy, SRCCOPY);
   return scaled;
 }
 
@@ -201,6 +208,9 @@ bool PicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT& rect
                           (item.base.flipH != 0 ? 16 : 0) | (item.base.flipV != 0 ? 32 : 0);
   const ScaledKey key{item.base.path, static_cast<int>(size.cx), static_cast<int>(size.cy),
                       orientation};
+  if (static_cast<std::int64_t>(size.cx) * size.cy > kMaxHeldPixels) {
+    return DrawStretched(dc, source, item, extraTurns, target, rect);
+  }
   auto found = scaled_.find(key);
   if (found == scaled_.end()) {
     // Sizes left behind by resized items go now and then, so the copies stay few.
@@ -209,15 +219,39 @@ bool PicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT& rect
     if (!scaled) return false;
     found = scaled_.emplace(key, std::move(scaled)).first;
   }
+  return Blit(dc, found->second.Get(), size, item.base.angle, target, rect, false);
+}
+
+bool PicturePainter::DrawStretched(HDC dc, const Source& source, const PlacedImageState& item,
+                                   int extraTurns, const RECT& target, const RECT& rect) {
+  // Printing sizes: the turned thumbnail goes straight onto the device, so nothing of the
+  // drawn size is held (a band of a page clips it).
+  SIZE from{};
+  const GdiObject<HBITMAP> turned = Turned(source, item, extraTurns, &from);
+  if (!turned) return false;
+  return Blit(dc, turned.Get(), from, item.base.angle, target, rect, true);
+}
+
+bool PicturePainter::Blit(HDC dc, HBITMAP bitmap, SIZE bitmapSize, double angle, const RECT& target,
+                          const RECT& rect, bool stretch) {
   const UniqueCreatedDc memory(CreateCompatibleDC(dc));
   if (!memory) return false;
-  const UniqueSelection selection = SelectInto(memory.Get(), found->second.Get());
-  if (wholeQuarters) {
-    BitBlt(dc, target.left, target.top, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
+  const UniqueSelection selection = SelectInto(memory.Get(), bitmap);
+  const double quarters = angle / 90;
+  if (quarters == std::floor(quarters)) {
+    const SIZE size{target.right - target.left, target.bottom - target.top};
+    if (!stretch) {
+      BitBlt(dc, target.left, target.top, size.cx, size.cy, memory.Get(), 0, 0, SRCCOPY);
+      return true;
+    }
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchBlt(dc, target.left, target.top, size.cx, size.cy, memory.Get(), 0, 0, bitmapSize.cx,
+               bitmapSize.cy, SRCCOPY);
     return true;
   }
   // Turned about the rectangle's centre: the top-left, top-right and bottom-left corners.
-  const double radians = item.base.angle * std::numbers::pi / 180;
+  const double radians = angle * std::numbers::pi / 180;
   const double c = std::cos(radians), s = std::sin(radians);
   const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
   const auto turned = [&](double x, double y) {
@@ -226,7 +260,7 @@ bool PicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT& rect
   };
   const POINT corners[3] = {turned(rect.left, rect.top), turned(rect.right, rect.top),
                             turned(rect.left, rect.bottom)};
-  PlgBlt(dc, corners, memory.Get(), 0, 0, size.cx, size.cy, nullptr, 0, 0);
+  PlgBlt(dc, corners, memory.Get(), 0, 0, bitmapSize.cx, bitmapSize.cy, nullptr, 0, 0);
   return true;
 }
 

@@ -33,9 +33,14 @@ class PicturePainter {
   // The thumbnail side read from a file; larger sizes are drawn from it stretched.
   static constexpr int kSourceSide = 512;
   static constexpr std::size_t kMaxScaled = 256;
+  // Larger drawn sizes (a printer's) are stretched straight from the thumbnail each time
+  // and never held: a copy at 1200 dpi would take hundreds of megabytes.
+  static constexpr std::int64_t kMaxHeldPixels = 4'000'000;
 
   // Draws the picture into `rect`; false when the file gives no thumbnail.
   bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);
+  // Whether the file gives a thumbnail (read now unless read before).
+  [[nodiscard]] bool Readable(const std::string& path) { return SourceOf(path).readable; }
   // Forgets everything read from the file (it changed).
   void Forget(const std::string& path);
   // Forgets the scaled copies (the zoom changed); the read thumbnails stay.
@@ -51,8 +56,16 @@ class PicturePainter {
   // Path, drawn width and height, orientation bits.
   using ScaledKey = std::tuple<std::string, int, int, int>;
   const Source& SourceOf(const std::string& path);
+  GdiObject<HBITMAP> Turned(const Source& source, const PlacedImageState& item, int extraTurns,
+                            SIZE* turnedSize);
   GdiObject<HBITMAP> Scale(const Source& source, const PlacedImageState& item, int extraTurns,
                            SIZE size);
+  bool DrawStretched(HDC dc, const Source& source, const PlacedImageState& item, int extraTurns,
+                     const RECT& target, const RECT& rect);
+  // `bitmap` into `target`, or turned by `angle` about `rect`'s centre when that is no
+  // whole quarter; stretched from `bitmapSize` when asked, else copied at its size.
+  static bool Blit(HDC dc, HBITMAP bitmap, SIZE bitmapSize, double angle, const RECT& target,
+                   const RECT& rect, bool stretch);
 
   std::map<std::string, Source> sources_;
   std::map<ScaledKey, GdiObject<HBITMAP>> scaled_;

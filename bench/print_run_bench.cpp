@@ -1,0 +1,58 @@
+// The print layout's pages printed: a two-page A4 layout of six 24-Mpixel photos on the
+// private PDF printer (run under scripts/with-print-spooler), each page sent in bands.
+//
+//   print_run_bench FOLDER QUEUE
+//
+// Writes the six JPEG photos into FOLDER once, then prints "print SECONDS" (from the start
+// of the document to its end on the spooler) and "dpi N", the printer's resolution.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/win32_handles.h"
+#include "formats/sample_images.h"
+#include "print/printing/layout_print_run.h"
+
+namespace vq {
+namespace {
+
+int Run(const std::filesystem::path& folder, const std::string& queue) {
+  std::filesystem::create_directories(folder);
+  LayoutPages pages;
+  pages.pageCount = 2;
+  for (int n = 0; n < 6; ++n) {
+    const std::filesystem::path photo = folder / ("photo" + std::to_string(n) + ".jpg");
+    if (!std::filesystem::exists(photo)) test::WriteJpeg8(photo, 6000, 4000, 3, false);
+    PlacedImageState item;
+    item.page = static_cast<std::int16_t>(1 + n / 3);
+    item.base.isPicture = 1;
+    item.base.path = photo.string();
+    // Three a page, one above the other.
+    item.positionMm = {15, 10.0 + (n % 3) * 92, 130, 87};
+    pages.items.push_back(item);
+  }
+  const UniqueCreatedDc printer(CreateDCA("WINSPOOL", queue.c_str(), nullptr, nullptr));
+  if (!printer) return 1;
+  LayoutPrintJob job;
+  job.layout = &pages;
+  job.paper = FallbackPaper();
+  job.firstPage = 1;
+  job.lastPage = 2;
+  const auto start = std::chrono::steady_clock::now();
+  if (!PrintLayoutPages(printer.Get(), job).IsOk()) return 1;
+  std::printf("print %.3f\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::printf("dpi %d\n", GetDeviceCaps(printer.Get(), LOGPIXELSY));
+  return 0;
+}
+
+}  // namespace
+}  // namespace vq
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  return vq::Run(argv[1], argv[2]);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Printing the layout's pages: each page drawn by the one page-rendering function into
+// band bitmaps at the printer's resolution and sent band by band, so a page at any
+// resolution never sits whole in memory.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/status.h"
+#include "print/page/layout_pages.h"
+#include "print/page/page_geometry.h"
+#include "print/printing/print_bands.h"
+#include "print/window/page_render.h"
+
+namespace vq {
+
+// Receives one drawn band: its memory context and where its rows lie on the page. False
+// stops the page.
+using BandSink = std::function<bool(HDC band, const BandRows& rows)>;
+
+// Draws page `page` as `width` x `height` device pixels through `transform`, one band at a
+// time; false when a band bitmap could not be made or the sink stopped.
+[[nodiscard]] bool RenderPageInBands(const LayoutPages& layout, std::int16_t page,
+                                     const PaperGeometry& paper, const PageTransform& transform,
+                                     SIZE pixels, PicturePainter& pictures,
+                                     const PageRenderOptions& options, const BandSink& sink,
+                                     std::size_t budgetBytes = kBandBudgetBytes);
+
+struct LayoutPrintJob {
+  const LayoutPages* layout = nullptr;
+  PaperGeometry paper;
+  std::int32_t firstPage = 1, lastPage = 1;
+  CaptionPainter* captions = nullptr;
+  // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
+  // window may start another run or close this one under it.
+  std::vector<HWND> heldWindows;
+  // Told the bands sent of all the job's bands after each one; false (the user's Cancel)
+  // abandons the document. Unset goes on to the end.
+  std::function<bool(std::int32_t sent, std::int32_t total)> keepGoing;
+};
+
+// Prints the job's pages on `printer` as one document; a document that fails or is
+// cancelled part way is abandoned, so the printer gets nothing of it (Cancelled then).
+[[nodiscard]] Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job);
+
+}  // namespace vq
