@@ -23,6 +23,7 @@
 #include "print/page/resolution_resize.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
+#include "print/panels/template_page.h"
 #include "print/print_layout_host.h"
 #include "print/printing/printer_device.h"
 #include "print/resource_ids.h"
@@ -47,17 +48,6 @@ constexpr DWORD kResolutionEditDelay = 1300;
 constexpr UINT_PTR kBrowserSubclass = 1;
 constexpr int kTreeRowStep = 10;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
-
-// The panel's picture geometry works in tenths of millimetres, whatever the page view's
-// zoom: items keep their millimetre rectangle, and a cropped picture its rectangle beside
-// it in these units.
-constexpr double kPlacementPixelsPerMm = 10;
-
-ViewScale PlacementScale(const PaperGeometry& paper) {
-  return {paper.widthMm, paper.heightMm,
-          static_cast<std::int32_t>(std::lround(paper.widthMm * kPlacementPixelsPerMm)),
-          static_cast<std::int32_t>(std::lround(paper.heightMm * kPlacementPixelsPerMm))};
-}
 
 const int kGeneralPage[] = {
     IDC_PRINT_PANEL_BROWSER,
@@ -209,7 +199,11 @@ class FileSizes {
 
 class SettingsPanel final : public LayoutPanel {
  public:
-  explicit SettingsPanel(LayoutServices& layout) : layout_(layout), sizes_(layout.Sources()) {}
+  explicit SettingsPanel(LayoutServices& layout)
+      : layout_(layout),
+        sizes_(layout.Sources()),
+        templates_(layout, settings_,
+                   [this](const std::string& path) { return BitmapRatio(path); }) {}
   ~SettingsPanel() override {
     if (panel_ != nullptr) KillTimer(panel_, kPanelTimer);
   }
@@ -250,6 +244,11 @@ class SettingsPanel final : public LayoutPanel {
   [[nodiscard]] ViewScale Scale() const { return PlacementScale(layout_.Paper()); }
   [[nodiscard]] Geometry GeometryOf(const PlacedImageState& item) const;
   [[nodiscard]] std::vector<std::string> SelectedFiles() const;
+  [[nodiscard]] std::optional<double> BitmapRatio(const std::string& path) {
+    const auto file = sizes_.Of(path);
+    if (!file) return std::nullopt;
+    return static_cast<double>(file->size.width) / file->size.height;
+  }
   [[nodiscard]] std::optional<ResolutionDrag> BeginDrag(const PlacedImageState& item, bool alt);
 
   void PlaceSourceControls();
@@ -293,6 +292,7 @@ class SettingsPanel final : public LayoutPanel {
   HWND panel_ = nullptr;
   PrintLayoutSettings settings_;
   std::unique_ptr<FolderTreeView> browser_;
+  TemplatePage templates_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -351,6 +351,7 @@ bool SettingsPanel::Init(HWND panel) {
   ShowSizeDefaults();
   ShowUnitLabels();
   UpdateImageProperties(nullptr, true);
+  templates_.Init(panel);
   ShowPage(1);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
   return true;
@@ -564,6 +565,7 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
 void SettingsPanel::ShowPage(int page) {
   for (const int id : kGeneralPage)
     ShowWindow(GetDlgItem(panel_, id), page == 1 ? SW_SHOW : SW_HIDE);
+  templates_.Show(page == 2);
   if (page == 2) layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
 }
 
@@ -636,6 +638,7 @@ void SettingsPanel::AfterPrinterChange() {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
+  if (templates_.OnCommand(id, code)) return;
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
@@ -731,6 +734,7 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return false;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (templates_.OnNotify(*header)) return false;
       if (header->idFrom == IDC_PRINT_PANEL_TABS && header->code == TCN_SELCHANGE) {
         ShowPage(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)) + 1);
       }
