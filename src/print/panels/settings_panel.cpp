@@ -48,6 +48,7 @@ constexpr DWORD kResolutionEditDelay = 1300;
 constexpr UINT_PTR kBrowserSubclass = 1;
 constexpr int kTreeRowStep = 10;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
+constexpr std::size_t kMaxLayoutFilePath = 255;
 
 const int kGeneralPage[] = {
     IDC_PRINT_PANEL_BROWSER,
@@ -220,6 +221,10 @@ class SettingsPanel final : public LayoutPanel {
     Refresh();
   }
   void Close() override;
+  [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
+  void SetCurrentLayoutFile(const std::string& path) override {
+    settings_.lastDocument = path.substr(0, kMaxLayoutFilePath);
+  }
   // The browser control's messages: its painting and presses.
   LRESULT OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
