@@ -203,6 +203,15 @@ TEST_CASE("templates: written on first opening, chosen, made from the page and d
   REQUIRE(driver.WaitUntilIdle(5s));
   SaveScreen("print_templates_generated");
   CHECK(FindItem(tree, {"Userdefined", "Auto Generated Layout"}) != nullptr);
+
+  // The options page in the templates page's place.
+  REQUIRE(ClickTab(driver, Driver::Control(panel, IDC_PRINT_PANEL_TABS), 2));
+  HWND profiles = Driver::Control(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(profiles) != FALSE; }));
+  CHECK_FALSE(IsWindowVisible(tree));
+  CHECK_FALSE(IsWindowVisible(Driver::Control(panel, IDC_PRINT_PANEL_BROWSER)));
+  CHECK(IsWindowEnabled(Driver::Control(panel, IDC_PRINT_PANEL_WELCOME_OPEN)));
+  SaveScreen("print_templates_options");
 }
 
 TEST_CASE(

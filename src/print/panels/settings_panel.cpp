@@ -23,6 +23,7 @@
 #include "print/page/resolution_resize.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
+#include "print/panels/options_page.h"
 #include "print/panels/template_page.h"
 #include "print/print_layout_host.h"
 #include "print/printing/printer_device.h"
@@ -204,7 +205,8 @@ class SettingsPanel final : public LayoutPanel {
       : layout_(layout),
         sizes_(layout.Sources()),
         templates_(layout, settings_,
-                   [this](const std::string& path) { return BitmapRatio(path); }) {}
+                   [this](const std::string& path) { return BitmapRatio(path); }),
+        options_(layout, settings_) {}
   ~SettingsPanel() override {
     if (panel_ != nullptr) KillTimer(panel_, kPanelTimer);
   }
@@ -298,6 +300,7 @@ class SettingsPanel final : public LayoutPanel {
   PrintLayoutSettings settings_;
   std::unique_ptr<FolderTreeView> browser_;
   TemplatePage templates_;
+  PanelOptionsPage options_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -357,6 +360,7 @@ bool SettingsPanel::Init(HWND panel) {
   ShowUnitLabels();
   UpdateImageProperties(nullptr, true);
   templates_.Init(panel);
+  options_.Init(panel);
   ShowPage(1);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
   return true;
@@ -571,6 +575,7 @@ void SettingsPanel::ShowPage(int page) {
   for (const int id : kGeneralPage)
     ShowWindow(GetDlgItem(panel_, id), page == 1 ? SW_SHOW : SW_HIDE);
   templates_.Show(page == 2);
+  options_.Show(page == 3);
   if (page == 2) layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
 }
 
@@ -643,7 +648,7 @@ void SettingsPanel::AfterPrinterChange() {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
-  if (templates_.OnCommand(id, code)) return;
+  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code)) return;
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
