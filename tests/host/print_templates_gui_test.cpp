@@ -182,6 +182,10 @@ TEST_CASE("templates: written on first opening, chosen, made from the page and d
 
   // The page as a template of the user's: a file of its own, chosen and deletable.
   REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_TEMPLATE_NEW)));
+  HWND prompt = WaitForQuestion(driver, "OK");
+  REQUIRE_MESSAGE(prompt != nullptr, "no name asked for");
+  SaveScreen("print_templates_name");
+  REQUIRE(driver.Command(prompt, IDOK));
   REQUIRE(driver.WaitUntil([&] { return CountTemplateFiles(user) == 1; }));
   CHECK(CountTemplateFiles(templates) == 27);
   REQUIRE(driver.WaitUntil(

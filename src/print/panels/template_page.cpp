@@ -195,7 +195,7 @@ struct TemplatePage::State {
     const PrintTemplate* t = store != nullptr ? store->FindByName(name) : nullptr;
     if (t == nullptr) return;
     layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
-    settings.newPageTemplate = name;
+    if (settings.useTemplateForNewPages != 0) settings.newPageTemplate = name;
     ApplyToPage(layout.Pages().currentPage, t);
     AfterPageChange();
   }
@@ -203,7 +203,11 @@ struct TemplatePage::State {
   void ApplyToAllPages() {
     const PrintTemplate* t = store != nullptr ? store->FindByName(chosen) : nullptr;
     if (t == nullptr) return;
-    layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    const std::string warning = LoadText(IDS_PRINT_TEMPLATE_TO_ALL_ASK);
+    if (RunMessageDialog(panel, MessageIcon::Caution, warning.c_str(), "",
+                         MessageButtons::OkCancel) != MessageAnswer::Right) {
+      return;
+    }
     for (std::int16_t page = 1; page <= layout.Pages().pageCount; ++page) ApplyToPage(page, t);
     AfterPageChange();
   }
@@ -225,7 +229,10 @@ struct TemplatePage::State {
 
   void NewFromPage() {
     if (store == nullptr) return;
-    const std::string name = ProposedTemplateName(GetTickCount());
+    char typed[256] = {};
+    ProposedTemplateName(GetTickCount()).copy(typed, sizeof typed - 1);
+    if (!PromptForName(typed, panel, IDS_PRINT_TEMPLATE_NAME)) return;
+    const std::string name = typed;
     const auto path = TemplateFilePath(kUserTemplateFolder, name);
     if (!path) return;
     layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
@@ -239,9 +246,12 @@ struct TemplatePage::State {
         !TemplateChoiceFor(store->KindOf(chosen), chosen).deletable) {
       return;
     }
-    const std::string question = LoadText(IDS_PRINT_TEMPLATE_DELETE_ASK);
-    if (RunMessageDialog(panel, MessageIcon::Caution, question.c_str(), chosen.c_str(),
-                         MessageButtons::YesNo) != MessageAnswer::Right) {
+    std::string title = chosen.substr(chosen.find_last_of('\\') + 1);
+    title = title.substr(0, title.find_last_of('.'));
+    char question[512] = {};
+    wsprintfA(question, LoadText(IDS_PRINT_TEMPLATE_DELETE_ASK).c_str(), title.c_str());
+    if (RunMessageDialog(panel, MessageIcon::Caution, question, "", MessageButtons::YesNo) !=
+        MessageAnswer::Right) {
       return;
     }
     if (const Status removed = store->DeleteTemplateFile(chosen); !removed.IsOk()) {
@@ -250,6 +260,7 @@ struct TemplatePage::State {
     }
     store->Remove(chosen);
     chosen.clear();
+    settings.newPageTemplate.clear();
     FillTree();
   }
 
@@ -306,15 +317,17 @@ struct TemplatePage::State {
     ShowCounts();
   }
 
-  void ReadSpacing() {
+  // False when the field holds no valid distance; the distances then stay.
+  bool ReadSpacing() {
     const bool inch = settings.displayUnit == LengthUnit::kInch;
     const double perCm = inch ? 1 / 2.54 : 1.0;
     bool invalid = false;
     const double typed = ReadNumberField(panel, IDC_PRINT_PANEL_SPACING,
                                          settings.minDistanceXMm / 10.0 * perCm, &invalid, nullptr);
     const double cm = typed / perCm;
-    if (invalid || cm < 0.1 || cm > 999.9) return;
+    if (invalid || cm < 0.1 || cm > 999.9) return false;
     settings.minDistanceXMm = settings.minDistanceYMm = static_cast<std::int32_t>(cm * 10);
+    return true;
   }
 };
 
@@ -356,21 +369,21 @@ bool TemplatePage::OnCommand(int id, int code) {
       if (clicked) s.ApplyToAllPages();
       return true;
     case IDC_PRINT_PANEL_CROP_TO_FILL:
-      flag(s.settings.cropToFill);
-      return true;
     case IDC_PRINT_PANEL_ROTATE_TO_FIT:
-      flag(s.settings.rotateToFit);
+    case IDC_PRINT_PANEL_TEMPLATE_TO_PAPER:
+      flag(id == IDC_PRINT_PANEL_CROP_TO_FILL    ? s.settings.cropToFill
+           : id == IDC_PRINT_PANEL_ROTATE_TO_FIT ? s.settings.rotateToFit
+                                                 : s.settings.fitToPaper);
+      // The current template is laid on the page again with the new options.
+      if (clicked && !s.chosen.empty()) s.Choose(s.chosen);
       return true;
     case IDC_PRINT_PANEL_TEMPLATE_FOR_NEW:
       flag(s.settings.useTemplateForNewPages);
-      return true;
-    case IDC_PRINT_PANEL_TEMPLATE_TO_PAPER:
-      flag(s.settings.fitToPaper);
-      // Relative templates follow the new choice at once; the tree's counts too.
-      if (clicked && !s.chosen.empty()) s.Choose(s.chosen);
+      if (clicked) s.settings.newPageTemplate = s.settings.useTemplateForNewPages ? s.chosen : "";
       return true;
     case IDC_PRINT_PANEL_SPACING:
-      if (code == EN_KILLFOCUS && s.selfUpdate == 0) s.ReadSpacing();
+      if (code == EN_KILLFOCUS && s.selfUpdate == 0 && s.ReadSpacing() && !s.chosen.empty())
+        s.Choose(s.chosen);
       return true;
     default:
       return false;
