@@ -3,6 +3,7 @@
 #include "host/caption_metadata.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
+#include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
 #include "print/print_layout_host.h"
@@ -14,6 +15,7 @@ void ConnectPrintLayout() {
   PrintLayoutHost host;
   host.preferencesStore = [] { return PluginState().preferencesStore; };
   host.versionText = [] { return GetModuleVersionText(); };
+  host.showWelcome = [] { ShowWelcome(true); };
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   SetPrintLayoutHost(std::move(host));

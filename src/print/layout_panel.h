@@ -36,6 +36,9 @@ class LayoutPanel {
   // The page window was sized while it shows the page whole (an empty rectangle forgets
   // it: the next opening takes the default size).
   virtual void StorePageWindowRect(const RECT& rect) { (void)rect; }
+  // The layout file saved or loaded last, kept in the settings; empty before the first.
+  [[nodiscard]] virtual std::string CurrentLayoutFile() const { return {}; }
+  virtual void SetCurrentLayoutFile(const std::string& path) { (void)path; }
 };
 
 // Null while the panel's contents are not built (the panel then shows its frame only).
@@ -56,5 +59,7 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] bool LayoutPrintingBuilt();
 [[nodiscard]] bool ImageTextDialogBuilt();
 [[nodiscard]] bool TextBoxCreationBuilt();
+// Whether the grid's settings dialog can be opened from the panel's options page.
+[[nodiscard]] bool LayoutGridDialogBuilt();
 
 }  // namespace vq

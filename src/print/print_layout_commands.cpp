@@ -137,6 +137,9 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
     case IDC_PRINT_PAGE_TEXT_NEW:
       if (code == STN_CLICKED && TextBoxCreationBuilt()) ToggleTextBoxTool();
       return false;
+    case IDC_PRINT_PAGE_LAYOUT_FILE:
+      if (code == STN_CLICKED) ExportPictures();
+      return false;
     case IDC_PRINT_PAGE_ZOOM:
       if (view_ != nullptr) view_->ShowZoomMenu();
       return false;

@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/status.h"
 #include "core/win32_handles.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/layout_panel.h"
@@ -83,6 +85,13 @@ class PrintLayoutDialog final : public LayoutServices {
   void InsertPage();
   void DeleteCurrentPage();
   void SelectAll();
+  // The layout-file button's menu: the layout saved, exported with its pictures or loaded.
+  void ExportPictures();
+  [[nodiscard]] std::optional<std::string> AskLayoutFile(bool save) const;
+  void SaveLayoutFile(const std::string& path);
+  void ExportLayoutFile(const std::string& path);
+  void LoadLayoutFile(const std::string& path);
+  void ShowLayoutFileFailure(int textId, const Status& status) const;
   // The commands on the one selected item: turns, flips, centring, fitting, cropping.
   void ApplyToSelection(int command, bool shift);
   void RemoveSelected();

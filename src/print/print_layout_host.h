@@ -17,6 +17,8 @@ struct PrintLayoutHost {
   std::function<std::string()> versionText;
   // The help menu of the print layout at the cursor, owned by `owner`.
   std::function<void(HWND owner)> helpMenu;
+  // The welcome screen shown again.
+  std::function<void()> showWelcome;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
 };

@@ -23,6 +23,8 @@
 #include "print/page/resolution_resize.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
+#include "print/panels/options_page.h"
+#include "print/panels/template_page.h"
 #include "print/print_layout_host.h"
 #include "print/printing/layout_print_run.h"
 #include "print/printing/printer_device.h"
@@ -52,17 +54,7 @@ constexpr DWORD kResolutionEditDelay = 1300;
 constexpr UINT_PTR kBrowserSubclass = 1;
 constexpr int kTreeRowStep = 10;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
-
-// The panel's picture geometry works in tenths of millimetres, whatever the page view's
-// zoom: items keep their millimetre rectangle, and a cropped picture its rectangle beside
-// it in these units.
-constexpr double kPlacementPixelsPerMm = 10;
-
-ViewScale PlacementScale(const PaperGeometry& paper) {
-  return {paper.widthMm, paper.heightMm,
-          static_cast<std::int32_t>(std::lround(paper.widthMm * kPlacementPixelsPerMm)),
-          static_cast<std::int32_t>(std::lround(paper.heightMm * kPlacementPixelsPerMm))};
-}
+constexpr std::size_t kMaxLayoutFilePath = 255;
 
 const int kGeneralPage[] = {
     IDC_PRINT_PANEL_BROWSER,
@@ -214,7 +206,12 @@ class FileSizes {
 
 class SettingsPanel final : public LayoutPanel {
  public:
-  explicit SettingsPanel(LayoutServices& layout) : layout_(layout), sizes_(layout.Sources()) {}
+  explicit SettingsPanel(LayoutServices& layout)
+      : layout_(layout),
+        sizes_(layout.Sources()),
+        templates_(layout, settings_,
+                   [this](const std::string& path) { return BitmapRatio(path); }),
+        options_(layout, settings_) {}
   ~SettingsPanel() override {
     if (panel_ != nullptr) KillTimer(panel_, kPanelTimer);
   }
@@ -231,6 +228,10 @@ class SettingsPanel final : public LayoutPanel {
     Refresh();
   }
   void Close() override;
+  [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
+  void SetCurrentLayoutFile(const std::string& path) override {
+    settings_.lastDocument = path.substr(0, kMaxLayoutFilePath);
+  }
   // The browser control's messages: its painting and presses.
   LRESULT OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -255,6 +256,11 @@ class SettingsPanel final : public LayoutPanel {
   [[nodiscard]] ViewScale Scale() const { return PlacementScale(layout_.Paper()); }
   [[nodiscard]] Geometry GeometryOf(const PlacedImageState& item) const;
   [[nodiscard]] std::vector<std::string> SelectedFiles() const;
+  [[nodiscard]] std::optional<double> BitmapRatio(const std::string& path) {
+    const auto file = sizes_.Of(path);
+    if (!file) return std::nullopt;
+    return static_cast<double>(file->size.width) / file->size.height;
+  }
   [[nodiscard]] std::optional<ResolutionDrag> BeginDrag(const PlacedImageState& item, bool alt);
 
   void PlaceSourceControls();
@@ -300,6 +306,8 @@ class SettingsPanel final : public LayoutPanel {
   HWND panel_ = nullptr;
   PrintLayoutSettings settings_;
   std::unique_ptr<FolderTreeView> browser_;
+  TemplatePage templates_;
+  PanelOptionsPage options_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -358,6 +366,8 @@ bool SettingsPanel::Init(HWND panel) {
   ShowSizeDefaults();
   ShowUnitLabels();
   UpdateImageProperties(nullptr, true);
+  templates_.Init(panel);
+  options_.Init(panel);
   ShowPage(1);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
   return true;
@@ -571,6 +581,8 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
 void SettingsPanel::ShowPage(int page) {
   for (const int id : kGeneralPage)
     ShowWindow(GetDlgItem(panel_, id), page == 1 ? SW_SHOW : SW_HIDE);
+  templates_.Show(page == 2);
+  options_.Show(page == 3);
   if (page == 2) layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
 }
 
@@ -669,6 +681,7 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
+  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code)) return;
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
@@ -760,6 +773,7 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return false;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (templates_.OnNotify(*header)) return false;
       if (header->idFrom == IDC_PRINT_PANEL_TABS && header->code == TCN_SELCHANGE) {
         ShowPage(static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)) + 1);
       }
