@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -455,5 +456,38 @@ TEST_CASE("a text box is typed in place and made bold in the format bar; the tex
       [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
   REQUIRE(bar != nullptr);
   CHECK(IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED);
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture is moved and resized with the pointer; one undo takes back the resize") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The body drags the picture by 40 x 55 mm: it then covers 60..180 x 75..165 mm.
+  REQUIRE(driver.Drag(view, at(80, 65), at(120, 120), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 160); }));
+  CHECK_FALSE(PictureShown(view, 30, 30));
+  // The bottom-right corner pulled in keeps the picture's proportion: 100 x 75 mm.
+  REQUIRE(driver.Drag(view, at(180, 165), at(150, 150), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 170, 158); }));
+  CHECK(PictureShown(view, 155, 145));
+  CHECK_FALSE(PictureShown(view, 100, 155));
+  SaveScreen("print_layout_resized");
+  // The whole resize was one gesture: one undo brings back its start.
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 158); }));
+  CHECK(PictureShown(view, 70, 80));
   Close(driver, layout, table);
 }

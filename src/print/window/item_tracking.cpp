@@ -1,0 +1,219 @@
+// Resizing, turning and moving items on the page view with the left button held.
+#include "print/window/item_tracking.h"
+
+#include <climits>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace vq {
+
+namespace {
+
+// How long the loops wait for input between two looks at the pointer.
+constexpr DWORD kTrackingWaitMs = 10;
+
+bool LeftButtonDown() {
+  const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  return (GetAsyncKeyState(button) & 0x8000) != 0;
+}
+
+bool KeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+RectD ContentRect(const PageTransform& t, const RectD& mm) {
+  return RectD{t.originX + mm.x * t.pixelsPerMm, t.originY + mm.y * t.pixelsPerMm,
+               mm.width * t.pixelsPerMm, mm.height * t.pixelsPerMm};
+}
+
+RectD MmRect(const PageTransform& t, const RectD& px) {
+  return RectD{(px.x - t.originX) / t.pixelsPerMm, (px.y - t.originY) / t.pixelsPerMm,
+               px.width / t.pixelsPerMm, px.height / t.pixelsPerMm};
+}
+
+PointD CentreOf(const RectD& r) { return PointD{r.x + r.width / 2, r.y + r.height / 2}; }
+
+// While the button is held: the step is offered the pointer (client point of `control`)
+// whenever it moved; only WM_PAINT is dispatched meanwhile, other input is dropped.
+template <class Step>
+void WhileButtonHeld(HWND control, Step&& step) {
+  POINT last{INT_MIN, INT_MIN};
+  while (LeftButtonDown()) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      if (message.message == WM_PAINT) DispatchMessageA(&message);
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ScreenToClient(control, &cursor);
+    if (cursor.x != last.x || cursor.y != last.y) {
+      last = cursor;
+      step(PointD{static_cast<double>(cursor.x), static_cast<double>(cursor.y)});
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kTrackingWaitMs, QS_ALLINPUT);
+  }
+}
+
+// The aspect lock a resize starts with: pictures keep their proportion unless cropped,
+// text boxes and free slots do not; a slot filled by a picture always does.
+bool AspectLock(const PlacedImageState& item, bool hasPartner) {
+  if (item.IsTemplateSlot() && hasPartner) return true;
+  bool lock = item.cropMode == 0 && item.freeText == 0 && !item.IsTemplateSlot();
+  if (KeyHeld(VK_MENU)) lock = !lock;
+  return lock;
+}
+
+// The opposite corner of a resize, which stays where it was on the screen.
+PointD AnchorOf(const RectD& r, HandleCode code) {
+  const int c = static_cast<int>(code);
+  const bool right = c == 1 || c == 7 || c == 8;
+  const bool bottom = c == 1 || c == 2 || c == 3;
+  return PointD{right ? r.x + r.width : r.x, bottom ? r.y + r.height : r.y};
+}
+
+double AngleTowards(PointD centre, PointD cursor) {
+  double degrees = std::atan2(cursor.y - centre.y, cursor.x - centre.x) * 180 / std::numbers::pi;
+  if (degrees < 0) degrees += 360;
+  return degrees >= 360 ? degrees - 360 : degrees;
+}
+
+}  // namespace
+
+std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& pages, POINT client) {
+  const PageTransform t = view.Transform();
+  const PointD point{static_cast<double>(client.x), static_cast<double>(client.y)};
+  const auto codeOf = [&](const PlacedImageState& item) {
+    return HitTestHandle(ContentRect(t, item.positionMm), point, item.base.angle, false);
+  };
+  for (std::size_t i = pages.items.size(); i-- > 0;) {
+    const PlacedImageState& item = pages.items[i];
+    if (item.page == pages.currentPage && item.base.selected != 0 &&
+        codeOf(item) == HandleCode::kRotate) {
+      return ItemHit{i, HandleCode::kRotate};
+    }
+  }
+  for (std::size_t i = pages.items.size(); i-- > 0;) {
+    const PlacedImageState& item = pages.items[i];
+    if (item.page != pages.currentPage) continue;
+    const HandleCode code = codeOf(item);
+    // Only a selected item offers its knob.
+    if (code == HandleCode::kRotate && item.base.selected == 0) continue;
+    if (code != HandleCode::kNone) return ItemHit{i, code};
+  }
+  return std::nullopt;
+}
+
+HCURSOR CursorForHandle(HandleCode code) {
+  const char* shape = nullptr;
+  switch (code) {
+    case HandleCode::kTopLeft:
+    case HandleCode::kBottomRight:
+      shape = IDC_SIZENWSE;
+      break;
+    case HandleCode::kTopRight:
+    case HandleCode::kBottomLeft:
+      shape = IDC_SIZENESW;
+      break;
+    case HandleCode::kTop:
+    case HandleCode::kBottom:
+      shape = IDC_SIZENS;
+      break;
+    case HandleCode::kLeft:
+    case HandleCode::kRight:
+      shape = IDC_SIZEWE;
+      break;
+    case HandleCode::kInside:
+    case HandleCode::kCaption:
+      shape = IDC_SIZEALL;
+      break;
+    case HandleCode::kRotate:
+      shape = IDC_CROSS;
+      break;
+    case HandleCode::kNone:
+      break;
+  }
+  return shape != nullptr ? LoadCursorA(nullptr, shape) : nullptr;
+}
+
+bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, HandleCode code) {
+  LayoutPages& pages = layout.Pages();
+  if (index >= pages.items.size()) return false;
+  if (!IsResizeHandle(code) && code != HandleCode::kRotate) return false;
+  const PageTransform t = view.Transform();
+  const PlacedImageState& startItem = pages.items[index];
+  const RectD start = ContentRect(t, startItem.positionMm);
+  const double startAngle = startItem.base.angle;
+  const PointD startCentre = CentreOf(start);
+  const bool lock = AspectLock(startItem, PartnerOf(pages.items, index).has_value());
+  const PointD anchor = AnchorOf(start, code);
+  const PointD anchorOnScreen = TurnPoint(anchor, startCentre, startAngle);
+  bool changed = false;
+  WhileButtonHeld(view.Control(), [&](PointD cursor) {
+    RectD rect = start;
+    double angle = startAngle;
+    if (code == HandleCode::kRotate) {
+      angle = AngleTowards(startCentre, cursor);
+      if (KeyHeld(VK_SHIFT)) angle = std::fmod(std::trunc((angle + 22.5) / 45) * 45, 360.0);
+    } else {
+      rect = ResizeDragRect(start, code, TurnPoint(cursor, startCentre, -startAngle), lock);
+      // A turned item keeps its anchor where it is seen.
+      const PointD moved = TurnPoint(anchor, CentreOf(rect), startAngle);
+      rect.x += anchorOnScreen.x - moved.x;
+      rect.y += anchorOnScreen.y - moved.y;
+    }
+    PlacedImageState& item = layout.Pages().items[index];
+    const RectD mm = MmRect(t, rect);
+    if (mm.x == item.positionMm.x && mm.y == item.positionMm.y &&
+        mm.width == item.positionMm.width && mm.height == item.positionMm.height &&
+        angle == item.base.angle) {
+      return;
+    }
+    if (!changed) layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    changed = true;
+    PlacedImageState& current = layout.Pages().items[index];
+    current.positionMm = mm;
+    current.base.angle = angle;
+    view.Redraw();
+  });
+  return changed;
+}
+
+bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start) {
+  const PageTransform t = view.Transform();
+  if (t.pixelsPerMm <= 0) return false;
+  LayoutPages& pages = layout.Pages();
+  std::vector<std::size_t> moving;
+  std::vector<RectD> from;
+  for (std::size_t i = 0; i < pages.items.size(); ++i) {
+    if (pages.items[i].page == pages.currentPage && pages.items[i].base.selected != 0) {
+      moving.push_back(i);
+      from.push_back(pages.items[i].positionMm);
+    }
+  }
+  if (moving.empty()) return false;
+  const int slackX = GetSystemMetrics(SM_CXDRAG);
+  const int slackY = GetSystemMetrics(SM_CYDRAG);
+  bool started = false;
+  bool changed = false;
+  WhileButtonHeld(view.Control(), [&](PointD cursor) {
+    const double dx = cursor.x - start.x;
+    const double dy = cursor.y - start.y;
+    if (!started && std::abs(dx) <= slackX && std::abs(dy) <= slackY) return;
+    started = true;
+    if (!changed) layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    changed = true;
+    LayoutPages& now = layout.Pages();
+    for (std::size_t k = 0; k < moving.size(); ++k) {
+      RectD& mm = now.items[moving[k]].positionMm;
+      mm.x = from[k].x + dx / t.pixelsPerMm;
+      mm.y = from[k].y + dy / t.pixelsPerMm;
+    }
+    view.Redraw();
+  });
+  return changed;
+}
+
+}  // namespace vq

@@ -1,0 +1,35 @@
+#pragma once
+// The page view's pointer gestures on items: which item and handle a point is over, the
+// cursor a handle shows, and the loops that run while the left button resizes, turns or
+// moves items. Each gesture takes one undo snapshot, before its first change.
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+
+#include "print/layout_services.h"
+#include "print/page/item_handles.h"
+#include "print/window/page_view.h"
+
+namespace vq {
+
+struct ItemHit {
+  std::size_t index = 0;
+  HandleCode code = HandleCode::kNone;
+};
+
+// The item under a client point of the page area: a selected item's knob first, then any
+// shown item's handles or body, topmost first.
+[[nodiscard]] std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& pages,
+                                                 POINT client);
+// The cursor shown over a handle; null over nothing.
+[[nodiscard]] HCURSOR CursorForHandle(HandleCode code);
+
+// Resizes (handles 1 to 8) or turns (the knob) the item while the left button is held;
+// returns whether the item changed.
+bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t item, HandleCode code);
+// Moves the current page's selected items with the pointer once it passed the system's drag
+// distance from `start` (client point); returns whether they moved.
+bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start);
+
+}  // namespace vq
