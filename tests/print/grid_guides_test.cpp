@@ -68,8 +68,7 @@ TEST_CASE("a dragged rectangle snaps to the guides of its page within 4 pixels")
   CHECK(SnapToGuides(std::vector<LayoutGuide>{{1, 1, 1, 42}}, 1, rect, 2).dy == 2);
   CHECK_FALSE(SnapToGuides(std::vector<LayoutGuide>{{1, 1, 1, 37.5}}, 1, rect, 2).Snapped());
   // Another page's guide, a free slot and a later guide on the same edge.
-  const std::vector<LayoutGuide> guides{
-      {1, 0, 2, 31}, {0, 0, 1, 31}, {1, 0, 1, 29}, {1, 0, 1, 31}};
+  const std::vector<LayoutGuide> guides{{1, 0, 2, 31}, {0, 0, 1, 31}, {1, 0, 1, 29}, {1, 0, 1, 31}};
   const SnapShift shift = SnapToGuides(guides, 1, rect, ppm);
   CHECK(shift.dx == 1);
 }

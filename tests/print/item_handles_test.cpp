@@ -23,12 +23,12 @@ TEST_CASE("the handle under a point, corners before edges before the body") {
     HandleCode code;
   };
   const Row rows[] = {
-      {{100, 100}, HandleCode::kTopLeft},    {{109, 109}, HandleCode::kTopLeft},
-      {{91, 91}, HandleCode::kTopLeft},      {{110, 100}, HandleCode::kTop},
+      {{100, 100}, HandleCode::kTopLeft},     {{109, 109}, HandleCode::kTopLeft},
+      {{91, 91}, HandleCode::kTopLeft},       {{110, 100}, HandleCode::kTop},
       {{300, 200}, HandleCode::kBottomRight}, {{200, 104}, HandleCode::kTop},
-      {{200, 196}, HandleCode::kBottom},     {{103, 150}, HandleCode::kLeft},
-      {{298, 150}, HandleCode::kRight},      {{200, 150}, HandleCode::kInside},
-      {{301, 150}, HandleCode::kRight},      {{320, 150}, HandleCode::kRotate},
+      {{200, 196}, HandleCode::kBottom},      {{103, 150}, HandleCode::kLeft},
+      {{298, 150}, HandleCode::kRight},       {{200, 150}, HandleCode::kInside},
+      {{301, 150}, HandleCode::kRight},       {{320, 150}, HandleCode::kRotate},
       {{200, 260}, HandleCode::kNone},
   };
   for (const Row& row : rows) {

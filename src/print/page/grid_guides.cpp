@@ -55,9 +55,8 @@ GridCount GridPointCount(const PrintGrid& grid, const RectD& printableMm) {
     if (span < 0) return 0;
     return static_cast<int>(std::floor(span / step)) + 1;
   };
-  return GridCount{
-      count(printableMm.x, printableMm.x + printableMm.width, grid.offsetX, step.x),
-      count(printableMm.y, printableMm.y + printableMm.height, grid.offsetY, step.y)};
+  return GridCount{count(printableMm.x, printableMm.x + printableMm.width, grid.offsetX, step.x),
+                   count(printableMm.y, printableMm.y + printableMm.height, grid.offsetY, step.y)};
 }
 
 PointD GridPointMm(const PrintGrid& grid, const RectD& printableMm, int column, int row) {
@@ -83,8 +82,8 @@ void AddGuide(std::vector<LayoutGuide>& guides, bool horizontal, std::int16_t pa
   guides.push_back(guide);
 }
 
-SnapShift SnapToGuides(std::span<const LayoutGuide> guides, std::int16_t page,
-                       const RectD& rectMm, double pixelsPerMm) {
+SnapShift SnapToGuides(std::span<const LayoutGuide> guides, std::int16_t page, const RectD& rectMm,
+                       double pixelsPerMm) {
   SnapShift shift;
   if (!(pixelsPerMm > 0)) return shift;
   const double reach = kSnapReachPixels / pixelsPerMm;

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include "print/page/grid_guides.h"
+
 namespace vq {
 
 namespace {
@@ -80,7 +82,50 @@ double AngleTowards(PointD centre, PointD cursor) {
   return degrees >= 360 ? degrees - 360 : degrees;
 }
 
+// Where a moved rectangle snaps: to the guides when they are shown, else to the grid.
+SnapShift SnapOf(const LayoutPages& pages, const PaperGeometry& paper, const RectD& rect,
+                 double pixelsPerMm) {
+  if (pages.grid.guidesActive != 0) {
+    const SnapShift guides = SnapToGuides(pages.guides, pages.currentPage, rect, pixelsPerMm);
+    if (guides.Snapped()) return guides;
+  }
+  if (pages.grid.active == 0) return {};
+  const PrintableArea& area = paper.area;
+  const RectD printable{static_cast<double>(area.left), static_cast<double>(area.top),
+                        static_cast<double>(area.right - area.left),
+                        static_cast<double>(area.bottom - area.top)};
+  return SnapToGrid(pages.grid, printable, rect, pixelsPerMm);
+}
+
 }  // namespace
+
+bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal) {
+  const PageTransform t = view.Transform();
+  if (t.pixelsPerMm <= 0) return false;
+  const HWND canvas = view.Control();
+  LayoutGuide guide;
+  guide.used = 1;
+  guide.horizontal = horizontal ? 1 : 0;
+  guide.page = static_cast<std::uint16_t>(layout.Pages().currentPage);
+  bool inside = false;
+  WhileButtonHeld(canvas, [&](PointD cursor) {
+    guide.positionMm = horizontal ? (cursor.y - t.originY) / t.pixelsPerMm
+                                  : (cursor.x - t.originX) / t.pixelsPerMm;
+    RECT client{};
+    GetClientRect(canvas, &client);
+    inside = PtInRect(&client, POINT{static_cast<LONG>(cursor.x), static_cast<LONG>(cursor.y)});
+    view.ShowDraggedGuide(guide);
+  });
+  view.ShowDraggedGuide(std::nullopt);
+  if (!inside) return false;
+  layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+  LayoutPages& pages = layout.Pages();
+  AddGuide(pages.guides, horizontal, pages.currentPage, guide.positionMm);
+  // A guide placed while guides are hidden shows them: it would otherwise vanish.
+  pages.grid.guidesActive = 1;
+  view.Redraw();
+  return true;
+}
 
 std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& pages, POINT client) {
   const PageTransform t = view.Transform();
@@ -181,14 +226,16 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
   return changed;
 }
 
-bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start) {
+bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::size_t grabbed) {
   const PageTransform t = view.Transform();
   if (t.pixelsPerMm <= 0) return false;
   LayoutPages& pages = layout.Pages();
   std::vector<std::size_t> moving;
   std::vector<RectD> from;
+  std::size_t lead = 0;
   for (std::size_t i = 0; i < pages.items.size(); ++i) {
     if (pages.items[i].page == pages.currentPage && pages.items[i].base.selected != 0) {
+      if (i == grabbed) lead = moving.size();
       moving.push_back(i);
       from.push_back(pages.items[i].positionMm);
     }
@@ -206,10 +253,16 @@ bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start) {
     if (!changed) layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
     changed = true;
     LayoutPages& now = layout.Pages();
+    RectD target = from[lead];
+    target.x += dx / t.pixelsPerMm;
+    target.y += dy / t.pixelsPerMm;
+    const SnapShift snap = SnapOf(now, layout.Paper(), target, t.pixelsPerMm);
+    const double shiftX = target.x - from[lead].x + snap.dx.value_or(0);
+    const double shiftY = target.y - from[lead].y + snap.dy.value_or(0);
     for (std::size_t k = 0; k < moving.size(); ++k) {
       RectD& mm = now.items[moving[k]].positionMm;
-      mm.x = from[k].x + dx / t.pixelsPerMm;
-      mm.y = from[k].y + dy / t.pixelsPerMm;
+      mm.x = from[k].x + shiftX;
+      mm.y = from[k].y + shiftY;
     }
     view.Redraw();
   });

@@ -29,7 +29,11 @@ struct ItemHit {
 // returns whether the item changed.
 bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t item, HandleCode code);
 // Moves the current page's selected items with the pointer once it passed the system's drag
-// distance from `start` (client point); returns whether they moved.
-bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start);
+// distance from `start` (client point); the grabbed item snaps to the guides, else to the
+// grid. Returns whether they moved.
+bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::size_t grabbed);
+// A guide dragged from a ruler onto the page, horizontal from the top ruler; kept (one undo
+// step) when released over the page area. Returns whether it was kept.
+bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);
 
 }  // namespace vq

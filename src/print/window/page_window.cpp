@@ -262,16 +262,24 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     }
     // A selected item moves with the selection; a click without a move selects.
     const bool onSelected = hit && pages_.items[hit->index].base.selected != 0;
-    if (press && onSelected && !extend && TrackItemMove(*view_, *this, client)) {
+    if (press && onSelected && !extend && TrackItemMove(*view_, *this, client, hit->index)) {
       AfterPointerGesture();
       return true;
     }
     if (view_->ClickSelect(client, extend)) AfterPointerGesture();
-    if (press && hit && !onSelected && !extend &&
-        pages_.items[hit->index].base.selected != 0 && TrackItemMove(*view_, *this, client)) {
+    if (press && hit && !onSelected && !extend && pages_.items[hit->index].base.selected != 0 &&
+        TrackItemMove(*view_, *this, client, hit->index)) {
       AfterPointerGesture();
     }
     return true;
+  }
+  for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
+    if (message.message == WM_LBUTTONDOWN && ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) {
+      if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
+        RefreshPageControls();
+      }
+      return true;
+    }
   }
   const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
   if (ScreenPointIn(strip, message.pt)) {
