@@ -550,5 +550,11 @@ TEST_CASE(
   const LONG bottomAfter = pictureBottom();
   CHECK(bottomAfter >= guideRow - 1);
   CHECK(bottomAfter <= guideRow + 1);
+  // Dragged back onto the ruler, the guide goes; undo brings it back.
+  const POINT onLine{at(190, 0).x, guideRow};
+  REQUIRE(driver.Drag(view, onLine, {onLine.x, -8}, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) < 0; }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
   Close(driver, layout, table);
 }

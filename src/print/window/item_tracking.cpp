@@ -14,6 +14,8 @@ namespace {
 
 // How long the loops wait for input between two looks at the pointer.
 constexpr DWORD kTrackingWaitMs = 10;
+// How near, in pixels, a press must come to a guide to take it.
+constexpr double kGuideReachPixels = 4;
 
 bool LeftButtonDown() {
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
@@ -99,30 +101,76 @@ SnapShift SnapOf(const LayoutPages& pages, const PaperGeometry& paper, const Rec
 
 }  // namespace
 
-bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal) {
+namespace {
+
+// Drags `guide` with the pointer, drawn over the page; its position when released over the
+// page area, nothing elsewhere.
+std::optional<double> DragGuideLine(PageView& view, LayoutGuide guide) {
   const PageTransform t = view.Transform();
-  if (t.pixelsPerMm <= 0) return false;
+  if (t.pixelsPerMm <= 0) return std::nullopt;
   const HWND canvas = view.Control();
-  LayoutGuide guide;
-  guide.used = 1;
-  guide.horizontal = horizontal ? 1 : 0;
-  guide.page = static_cast<std::uint16_t>(layout.Pages().currentPage);
   bool inside = false;
   WhileButtonHeld(canvas, [&](PointD cursor) {
-    guide.positionMm = horizontal ? (cursor.y - t.originY) / t.pixelsPerMm
-                                  : (cursor.x - t.originX) / t.pixelsPerMm;
+    guide.positionMm = guide.horizontal != 0 ? (cursor.y - t.originY) / t.pixelsPerMm
+                                             : (cursor.x - t.originX) / t.pixelsPerMm;
     RECT client{};
     GetClientRect(canvas, &client);
     inside = PtInRect(&client, POINT{static_cast<LONG>(cursor.x), static_cast<LONG>(cursor.y)});
     view.ShowDraggedGuide(guide);
   });
   view.ShowDraggedGuide(std::nullopt);
-  if (!inside) return false;
+  if (!inside) return std::nullopt;
+  return guide.positionMm;
+}
+
+}  // namespace
+
+bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal) {
+  LayoutGuide guide;
+  guide.used = 1;
+  guide.horizontal = horizontal ? 1 : 0;
+  guide.page = static_cast<std::uint16_t>(layout.Pages().currentPage);
+  const auto position = DragGuideLine(view, guide);
+  if (!position) return false;
   layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
   LayoutPages& pages = layout.Pages();
-  AddGuide(pages.guides, horizontal, pages.currentPage, guide.positionMm);
+  AddGuide(pages.guides, horizontal, pages.currentPage, *position);
   // A guide placed while guides are hidden shows them: it would otherwise vanish.
   pages.grid.guidesActive = 1;
+  view.Redraw();
+  return true;
+}
+
+std::optional<std::size_t> GuideAtPoint(const PageView& view, const LayoutPages& pages,
+                                        POINT client) {
+  if (pages.grid.guidesActive == 0) return std::nullopt;
+  const PageTransform t = view.Transform();
+  for (std::size_t i = 0; i < pages.guides.size(); ++i) {
+    const LayoutGuide& guide = pages.guides[i];
+    if (guide.used == 0 || guide.page != static_cast<std::uint16_t>(pages.currentPage)) continue;
+    const double line = guide.horizontal != 0 ? t.originY + guide.positionMm * t.pixelsPerMm
+                                              : t.originX + guide.positionMm * t.pixelsPerMm;
+    const double at = guide.horizontal != 0 ? client.y : client.x;
+    if (std::abs(at - std::round(line)) <= kGuideReachPixels) return i;
+  }
+  return std::nullopt;
+}
+
+bool TrackGuideMove(PageView& view, LayoutServices& layout, std::size_t index) {
+  if (index >= layout.Pages().guides.size()) return false;
+  LayoutGuide guide = layout.Pages().guides[index];
+  // The guide leaves its place while it is dragged.
+  layout.Pages().guides[index].used = 0;
+  const auto position = DragGuideLine(view, guide);
+  layout.Pages().guides[index] = guide;
+  if (position && *position == guide.positionMm) return false;
+  layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+  LayoutGuide& stored = layout.Pages().guides[index];
+  if (position) {
+    stored.positionMm = *position;
+  } else {
+    stored = LayoutGuide{};  // dropped off the page: removed
+  }
   view.Redraw();
   return true;
 }

@@ -35,5 +35,11 @@ bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::siz
 // A guide dragged from a ruler onto the page, horizontal from the top ruler; kept (one undo
 // step) when released over the page area. Returns whether it was kept.
 bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);
+// The current page's guide within 4 pixels of a client point, while guides are shown.
+[[nodiscard]] std::optional<std::size_t> GuideAtPoint(const PageView& view,
+                                                      const LayoutPages& pages, POINT client);
+// Moves the guide with the pointer; released off the page area it is removed. One undo
+// step; returns whether the guides changed.
+bool TrackGuideMove(PageView& view, LayoutServices& layout, std::size_t guide);
 
 }  // namespace vq

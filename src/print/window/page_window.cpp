@@ -266,6 +266,12 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
       AfterPointerGesture();
       return true;
     }
+    if (press && !hit) {
+      if (const auto guide = GuideAtPoint(*view_, pages_, client)) {
+        if (TrackGuideMove(*view_, *this, *guide)) RefreshPageControls();
+        return true;
+      }
+    }
     if (view_->ClickSelect(client, extend)) AfterPointerGesture();
     if (press && hit && !onSelected && !extend && pages_.items[hit->index].base.selected != 0 &&
         TrackItemMove(*view_, *this, client, hit->index)) {
