@@ -245,6 +245,11 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
   const PointD anchorOnScreen = TurnPoint(anchor, startCentre, startAngle);
   bool changed = false;
   WhileButtonHeld(view.Control(), [&](PointD cursor) {
+    // The dragged handle snaps as a point to the guides, else to the grid.
+    const RectD at = MmRect(t, RectD{cursor.x, cursor.y, 0, 0});
+    const SnapShift snap = SnapOf(layout.Pages(), layout.Paper(), at, t.pixelsPerMm);
+    cursor.x += snap.dx.value_or(0) * t.pixelsPerMm;
+    cursor.y += snap.dy.value_or(0) * t.pixelsPerMm;
     RectD rect = start;
     double angle = startAngle;
     if (code == HandleCode::kRotate) {
