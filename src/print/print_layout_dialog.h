@@ -108,6 +108,11 @@ class PrintLayoutDialog final : public LayoutServices {
   // A held key moves on without a snapshot for every step: one for the whole press.
   void NudgeSelected(int key, bool shift, bool firstStep);
   bool OnPageClick(const MSG& message);
+  // The pointer on the page: one item selected alone, the refreshes after a gesture, and
+  // the cursor over an item's handle (false where the control's own cursor stays).
+  void SelectOnly(std::size_t index);
+  void AfterPointerGesture();
+  bool SetPageCursor(HWND over);
   bool OnKey(int key, HWND target, bool repeated);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -455,5 +456,105 @@ TEST_CASE("a text box is typed in place and made bold in the format bar; the tex
       [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
   REQUIRE(bar != nullptr);
   CHECK(IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED);
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture is moved and resized with the pointer; one undo takes back the resize") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The body drags the picture by 40 x 55 mm: it then covers 60..180 x 75..165 mm.
+  REQUIRE(driver.Drag(view, at(80, 65), at(120, 120), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 160); }));
+  CHECK_FALSE(PictureShown(view, 30, 30));
+  // The bottom-right corner pulled in keeps the picture's proportion: 100 x 75 mm.
+  REQUIRE(driver.Drag(view, at(180, 165), at(150, 150), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 170, 158); }));
+  CHECK(PictureShown(view, 155, 145));
+  CHECK_FALSE(PictureShown(view, 100, 155));
+  SaveScreen("print_layout_resized");
+  // The whole resize was one gesture: one undo brings back its start.
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 158); }));
+  CHECK(PictureShown(view, 70, 80));
+  Close(driver, layout, table);
+}
+
+TEST_CASE(
+    "a guide dragged from the top ruler stays on the page and a dragged picture snaps to it") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(xMm * ppm)),
+                 static_cast<LONG>(std::lround(yMm * ppm))};
+  };
+  // From the ruler down to 200 mm on the paper.
+  POINT target = at(190, 200);
+  MapWindowPoints(view, ruler, &target, 1);
+  RECT rr{};
+  GetClientRect(ruler, &rr);
+  REQUIRE(driver.Drag(ruler, {target.x, rr.bottom / 2}, target, 60ms));
+  const POINT onGuide = at(190, 200);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(view, onGuide) == RGB(0, 255, 255); }));
+  SaveScreen("print_layout_guide");
+  // Rows found on the column through the picture: the guide's, and the picture's last.
+  const LONG column = at(80, 0).x;
+  const auto lastRowWhere = [&](auto pick, LONG below) {
+    for (LONG y = below - 1; y >= 0; --y) {
+      if (pick(PixelOf(view, {column, y}))) return y;
+    }
+    return LONG{-1};
+  };
+  const auto isGuide = [](COLORREF c) { return c == RGB(0, 255, 255); };
+  const auto isPicture = [](COLORREF c) {
+    return c != RGB(0, 255, 255) && c != RGB(255, 255, 255);
+  };
+  // The guide is the page's only cyan row; the picture's last row is the first one above
+  // the guide that is neither white nor cyan.
+  const LONG guideRow = lastRowWhere(isGuide, r.bottom);
+  const auto pictureBottom = [&] { return lastRowWhere(isPicture, guideRow + 3); };
+  const LONG bottomBefore = pictureBottom();
+  REQUIRE(guideRow > bottomBefore + 20);
+  // Dragged to end 3 pixels short of the guide, the picture's edge snaps onto it.
+  const LONG by = guideRow - bottomBefore - 3;
+  const POINT from = at(80, 65);
+  REQUIRE(driver.Drag(view, from, {from.x, from.y + by}, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return pictureBottom() > bottomBefore + 10; }));
+  // Unselected again, the picture shows no selection frame around its edge.
+  REQUIRE(driver.ClickAt(view, at(180, 280)));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  const LONG bottomAfter = pictureBottom();
+  CHECK(bottomAfter >= guideRow - 1);
+  CHECK(bottomAfter <= guideRow + 1);
+  // Dragged back onto the ruler, the guide goes; undo brings it back.
+  const POINT onLine{at(190, 0).x, guideRow};
+  REQUIRE(driver.Drag(view, onLine, {onLine.x, -8}, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) < 0; }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
   Close(driver, layout, table);
 }

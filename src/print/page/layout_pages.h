@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "print/layout_undo_store.h"
+#include "print/page/grid_guides.h"
 #include "print/page/page_items.h"
 #include "prefs/print_layout_document.h"
 
@@ -16,7 +17,7 @@ struct LayoutPages {
   PageItems items;
   std::int16_t pageCount = 1;
   std::int16_t currentPage = 1;  // from 1
-  PrintGrid grid;
+  PrintGrid grid = DefaultLayoutGrid();
   std::vector<LayoutGuide> guides;
 
   // False (nothing changed) for a page beyond the count or the current one.

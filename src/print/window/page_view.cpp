@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/module_instance.h"
+#include "print/page/grid_guides.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 
@@ -21,6 +22,9 @@ constexpr int kPageButtonWidth = 22;
 constexpr int kLogoWidth = 24;
 constexpr int kStripGap = 20;
 constexpr int kMinimumClientWidth = 420;
+// Grid points closer than this many pixels are not drawn.
+constexpr double kFinestGridPixels = 3;
+constexpr COLORREF kGuideColour = RGB(0, 255, 255);
 
 int ScreenPixelsPerInch() {
   const UniqueWindowDc screen = TakeWindowDc(nullptr);
@@ -357,7 +361,65 @@ void PageView::DrawContents(HDC dc) {
   const LayoutPages& pages = layout_.Pages();
   PageRenderOptions options;
   options.captions = &captions_;
-  RenderPage(dc, pages, pages.currentPage, layout_.Paper(), Transform(), pictures_, options);
+  const PageTransform t = Transform();
+  RenderPage(dc, pages, pages.currentPage, layout_.Paper(), t, pictures_, options);
+  if (pages.grid.active != 0) DrawGrid(dc, t);
+  DrawGuides(dc, t);
+}
+
+void PageView::DrawGrid(HDC dc, const PageTransform& t) const {
+  const LayoutPages& pages = layout_.Pages();
+  const PointD step = GridStepMm(pages.grid);
+  // A grid finer than the screen can show would only grey the page.
+  if (step.x * t.pixelsPerMm < kFinestGridPixels || step.y * t.pixelsPerMm < kFinestGridPixels) {
+    return;
+  }
+  const PrintableArea& area = layout_.Paper().area;
+  const RectD printable{static_cast<double>(area.left), static_cast<double>(area.top),
+                        static_cast<double>(area.right - area.left),
+                        static_cast<double>(area.bottom - area.top)};
+  const GridCount count = GridPointCount(pages.grid, printable);
+  const COLORREF colour = RGB(pages.grid.red, pages.grid.green, pages.grid.blue);
+  for (int row = 0; row < count.rows; ++row) {
+    for (int column = 0; column < count.columns; ++column) {
+      const PointD mm = GridPointMm(pages.grid, printable, column, row);
+      SetPixel(dc, static_cast<int>(std::lround(t.originX + mm.x * t.pixelsPerMm)),
+               static_cast<int>(std::lround(t.originY + mm.y * t.pixelsPerMm)), colour);
+    }
+  }
+}
+
+void PageView::DrawGuides(HDC dc, const PageTransform& t) const {
+  const LayoutPages& pages = layout_.Pages();
+  if (pages.grid.guidesActive == 0 && !draggedGuide_) return;
+  RECT inner{};
+  GetInnerClientRect(&inner);
+  const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kGuideColour));
+  const UniqueSelection selection = SelectInto(dc, pen.Get());
+  const auto draw = [&](const LayoutGuide& guide) {
+    if (guide.horizontal != 0) {
+      const int y = static_cast<int>(std::lround(t.originY + guide.positionMm * t.pixelsPerMm));
+      MoveToEx(dc, inner.left, y, nullptr);
+      LineTo(dc, inner.right, y);
+    } else {
+      const int x = static_cast<int>(std::lround(t.originX + guide.positionMm * t.pixelsPerMm));
+      MoveToEx(dc, x, inner.top, nullptr);
+      LineTo(dc, x, inner.bottom);
+    }
+  };
+  if (pages.grid.guidesActive != 0) {
+    for (const LayoutGuide& guide : pages.guides) {
+      if (guide.used != 0 && guide.page == static_cast<std::uint16_t>(pages.currentPage)) {
+        draw(guide);
+      }
+    }
+  }
+  if (draggedGuide_) draw(*draggedGuide_);
+}
+
+void PageView::ShowDraggedGuide(std::optional<LayoutGuide> guide) {
+  draggedGuide_ = guide;
+  Redraw();
 }
 
 void PageView::Redraw() { Paint(); }

@@ -64,6 +64,8 @@ class PageView : public ThumbnailGridPane {
   // A click selects the item under the point (Shift and Ctrl add to the selection);
   // returns whether the selection changed.
   bool ClickSelect(POINT client, bool extend);
+  // The guide being dragged from a ruler, drawn over the page until it is placed.
+  void ShowDraggedGuide(std::optional<LayoutGuide> guide);
   // The ruler controls: centimetres along the paper's edges as the view shows them.
   void PaintRuler(HWND ruler, HDC dc) const;
   // The painter the page's pictures are drawn with (shared with previews).
@@ -75,6 +77,8 @@ class PageView : public ThumbnailGridPane {
   [[nodiscard]] double FullPagePixelsPerMm() const;
   [[nodiscard]] double PixelsPerMm() const;
   void UpdateViewScrollBars();
+  void DrawGrid(HDC dc, const PageTransform& t) const;
+  void DrawGuides(HDC dc, const PageTransform& t) const;
   RECT AvailableArea() const;
 
   LayoutServices& layout_;
@@ -86,6 +90,7 @@ class PageView : public ThumbnailGridPane {
   int fullPageZoom_ = 100;  // the zoom of the last full-page layout
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
+  std::optional<LayoutGuide> draggedGuide_;
 };
 
 }  // namespace vq

@@ -10,6 +10,7 @@
 #include "core/resource_ids.h"
 #include "print/print_layout_dialog.h"
 #include "print/resource_ids.h"
+#include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
 #include "print/window/page_strip_pane.h"
 #include "print/window/page_view.h"
@@ -105,6 +106,12 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
         }
       }
       return TRUE;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT && SetPageCursor(reinterpret_cast<HWND>(wParam))) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
       info->ptMinTrackSize = MinimumPageWindowSize(window);
@@ -244,11 +251,41 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     ScreenToClient(canvas, &client);
     lastClickedArea_ = IDC_PRINT_PAGE_CANVAS;
     SetFocus(canvas);
-    if (view_->ClickSelect(client, KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL))) {
-      if (panelContents_ != nullptr) panelContents_->Refresh();
-      RefreshPageView();
+    const bool extend = KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL);
+    const bool press = message.message == WM_LBUTTONDOWN;
+    const auto hit = HitTestItem(*view_, pages_, client);
+    if (press && hit && (IsResizeHandle(hit->code) || hit->code == HandleCode::kRotate)) {
+      SelectOnly(hit->index);
+      (void)TrackHandleDrag(*view_, *this, hit->index, hit->code);
+      AfterPointerGesture();
+      return true;
+    }
+    // A selected item moves with the selection; a click without a move selects.
+    const bool onSelected = hit && pages_.items[hit->index].base.selected != 0;
+    if (press && onSelected && !extend && TrackItemMove(*view_, *this, client, hit->index)) {
+      AfterPointerGesture();
+      return true;
+    }
+    if (press && !hit) {
+      if (const auto guide = GuideAtPoint(*view_, pages_, client)) {
+        if (TrackGuideMove(*view_, *this, *guide)) RefreshPageControls();
+        return true;
+      }
+    }
+    if (view_->ClickSelect(client, extend)) AfterPointerGesture();
+    if (press && hit && !onSelected && !extend && pages_.items[hit->index].base.selected != 0 &&
+        TrackItemMove(*view_, *this, client, hit->index)) {
+      AfterPointerGesture();
     }
     return true;
+  }
+  for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
+    if (message.message == WM_LBUTTONDOWN && ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) {
+      if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
+        RefreshPageControls();
+      }
+      return true;
+    }
   }
   const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
   if (ScreenPointIn(strip, message.pt)) {
@@ -257,6 +294,32 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     return strip_->Press(client);
   }
   return false;
+}
+
+void PrintLayoutDialog::SelectOnly(std::size_t index) {
+  for (std::size_t i = 0; i < pages_.items.size(); ++i) {
+    if (pages_.items[i].page == pages_.currentPage) pages_.items[i].base.selected = i == index;
+  }
+  RefreshPageView();
+  RefreshPageControls();
+}
+
+void PrintLayoutDialog::AfterPointerGesture() {
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageView();
+  RefreshPageControls();
+}
+
+bool PrintLayoutDialog::SetPageCursor(HWND over) {
+  if (view_ == nullptr || over != GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS)) return false;
+  POINT client{};
+  GetCursorPos(&client);
+  ScreenToClient(over, &client);
+  const auto hit = HitTestItem(*view_, pages_, client);
+  const HCURSOR cursor = hit ? CursorForHandle(hit->code) : nullptr;
+  if (cursor == nullptr) return false;
+  SetCursor(cursor);
+  return true;
 }
 
 bool PrintLayoutDialog::FilterMessage(MSG& message) {

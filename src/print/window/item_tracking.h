@@ -1,0 +1,45 @@
+#pragma once
+// The page view's pointer gestures on items: which item and handle a point is over, the
+// cursor a handle shows, and the loops that run while the left button resizes, turns or
+// moves items. Each gesture takes one undo snapshot, before its first change.
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+
+#include "print/layout_services.h"
+#include "print/page/item_handles.h"
+#include "print/window/page_view.h"
+
+namespace vq {
+
+struct ItemHit {
+  std::size_t index = 0;
+  HandleCode code = HandleCode::kNone;
+};
+
+// The item under a client point of the page area: a selected item's knob first, then any
+// shown item's handles or body, topmost first.
+[[nodiscard]] std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& pages,
+                                                 POINT client);
+// The cursor shown over a handle; null over nothing.
+[[nodiscard]] HCURSOR CursorForHandle(HandleCode code);
+
+// Resizes (handles 1 to 8) or turns (the knob) the item while the left button is held;
+// returns whether the item changed.
+bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t item, HandleCode code);
+// Moves the current page's selected items with the pointer once it passed the system's drag
+// distance from `start` (client point); the grabbed item snaps to the guides, else to the
+// grid. Returns whether they moved.
+bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::size_t grabbed);
+// A guide dragged from a ruler onto the page, horizontal from the top ruler; kept (one undo
+// step) when released over the page area. Returns whether it was kept.
+bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);
+// The current page's guide within 4 pixels of a client point, while guides are shown.
+[[nodiscard]] std::optional<std::size_t> GuideAtPoint(const PageView& view,
+                                                      const LayoutPages& pages, POINT client);
+// Moves the guide with the pointer; released off the page area it is removed. One undo
+// step; returns whether the guides changed.
+bool TrackGuideMove(PageView& view, LayoutServices& layout, std::size_t guide);
+
+}  // namespace vq
