@@ -437,7 +437,10 @@ TEST_CASE("a text box is typed in place and made bold in the format bar; the tex
   REQUIRE(driver.WaitUntil(
       [&] { return IsDlgButtonChecked(bar, IDC_PRINT_TEXT_BOLD) == BST_CHECKED; }));
   SaveScreen("print_text_editing");
-  // A click on the page away from the box ends the edit: the page shows the text.
+  // A click on the page away from the box ends the edit: the page shows the text. The bar's
+  // button gives the focus back to the editor first.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
   REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 60 / 297}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor) && !IsWindow(bar); }));
   REQUIRE(driver.WaitUntil([&] { return InkIn(view, 25, 151, 100, 158); }));
@@ -476,6 +479,7 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
                  static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
   };
   // The body drags the picture by 40 x 55 mm: it then covers 60..180 x 75..165 mm.
+  REQUIRE(driver.WaitUntilIdle(5s));
   REQUIRE(driver.Drag(view, at(80, 65), at(120, 120), 60ms));
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 160); }));
   CHECK_FALSE(PictureShown(view, 30, 30));
@@ -486,6 +490,8 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
   CHECK_FALSE(PictureShown(view, 100, 155));
   SaveScreen("print_layout_resized");
   // The whole resize was one gesture: one undo brings back its start.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 158); }));
   CHECK(PictureShown(view, 70, 80));
@@ -516,6 +522,7 @@ TEST_CASE(
   MapWindowPoints(view, ruler, &target, 1);
   RECT rr{};
   GetClientRect(ruler, &rr);
+  REQUIRE(driver.WaitUntilIdle(5s));
   REQUIRE(driver.Drag(ruler, {target.x, rr.bottom / 2}, target, 60ms));
   const POINT onGuide = at(190, 200);
   REQUIRE(driver.WaitUntil([&] { return PixelOf(view, onGuide) == RGB(0, 255, 255); }));
@@ -541,6 +548,7 @@ TEST_CASE(
   // Dragged to end 3 pixels short of the guide, the picture's edge snaps onto it.
   const LONG by = guideRow - bottomBefore - 3;
   const POINT from = at(80, 65);
+  REQUIRE(driver.WaitUntilIdle(5s));
   REQUIRE(driver.Drag(view, from, {from.x, from.y + by}, 60ms));
   REQUIRE(driver.WaitUntil([&] { return pictureBottom() > bottomBefore + 10; }));
   // Unselected again, the picture shows no selection frame around its edge.
@@ -554,6 +562,8 @@ TEST_CASE(
   const POINT onLine{at(190, 0).x, guideRow};
   REQUIRE(driver.Drag(view, onLine, {onLine.x, -8}, 60ms));
   REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) < 0; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
   Close(driver, layout, table);
