@@ -771,7 +771,11 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
     }
     CHECK(dropped);
     SaveScreen("search_dropped");
-    // The album is shared with other runs: the copy goes again.
+    // The album takes the copy in once its worker has finished; only then is the file ours to
+    // remove. The album is shared with other runs: the copy goes again.
+    REQUIRE(driver.WaitUntilIdle(10s));
+    std::this_thread::sleep_for(1500ms);
+    REQUIRE(driver.WaitUntilIdle(10s));
     if (dropped) {
       std::error_code error;
       std::filesystem::remove(copied(), error);
@@ -779,6 +783,7 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   }
 
   // The folder chooser offers the albums below it: "all Albums" searches the albums folder.
+  REQUIRE(driver.WaitUntilIdle(10s));
   REQUIRE(driver.Command(search, IDC_SEARCH_BROWSE));
   HWND chooser = nullptr;
   HWND inAlbum = nullptr;
