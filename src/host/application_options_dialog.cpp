@@ -238,10 +238,7 @@ void ShowOptionsMovie(HWND page, OptionsPageMovie movie) {
   if (index < 0 || index >= static_cast<int>(std::size(kMovies))) return;
   const HelpLink link =
       InitHelpLink(HelpType::Movie, kMovies[index], kFirstMovieFileName + index, 0, true);
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  HWND owner = GetActiveWindow();
-  ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, owner != nullptr ? owner : page);
+  ShowHelpMenuAtCursor(std::span<const HelpLink>(&link, 1), page);
 }
 
 // A new internal profile, and the choice of Lab output, set the working space up again at

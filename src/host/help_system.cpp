@@ -215,6 +215,13 @@ void ShowHelpMenu(std::span<const HelpLink> links, POINT point, HWND owner) {
 }
 
 void OpenGuide(std::string_view key) { OpenHelp(HelpType::Guide, key); }
+void ShowHelpMenuAtCursor(std::span<const HelpLink> links, HWND fallbackOwner) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const HWND active = GetActiveWindow();
+  ShowHelpMenu(links, cursor, active != nullptr ? active : fallbackOwner);
+}
+
 void OpenMovie(std::string_view key) { OpenHelp(HelpType::Movie, key); }
 
 void OpenMovieFile(const std::string& path, bool useCd) {

@@ -23,6 +23,8 @@ void ReloadHelpSystem();
 
 // The help command of a dialog: a menu of what the index holds, at `point`.
 void ShowHelpMenu(std::span<const HelpLink> links, POINT point, HWND owner);
+// The same at the cursor, owned by the active window (`fallbackOwner` when there is none).
+void ShowHelpMenuAtCursor(std::span<const HelpLink> links, HWND fallbackOwner = nullptr);
 void OpenGuide(std::string_view key);
 void OpenMovie(std::string_view key);
 // Opens the movie file; when it is missing and `useCd`, as a missing movie of that name.

@@ -15,6 +15,7 @@
 #include "host/source_activation.h"
 #include "host/source_entry_selection.h"
 #include "host/window_titles.h"
+#include "host/help_system.h"
 #include "jobs/job_manager.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_shell.h"
@@ -120,6 +121,10 @@ void OpenLightTable(HWND mainWindow) {
   shell.ownWindows = WindowsToHide;
   shell.reopenJobManager = ReattachWorkroster;
   shell.showJobManager = ShowWorkroster;
+  shell.showMovieMenu = [] {
+    const HelpLink link = InitHelpLink(HelpType::Movie, "MoviePXB", 0, 0, false);
+    ShowHelpMenuAtCursor(std::span<const HelpLink>(&link, 1));
+  };
   shell.opensInPlaceOfMainWindow = [] { return IsHostMXAp(HostSignatureOfRun()); };
   shell.createDropTarget = CreateFileDropTarget;
   shell.dragRecord = DragMultiImageRecord;

@@ -113,10 +113,8 @@ void SaveFramesToFiles(HWND window) {
 }
 
 void ShowHelpLinks(std::initializer_list<HelpLink> links) {
-  POINT cursor{};
-  GetCursorPos(&cursor);
   const std::vector<HelpLink> list(links);
-  ShowHelpMenu(list, cursor, GetActiveWindow());
+  ShowHelpMenuAtCursor(list);
 }
 
 // The guided workflow goes on from its prescan step, or starts at the frame; an image source

@@ -74,6 +74,9 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     case IDC_LIGHT_TABLE_JOB_MANAGER:
       if (shell.showJobManager) shell.showJobManager();
       return true;
+    case IDC_LIGHT_TABLE_MOVIE:
+      if (shell.showMovieMenu) shell.showMovieMenu();
+      return true;
     case IDC_LIGHT_TABLE_SHOW_OVERVIEW:
     case IDC_LIGHT_TABLE_SHOW_ALBUM:
       ToggleGrid(command == IDC_LIGHT_TABLE_SHOW_OVERVIEW);

@@ -44,6 +44,8 @@ struct LightTableShell {
   std::function<void()> reopenJobManager;
   // Brings the job manager window to the front, opening it when it is not open.
   std::function<void()> showJobManager;
+  // The help system's menu of the light table's instruction movie, at the cursor.
+  std::function<void()> showMovieMenu;
   // The windows of the run hidden while the light table is in front: the main window and
   // the floating windows, in the main loop's order, without the job manager.
   std::function<std::vector<HWND>()> ownWindows;

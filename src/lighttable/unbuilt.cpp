@@ -5,12 +5,11 @@
 
 namespace vq {
 
-// Contact sheets and the help movie.
+// Contact sheets.
 bool LightTableCommandBuilt(int command) {
   switch (command) {
     case IDM_LT_CONTACT_SHEET_OVERVIEW:
     case IDM_LT_CONTACT_SHEET_ALBUM:
-    case IDC_LIGHT_TABLE_MOVIE:
       return false;
     default:
       return true;
