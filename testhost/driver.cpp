@@ -173,10 +173,13 @@ std::string MessageBoxText(HWND box) {
 Driver::Driver(DriverOptions options)
     : options_(std::move(options)), settingsRoot_(NewSettingsRoot()) {
   SetSettingsRoot(settingsRoot_);
+  startFolder_.resize(GetCurrentDirectoryW(0, nullptr));
+  startFolder_.resize(GetCurrentDirectoryW(DWORD(startFolder_.size()), startFolder_.data()));
 }
 
 Driver::~Driver() {
   EndRun();
+  if (!startFolder_.empty()) SetCurrentDirectoryW(startFolder_.c_str());
   test::RemoveTree(settingsRoot_);
 }
 

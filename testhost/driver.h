@@ -156,6 +156,9 @@ class Driver final {
 
   DriverOptions options_;
   std::filesystem::path settingsRoot_;
+  // The plug-in makes the folder of an image it opens the current one, which keeps that
+  // folder from being removed: the driver's own is restored before the settings go.
+  std::wstring startFolder_;
   std::optional<PluginModule> plugin_;
   std::thread hostThread_;
   std::jthread assignProfileAnswerer_;

@@ -278,11 +278,12 @@ TEST_CASE("job run: an entry that finds its frame writes the slide, not the bed 
   // Frames found, no automatic adjustment; a press may be taken for activation.
   for (const auto& [id, wanted] : {std::pair<int, UINT>{IDC_BATCH_AUTO_ADJUST, BST_UNCHECKED},
                                    std::pair<int, UINT>{IDC_BATCH_FIND_FRAMES, BST_CHECKED}}) {
+    // A press the window manager swallowed while placing the dialog is simply tried again.
     for (int attempt = 0; attempt < 3 && IsDlgButtonChecked(options, id) != wanted; ++attempt) {
-      REQUIRE(driver.Click(GetDlgItem(options, id)));
+      if (!driver.Click(GetDlgItem(options, id))) continue;
       (void)driver.WaitUntil([&] { return IsDlgButtonChecked(options, id) == wanted; }, 1s);
     }
-    REQUIRE(IsDlgButtonChecked(options, id) == wanted);
+    REQUIRE_MESSAGE(IsDlgButtonChecked(options, id) == wanted, driver.Failure());
   }
   REQUIRE(driver.Click(GetDlgItem(options, IDOK)));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Rows(jobs) == 1; }), driver.Failure());
