@@ -16,8 +16,11 @@
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "testhost/driver.h"
+#include "host/screen_capture.h"
 
 namespace vq::testhost {
+
+using test::SaveScreen;
 
 inline bool IsMainWindow(HWND w) {
   return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w);
@@ -29,15 +32,6 @@ inline bool IsPageWindow(HWND w) {
   return Driver::Text(w) == "Print Preview" && IsWindowVisible(w);
 }
 inline bool IsPanel(HWND w) { return Driver::Text(w) == "Pagolin" && IsWindowVisible(w); }
-
-// The whole screen into VQ_SCREENSHOTS/<name>.png when that folder is given.
-inline void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
 
 // The light table opened from the main window under the stand-in host.
 inline HWND StartLightTable(Driver& driver) {
