@@ -134,7 +134,8 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   hook_ = UniqueHook(SetWindowsHookExA(WH_MSGFILTER, &HookProc<"PrintLayoutHook", FilterHookBody>,
                                        nullptr, GetCurrentThreadId()));
   OpenWaitWindow(IDS_PRINT_SWITCHING, parent);
-  RegisterResolutionSlider();
+  // Unregistered when the layout ends, after both windows are gone.
+  const ResolutionSliderClass sliderClass;
   const HINSTANCE module = ModuleInstance();
   CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_PRINT_PAGE), nullptr,
                      &DialogProc<"PrintPageDialogProc", PageDialogBody>,

@@ -25,6 +25,7 @@
 #include "print/panels/resolution_slider.h"
 #include "print/panels/options_page.h"
 #include "print/panels/template_page.h"
+#include "print/panels/themed_group_boxes.h"
 #include "print/print_layout_host.h"
 #include "print/printing/layout_print_run.h"
 #include "print/printing/printer_device.h"
@@ -32,6 +33,7 @@
 #include "print/resource_ids.h"
 #include "core/resource_ids.h"
 #include "ui/alerts.h"
+#include "ui/alpha_blend.h"
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
@@ -45,6 +47,16 @@ constexpr int kSliderPositionSlot = 0;
 constexpr int kSliderStateSlot = sizeof(LONG_PTR);
 // The slider tells the panel of a press on it with this notification.
 constexpr WORD kSliderPressed = 0x7001;
+
+// The track picture's background, left out when it is drawn, and its opacity when disabled.
+constexpr std::uint32_t kSliderTrackKey = 0xC0C0C0;
+constexpr std::uint8_t kEnabledTrackOpacity = 255;
+constexpr std::uint8_t kDisabledTrackOpacity = 128;
+
+// The group boxes drawn on the tab control's texture.
+constexpr int kThemedGroups[] = {IDC_PRINT_PANEL_PRINTER_GROUP, IDC_PRINT_PANEL_LAYOUT,
+                                 IDC_PRINT_PANEL_PROPERTIES_GROUP, IDC_PRINT_PANEL_GENERATE_GROUP,
+                                 IDC_PRINT_PANEL_MODIFIERS_GROUP};
 
 constexpr UINT_PTR kPanelTimer = 5011;
 constexpr UINT kPanelTimerPeriod = 250;
@@ -95,6 +107,29 @@ const int kGeneralPage[] = {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The track picture across the slider's width, its grey left out, faded when disabled.
+void DrawSliderTrack(HDC dc, const RECT& client, bool enabled) {
+  const GdiObject<HBITMAP> track(static_cast<HBITMAP>(LoadImageA(
+      ModuleInstance(), MAKEINTRESOURCEA(IDB_PRINT_SLIDER_TRACK), IMAGE_BITMAP, 0, 0, 0)));
+  BITMAP info{};
+  if (track.Get() == nullptr || GetObjectA(track.Get(), sizeof info, &info) == 0) return;
+  // Stretched to the slider, so that its marks stand where the knob's steps lie.
+  const int width = client.right, height = info.bmHeight;
+  const GdiObject<HBITMAP> wide(CreateCompatibleBitmap(dc, width, height));
+  {
+    const UniqueCreatedDc source(CreateCompatibleDC(dc));
+    const UniqueSelection sourcePicture = SelectInto(source.Get(), track.Get());
+    const UniqueCreatedDc target(CreateCompatibleDC(dc));
+    const UniqueSelection targetPicture = SelectInto(target.Get(), wide.Get());
+    SetStretchBltMode(target.Get(), COLORONCOLOR);
+    StretchBlt(target.Get(), 0, 0, width, height, source.Get(), 0, 0, info.bmWidth, height,
+               SRCCOPY);
+  }
+  const int top = (client.bottom - height) / 2;
+  (void)AlphaBlendBitmap(dc, wide.Get(), RECT{0, top, width, top + height},
+                         enabled ? kEnabledTrackOpacity : kDisabledTrackOpacity, kSliderTrackKey);
+}
+
 double DisplayPerCm(LengthUnit unit) { return unit == LengthUnit::kInch ? 1 / 2.54 : 1.0; }
 
 std::string LoadText(int id) {
@@ -103,7 +138,8 @@ std::string LoadText(int id) {
   return text;
 }
 
-// The slider's look, drawn off screen: a groove and the knob in its state.
+// The slider's look, drawn off screen: the panel's background under it (asked for as a
+// static's), the track picture, full when enabled and faded when not, and the knob.
 void PaintSlider(HWND slider) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(slider, &ps);
@@ -114,10 +150,13 @@ void PaintSlider(HWND slider) {
     const GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(dc, width, height));
     const UniqueCreatedDc memory(CreateCompatibleDC(dc));
     const UniqueSelection chosen = SelectInto(memory.Get(), canvas.Get());
-    FillRect(memory.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    const auto background = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(slider), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory.Get()),
+                     reinterpret_cast<LPARAM>(slider)));
+    FillRect(memory.Get(), &client,
+             background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
     const bool enabled = IsWindowEnabled(slider) != FALSE;
-    RECT groove{kSliderKnobWidth / 2, height / 2 - 2, width - kSliderKnobWidth / 2, height / 2 + 2};
-    DrawEdge(memory.Get(), &groove, EDGE_SUNKEN, BF_RECT);
+    DrawSliderTrack(memory.Get(), client, enabled);
     if (enabled) {
       const auto position =
           static_cast<std::int32_t>(GetWindowLongPtrA(slider, kSliderPositionSlot));
@@ -227,6 +266,7 @@ class SettingsPanel final : public LayoutPanel {
     sizes_.Forget(path);
     Refresh();
   }
+  [[nodiscard]] std::string ItemInfo(const PlacedImageState& item) override;
   void Close() override;
   [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
   void SetCurrentLayoutFile(const std::string& path) override {
@@ -308,6 +348,7 @@ class SettingsPanel final : public LayoutPanel {
   std::unique_ptr<FolderTreeView> browser_;
   TemplatePage templates_;
   PanelOptionsPage options_;
+  ThemedGroupBoxes groups_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -369,8 +410,23 @@ bool SettingsPanel::Init(HWND panel) {
   templates_.Init(panel);
   options_.Init(panel);
   ShowPage(1);
+  groups_.Attach(panel, IDC_PRINT_PANEL_TABS, kThemedGroups);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
   return true;
+}
+
+std::string SettingsPanel::ItemInfo(const PlacedImageState& item) {
+  if (item.freeText != 0) return LoadText(IDS_PRINT_FREE_TEXT);
+  std::optional<PixelSize> pixels;
+  if (const auto file = sizes_.Of(item.base.path)) {
+    const Geometry g = GeometryOf(item);
+    pixels = ItemPixelSize(g.item, item.cropMode != 0 ? g.picture : g.item, file->size,
+                           (item.base.quarterTurns & 1) != 0);
+  }
+  std::string albums;
+  if (!MakeAlbumsFolder(albums)) albums.clear();
+  return ItemInfoText(item.base.path, albums, item.positionMm.width, item.positionMm.height,
+                      settings_.displayUnit, pixels);
 }
 
 void SettingsPanel::Close() {
@@ -378,6 +434,7 @@ void SettingsPanel::Close() {
   const ResourceFile store = Store();
   if (!store.IsNull()) (void)SavePrintLayoutSettings(store, settings_);
   KillTimer(panel_, kPanelTimer);
+  groups_.Detach();
 }
 
 // The browser takes the hidden image list's place less its scroll bar, the source list the
@@ -758,6 +815,13 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       // The frame's own commands (print, undo, close) go on to the layout.
       return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT;
+    case WM_CTLCOLORSTATIC:
+      if (const HBRUSH brush = groups_.StaticBackground(reinterpret_cast<HDC>(wParam),
+                                                        reinterpret_cast<HWND>(lParam))) {
+        *result = reinterpret_cast<INT_PTR>(brush);
+        return true;
+      }
+      return false;
     case WM_TIMER:
       if (wParam != kPanelTimer) return false;
       CommitDeferredEdit(false);
@@ -1067,7 +1131,7 @@ void SettingsPanel::TrackResolutionSlider(HWND slider) {
 
 }  // namespace
 
-void RegisterResolutionSlider() {
+ResolutionSliderClass::ResolutionSliderClass() {
   WNDCLASSEXA existing{sizeof existing};
   if (GetClassInfoExA(ModuleInstance(), kSliderClass, &existing)) return;
   WNDCLASSEXA slider{sizeof slider};
@@ -1076,7 +1140,11 @@ void RegisterResolutionSlider() {
   slider.hInstance = ModuleInstance();
   slider.hCursor = LoadCursor(nullptr, IDC_ARROW);
   slider.lpszClassName = kSliderClass;
-  RegisterClassExA(&slider);
+  registered_ = RegisterClassExA(&slider) != 0;
+}
+
+ResolutionSliderClass::~ResolutionSliderClass() {
+  if (registered_) UnregisterClassA(kSliderClass, ModuleInstance());
 }
 
 std::unique_ptr<LayoutPanel> CreateLayoutPanel(LayoutServices& layout) {
