@@ -86,17 +86,6 @@ struct TwoPages {
   }
 };
 
-// What pdfinfo says of the file, once it has said all of it.
-std::string PdfInfo(const UnixFolder& folder) {
-  const fs::path said = folder.windows / "info.txt";
-  REQUIRE(test::StartTool("Z:\\bin\\sh -c \"pdfinfo '" + folder.unix + "/layout.pdf' > '" +
-                          folder.unix + "/info.part' && mv '" + folder.unix + "/info.part' '" +
-                          folder.unix + "/info.txt'\""));
-  REQUIRE(test::WaitUntil([&] { return fs::exists(said); }, 30));
-  std::ifstream in(said);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 }  // namespace
 
 TEST_CASE("two layout pages become a two-page A4 PDF with each picture at its millimetres") {
@@ -112,7 +101,7 @@ TEST_CASE("two layout pages become a two-page A4 PDF with each picture at its mi
   CHECK(lastSent == total);
   CHECK(layout.folder.NoPagesLeft());
 
-  const std::string info = PdfInfo(layout.folder);
+  const std::string info = test::ReadPdfInfo(layout.folder.unix + "/layout.pdf");
   CAPTURE(info);
   CHECK(info.find("Pages:           2") != std::string::npos);
   CHECK(info.find("Page size:       595.276 x 841.89 pts (A4)") != std::string::npos);

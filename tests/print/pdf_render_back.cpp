@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "core/win32_handles.h"
 
@@ -52,6 +53,37 @@ std::optional<GrayPage> RenderBack(const std::string& unixPdf, int page,
   std::optional<GrayPage> gray;
   (void)WaitUntil([&] { return (gray = ReadPgm(pgm)).has_value(); }, waitSeconds);
   return gray;
+}
+
+std::string ReadPdfInfo(const std::string& unixPdf) {
+  const std::filesystem::path said = UnixToWindows(unixPdf + ".info");
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  KernelHandle out(CreateFileA(said.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return {};
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.Get();
+  startup.hStdError = out.Get();
+  PROCESS_INFORMATION process{};
+  std::string command = "Z:\\usr\\bin\\pdfinfo \"" + unixPdf + "\"";
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return {};
+  const KernelHandle thread(process.hThread);
+  const KernelHandle owned(process.hProcess);
+  out.Reset();
+  // Its last line tells that it has said everything.
+  std::string text;
+  (void)WaitUntil(
+      [&] {
+        std::ifstream in(said);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        return text.find("PDF version:") != std::string::npos && text.back() == '\n';
+      },
+      30);
+  return text;
 }
 
 RECT DarkBounds(const GrayPage& page) {

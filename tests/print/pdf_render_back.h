@@ -37,6 +37,10 @@ struct GrayPage {
                                                  const std::string& unixPrefix,
                                                  int waitSeconds = 30);
 
+// What pdfinfo says of the PDF at `unixPdf` (written beside it first); empty when it said
+// nothing within 30 seconds.
+[[nodiscard]] std::string ReadPdfInfo(const std::string& unixPdf);
+
 // The box of the page's pixels darker than 200, in its pixels (millimetres).
 [[nodiscard]] RECT DarkBounds(const GrayPage& page);
 
