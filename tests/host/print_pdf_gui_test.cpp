@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "formats/sample_images.h"
 #include "host/print_layout_windows.h"
 #include "print/pdf_render_back.h"
 #include "print/resource_ids.h"
@@ -36,6 +38,17 @@ struct UnixFolder {
   }
 };
 
+vq::PlacedImageState Picture(const std::filesystem::path& path, std::int16_t page, vq::RectD mm) {
+  vq::PlacedImageState item;
+  item.uniqueId = page;
+  item.page = page;
+  item.base.isPicture = 1;
+  item.base.path = path.string();
+  item.originId = path.string();
+  item.positionMm = mm;
+  return item;
+}
+
 void Close(Driver& driver, const OpenLayout& layout) {
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page); }));
@@ -43,14 +56,15 @@ void Close(Driver& driver, const OpenLayout& layout) {
 
 }  // namespace
 
-TEST_CASE("PDF writes the layout's two pages into the file chosen in the save dialog") {
+TEST_CASE("PDF writes the layout's two pages into the chosen file, each picture in its place") {
   Driver driver;
   UnixFolder out;
+  const std::filesystem::path photo = out.windows / "grey.jpg";
+  vq::test::WriteJpeg8(photo, 60, 40, 1, false);  // dark everywhere
+  SaveSeededLayout({Picture(photo, 1, {20, 30, 60, 40}), Picture(photo, 2, {110, 200, 60, 40})}, 2);
   const OpenLayout layout = OpenPrintLayout(driver, StartLightTable(driver));
   HWND pdf = Driver::Control(layout.panel, IDC_PRINT_PANEL_PDF);
   CHECK(IsWindowEnabled(pdf));
-  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_ADD)));
-  REQUIRE(driver.WaitUntilIdle(5s));
 
   REQUIRE(driver.Click(pdf));
   HWND save = driver.WaitForWindow([&](HWND w) {
@@ -68,11 +82,25 @@ TEST_CASE("PDF writes the layout's two pages into the file chosen in the save di
   REQUIRE(driver.WaitUntil([&] { return std::filesystem::exists(written); }, 60s));
   REQUIRE(driver.WaitUntilIdle(10s));
   CHECK(IsWindowEnabled(layout.panel));
+  SaveScreen("print_pdf_written");
 
   const std::string info = vq::test::ReadPdfInfo(out.unix + "/layout.pdf");
   CAPTURE(info);
   CHECK(info.find("Pages:           2") != std::string::npos);
   CHECK(info.find("595.276 x 841.89 pts (A4)") != std::string::npos);
+  const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
+  for (int page = 1; page <= 2; ++page) {
+    CAPTURE(page);
+    const auto back = vq::test::RenderBack(out.unix + "/layout.pdf", page,
+                                           out.unix + "/back" + std::to_string(page));
+    REQUIRE(back);
+    const RECT box = vq::test::DarkBounds(*back);
+    const RECT& want = expected[page - 1];
+    CHECK(std::abs(box.left - want.left) <= 1);
+    CHECK(std::abs(box.top - want.top) <= 1);
+    CHECK(std::abs(box.right - want.right) <= 1);
+    CHECK(std::abs(box.bottom - want.bottom) <= 1);
+  }
   Close(driver, layout);
 }
 
