@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "core/scratch_folder.h"
 #include "print/printing/page_collection.h"
 
@@ -120,6 +122,41 @@ TEST_CASE("pages become PDF pages of their paper, each picture where it was draw
   // Only the PDF is left beside the pages: no scratch image, no file written aside.
   CHECK_FALSE(std::filesystem::exists(folder.File("page1.rgb.png")));
   CHECK_FALSE(std::filesystem::exists(pdf + ".~new"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Freed memory is given back at once, so that the peak below counts what is held, not what
+// the address checker keeps aside.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
+#endif
+
+// The peak memory of this process so far, in bytes.
+long long PeakBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+TEST_CASE("the pages are taken one at a time: a long layout never sits whole in memory") {
+  test::ScratchFolder folder;
+  // A4 at the printing resolution, 27 MB of rows a page, written a row at a time.
+  constexpr int kWidth = 2520, kHeight = 3564, kPages = 6;
+  const std::vector<char> row(kWidth * 3, '\x80');
+  std::vector<PageFileEntry> pages;
+  for (int n = 0; n < kPages; ++n) {
+    const std::string path = folder.File("page" + std::to_string(n) + ".rgb");
+    std::ofstream out(path, std::ios::binary);
+    for (int y = 0; y < kHeight; ++y)
+      out.write(row.data(), static_cast<std::streamsize>(row.size()));
+    pages.push_back(*MakePageFileEntry(path, kWidth, kHeight, 210, 297));
+  }
+  const long long before = PeakBytes();
+  REQUIRE(WritePagesAsPdf(pages, folder.File("long.pdf")).IsOk());
+  const long long pageBytes = static_cast<long long>(kWidth) * kHeight * 3;
+  // All pages held would take six pages' bytes; one at a time takes about one.
+  CHECK(PeakBytes() - before < 2 * pageBytes);
+  CHECK(Run("pdfinfo '" + folder.File("long.pdf") + "'").find("Pages:           6") !=
+        std::string::npos);
 }
 
 TEST_CASE("a failed save leaves the old file as it was") {
