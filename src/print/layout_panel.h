@@ -57,9 +57,8 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
 
-// Whether the pages can be printed (to the printer or a file), the image-text dialog be
-// opened and a click on the page make a text box; while not, their controls are off.
-[[nodiscard]] bool LayoutPrintingBuilt();
+// Whether the image-text dialog can be opened and a click on the page make a text box;
+// while not, their controls are off.
 [[nodiscard]] bool ImageTextDialogBuilt();
 [[nodiscard]] bool TextBoxCreationBuilt();
 // Whether the grid's settings dialog can be opened from the panel's options page.

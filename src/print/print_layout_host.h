@@ -21,6 +21,11 @@ struct PrintLayoutHost {
   std::function<void()> showWelcome;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
+  // Printing to a PDF file: the save dialog for the file (false when cancelled), and the
+  // companion library's page saver with whether the library offers it.
+  std::function<bool(HWND owner, std::string* path)> askPdfPath;
+  std::function<bool()> pageSaverBound;
+  std::function<bool(const void* pages, const char* path)> savePages;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

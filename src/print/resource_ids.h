@@ -238,6 +238,8 @@
 #define IDS_PRINT_RUN_NO_PAGES 37411
 #define IDS_PRINT_PRINTING 16045
 #define IDS_PRINT_RUN_UNREAD 37412
+// Printing the layout's pages to a PDF file.
+#define IDS_PRINT_PDF_FAILED 39270
 
 // The panel's templates page: its groups and labels, and its messages.
 #define IDC_PRINT_PANEL_GENERATE_GROUP 1410

@@ -52,39 +52,6 @@ bool IsCurrentBox(HWND strip, int page) {
   return GetRValue(c) < 128 && GetGValue(c) < 128;
 }
 
-// The plug-in's version text, which a stored layout must carry to be restored.
-std::string PluginVersionText() {
-  const std::string path = vq::testhost::DefaultPluginPath().string();
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-  REQUIRE(size > 0);
-  std::vector<char> data(size);
-  REQUIRE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
-  const auto value = [&](const char* name) {
-    char* text = nullptr;
-    UINT length = 0;
-    const std::string key = std::string("\\StringFileInfo\\080904b0\\") + name;
-    if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
-      return std::string();
-    }
-    return std::string(text, strnlen(text, length));
-  };
-  return value("FileDescription") + " v" + value("FileVersion");
-}
-
-// A layout of `pages` pages with one picture box on page 1 (none without a picture), left
-// in the undo slot as closing the print layout leaves it.
-void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
-  const vq::UniqueResourceFile store = OpenPluginPreferences();
-  REQUIRE(static_cast<bool>(store));
-  vq::LayoutState state;
-  state.layout.versionText = PluginVersionText();
-  state.layout.pageCount = pages;
-  state.layout.currentPage = 1;
-  state.layout.items = items;
-  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
-}
-
 void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   if (picture.empty()) {
     SaveSeededLayout({}, pages);

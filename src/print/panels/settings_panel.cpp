@@ -319,6 +319,11 @@ class SettingsPanel final : public LayoutPanel {
   void AfterPrinterChange();
   // The print dialog, then the pages chosen there on its printer and paper.
   void PrintPages(PrinterDevice& printer);
+  // The save dialog, then every page into the chosen PDF file through the companion library.
+  void PrintPagesToFile();
+  [[nodiscard]] LayoutPrintJob PrintJob(std::int32_t firstPage, std::int32_t lastPage,
+                                        CaptionPainter& captions) const;
+  void SayFailure(const Status& status) const;
   void OnCommand(int id, int code);
 
   void ArmDeferredEdit(int control, DWORD delay);
@@ -711,6 +716,27 @@ void SettingsPanel::AfterPrinterChange() {
   UpdateImageProperties(nullptr, true);
 }
 
+LayoutPrintJob SettingsPanel::PrintJob(std::int32_t firstPage, std::int32_t lastPage,
+                                       CaptionPainter& captions) const {
+  LayoutPrintJob job;
+  job.layout = &layout_.Pages();
+  job.paper = layout_.Paper();
+  job.firstPage = firstPage;
+  job.lastPage = lastPage;
+  job.captions = &captions;
+  job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
+  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
+    return !UpdateProgress(sent, total, 0, 0, 0, false);
+  };
+  return job;
+}
+
+void SettingsPanel::SayFailure(const Status& status) const {
+  if (!status && status.Code() != StatusCode::Cancelled) {
+    ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, status.Message(), false, panel_);
+  }
+}
+
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
@@ -719,22 +745,33 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   AfterPrinterChange();
   if (!choice->context) return;
   CaptionPainter captions;
-  LayoutPrintJob job;
-  job.layout = &layout_.Pages();
-  job.paper = layout_.Paper();
-  job.firstPage = choice->firstPage;
-  job.lastPage = choice->lastPage;
-  job.captions = &captions;
-  job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
-  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
-    return !UpdateProgress(sent, total, 0, 0, 0, false);
-  };
+  const LayoutPrintJob job = PrintJob(choice->firstPage, choice->lastPage, captions);
   OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
-  if (!printed && printed.Code() != StatusCode::Cancelled) {
-    ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, printed.Message(), false, panel_);
+  SayFailure(printed);
+}
+
+// Every page into the PDF file chosen in the save dialog; nothing is written when the run is
+// cancelled, and a failure is said.
+void SettingsPanel::PrintPagesToFile() {
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  if (!host.askPdfPath || !host.savePages || !host.pageSaverBound || !host.pageSaverBound()) {
+    return;
   }
+  std::string path;
+  if (!host.askPdfPath(panel_, &path)) return;
+  char scratch[MAX_PATH] = {};
+  if (GetTempPathA(sizeof scratch, scratch) == 0) {
+    SayFailure({StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED});
+    return;
+  }
+  CaptionPainter captions;
+  const LayoutPrintJob job = PrintJob(1, layout_.Pages().pageCount, captions);
+  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  const Status written = PrintLayoutToFile(job, path, scratch, host.savePages);
+  CloseProgress();
+  SayFailure(written);
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
@@ -771,6 +808,12 @@ void SettingsPanel::OnCommand(int id, int code) {
       return;
     case IDC_PRINT_PANEL_PRINT:
       if (code == BN_CLICKED && printer != nullptr) PrintPages(*printer);
+      return;
+    case IDC_PRINT_PANEL_PDF:
+      if (code == BN_CLICKED) {
+        layout_.SaveUndoSnapshot(SnapshotKind::kFinal);
+        PrintPagesToFile();
+      }
       return;
     case IDC_PRINT_PANEL_FIX_LONGER:
     case IDC_PRINT_PANEL_FIX_SHORTER:
@@ -814,7 +857,7 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       }
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       // The frame's own commands (print, undo, close) go on to the layout.
-      return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT;
+      return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT || LOWORD(wParam) == IDC_PRINT_PANEL_PDF;
     case WM_CTLCOLORSTATIC:
       if (const HBRUSH brush = groups_.StaticBackground(reinterpret_cast<HDC>(wParam),
                                                         reinterpret_cast<HWND>(lParam))) {
