@@ -35,7 +35,8 @@ TEST_CASE("a full A4 sheet: five columns, six rows, the spare room spread over t
 
 TEST_CASE("few entries keep the gaps of the full page but only the cells they need") {
   // 170 mm wide at 254 dpi (10 px a mm): four columns, 10 mm spare.
-  const SheetPrinter narrow{.dpi = 254, .offsetX = 30, .offsetY = 20, .width = 1730, .height = 2000};
+  const SheetPrinter narrow{
+      .dpi = 254, .offsetX = 30, .offsetY = 20, .width = 1730, .height = 2000};
   const auto grid = LayOutContactSheetGrid(narrow, 3);
   REQUIRE(grid);
   // The printer's own offset is added again as the sheet's margin.
@@ -66,9 +67,8 @@ TEST_CASE("no sheet without room for a cell or without an entry") {
   }
   CHECK_FALSE(LayOutContactSheetGrid(kA4, 0));
   // 40 x 54 mm holds exactly one.
-  const auto one = LayOutContactSheetGrid({.dpi = 254, .offsetX = 10, .offsetY = 0, .width = 410,
-                                           .height = 540},
-                                          5);
+  const auto one = LayOutContactSheetGrid(
+      {.dpi = 254, .offsetX = 10, .offsetY = 0, .width = 410, .height = 540}, 5);
   REQUIRE(one);
   CHECK(one->CellsPerPage() == 1);
   CHECK(one->pages == 5);

@@ -72,8 +72,8 @@ SheetCell ContactSheetCell(const ContactSheetGrid& grid, std::int32_t x, std::in
           .noThumbnail = at(5, 14, 35, 35)};
 }
 
-SheetRect FitSheetThumbnail(const ContactSheetGrid& grid, const SheetCell& cell,
-                            std::int32_t width, std::int32_t height) {
+SheetRect FitSheetThumbnail(const ContactSheetGrid& grid, const SheetCell& cell, std::int32_t width,
+                            std::int32_t height) {
   if (width <= 0 || height <= 0) return cell.square;
   const std::int32_t side = grid.Px(kSheetSquareMm);
   const std::int64_t s = side;

@@ -32,11 +32,11 @@ inline constexpr std::int32_t kSheetFallbackLeftMm = 5;
 
 struct ContactSheetGrid {
   double pixelsPerMm = 0;
-  std::int32_t left = 0, top = 0;             // the sheet's corner
-  std::int32_t widthMm = 0, heightMm = 0;     // usable, whole millimetres
-  std::int32_t columns = 0, rows = 0;         // of a full page
-  std::int32_t columnGap = 0, rowGap = 0;     // pixels, from the full page's spare room
-  std::int32_t usedColumns = 0, usedRows = 0; // fewer on a sheet of few entries
+  std::int32_t left = 0, top = 0;              // the sheet's corner
+  std::int32_t widthMm = 0, heightMm = 0;      // usable, whole millimetres
+  std::int32_t columns = 0, rows = 0;          // of a full page
+  std::int32_t columnGap = 0, rowGap = 0;      // pixels, from the full page's spare room
+  std::int32_t usedColumns = 0, usedRows = 0;  // fewer on a sheet of few entries
   std::int32_t pages = 0;
 
   [[nodiscard]] std::int32_t CellsPerPage() const { return usedColumns * usedRows; }
