@@ -6,6 +6,7 @@
 #include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
+#include "print/printing/contact_sheet.h"
 #include "print/print_layout_host.h"
 #include "ui/module_resources.h"
 
@@ -20,6 +21,7 @@ void ConnectPrintLayout() {
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
+  SetContactSheetPrinter(&PrintContactSheet);
 }
 
 }  // namespace vq

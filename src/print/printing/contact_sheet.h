@@ -13,13 +13,9 @@
 
 #include "core/status.h"
 #include "core/win32_handles.h"
+#include "lighttable/print_layout_launch.h"
 
 namespace vq {
-
-class ThumbnailItem;
-
-// Which pane the sheet is made of: the overview's sheet names its folder in the header.
-enum class ContactSheetPane : std::int32_t { kOverview = 2, kAlbum = 3 };
 
 struct ContactSheetEntry {
   bool selected = false;
