@@ -1,5 +1,6 @@
 #include "host/print_layout_connection.h"
 
+#include "color/colour_options.h"
 #include "host/caption_metadata.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
@@ -19,6 +20,10 @@ void ConnectPrintLayout() {
   host.showWelcome = [] { ShowWelcome(true); };
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
+  host.inputProfilePath = [] {
+    const PluginStateBlock& state = PluginState();
+    return ScannerProfileFor(state.settings.options, state.transparencyMode != 0);
+  };
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
   SetContactSheetPrinter(&PrintContactSheet);

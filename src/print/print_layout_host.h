@@ -21,6 +21,8 @@ struct PrintLayoutHost {
   std::function<void()> showWelcome;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
+  // The input profile of the colour settings, which stands for a picture without its own.
+  std::function<std::string()> inputProfilePath;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

@@ -35,6 +35,7 @@
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "print/window/proof_marks.h"
 #include "ui/progress_window.h"
 
 namespace vq {
@@ -668,6 +669,8 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   job.firstPage = choice->firstPage;
   job.lastPage = choice->lastPage;
   job.captions = &captions;
+  EmbeddedProfileNames profileNames;
+  job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
   job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
   job.keepGoing = [](std::int32_t sent, std::int32_t total) {
     return !UpdateProgress(sent, total, 0, 0, 0, false);

@@ -172,8 +172,10 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   transform.originX = -GetDeviceCaps(printer, PHYSICALOFFSETX);
   transform.originY = -GetDeviceCaps(printer, PHYSICALOFFSETY);
   PicturePainter pictures;
-  const PageRenderOptions options{
-      .onScreen = false, .printableArea = false, .captions = job.captions};
+  const PageRenderOptions options{.onScreen = false,
+                                  .printableArea = false,
+                                  .captions = job.captions,
+                                  .proofLines = job.proofLines};
   BandedPrintJob banded;
   banded.documentName = "Vornaquill Print";
   banded.pageCount = job.lastPage - job.firstPage + 1;

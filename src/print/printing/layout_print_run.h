@@ -60,6 +60,7 @@ struct LayoutPrintJob {
   PaperGeometry paper;
   std::int32_t firstPage = 1, lastPage = 1;
   CaptionPainter* captions = nullptr;
+  ProofLinesOfPage proofLines;  // the marks at the foot of proof pages
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;
