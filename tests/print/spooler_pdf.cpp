@@ -22,19 +22,6 @@ bool WaitUntil(Done done, int seconds) {
   return false;
 }
 
-// Starts a program of the machine beneath; its output is waited for, not its end.
-bool StartTool(std::string commandLine) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  const KernelHandle thread(process.hThread);
-  const KernelHandle owned(process.hProcess);
-  return true;
-}
-
 std::optional<Gray> ReadPgm(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string magic;
@@ -51,6 +38,18 @@ std::optional<Gray> ReadPgm(const fs::path& file) {
 }
 
 }  // namespace
+
+bool StartTool(std::string commandLine) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return false;
+  const KernelHandle thread(process.hThread);
+  const KernelHandle owned(process.hProcess);
+  return true;
+}
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);

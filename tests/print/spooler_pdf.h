@@ -17,6 +17,9 @@ namespace vq::test {
 std::string Env(const char* name);
 // A path of the machine beneath as the program sees it.
 std::filesystem::path Windows(std::string unixPath);
+// Starts a program of the machine beneath (a Unix path); its output is waited for, not its
+// end.
+bool StartTool(std::string commandLine);
 // The PDFs in the printer's folder.
 std::vector<std::filesystem::path> Pdfs();
 // The one PDF of the printer's folder once its size has settled.

@@ -203,9 +203,6 @@ std::vector<std::int32_t> SelectedEntryNumbers(const ContactSheet& sheet) {
 
 Status PrintContactSheetDocument(HDC printer, const ContactSheet& sheet,
                                  const ContactSheetPrint& print) {
-  if ((GetDeviceCaps(printer, RASTERCAPS) & (RC_STRETCHBLT | RC_STRETCHDIB)) == 0) {
-    return {StatusCode::Failed, IDS_PRINT_SHEET_FAILED};
-  }
   std::vector<std::int32_t> numbers;
   if (print.all) {
     for (std::size_t n = 1; n <= sheet.entries.size(); ++n) {

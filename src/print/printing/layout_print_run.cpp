@@ -127,6 +127,10 @@ Status PrintPagesInBands(HDC printer, const BandedPrintJob& job) {
   if (job.pageCount < 1 || !job.paint) return {StatusCode::Failed, IDS_PRINT_RUN_NO_PAGES};
   const SIZE pixels{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
   if (pixels.cx <= 0 || pixels.cy <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  // The bands go out stretched; a printer that cannot take them gets no document.
+  if ((GetDeviceCaps(printer, RASTERCAPS) & (RC_STRETCHBLT | RC_STRETCHDIB)) == 0) {
+    return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  }
   if (SetAbortProc(printer, PrintAbortProc) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   const WindowsHeld held(job.heldWindows);
   PrinterDocumentScope document(printer, job.documentName);
