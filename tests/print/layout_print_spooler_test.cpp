@@ -5,65 +5,22 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sample_images.h"
-#include "print/pdf_render_back.h"
+#include "print/spooler_pdf.h"
 #include "print/printing/layout_print_run.h"
 #include "print/resource_ids.h"
 
 using namespace vq;
+using namespace vq::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  REQUIRE_MESSAGE(value != nullptr, "run under scripts/with-print-spooler");
-  return value;
-}
-fs::path Windows(const std::string& unixPath) { return test::UnixToWindows(unixPath); }
-
-std::vector<fs::path> Pdfs() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(Windows(Env("VQ_PRINT_OUT"))))
-    if (entry.path().extension() == ".pdf") found.push_back(entry.path());
-  return found;
-}
-
-// The one PDF of the printer's folder once its size has settled.
-std::optional<fs::path> PrintedPdf() {
-  std::uintmax_t lastSize = 0;
-  fs::path pdf;
-  const bool settled = test::WaitUntil(
-      [&] {
-        const std::vector<fs::path> found = Pdfs();
-        if (found.size() != 1) return false;
-        pdf = found.front();
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(pdf, error);
-        const bool same = !error && size > 0 && size == lastSize;
-        lastSize = size;
-        Sleep(250);
-        return same;
-      },
-      60);
-  if (!settled) return std::nullopt;
-  return pdf;
-}
-
-std::optional<test::GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds = 30) {
-  const std::string out = Env("VQ_PRINT_OUT");
-  return test::RenderBack(out + "/" + pdf.filename().string(), page,
-                          out + "/back" + std::to_string(page), waitSeconds);
-}
 
 PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   PlacedImageState item;
@@ -72,13 +29,6 @@ PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   item.base.path = path.string();
   item.positionMm = mm;
   return item;
-}
-
-UniqueCreatedDc DefaultQueue() {
-  std::istringstream queues(Env("VQ_PRINT_QUEUES"));
-  std::string a4;
-  queues >> a4;
-  return UniqueCreatedDc(CreateDCA("WINSPOOL", a4.c_str(), nullptr, nullptr));
 }
 
 // Two pages, a picture on each.

@@ -37,6 +37,7 @@
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "print/window/proof_marks.h"
 #include "ui/progress_window.h"
 
 namespace vq {
@@ -745,7 +746,9 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   AfterPrinterChange();
   if (!choice->context) return;
   CaptionPainter captions;
-  const LayoutPrintJob job = PrintJob(choice->firstPage, choice->lastPage, captions);
+  LayoutPrintJob job = PrintJob(choice->firstPage, choice->lastPage, captions);
+  EmbeddedProfileNames profileNames;
+  job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
   OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
