@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using vq::test::Pdfs;
 using vq::test::StartTool;
-using vq::test::Windows;
+using vq::test::UnixToWindows;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 
