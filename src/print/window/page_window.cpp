@@ -9,6 +9,7 @@
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "print/print_layout_dialog.h"
+#include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 #include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
@@ -73,10 +74,21 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
   AddDialogTooltips(IDD_PRINT_PAGE, window);
   SetTimer(window, kShiftTimer, kShiftTimerMs, nullptr);
+  // Pictures dragged from the panel, the shell or the page itself are dropped here; the
+  // lock keeps the target alive while the window is registered.
+  if (const PrintLayoutHost& host = PrintLayoutHostOf(); host.createDropTarget) {
+    dropTarget_ = ComPtr<IDropTarget>(host.createDropTarget(window));
+    if (dropTarget_) CoLockObjectExternal(dropTarget_.Get(), TRUE, FALSE);
+  }
   return true;
 }
 
 void PrintLayoutDialog::DestroyPageParts() {
+  if (dropTarget_) {
+    RevokeDragDrop(page_);
+    CoLockObjectExternal(dropTarget_.Get(), FALSE, TRUE);
+    dropTarget_.Reset();
+  }
   // A text being edited goes into its item while the page is still whole.
   if (textEditor_ != nullptr) textEditor_->End();
   textEditor_.reset();
@@ -260,9 +272,10 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
       AfterPointerGesture();
       return true;
     }
-    // A selected item moves with the selection; a click without a move selects.
+    // A selected item moves with the selection as a drag (onto the page, into a slot or
+    // onto the strip); a click without a move selects.
     const bool onSelected = hit && pages_.items[hit->index].base.selected != 0;
-    if (press && onSelected && !extend && TrackItemMove(*view_, *this, client, hit->index)) {
+    if (press && onSelected && !extend && DragPageItems(hit->index, client)) {
       AfterPointerGesture();
       return true;
     }
@@ -274,7 +287,7 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     }
     if (view_->ClickSelect(client, extend)) AfterPointerGesture();
     if (press && hit && !onSelected && !extend && pages_.items[hit->index].base.selected != 0 &&
-        TrackItemMove(*view_, *this, client, hit->index)) {
+        DragPageItems(hit->index, client)) {
       AfterPointerGesture();
     }
     return true;
@@ -383,6 +396,11 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
       OnPageCommand(command, 0, 0);
       return true;
     }
+  }
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  if (ctrl && KeyDown(VK_MENU) && arrow) {
+    JumpSelection(key);
+    return true;
   }
   if (key == VK_F7) {
     ToggleShownHelpers();
