@@ -29,7 +29,7 @@ class LayoutPanel {
   // taken first); false with none chosen.
   virtual bool AddSelectedFilesToPage(bool tryRotated) = 0;
   // Places the files on the current page as the add button does (no undo snapshot: the
-  // caller took it); the unique ids of the new items, in order.
+  // caller took it, and the caller redraws); the unique ids of the new items, in order.
   virtual std::vector<std::uint32_t> PlaceFilesOnPage(const std::vector<std::string>& paths) = 0;
   // How pictures go into template slots with the layout's placement options.
   [[nodiscard]] virtual SlotFilling SlotFillingOptions() = 0;

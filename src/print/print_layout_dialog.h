@@ -6,6 +6,7 @@
 // message loop with a message-filter hook while the light table stays disabled.
 #include <windows.h>
 #include <objidl.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <optional>
@@ -91,6 +92,8 @@ class PrintLayoutDialog final : public LayoutServices {
   [[nodiscard]] int DropControlAt(POINT client) const;
   [[nodiscard]] bool DropEffectAt(IDataObject* data, POINT screen, DWORD keys, DWORD* effect);
   bool DropAt(IDataObject* data, POINT screen, DWORD keys);
+  // Files the shell dropped on the page window as a message (taken and freed).
+  void DropShellFiles(HDROP drop);
   // An OLE drag of a "QZ_MultiImage" record from the panel's file browser (files) or of the
   // page's items; -1 when the pointer did not pass the drag distance (a click), 0 after a
   // drag.

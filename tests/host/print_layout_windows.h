@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "host/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
+#include "print/panels/print_layout_settings.h"
 #include "testhost/driver.h"
 
 namespace vq::testhost {
@@ -78,6 +80,15 @@ inline vq::UniqueResourceFile OpenPluginPreferences() {
   if (!GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
   const std::string path = folder + AppPreferenceFileName();
   return vq::UniqueResourceFile(OpenOrCreateFile(path.c_str()), StoreKind::Own);
+}
+
+// The panel's source browser opens on `folder`.
+inline void SeedSettings(const std::filesystem::path& folder) {
+  const vq::UniqueResourceFile store = OpenPluginPreferences();
+  REQUIRE(static_cast<bool>(store));
+  vq::PrintLayoutSettings settings = vq::DefaultPrintLayoutSettings(true, "");
+  settings.lastFolder = folder.string();
+  REQUIRE(vq::SavePrintLayoutSettings(store.Get(), settings));
 }
 
 }  // namespace vq::testhost

@@ -225,7 +225,7 @@ class SettingsPanel final : public LayoutPanel {
   bool AddSelectedFilesToPage(bool tryRotated) override;
   std::vector<std::uint32_t> PlaceFilesOnPage(const std::vector<std::string>& paths) override {
     std::vector<std::uint32_t> ids;
-    (void)PlaceFiles(paths, true, &ids);
+    (void)PlaceFiles(paths, false, &ids);
     return ids;
   }
   [[nodiscard]] SlotFilling SlotFillingOptions() override {
@@ -590,8 +590,11 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
     if (ids != nullptr) ids->push_back(item.uniqueId);
     AddItemKeepingPartners(pages.items, std::move(item));
   }
-  layout_.RefreshPageControls();
-  layout_.RefreshPageView();
+  // A caller that asks for the ids places the items further and shows them itself.
+  if (ids == nullptr) {
+    layout_.RefreshPageControls();
+    layout_.RefreshPageView();
+  }
   return !plan.items.empty() && !plan.cancelled;
 }
 

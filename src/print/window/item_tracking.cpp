@@ -37,11 +37,16 @@ RectD MmRect(const PageTransform& t, const RectD& px) {
 
 PointD CentreOf(const RectD& r) { return PointD{r.x + r.width / 2, r.y + r.height / 2}; }
 
+// Shift and Alt change what a drag does: a press or release of either counts as a move.
+int HeldModifiers() { return (KeyHeld(VK_SHIFT) ? 1 : 0) | (KeyHeld(VK_MENU) ? 2 : 0); }
+
 // While the button is held: the step is offered the pointer (client point of `control`)
-// whenever it moved; only WM_PAINT is dispatched meanwhile, other input is dropped.
+// whenever it moved or Shift or Alt changed; only WM_PAINT is dispatched meanwhile, other
+// input is dropped.
 template <class Step>
 void WhileButtonHeld(HWND control, Step&& step) {
   POINT last{INT_MIN, INT_MIN};
+  int lastModifiers = HeldModifiers();
   while (LeftButtonDown()) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -54,8 +59,10 @@ void WhileButtonHeld(HWND control, Step&& step) {
     POINT cursor{};
     GetCursorPos(&cursor);
     ScreenToClient(control, &cursor);
-    if (cursor.x != last.x || cursor.y != last.y) {
+    const int modifiers = HeldModifiers();
+    if (cursor.x != last.x || cursor.y != last.y || modifiers != lastModifiers) {
       last = cursor;
+      lastModifiers = modifiers;
       step(PointD{static_cast<double>(cursor.x), static_cast<double>(cursor.y)});
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kTrackingWaitMs, QS_ALLINPUT);

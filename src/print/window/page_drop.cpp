@@ -1,6 +1,7 @@
 // Drags from the page and from the panel's file browser, and what the page window takes
 // when they, the light table or the shell drop pictures on the page or the page strip.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cmath>
 
@@ -214,6 +215,34 @@ bool PrintLayoutDialog::DropAt(IDataObject* data, POINT screen, DWORD keys) {
   RefreshPageControls();
   RefreshPageView();
   return true;
+}
+
+void PrintLayoutDialog::DropShellFiles(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char name[MAX_PATH] = {};
+    if (DragQueryFileA(drop, i, name, sizeof name) > 0 && IsSupportedImageFile(name))
+      paths.emplace_back(name);
+  }
+  POINT client{};
+  const bool placed = DragQueryPoint(drop, &client) != FALSE;
+  DragFinish(drop);
+  if (paths.empty() || view_ == nullptr || strip_ == nullptr) return;
+  POINT screen = client;
+  ClientToScreen(page_, &screen);
+  const int control = placed ? DropControlAt(client) : 0;
+  if (control == 0) return;
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  if (control == IDC_PRINT_PAGE_CANVAS) {
+    DropFiles(paths, SnapDropPoint(ClientPointOf(view_->Control(), screen)), 0);
+  } else {
+    const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
+    DropFiles(paths, {}, strip_->HitTestPoint(ClientPointOf(strip, screen), nullptr));
+  }
+  if (panelContents_ != nullptr) panelContents_->Refresh();
+  RefreshPageControls();
+  RefreshPageView();
 }
 
 void PrintLayoutDialog::DropPageItems(std::span<const DraggedEntry> entries, SnappedDrop at,

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -80,6 +81,7 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
     dropTarget_ = ComPtr<IDropTarget>(host.createDropTarget(window));
     if (dropTarget_) CoLockObjectExternal(dropTarget_.Get(), TRUE, FALSE);
   }
+  DragAcceptFiles(window, TRUE);
   return true;
 }
 
@@ -105,6 +107,9 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return OnPageCommand(LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
     case WM_CLOSE:
       OnPageCommand(IDCANCEL, 0, 0);
+      return TRUE;
+    case WM_DROPFILES:
+      DropShellFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
     case WM_SIZE:
       if (view_ != nullptr && wParam != SIZE_MINIMIZED) {
