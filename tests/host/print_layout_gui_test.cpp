@@ -24,6 +24,7 @@
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
+#include "print/page/grid_guides.h"
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
 #include "testhost/driver.h"
@@ -82,6 +83,7 @@ void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
   state.layout.items = items;
+  state.pages.grid = vq::DefaultLayoutGrid();  // templates and guides shown, the grid not
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
@@ -709,5 +711,52 @@ TEST_CASE("Shift resizes a picture about its centre; an unlocked resize stops at
   CHECK(field(IDC_PRINT_PANEL_WIDTH) == doctest::Approx(19.0).epsilon(0.01));
   CHECK(field(IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(6.0).epsilon(0.01));
   SaveScreen("print_layout_clamped_resize");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture dragged over an empty template slot goes into it") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  vq::PlacedImageState slot;
+  slot.uniqueId = 1;
+  slot.page = 1;
+  slot.templateSlot = 1;
+  slot.positionMm = {110, 150, 80, 120};
+  vq::PlacedImageState picture;
+  picture.uniqueId = 2;
+  picture.page = 1;
+  picture.base.isPicture = 1;
+  picture.base.path = (folder / "a.jpg").string();
+  picture.originId = picture.base.path;
+  picture.positionMm = {20, 20, 60, 90};
+  SaveSeededLayout({slot, picture}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 50, 65); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The slot's middle before the drop, however an empty slot is drawn.
+  const COLORREF empty = PixelOf(view, at(150, 210));
+  // Grabbed at its middle and let go over the slot's lower part: the picture's top-left
+  // would lie below the slot, but it fills the slot instead.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(view, at(50, 65), at(170, 250), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 50, 65); }));
+  CHECK(PixelOf(view, at(150, 210)) != empty);
+  CHECK(PictureShown(view, 150, 160));
+  CHECK_FALSE(PictureShown(view, 150, 285));
+  SaveScreen("print_layout_into_slot");
+  // One undo puts the picture back where it was.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 50, 65); }));
   Close(driver, layout, table);
 }
