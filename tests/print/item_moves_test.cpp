@@ -103,6 +103,7 @@ TEST_CASE("a moved rectangle snaps to a slot, else the guides, else the grid, el
   pages.items[1].freeText = 1;
   CHECK_FALSE(SnapMovedRect(pages, paper, {90, 95, 30, 20}, {110, 110}, dragged, ppm).slot);
   pages.items[1].freeText = 0;
+  CHECK_FALSE(SnapMovedRect(pages, paper, {90, 95, 30, 20}, {110, 110}, &pages.items[0], ppm).slot);
   // Nor into the dragged picture's own slot.
   Link(pages.items, 0, 1);
   CHECK_FALSE(SnapMovedRect(pages, paper, {90, 95, 30, 20}, {110, 110}, dragged, ppm).slot);

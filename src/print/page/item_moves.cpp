@@ -201,8 +201,9 @@ std::optional<std::size_t> SlotAtPoint(const PageItems& items, std::int16_t page
 MoveSnap SnapMovedRect(const LayoutPages& pages, const PaperGeometry& paper, const RectD& rectMm,
                        PointD pointerMm, const PlacedImageState* dragged, double pixelsPerMm) {
   MoveSnap snap;
-  const bool textBox = dragged != nullptr && dragged->freeText != 0;
-  if (pages.grid.templatesActive != 0 && !textBox &&
+  // Only pictures go into slots: a dragged slot or text box snaps as any rectangle.
+  const bool picture = dragged == nullptr || (dragged->freeText == 0 && !dragged->IsTemplateSlot());
+  if (pages.grid.templatesActive != 0 && picture &&
       CountTemplateSlots(pages.items, pages.currentPage, true) == 0) {
     const std::uint32_t id = dragged != nullptr ? dragged->uniqueId : 0;
     if (const auto slot =

@@ -44,8 +44,8 @@ bool DropIntoSlot(PageItems& items, std::uint32_t itemId, std::uint32_t slotId,
 void CarryPartner(PageItems& items, std::size_t index, const RectD& oldMm, double turnedBy);
 
 // Where a moved rectangle snaps, the first that takes it: a template slot under the
-// pointer (its top-left corner; templates shown, none of the page's slots selected, never
-// for a text box or into the dragged item's own partner), else the guides, else the grid,
+// pointer (its top-left corner; templates shown, none of the page's slots selected, only
+// for a picture and never into its own slot), else the guides, else the grid,
 // else the printable area. Snapping is off for nothing else: hidden aids do not snap.
 struct MoveSnap {
   SnapShift shift;
