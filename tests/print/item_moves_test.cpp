@@ -163,6 +163,13 @@ TEST_CASE("the arrow keys jump the selection to the next line beyond it") {
     // The slot follows its picture.
     CHECK(jumped.items[1].positionMm.x - mm.x == doctest::Approx(-50));
   }
+  // A selected slot and its selected picture move once, together.
+  LayoutPages both = pages;
+  both.items[1].base.selected = 1;
+  both.items[1].positionMm.x = 60;
+  CHECK(JumpSelected(both, paper, NudgeKey::kLeft, ppm));
+  CHECK(both.items[0].positionMm.x == doctest::Approx(30));
+  CHECK(both.items[1].positionMm.x == doctest::Approx(40));
   // Hidden guides leave only the printable edges and, when shown, the grid.
   pages.grid.guidesActive = 0;
   LayoutPages edge = pages;
