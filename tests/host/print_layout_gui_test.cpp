@@ -714,7 +714,7 @@ TEST_CASE("Shift resizes a picture about its centre; an unlocked resize stops at
   Close(driver, layout, table);
 }
 
-TEST_CASE("a picture dragged over an empty template slot goes into it") {
+TEST_CASE("a picture dragged over an empty template slot goes into it; Ctrl+Alt+arrow jumps it") {
   Driver driver;
   const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
   std::filesystem::create_directories(folder);
@@ -758,5 +758,12 @@ TEST_CASE("a picture dragged over an empty template slot goes into it") {
   std::this_thread::sleep_for(300ms);
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 50, 65); }));
+  // Ctrl+Alt+Right jumps the selected picture to the printable area's right edge.
+  REQUIRE(driver.ClickAt(view, at(50, 65)));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.PressKey(VK_RIGHT, {VK_CONTROL, VK_MENU}));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 50, 65); }));
+  CHECK(PictureShown(view, 200, 65));
+  CHECK(PictureShown(view, 150, 65));
   Close(driver, layout, table);
 }
