@@ -5,6 +5,8 @@
 
 #include "core/win32_handles.h"
 #include "host/com_object.h"
+#include "host/data_objects.h"
+#include "lighttable/drag_record_data.h"
 
 namespace vq {
 
@@ -42,6 +44,29 @@ IDropSource* CreateDragImageHelper(SHDRAGIMAGE* image, IDataObject* data) {
     }
   }
   return new (std::nothrow) DropSource(std::move(helper));
+}
+
+bool DragMultiImageRecord(std::span<const std::uint8_t> record, DWORD allowed, HBITMAP image,
+                          POINT hotSpot) {
+  const ComPtr<IDataObject> data(
+      CreateDataObject(MultiImageFormat(), record.data(), record.size()));
+  if (!data) {
+    const GdiObject<HBITMAP> unused(image);
+    return false;
+  }
+  SHDRAGIMAGE picture{};
+  BITMAP bits{};
+  if (image != nullptr && GetObjectA(image, sizeof bits, &bits) != 0) {
+    picture = {{bits.bmWidth, bits.bmHeight}, hotSpot, image, RGB(190, 190, 190)};
+  } else if (image != nullptr) {
+    const GdiObject<HBITMAP> unused(image);
+  }
+  const ComPtr<IDropSource> source(
+      picture.hbmpDragImage ? CreateDragImageHelper(&picture, data.Get()) : CreateDropSource());
+  if (!source) return false;
+  DWORD effect = DROPEFFECT_NONE;
+  return DoDragDrop(data.Get(), source.Get(), allowed, &effect) == DRAGDROP_S_DROP &&
+         effect != DROPEFFECT_NONE;
 }
 
 }  // namespace vq

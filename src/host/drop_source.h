@@ -4,6 +4,9 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <cstdint>
+#include <span>
+
 namespace vq {
 
 // A new source with one reference, or null without memory.
@@ -12,5 +15,10 @@ namespace vq {
 // owns the bitmap; when it cannot be had or refuses the bitmap, the bitmap is deleted and
 // the drag goes without an image.
 [[nodiscard]] IDropSource* CreateDragImageHelper(SHDRAGIMAGE* image, IDataObject* data);
+
+// Runs an OLE drag of a "QZ_MultiImage" record with the effects allowed, shown by the
+// shell's drag image when one is given (taken; its hot spot given); whether it was dropped.
+bool DragMultiImageRecord(std::span<const std::uint8_t> record, DWORD allowed, HBITMAP image,
+                          POINT hotSpot);
 
 }  // namespace vq

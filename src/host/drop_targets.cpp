@@ -179,7 +179,7 @@ class LayoutDropTarget final : public FileDropTarget {
     if (images_) ImageList_DragLeave(Window());
     shown_ = false;
   }
-  DWORD Effect(DWORD, POINTL point, DWORD) override {
+  DWORD Effect(DWORD keyState, POINTL point, DWORD) override {
     if (images_) {
       POINT client{point.x, point.y};
       ScreenToClient(Window(), &client);
@@ -192,7 +192,7 @@ class LayoutDropTarget final : public FileDropTarget {
       if (overPage) ImageList_DragMove(at.x, at.y);
     }
     DWORD effect = DROPEFFECT_NONE;
-    return LayoutDropEffect(Dragged(), point, &effect) ? effect : DROPEFFECT_NONE;
+    return LayoutDropEffect(Dragged(), point, keyState, &effect) ? effect : DROPEFFECT_NONE;
   }
   bool Take(IDataObject* data, DWORD keyState, POINTL point) override {
     EndImage();

@@ -29,31 +29,6 @@ namespace vq {
 
 namespace {
 
-// The light table's drags: its record as "QZ_MultiImage" data, shown by the shell's drag
-// image when there is one.
-bool DragMultiImageRecord(std::span<const std::uint8_t> record, DWORD allowed, HBITMAP image,
-                          POINT hotSpot) {
-  const ComPtr<IDataObject> data(
-      CreateDataObject(MultiImageFormat(), record.data(), record.size()));
-  if (!data) {
-    const GdiObject<HBITMAP> unused(image);
-    return false;
-  }
-  SHDRAGIMAGE picture{};
-  BITMAP bits{};
-  if (image != nullptr && GetObjectA(image, sizeof bits, &bits) != 0) {
-    picture = {{bits.bmWidth, bits.bmHeight}, hotSpot, image, RGB(190, 190, 190)};
-  } else if (image != nullptr) {
-    const GdiObject<HBITMAP> unused(image);
-  }
-  const ComPtr<IDropSource> source(
-      picture.hbmpDragImage ? CreateDragImageHelper(&picture, data.Get()) : CreateDropSource());
-  if (!source) return false;
-  DWORD effect = DROPEFFECT_NONE;
-  return DoDragDrop(data.Get(), source.Get(), allowed, &effect) == DRAGDROP_S_DROP &&
-         effect != DROPEFFECT_NONE;
-}
-
 std::string SourceFilePath() {
   const SourceImageState& source = CurrentSourceImage();
   return source.HasSource() ? source.SourcePath().string() : std::string();

@@ -5,6 +5,9 @@
 #include "color/colour_options.h"
 #include "host/caption_metadata.h"
 #include "host/companion_entry_points.h"
+#include "host/data_objects.h"
+#include "host/drop_source.h"
+#include "host/drop_targets.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/welcome_dialog.h"
@@ -21,6 +24,11 @@ void ConnectPrintLayout() {
   host.preferencesStore = [] { return PluginState().preferencesStore; };
   host.versionText = [] { return GetModuleVersionText(); };
   host.showWelcome = [] { ShowWelcome(true); };
+  host.createDropTarget = CreateLayoutDropTarget;
+  host.dragRecord = [](std::span<const std::uint8_t> record, DWORD allowed) {
+    return DragMultiImageRecord(record, allowed, nullptr, {});
+  };
+  host.droppedFilePaths = DroppedFilePaths;
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   host.askPdfPath = [](HWND owner, std::string* path) {

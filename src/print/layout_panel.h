@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "print/layout_services.h"
+#include "print/templates/page_templates.h"
 
 namespace vq {
 
@@ -26,6 +28,11 @@ class LayoutPanel {
   // Places the files chosen in the source browser on the current page (the undo snapshot
   // taken first); false with none chosen.
   virtual bool AddSelectedFilesToPage(bool tryRotated) = 0;
+  // Places the files on the current page as the add button does (no undo snapshot: the
+  // caller took it, and the caller redraws); the unique ids of the new items, in order.
+  virtual std::vector<std::uint32_t> PlaceFilesOnPage(const std::vector<std::string>& paths) = 0;
+  // How pictures go into template slots with the layout's placement options.
+  [[nodiscard]] virtual SlotFilling SlotFillingOptions() = 0;
   // The light table's changed picture file: the items showing it are read again.
   virtual void RefreshFile(const std::string& path) = 0;
   // The pointer's tip over an item of the page: "Free movable text" for a text box, else

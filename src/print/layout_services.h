@@ -4,6 +4,9 @@
 // refreshes after a change. The layout's session answers; the panels hold a reference.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "lighttable/print_layout_launch.h"
 #include "print/layout_undo_record.h"
 #include "print/page/layout_pages.h"
@@ -39,6 +42,9 @@ class LayoutServices {
   [[nodiscard]] virtual HWND PageWindow() const = 0;
   // The light table's images; members may be unset.
   [[nodiscard]] virtual const PrintSourceCallbacks& Sources() const = 0;
+  // Runs an OLE drag of the file browser's "QZ_MultiImage" record (its files' paths) from
+  // the screen point; -1 when the pointer did not pass the drag distance, 0 after a drag.
+  virtual int DragSourceFiles(std::vector<std::uint8_t> record, POINT screen) = 0;
   // Null without a printer device.
   [[nodiscard]] virtual PrinterDevice* Printer() = 0;
 };

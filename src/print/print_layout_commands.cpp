@@ -61,25 +61,25 @@ void PrintLayoutDialog::RemoveSelected() {
   RefreshPageView();
 }
 
+NudgeKey ArrowKeyOf(int virtualKey) {
+  switch (virtualKey) {
+    case VK_LEFT:
+      return NudgeKey::kLeft;
+    case VK_UP:
+      return NudgeKey::kUp;
+    case VK_RIGHT:
+      return NudgeKey::kRight;
+    case VK_DOWN:
+      return NudgeKey::kDown;
+    default:
+      return NudgeKey::kOther;
+  }
+}
+
 void PrintLayoutDialog::NudgeSelected(int key, bool shift, bool firstStep) {
   if (view_ == nullptr || CountSelectedOnPage(pages_.items, pages_.currentPage, true) == 0) return;
-  NudgeKey which = NudgeKey::kOther;
-  switch (key) {
-    case VK_LEFT:
-      which = NudgeKey::kLeft;
-      break;
-    case VK_UP:
-      which = NudgeKey::kUp;
-      break;
-    case VK_RIGHT:
-      which = NudgeKey::kRight;
-      break;
-    case VK_DOWN:
-      which = NudgeKey::kDown;
-      break;
-    default:
-      return;
-  }
+  const NudgeKey which = ArrowKeyOf(key);
+  if (which == NudgeKey::kOther) return;
   const PixelPoint offset = NudgeOffset(which, shift);
   const double mmPerPixel = 1.0 / view_->Transform().pixelsPerMm;
   if (firstStep) SaveUndoSnapshot(SnapshotKind::kUndoable);

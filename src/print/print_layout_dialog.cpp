@@ -10,6 +10,7 @@
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
 #include "lighttable/resource_ids.h"
+#include "print/layout_drop.h"
 #include "print/panels/settings_panel.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
@@ -103,6 +104,21 @@ void RunPrintLayout(HWND parent, const PrintSourceCallbacks& sources) {
 }
 
 bool IsPrintLayoutOpen() { return OpenLayout() != nullptr; }
+
+// The page window's drop target asks the open layout.
+int LayoutControlAt(int x, int y) {
+  return OpenLayout() != nullptr ? OpenLayout()->DropControlAt(POINT{x, y}) : 0;
+}
+
+bool LayoutDropEffect(IDataObject* data, POINTL point, DWORD keyState, DWORD* effect) {
+  if (effect != nullptr) *effect = DROPEFFECT_NONE;
+  return OpenLayout() != nullptr &&
+         OpenLayout()->DropEffectAt(data, POINT{point.x, point.y}, keyState, effect);
+}
+
+bool LayoutDrop(IDataObject* data, POINTL point, DWORD keyState) {
+  return OpenLayout() != nullptr && OpenLayout()->DropAt(data, POINT{point.x, point.y}, keyState);
+}
 
 HWND GetPrintLayoutPanel() {
   return OpenLayout() != nullptr ? OpenLayout()->PanelWindow() : nullptr;

@@ -5,13 +5,18 @@
 // the control panel it owns), which reach it through their user data. It runs its own
 // message loop with a message-filter hook while the light table stays disabled.
 #include <windows.h>
+#include <objidl.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "core/win32_handles.h"
+#include "lighttable/drag_record.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
@@ -27,6 +32,9 @@ class TextEditor;
 // The window procedure of the page area, the page-number strip and the rulers: they are
 // painted and clicked through the layout's parts.
 [[nodiscard]] WNDPROC LayoutControlProc();
+
+// The arrow key a virtual key is; kOther for any other key.
+[[nodiscard]] NudgeKey ArrowKeyOf(int virtualKey);
 
 class PrintLayoutDialog final : public LayoutServices {
  public:
@@ -78,6 +86,19 @@ class PrintLayoutDialog final : public LayoutServices {
   // The message-filter hook's keys; true when the message was taken.
   bool FilterMessage(MSG& message);
 
+  // Drags and drops (the drop target's questions come back here while a drag runs): the
+  // control under a page-window client point (the page area or the page-number strip),
+  // whether and how the data dragged to a screen point is taken, and the drop itself.
+  [[nodiscard]] int DropControlAt(POINT client) const;
+  [[nodiscard]] bool DropEffectAt(IDataObject* data, POINT screen, DWORD keys, DWORD* effect);
+  bool DropAt(IDataObject* data, POINT screen, DWORD keys);
+  // Files the shell dropped on the page window as a message (taken and freed).
+  void DropShellFiles(HDROP drop);
+  // An OLE drag of a "QZ_MultiImage" record from the panel's file browser (files) or of the
+  // page's items; -1 when the pointer did not pass the drag distance (a click), 0 after a
+  // drag.
+  int DragSourceFiles(std::vector<std::uint8_t> record, POINT screen) override;
+
  private:
   bool InitPageWindow(HWND window);
   bool InitControlPanel(HWND window);
@@ -122,6 +143,27 @@ class PrintLayoutDialog final : public LayoutServices {
   // The page area's tip while the pointer is over a picture; false for the standard tip.
   bool SupplyItemTip(NMHDR* header);
   bool OnKey(int key, HWND target, bool repeated);
+  // The drags' parts (window/page_drop.cpp).
+  enum class DragKind : int { kNone = 1, kFiles = 7, kItems = 8 };
+  int RunDrag(DragKind kind, std::span<const std::uint8_t> record, POINT screen);
+  // The grabbed item (and the selection with it, when it is selected) dragged from a
+  // client point of the page area; false when no drag took place.
+  bool DragPageItems(std::size_t grabbed, POINT client);
+  // The dragged items' outline where they would land; nothing hides it.
+  void ShowDropOutline(std::optional<POINT> canvasPoint);
+  // Where the pointer (a client point of the page area) snaps: the snapped point, and the
+  // slot the drop goes into.
+  struct SnappedDrop {
+    POINT point{0, 0};
+    std::optional<std::size_t> slot;
+  };
+  [[nodiscard]] SnappedDrop SnapDropPoint(POINT canvasPoint) const;
+  void DropPageItems(std::span<const DraggedEntry> entries, SnappedDrop at, int stripPage,
+                     bool copy);
+  void DropFiles(const std::vector<std::string>& paths, SnappedDrop at, int stripPage);
+  // The pictures into the slot `first` (a list index) and the page's next empty slots.
+  void DropIntoSlots(std::span<const std::uint32_t> ids, std::size_t first);
+  void JumpSelection(int key);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);
   [[nodiscard]] ResourceFile Store() const;
@@ -150,6 +192,14 @@ class PrintLayoutDialog final : public LayoutServices {
   UniqueIcon pageAddPicture_, pageDeletePicture_;
   std::optional<std::size_t> tipItem_;
   std::string tipText_;
+  // The page window's drop target, registered from the window's creation to its end.
+  ComPtr<IDropTarget> dropTarget_;
+  // The drag that runs, and for the page's items the grabbed item's rectangle and the
+  // client point of the page area it was grabbed at.
+  DragKind dragKind_ = DragKind::kNone;
+  RectD dragRectMm_{0, 0, 0, 0};
+  POINT dragPoint_{0, 0};
+  std::uint32_t draggedId_ = 0;
 };
 
 }  // namespace vq

@@ -3,9 +3,13 @@
 // and settings, the program's version text (a layout of another version is not restored)
 // and the help. Installed by the shell at start; unset members count as absent.
 #include <windows.h>
+#include <objidl.h>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/resource_file.h"
 #include "print/documents/meta_elements.h"
@@ -19,6 +23,14 @@ struct PrintLayoutHost {
   std::function<void(HWND owner)> helpMenu;
   // The welcome screen shown again.
   std::function<void()> showWelcome;
+  // The page window's drop target, registered, with one reference; null when it cannot be
+  // made.
+  std::function<IDropTarget*(HWND window)> createDropTarget;
+  // Runs an OLE drag of a "QZ_MultiImage" record with the effects allowed; whether it was
+  // dropped.
+  std::function<bool(std::span<const std::uint8_t> record, DWORD allowed)> dragRecord;
+  // The paths of files dropped from the shell, in order; empty when the data has none.
+  std::function<std::vector<std::string>(IDataObject* data)> droppedFilePaths;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
   // Printing to a PDF file: the save dialog for the file (false when cancelled), and the

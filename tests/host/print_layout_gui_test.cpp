@@ -24,6 +24,7 @@
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
+#include "print/page/grid_guides.h"
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
 #include "testhost/driver.h"
@@ -621,5 +622,202 @@ TEST_CASE(
   // Resting there, the pointer's tip tells of the picture.
   std::this_thread::sleep_for(1500ms);
   SaveScreen("print_layout_item_tip");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a file dropped by the shell or dragged from the panel's browser lands where let go") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout({}, 1);
+  SeedSettings(folder);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  HWND browser = Driver::Control(layout.panel, IDC_PRINT_PANEL_BROWSER);
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(xMm * ppm)),
+                 static_cast<LONG>(std::lround(yMm * ppm))};
+  };
+  // The shell drops the file at the middle of the page window: the upright picture
+  // (10 x 15 cm) starts there, not at the printable area's corner where the add button
+  // would put it.
+  RECT pr{};
+  GetClientRect(layout.page, &pr);
+  POINT middle{pr.right / 2, pr.bottom / 2};
+  MapWindowPoints(layout.page, view, &middle, 1);
+  const double mx = middle.x / ppm, my = middle.y / ppm;
+  REQUIRE(mx > 110);
+  REQUIRE(mx + 30 < 210);
+  REQUIRE(my + 100 < 297);
+  REQUIRE(driver.DropFile(layout.page, folder / "a.jpg"));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, mx + 30, my + 100); }));
+  CHECK(PictureShown(view, mx + 4, my + 4));
+  CHECK_FALSE(PictureShown(view, mx - 4, my + 60));
+  CHECK_FALSE(PictureShown(view, 20, 60));
+  SaveScreen("print_layout_shell_drop");
+  // The browser's file row let go at 40 x 10 mm.
+  POINT to = at(40, 10);
+  MapWindowPoints(view, browser, &to, 1);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(browser, {60, 8}, to, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 130, 140); }));
+  CHECK(PictureShown(view, 70, 40));
+  CHECK_FALSE(PictureShown(view, 20, 60));
+  CHECK_FALSE(PictureShown(view, 60, 165));
+  SaveScreen("print_layout_browser_drop");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture dragged onto page 2 of the strip moves to that page") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 2);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const POINT from{r.right * 80 / 210, r.bottom * 65 / 297};
+  POINT to = StripBox(strip, 2);
+  to.x += 4;
+  to.y += 4;
+  MapWindowPoints(strip, view, &to, 1);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(view, from, to, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view); }));
+  CHECK(IsCurrentBox(strip, 1));
+  REQUIRE(driver.ClickAt(strip, StripBox(strip, 2)));
+  REQUIRE(driver.WaitUntil([&] { return IsCurrentBox(strip, 2); }));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  SaveScreen("print_layout_moved_to_page_2");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("Shift resizes a picture about its centre; an unlocked resize stops at the paper") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  vq::PlacedImageState picture;
+  picture.uniqueId = 1;
+  picture.page = 1;
+  picture.base.isPicture = 1;
+  picture.base.path = (folder / "a.jpg").string();
+  picture.originId = picture.base.path;
+  picture.positionMm = {20, 20, 120, 90};
+  // A cropped picture keeps no proportion: its resize is held inside the paper.
+  vq::PlacedImageState cropped = picture;
+  cropped.uniqueId = 2;
+  cropped.cropMode = 1;
+  cropped.positionMm = {20, 170, 100, 60};
+  SaveSeededLayout({picture, cropped}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const auto screenAt = [&](double xMm, double yMm) {
+    POINT p{static_cast<LONG>(std::lround(xMm * ppm)), static_cast<LONG>(std::lround(yMm * ppm))};
+    ClientToScreen(view, &p);
+    return p;
+  };
+  const auto field = [&](int id) {
+    return std::atof(Driver::Text(Driver::Control(layout.panel, id)).c_str());
+  };
+  // The bottom-right corner pulled in by 20 mm with Shift: the top-left comes in as far,
+  // 80 x 60 mm about the same centre (80, 65).
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.PointAt(view, {r.right / 2, r.bottom / 2}));
+  std::vector<POINT> path;
+  for (int step = 0; step <= 8; ++step)
+    path.push_back(screenAt(140 - 2.5 * step, 110 - 1.875 * step));
+  REQUIRE(driver.DragThroughScreen(path, 60ms, {VK_SHIFT}));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 30, 30); }));
+  CHECK(PictureShown(view, 44, 39));
+  CHECK(PictureShown(view, 116, 91));
+  CHECK_FALSE(PictureShown(view, 125, 100));
+  REQUIRE(driver.WaitUntil([&] { return field(IDC_PRINT_PANEL_WIDTH) > 0; }));
+  CHECK(field(IDC_PRINT_PANEL_WIDTH) == doctest::Approx(8.0).epsilon(0.02));
+  CHECK(field(IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(6.0).epsilon(0.02));
+  SaveScreen("print_layout_shift_resize");
+  // The cropped picture's right edge dragged far past the paper stops at its edge.
+  RECT page{};
+  GetWindowRect(layout.page, &page);
+  const POINT edge = screenAt(120, 200);
+  path.clear();
+  for (int step = 0; step <= 8; ++step) {
+    path.push_back({edge.x + (page.right - 5 - edge.x) * step / 8, edge.y});
+  }
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.DragThroughScreen(path, 60ms));
+  REQUIRE(driver.WaitUntil([&] { return field(IDC_PRINT_PANEL_WIDTH) > 15; }));
+  CHECK(field(IDC_PRINT_PANEL_WIDTH) == doctest::Approx(19.0).epsilon(0.01));
+  CHECK(field(IDC_PRINT_PANEL_HEIGHT) == doctest::Approx(6.0).epsilon(0.01));
+  SaveScreen("print_layout_clamped_resize");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture dragged over an empty template slot goes into it; Ctrl+Alt+arrow jumps it") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  vq::PlacedImageState slot;
+  slot.uniqueId = 1;
+  slot.page = 1;
+  slot.templateSlot = 1;
+  slot.positionMm = {110, 150, 80, 120};
+  vq::PlacedImageState picture;
+  picture.uniqueId = 2;
+  picture.page = 1;
+  picture.base.isPicture = 1;
+  picture.base.path = (folder / "a.jpg").string();
+  picture.originId = picture.base.path;
+  picture.positionMm = {20, 20, 60, 90};
+  SaveSeededLayout({slot, picture}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 50, 65); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The slot's middle before the drop, however an empty slot is drawn.
+  const COLORREF empty = PixelOf(view, at(150, 210));
+  // Grabbed at its middle and let go over the slot's lower part: the picture's top-left
+  // would lie below the slot, but it fills the slot instead.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(view, at(50, 65), at(170, 250), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 50, 65); }));
+  CHECK(PixelOf(view, at(150, 210)) != empty);
+  CHECK(PictureShown(view, 150, 160));
+  CHECK_FALSE(PictureShown(view, 150, 285));
+  SaveScreen("print_layout_into_slot");
+  // One undo puts the picture back where it was.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 50, 65); }));
+  // Ctrl+Alt+Right jumps the selected picture to the printable area's right edge.
+  REQUIRE(driver.ClickAt(view, at(50, 65)));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.PressKey(VK_RIGHT, {VK_CONTROL, VK_MENU}));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 50, 65); }));
+  CHECK(PictureShown(view, 200, 65));
+  CHECK(PictureShown(view, 150, 65));
   Close(driver, layout, table);
 }

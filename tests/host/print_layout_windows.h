@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
+#include "print/page/grid_guides.h"
+#include "print/panels/print_layout_settings.h"
 #include "testhost/driver.h"
 #include "host/screen_capture.h"
 
@@ -106,7 +109,17 @@ inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
   state.layout.items = items;
+  state.pages.grid = vq::DefaultLayoutGrid();  // templates and guides shown, the grid not
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
+}
+
+// The panel's source browser opens on `folder`.
+inline void SeedSettings(const std::filesystem::path& folder) {
+  const vq::UniqueResourceFile store = OpenPluginPreferences();
+  REQUIRE(static_cast<bool>(store));
+  vq::PrintLayoutSettings settings = vq::DefaultPrintLayoutSettings(true, "");
+  settings.lastFolder = folder.string();
+  REQUIRE(vq::SavePrintLayoutSettings(store.Get(), settings));
 }
 
 }  // namespace vq::testhost

@@ -46,15 +46,6 @@ std::string Queue(int n) {
   return name;
 }
 
-// The source browser opens on `folder`.
-void SeedSettings(const std::filesystem::path& folder) {
-  const vq::UniqueResourceFile store = OpenPluginPreferences();
-  REQUIRE(static_cast<bool>(store));
-  vq::PrintLayoutSettings settings = vq::DefaultPrintLayoutSettings(true, "");
-  settings.lastFolder = folder.string();
-  REQUIRE(vq::SavePrintLayoutSettings(store.Get(), settings));
-}
-
 // A point of the page view at paper millimetres, the page shown whole.
 POINT AtMm(HWND view, double x, double y, double paperWidth, double paperHeight) {
   RECT r{};

@@ -68,6 +68,13 @@ void RenumberItems(std::span<PlacedImageState> items) {
   }
 }
 
+std::optional<std::size_t> FindItemById(std::span<const PlacedImageState> items, std::uint32_t id) {
+  if (id == 0) return std::nullopt;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (items[k].uniqueId == id) return k;
+  return std::nullopt;
+}
+
 std::optional<std::size_t> PartnerOf(std::span<const PlacedImageState> items, std::size_t index) {
   if (index >= items.size() || items[index].partnerId == 0) return std::nullopt;
   const std::uint32_t id = items[index].partnerId;

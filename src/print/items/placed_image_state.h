@@ -88,6 +88,9 @@ struct PlacedImageState {
 // Ids 1..n in list order, partner links rewritten to follow; links to no item stay.
 void RenumberItems(std::span<PlacedImageState> items);
 
+// The item with the unique id; nothing for 0 or an id no item has.
+[[nodiscard]] std::optional<std::size_t> FindItemById(std::span<const PlacedImageState> items,
+                                                      std::uint32_t id);
 // The item whose unique id is the item's partner id; nothing without a partner.
 [[nodiscard]] std::optional<std::size_t> PartnerOf(std::span<const PlacedImageState> items,
                                                    std::size_t index);

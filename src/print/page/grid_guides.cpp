@@ -116,4 +116,20 @@ SnapShift SnapToGrid(const PrintGrid& grid, const RectD& printableMm, const Rect
   return shift;
 }
 
+SnapShift SnapToPrintableArea(const RectD& printableMm, const RectD& rectMm, double pixelsPerMm) {
+  SnapShift shift;
+  if (!(pixelsPerMm > 0)) return shift;
+  const double reach = kSnapReachPixels / pixelsPerMm;
+  shift.dx = Reach(rectMm.x, printableMm.x, reach);
+  shift.dy = Reach(rectMm.y, printableMm.y, reach);
+  if (const auto right = Reach(rectMm.x + rectMm.width, printableMm.x + printableMm.width, reach)) {
+    shift.dx = right;
+  }
+  if (const auto bottom =
+          Reach(rectMm.y + rectMm.height, printableMm.y + printableMm.height, reach)) {
+    shift.dy = bottom;
+  }
+  return shift;
+}
+
 }  // namespace vq

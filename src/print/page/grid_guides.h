@@ -47,4 +47,9 @@ struct SnapShift {
 [[nodiscard]] SnapShift SnapToGrid(const PrintGrid& grid, const RectD& printableMm,
                                    const RectD& rectMm, double pixelsPerMm);
 
+// The shift that puts the rectangle's left, top, right or bottom edge on the same edge of
+// the printable area (millimetres from the paper's top-left); right and bottom win.
+[[nodiscard]] SnapShift SnapToPrintableArea(const RectD& printableMm, const RectD& rectMm,
+                                            double pixelsPerMm);
+
 }  // namespace vq

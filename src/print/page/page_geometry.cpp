@@ -6,6 +6,12 @@
 
 namespace vq {
 
+RectD PrintableRectMm(const PrintableArea& area) {
+  return RectD{static_cast<double>(area.left), static_cast<double>(area.top),
+               static_cast<double>(area.right - area.left),
+               static_cast<double>(area.bottom - area.top)};
+}
+
 PaperGeometry FallbackPaper() { return {210.0, 297.0, {5, 5, 205, 292}}; }
 
 double ViewScale::MmPerPixel() const {

@@ -33,6 +33,9 @@ struct PaperGeometry {
   PrintableArea area;
 };
 
+// The printable area as a millimetre rectangle.
+[[nodiscard]] RectD PrintableRectMm(const PrintableArea& area);
+
 // A4 portrait with 5 mm margins: what the layout uses when no printer can be had.
 [[nodiscard]] PaperGeometry FallbackPaper();
 

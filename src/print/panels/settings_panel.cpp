@@ -263,6 +263,15 @@ class SettingsPanel final : public LayoutPanel {
     return static_cast<int>(SelectedFiles().size());
   }
   bool AddSelectedFilesToPage(bool tryRotated) override;
+  std::vector<std::uint32_t> PlaceFilesOnPage(const std::vector<std::string>& paths) override {
+    std::vector<std::uint32_t> ids;
+    (void)PlaceFiles(paths, false, &ids);
+    return ids;
+  }
+  [[nodiscard]] SlotFilling SlotFillingOptions() override {
+    return MakeSlotFilling(settings_, layout_.Paper(),
+                           [this](const std::string& path) { return BitmapRatio(path); });
+  }
   void RefreshFile(const std::string& path) override {
     sizes_.Forget(path);
     Refresh();
@@ -299,7 +308,7 @@ class SettingsPanel final : public LayoutPanel {
   [[nodiscard]] std::vector<std::string> SelectedFiles() const;
   [[nodiscard]] std::optional<double> BitmapRatio(const std::string& path) {
     const auto file = sizes_.Of(path);
-    if (!file) return std::nullopt;
+    if (!file || file->size.height <= 0) return std::nullopt;
     return static_cast<double>(file->size.width) / file->size.height;
   }
   [[nodiscard]] std::optional<ResolutionDrag> BeginDrag(const PlacedImageState& item, bool alt);
@@ -309,7 +318,9 @@ class SettingsPanel final : public LayoutPanel {
   void UpdateUpButton();
   void GoUpOneLevel();
 
-  bool PlaceFiles(const std::vector<std::string>& paths, bool tryRotated);
+  // The new items' ids go to `ids` when given.
+  bool PlaceFiles(const std::vector<std::string>& paths, bool tryRotated,
+                  std::vector<std::uint32_t>* ids = nullptr);
   OverflowAnswer AskOverflow() const;
 
   void ShowPage(int page);
@@ -473,6 +484,10 @@ void SettingsPanel::BuildBrowser() {
       panel_, IDC_PRINT_PANEL_BROWSER, RECT{0, 0, 0, 0}, IDC_PRINT_PANEL_BROWSER_TYPE,
       IDC_PRINT_PANEL_BROWSER_SCROLLER, kTreeRowStep, false);
   browser_->SetFolderCallbacks([this](const std::string&) { UpdateUpButton(); }, {});
+  // Chosen files dragged onto the page are placed where they are dropped.
+  browser_->SetDragRoutine([this](int, std::vector<std::uint8_t> record, POINT screen) {
+    return layout_.DragSourceFiles(std::move(record), screen);
+  });
   std::string folder = settings_.lastFolder;
   // Else the folder of the light table's overview.
   const PrintSourceCallbacks& sources = layout_.Sources();
@@ -568,7 +583,8 @@ OverflowAnswer SettingsPanel::AskOverflow() const {
   }
 }
 
-bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRotated) {
+bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRotated,
+                               std::vector<std::uint32_t>* ids) {
   const ViewScale scale = Scale();
   const PrintableArea& a = layout_.Paper().area;
   PlacementArea area;
@@ -634,10 +650,14 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
       RenumberItems(pages.items);
       item.uniqueId = NextUniqueId(pages.items);
     }
+    if (ids != nullptr) ids->push_back(item.uniqueId);
     AddItemKeepingPartners(pages.items, std::move(item));
   }
-  layout_.RefreshPageControls();
-  layout_.RefreshPageView();
+  // A caller that asks for the ids places the items further and shows them itself.
+  if (ids == nullptr) {
+    layout_.RefreshPageControls();
+    layout_.RefreshPageView();
+  }
   return !plan.items.empty() && !plan.cancelled;
 }
 

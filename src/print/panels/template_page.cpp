@@ -61,6 +61,22 @@ ViewScale PlacementScale(const PaperGeometry& paper) {
           static_cast<std::int32_t>(std::lround(paper.heightMm * kPlacementPixelsPerMm))};
 }
 
+SlotFilling MakeSlotFilling(const PrintLayoutSettings& settings, const PaperGeometry& paper,
+                            const TemplatePage::BitmapRatio& ratio) {
+  SlotFilling filling;
+  filling.rotateToFit = settings.rotateToFit != 0;
+  filling.cropToFill = settings.cropToFill != 0;
+  filling.scale = PlacementScale(paper);
+  filling.paperHeightMm = paper.heightMm;
+  filling.bitmapRatio = [ratio](const PlacedImageState& item) {
+    const auto r = ratio ? ratio(item.base.path) : std::nullopt;
+    if (r) return *r;
+    const PixelRect& p = item.base.pictureRect;
+    return p.bottom > p.top ? double(p.right - p.left) / (p.bottom - p.top) : 1.0;
+  };
+  return filling;
+}
+
 struct TemplatePage::State {
   State(LayoutServices& l, PrintLayoutSettings& s, BitmapRatio r)
       : layout(l), settings(s), ratio(std::move(r)) {}
@@ -93,18 +109,7 @@ struct TemplatePage::State {
   }
 
   [[nodiscard]] SlotFilling Filling() const {
-    SlotFilling filling;
-    filling.rotateToFit = settings.rotateToFit != 0;
-    filling.cropToFill = settings.cropToFill != 0;
-    filling.scale = PlacementScale(layout.Paper());
-    filling.paperHeightMm = layout.Paper().heightMm;
-    filling.bitmapRatio = [this](const PlacedImageState& item) {
-      const auto r = ratio ? ratio(item.base.path) : std::nullopt;
-      if (r) return *r;
-      const PixelRect& p = item.base.pictureRect;
-      return p.bottom > p.top ? double(p.right - p.left) / (p.bottom - p.top) : 1.0;
-    };
-    return filling;
+    return MakeSlotFilling(settings, layout.Paper(), ratio);
   }
 
   void Open() {

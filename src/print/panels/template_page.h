@@ -11,6 +11,7 @@
 
 #include "print/layout_services.h"
 #include "print/panels/print_layout_settings.h"
+#include "print/templates/page_templates.h"
 
 namespace vq {
 
@@ -42,5 +43,10 @@ class TemplatePage {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// How pictures go into slots with the settings' placement options.
+[[nodiscard]] SlotFilling MakeSlotFilling(const PrintLayoutSettings& settings,
+                                          const PaperGeometry& paper,
+                                          const TemplatePage::BitmapRatio& ratio);
 
 }  // namespace vq

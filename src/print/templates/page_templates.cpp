@@ -58,13 +58,6 @@ TemplateItem ItemOf(const PlacedImageState& item) {
   return e;
 }
 
-std::optional<std::size_t> IndexOfId(const PageItems& items, std::uint32_t id) {
-  if (id == 0) return std::nullopt;
-  for (std::size_t k = 0; k < items.size(); ++k)
-    if (items[k].uniqueId == id) return k;
-  return std::nullopt;
-}
-
 // Caption slots are passed over: they take text, not pictures.
 std::optional<std::size_t> FirstEmptyImageSlot(const PageItems& items, std::int16_t page,
                                                double paperHeightMm) {
@@ -84,7 +77,7 @@ RectD SwapExtentAboutCentre(const RectD& r) {
 
 bool FillTemplateSlot(PageItems& items, std::uint32_t slotId, std::uint32_t pictureId,
                       const SlotFilling& filling) {
-  const auto s = IndexOfId(items, slotId), p = IndexOfId(items, pictureId);
+  const auto s = FindItemById(items, slotId), p = FindItemById(items, pictureId);
   // Pictures go into image slots; a caption slot takes text only.
   if (!s || !p || *s == *p || !items[*s].IsTemplateSlot()) return false;
   const PlacedImageState& slot = items[*s];

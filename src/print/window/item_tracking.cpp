@@ -8,6 +8,7 @@
 
 #include "core/module_instance.h"
 #include "print/page/grid_guides.h"
+#include "print/page/item_moves.h"
 #include "print/resource_ids.h"
 
 namespace vq {
@@ -38,11 +39,16 @@ RectD MmRect(const PageTransform& t, const RectD& px) {
 
 PointD CentreOf(const RectD& r) { return PointD{r.x + r.width / 2, r.y + r.height / 2}; }
 
+// Shift and Alt change what a drag does: a press or release of either counts as a move.
+int HeldModifiers() { return (KeyHeld(VK_SHIFT) ? 1 : 0) | (KeyHeld(VK_MENU) ? 2 : 0); }
+
 // While the button is held: the step is offered the pointer (client point of `control`)
-// whenever it moved; only WM_PAINT is dispatched meanwhile, other input is dropped.
+// whenever it moved or Shift or Alt changed; only WM_PAINT is dispatched meanwhile, other
+// input is dropped.
 template <class Step>
 void WhileButtonHeld(HWND control, Step&& step) {
   POINT last{INT_MIN, INT_MIN};
+  int lastModifiers = HeldModifiers();
   while (LeftButtonDown()) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -55,8 +61,10 @@ void WhileButtonHeld(HWND control, Step&& step) {
     POINT cursor{};
     GetCursorPos(&cursor);
     ScreenToClient(control, &cursor);
-    if (cursor.x != last.x || cursor.y != last.y) {
+    const int modifiers = HeldModifiers();
+    if (cursor.x != last.x || cursor.y != last.y || modifiers != lastModifiers) {
       last = cursor;
+      lastModifiers = modifiers;
       step(PointD{static_cast<double>(cursor.x), static_cast<double>(cursor.y)});
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kTrackingWaitMs, QS_ALLINPUT);
@@ -95,9 +103,7 @@ SnapShift SnapOf(const LayoutPages& pages, const PaperGeometry& paper, const Rec
   }
   if (pages.grid.active == 0) return {};
   const PrintableArea& area = paper.area;
-  const RectD printable{static_cast<double>(area.left), static_cast<double>(area.top),
-                        static_cast<double>(area.right - area.left),
-                        static_cast<double>(area.bottom - area.top)};
+  const RectD printable = PrintableRectMm(area);
   return SnapToGrid(pages.grid, printable, rect, pixelsPerMm);
 }
 
@@ -237,7 +243,14 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
   const RectD start = ContentRect(t, startItem.positionMm);
   const double startAngle = startItem.base.angle;
   const PointD startCentre = CentreOf(start);
-  const bool lock = AspectLock(startItem, PartnerOf(pages.items, index).has_value());
+  const bool hasPartner = PartnerOf(pages.items, index).has_value();
+  const bool lock = AspectLock(startItem, hasPartner);
+  // Text boxes and slots without a picture are free: the paper does not hold them.
+  const bool free = startItem.freeText != 0 || (startItem.IsTemplateSlot() && !hasPartner);
+  const PaperGeometry& paper = layout.Paper();
+  const RectD bounds{t.originX, t.originY, paper.widthMm * t.pixelsPerMm,
+                     paper.heightMm * t.pixelsPerMm};
+  const RectD startMm = startItem.positionMm;
   const PointD anchor = AnchorOf(start, code);
   const PointD anchorOnScreen = TurnPoint(anchor, startCentre, startAngle);
   bool changed = false;
@@ -254,10 +267,16 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
       if (KeyHeld(VK_SHIFT)) angle = std::fmod(std::trunc((angle + 22.5) / 45) * 45, 360.0);
     } else {
       rect = ResizeDragRect(start, code, TurnPoint(cursor, startCentre, -startAngle), lock);
-      // A turned item keeps its anchor where it is seen.
-      const PointD moved = TurnPoint(anchor, CentreOf(rect), startAngle);
-      rect.x += anchorOnScreen.x - moved.x;
-      rect.y += anchorOnScreen.y - moved.y;
+      if (KeyHeld(VK_SHIFT)) {
+        // About the centre: nothing to keep in place but the centre itself.
+        rect = SymmetricResizeRect(start, rect, code, lock, bounds);
+      } else {
+        // A turned item keeps its anchor where it is seen.
+        const PointD moved = TurnPoint(anchor, CentreOf(rect), startAngle);
+        rect.x += anchorOnScreen.x - moved.x;
+        rect.y += anchorOnScreen.y - moved.y;
+      }
+      if (!free && !lock) rect = ClampRectInside(rect, bounds);
     }
     PlacedImageState& item = layout.Pages().items[index];
     const RectD mm = MmRect(t, rect);
@@ -273,49 +292,12 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
     current.base.angle = angle;
     view.Redraw();
   });
-  return changed;
-}
-
-bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::size_t grabbed) {
-  const PageTransform t = view.Transform();
-  if (t.pixelsPerMm <= 0) return false;
-  LayoutPages& pages = layout.Pages();
-  std::vector<std::size_t> moving;
-  std::vector<RectD> from;
-  std::size_t lead = 0;
-  for (std::size_t i = 0; i < pages.items.size(); ++i) {
-    if (pages.items[i].page == pages.currentPage && pages.items[i].base.selected != 0) {
-      if (i == grabbed) lead = moving.size();
-      moving.push_back(i);
-      from.push_back(pages.items[i].positionMm);
-    }
-  }
-  if (moving.empty()) return false;
-  const int slackX = GetSystemMetrics(SM_CXDRAG);
-  const int slackY = GetSystemMetrics(SM_CYDRAG);
-  bool started = false;
-  bool changed = false;
-  WhileButtonHeld(view.Control(), [&](PointD cursor) {
-    const double dx = cursor.x - start.x;
-    const double dy = cursor.y - start.y;
-    if (!started && std::abs(dx) <= slackX && std::abs(dy) <= slackY) return;
-    started = true;
-    if (!changed) layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
-    changed = true;
-    LayoutPages& now = layout.Pages();
-    RectD target = from[lead];
-    target.x += dx / t.pixelsPerMm;
-    target.y += dy / t.pixelsPerMm;
-    const SnapShift snap = SnapOf(now, layout.Paper(), target, t.pixelsPerMm);
-    const double shiftX = target.x - from[lead].x + snap.dx.value_or(0);
-    const double shiftY = target.y - from[lead].y + snap.dy.value_or(0);
-    for (std::size_t k = 0; k < moving.size(); ++k) {
-      RectD& mm = now.items[moving[k]].positionMm;
-      mm.x = from[k].x + shiftX;
-      mm.y = from[k].y + shiftY;
-    }
+  if (changed) {
+    // The slot and its picture keep together: the partner follows the last step.
+    PageItems& items = layout.Pages().items;
+    CarryPartner(items, index, startMm, items[index].base.angle - startAngle);
     view.Redraw();
-  });
+  }
   return changed;
 }
 

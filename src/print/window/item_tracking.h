@@ -1,7 +1,7 @@
 #pragma once
 // The page view's pointer gestures on items: which item and handle a point is over, the
-// cursor a handle shows, and the loops that run while the left button resizes, turns or
-// moves items. Each gesture takes one undo snapshot, before its first change.
+// cursor a handle shows, and the loops that run while the left button resizes or turns an
+// item or places a guide. Each gesture takes one undo snapshot, before its first change.
 #include <windows.h>
 
 #include <cstddef>
@@ -31,10 +31,6 @@ struct ItemHit {
 // Resizes (handles 1 to 8) or turns (the knob) the item while the left button is held;
 // returns whether the item changed.
 bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t item, HandleCode code);
-// Moves the current page's selected items with the pointer once it passed the system's drag
-// distance from `start` (client point); the grabbed item snaps to the guides, else to the
-// grid. Returns whether they moved.
-bool TrackItemMove(PageView& view, LayoutServices& layout, POINT start, std::size_t grabbed);
 // A guide dragged from a ruler onto the page, horizontal from the top ruler; kept (one undo
 // step) when released over the page area. Returns whether it was kept.
 bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);

@@ -369,6 +369,10 @@ void PageView::DrawContents(HDC dc) {
   RenderPage(dc, pages, pages.currentPage, layout_.Paper(), t, pictures_, options);
   if (pages.grid.active != 0) DrawGrid(dc, t);
   DrawGuides(dc, t);
+  for (const RectD& outline : dropOutlines_) {
+    const RECT r = t.ToDevice(outline);
+    DrawFocusRect(dc, &r);
+  }
 }
 
 void PageView::DrawGrid(HDC dc, const PageTransform& t) const {
@@ -379,9 +383,7 @@ void PageView::DrawGrid(HDC dc, const PageTransform& t) const {
     return;
   }
   const PrintableArea& area = layout_.Paper().area;
-  const RectD printable{static_cast<double>(area.left), static_cast<double>(area.top),
-                        static_cast<double>(area.right - area.left),
-                        static_cast<double>(area.bottom - area.top)};
+  const RectD printable = PrintableRectMm(area);
   const GridCount count = GridPointCount(pages.grid, printable);
   const COLORREF colour = RGB(pages.grid.red, pages.grid.green, pages.grid.blue);
   for (int row = 0; row < count.rows; ++row) {
@@ -423,6 +425,12 @@ void PageView::DrawGuides(HDC dc, const PageTransform& t) const {
 
 void PageView::ShowDraggedGuide(std::optional<LayoutGuide> guide) {
   draggedGuide_ = guide;
+  Redraw();
+}
+
+void PageView::ShowDropOutlines(std::vector<RectD> outlines) {
+  if (outlines.empty() && dropOutlines_.empty()) return;
+  dropOutlines_ = std::move(outlines);
   Redraw();
 }
 

@@ -67,6 +67,8 @@ class PageView : public ThumbnailGridPane {
   bool ClickSelect(POINT client, bool extend);
   // The guide being dragged from a ruler, drawn over the page until it is placed.
   void ShowDraggedGuide(std::optional<LayoutGuide> guide);
+  // The outlines (millimetres) of items being dragged over the page; empty hides them.
+  void ShowDropOutlines(std::vector<RectD> outlines);
   // The ruler controls: centimetres along the paper's edges as the view shows them.
   void PaintRuler(HWND ruler, HDC dc) const;
   // The painter the page's pictures are drawn with (shared with previews).
@@ -98,6 +100,7 @@ class PageView : public ThumbnailGridPane {
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
   std::optional<LayoutGuide> draggedGuide_;
+  std::vector<RectD> dropOutlines_;
 };
 
 }  // namespace vq

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "print/print_layout_dialog.h"
+#include "print/print_layout_host.h"
 #include "print/resource_ids.h"
 #include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
@@ -86,6 +88,13 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   tools_->Layout(kToolColumnLeft, view_->PageAreaTop());
   AddDialogTooltips(IDD_PRINT_PAGE, window);
   SetTimer(window, kShiftTimer, kShiftTimerMs, nullptr);
+  // Pictures dragged from the panel, the shell or the page itself are dropped here; the
+  // lock keeps the target alive while the window is registered.
+  if (const PrintLayoutHost& host = PrintLayoutHostOf(); host.createDropTarget) {
+    dropTarget_ = ComPtr<IDropTarget>(host.createDropTarget(window));
+    if (dropTarget_) CoLockObjectExternal(dropTarget_.Get(), TRUE, FALSE);
+  }
+  DragAcceptFiles(window, TRUE);
   return true;
 }
 
@@ -103,6 +112,11 @@ void PrintLayoutDialog::ShowPageButtonPictures(HWND window) {
 }
 
 void PrintLayoutDialog::DestroyPageParts() {
+  if (dropTarget_) {
+    RevokeDragDrop(page_);
+    CoLockObjectExternal(dropTarget_.Get(), FALSE, TRUE);
+    dropTarget_.Reset();
+  }
   // A text being edited goes into its item while the page is still whole.
   if (textEditor_ != nullptr) textEditor_->End();
   textEditor_.reset();
@@ -119,6 +133,9 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return OnPageCommand(LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
     case WM_CLOSE:
       OnPageCommand(IDCANCEL, 0, 0);
+      return TRUE;
+    case WM_DROPFILES:
+      DropShellFiles(reinterpret_cast<HDROP>(wParam));
       return TRUE;
     case WM_SIZE:
       if (view_ != nullptr && wParam != SIZE_MINIMIZED) {
@@ -295,9 +312,10 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
       AfterPointerGesture();
       return true;
     }
-    // A selected item moves with the selection; a click without a move selects.
+    // A selected item moves with the selection as a drag (onto the page, into a slot or
+    // onto the strip); a click without a move selects.
     const bool onSelected = hit && pages_.items[hit->index].base.selected != 0;
-    if (press && onSelected && !extend && TrackItemMove(*view_, *this, client, hit->index)) {
+    if (press && onSelected && !extend && DragPageItems(hit->index, client)) {
       AfterPointerGesture();
       return true;
     }
@@ -309,7 +327,7 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     }
     if (view_->ClickSelect(client, extend)) AfterPointerGesture();
     if (press && hit && !onSelected && !extend && pages_.items[hit->index].base.selected != 0 &&
-        TrackItemMove(*view_, *this, client, hit->index)) {
+        DragPageItems(hit->index, client)) {
       AfterPointerGesture();
     }
     return true;
@@ -475,6 +493,11 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
       OnPageCommand(command, 0, 0);
       return true;
     }
+  }
+  const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+  if (ctrl && KeyDown(VK_MENU) && arrow) {
+    JumpSelection(key);
+    return true;
   }
   if (key == VK_F7) {
     ToggleShownHelpers();
