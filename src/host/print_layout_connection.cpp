@@ -3,6 +3,7 @@
 #include "host/caption_metadata.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
+#include "host/print_pictures.h"
 #include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
@@ -18,6 +19,7 @@ void ConnectPrintLayout() {
   host.showWelcome = [] { ShowWelcome(true); };
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
+  host.printPictures = MakePrintPictureSource;
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
 }

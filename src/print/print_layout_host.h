@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/resource_file.h"
 #include "print/documents/meta_elements.h"
+#include "print/printing/print_picture_source.h"
 
 namespace vq {
 
@@ -21,6 +23,8 @@ struct PrintLayoutHost {
   std::function<void()> showWelcome;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
+  // The pictures of one printing run, read through the processing chain.
+  std::function<std::unique_ptr<PrintPictureSource>()> printPictures;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

@@ -661,18 +661,24 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   if (!choice) return;
   AfterPrinterChange();
   if (!choice->context) return;
-  CaptionPainter captions;
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  CaptionPainter captions(host.captionMetadata);
+  const std::unique_ptr<PrintPictureSource> pictures =
+      host.printPictures ? host.printPictures() : nullptr;
   LayoutPrintJob job;
   job.layout = &layout_.Pages();
   job.paper = layout_.Paper();
   job.firstPage = choice->firstPage;
   job.lastPage = choice->lastPage;
   job.captions = &captions;
+  job.pictures = pictures.get();
+  job.stopRequested = [] { return PollProgressCancel(); };
   job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
   job.keepGoing = [](std::int32_t sent, std::int32_t total) {
     return !UpdateProgress(sent, total, 0, 0, 0, false);
   };
-  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  OpenProgress(true, IDS_PRINT_PRINTING, pictures ? pictures->ColourModeNameId() : 0, panel_,
+               false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
   if (!printed && printed.Code() != StatusCode::Cancelled) {

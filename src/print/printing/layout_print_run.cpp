@@ -1,6 +1,9 @@
 #include "print/printing/layout_print_run.h"
 
+#include <optional>
+
 #include "core/win32_handles.h"
+#include "print/printing/chain_picture_painter.h"
 #include "print/printing/simple_print.h"
 #include "print/resource_ids.h"
 #include "ui/dib_section.h"
@@ -89,7 +92,7 @@ bool SendBand(HDC printer, HDC band, const BandRows& rows, std::int32_t width) {
 }  // namespace
 
 bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
-                       const PageTransform& transform, SIZE pixels, PicturePainter& pictures,
+                       const PageTransform& transform, SIZE pixels, PictureDrawer& pictures,
                        const PageRenderOptions& options, const BandSink& sink,
                        std::size_t budgetBytes) {
   const std::vector<BandRows> bands = CutIntoBands(pixels.cx, pixels.cy, budgetBytes);
@@ -128,7 +131,10 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   LayoutDocument document(printer);
   if (!document.Started()) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   SetMapMode(printer, MM_TEXT);
-  PicturePainter pictures;
+  PicturePainter thumbnails;
+  std::optional<ChainPicturePainter> chain;
+  if (job.pictures != nullptr) chain.emplace(*job.pictures, job.stopRequested);
+  PictureDrawer& pictures = chain ? static_cast<PictureDrawer&>(*chain) : thumbnails;
   const PageRenderOptions options{
       .onScreen = false, .printableArea = false, .captions = job.captions};
   const std::int32_t pageBands =
@@ -137,6 +143,10 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   std::int32_t sent = 0;
   bool cancelled = false;
   const BandSink send = [&](HDC band, const BandRows& rows) {
+    if (chain && chain->Cancelled()) {
+      cancelled = true;
+      return false;
+    }
     if (!SendBand(printer, band, rows, pixels.cx)) return false;
     cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
     return !cancelled;
@@ -145,9 +155,13 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
     if (StartPage(printer) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
     const bool drawn = RenderPageInBands(*job.layout, static_cast<std::int16_t>(page), job.paper,
                                          transform, pixels, pictures, options, send);
-    // Scaled pictures of this page are not wanted on the next; holding them would grow
-    // memory with every page.
-    pictures.ForgetScaled();
+    // This page's pictures are not wanted on the next; holding them would grow memory with
+    // every page.
+    if (chain) {
+      chain->EndPage();
+    } else {
+      thumbnails.ForgetScaled();
+    }
     if (cancelled) return Status(StatusCode::Cancelled);
     if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   }
@@ -159,7 +173,9 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
         item.IsTemplateSlot()) {
       continue;
     }
-    if (!pictures.Readable(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+    const bool unread =
+        chain ? chain->Failed(item.base.path) : !thumbnails.Readable(item.base.path);
+    if (unread) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
   }
   return Status::Ok();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Printing the layout's pages: each page drawn by the one page-rendering function into
 // band bitmaps at the printer's resolution and sent band by band, so a page at any
-// resolution never sits whole in memory.
+// resolution never sits whole in memory. The pictures are read from their files through
+// the processing chain at that resolution.
 #include <windows.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "print/page/layout_pages.h"
 #include "print/page/page_geometry.h"
 #include "print/printing/print_bands.h"
+#include "print/printing/print_picture_source.h"
 #include "print/window/page_render.h"
 
 namespace vq {
@@ -24,7 +26,7 @@ using BandSink = std::function<bool(HDC band, const BandRows& rows)>;
 // time; false when a band bitmap could not be made or the sink stopped.
 [[nodiscard]] bool RenderPageInBands(const LayoutPages& layout, std::int16_t page,
                                      const PaperGeometry& paper, const PageTransform& transform,
-                                     SIZE pixels, PicturePainter& pictures,
+                                     SIZE pixels, PictureDrawer& pictures,
                                      const PageRenderOptions& options, const BandSink& sink,
                                      std::size_t budgetBytes = kBandBudgetBytes);
 
@@ -33,6 +35,11 @@ struct LayoutPrintJob {
   PaperGeometry paper;
   std::int32_t firstPage = 1, lastPage = 1;
   CaptionPainter* captions = nullptr;
+  // The pictures read through the processing chain at the printer's resolution; without a
+  // source they are drawn from their thumbnails.
+  PrintPictureSource* pictures = nullptr;
+  // Asked while a picture is rendered; true (the user's Cancel) abandons the document.
+  std::function<bool()> stopRequested;
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;
