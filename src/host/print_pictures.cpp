@@ -116,12 +116,12 @@ class ChainPrintPictures final : public PrintPictureSource {
     std::vector<std::uint32_t> device(static_cast<std::size_t>(width) * kChainRows);
     for (std::int32_t first = 0; first < height;) {
       std::uint32_t delivered = 0;
+      const std::uint32_t asked = std::min(kChainRows, static_cast<std::uint32_t>(height - first));
       const Status read =
-          chain->ReadBand(static_cast<std::uint32_t>(first), kChainRows, band, delivered);
+          chain->ReadBand(static_cast<std::uint32_t>(first), asked, band, delivered);
       if (!read.IsOk()) return read.Code() == StatusCode::Cancelled ? read : kUnread;
       if (delivered == 0) return kUnread;
-      const auto count = static_cast<std::int32_t>(
-          std::min<std::uint32_t>(delivered, static_cast<std::uint32_t>(height - first)));
+      const auto count = static_cast<std::int32_t>(std::min(delivered, asked));
       for (std::int32_t y = 0; y < count; ++y) {
         ToDeviceRow(std::span(band).subspan(y * rows.RowBytes(), rows.RowBytes()), format,
                     std::span(device).subspan(static_cast<std::size_t>(y) * width, width));
