@@ -1,5 +1,6 @@
 // The print layout's pages printed: a two-page A4 layout of six 24-Mpixel photos on the
-// private PDF printer (run under scripts/with-print-spooler), each page sent in bands.
+// private PDF printer (run under scripts/with-print-spooler), each picture read through the
+// processing chain at the printer's resolution and each page sent in bands.
 //
 //   print_run_bench FOLDER QUEUE
 //
@@ -15,6 +16,7 @@
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "print/printing/layout_print_run.h"
+#include "print_bench_host.h"
 
 namespace vq {
 namespace {
@@ -36,8 +38,10 @@ int Run(const std::filesystem::path& folder, const std::string& queue) {
   }
   const UniqueCreatedDc printer(CreateDCA("WINSPOOL", queue.c_str(), nullptr, nullptr));
   if (!printer) return 1;
+  BenchPrintHost host(folder);
   LayoutPrintJob job;
   job.layout = &pages;
+  job.pictures = &host.Pictures();
   job.paper = FallbackPaper();
   job.firstPage = 1;
   job.lastPage = 2;

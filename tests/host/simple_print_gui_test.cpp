@@ -16,12 +16,16 @@
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "print/resource_ids.h"
+#include "print/spooler_pdfs.h"
 #include "red_patch_picture.h"
 #include "testhost/driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vq::test::Pdfs;
+using vq::test::StartTool;
+using vq::test::Windows;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 
@@ -60,39 +64,6 @@ bool TempFilesGone() {
          !fs::exists(TempFolder() / "QZ_PrintImage_Temp.tif");
 }
 
-// The private printer's PDF folder, as the Unix path the tools take and as a Windows one.
-std::string PrintOutUnix() {
-  const char* out = std::getenv("VQ_PRINT_OUT");
-  REQUIRE_MESSAGE(out != nullptr, "run under scripts/with-print-spooler");
-  return out;
-}
-fs::path Windows(const std::string& unixPath) {
-  std::string path = "Z:" + unixPath;
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
-std::vector<fs::path> Pdfs() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(Windows(PrintOutUnix())))
-    if (entry.path().extension() == ".pdf") found.push_back(entry.path());
-  return found;
-}
-
-// Starts a program of the machine beneath (a Unix path). Its end cannot be waited for from
-// here: the caller waits for what it writes.
-bool StartTool(std::string commandLine) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  const vq::KernelHandle thread(process.hThread);
-  const vq::KernelHandle owned(process.hProcess);
-  return true;
-}
-
 struct Page {
   int width = 0;
   int height = 0;
@@ -121,8 +92,9 @@ std::optional<Page> ReadPpm(const fs::path& file) {
 
 // The PDF's first page rendered at 40 dpi by the PDF tools.
 std::optional<Page> RenderPage(Driver& driver, const fs::path& pdf) {
-  const std::string unixPdf = PrintOutUnix() + "/" + pdf.filename().string();
-  const std::string prefix = PrintOutUnix() + "/page";
+  const std::string out = vq::test::Env("VQ_PRINT_OUT");
+  const std::string unixPdf = out + "/" + pdf.filename().string();
+  const std::string prefix = out + "/page";
   const fs::path ppm = Windows(prefix + ".ppm");
   fs::remove(ppm);
   if (!StartTool("Z:\\usr\\bin\\pdftoppm -r 40 -f 1 -l 1 -singlefile \"" + unixPdf + "\" \"" +
@@ -173,22 +145,10 @@ TEST_CASE("Print puts the frame on one page, fitted and centred; Cancel prints n
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_FIT)));
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_CENTRE)));
     Close(driver, options, IDOK);
-    std::uintmax_t lastSize = 0;
-    fs::path pdf;
     // Written whole once its size stays put.
-    REQUIRE(driver.WaitUntil(
-        [&] {
-          const std::vector<fs::path> found = Pdfs();
-          if (found.size() != 1) return false;
-          pdf = found.front();
-          std::error_code error;
-          const std::uintmax_t size = fs::file_size(pdf, error);
-          const bool settled = !error && size > 0 && size == lastSize;
-          lastSize = size;
-          Sleep(500);
-          return settled;
-        },
-        60s));
+    const std::optional<fs::path> printed = vq::test::PrintedPdf();
+    REQUIRE(printed);
+    const fs::path pdf = *printed;
     const std::optional<Page> page = RenderPage(driver, pdf);
     REQUIRE_MESSAGE(page, pdf.string());
     int left = page->width, right = -1, top = page->height, bottom = -1;
