@@ -135,6 +135,12 @@ class ChainPrintPictures final : public PrintPictureSource {
     return Status::Ok();
   }
 
+  int PrintResolution() const override {
+    const FrameSettings& defaults = PluginState().settings.defaultSettings;
+    const bool lineArt = defaults.bitsPerSample == 1;
+    return std::clamp<int>(defaults.outputResolution, lineArt ? 720 : 360, lineArt ? 1000 : 500);
+  }
+
   int ColourModeNameId() const override {
     const FrameSettings& defaults = PluginState().settings.defaultSettings;
     return vq::ColorModeNameId(defaults.colorMode == FrameColorMode::Color,

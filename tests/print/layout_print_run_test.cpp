@@ -53,11 +53,14 @@ PlacedImageState Picture(const std::filesystem::path& path, std::int16_t page, R
 class PatternSource final : public PrintPictureSource {
  public:
   int renders = 0;
+  int resolution = 1000;
   std::set<std::string> missing;
+  PrintPictureRequest last;
 
   Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
                 const PrintPictureRows& rows) override {
     ++renders;
+    last = request;
     if (missing.count(request.path) != 0) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
     if (!size(request.columns, request.rows)) return Status(StatusCode::TooLarge);
     const PictureFraction& p = request.part;
@@ -73,8 +76,12 @@ class PatternSource final : public PrintPictureSource {
     }
     return Status::Ok();
   }
+  int PrintResolution() const override { return resolution; }
   int ColourModeNameId() const override { return 0; }
 };
+
+// Three pixels a millimetre.
+constexpr double kDpi = 76.2;
 
 // A page of pictures printed band by band into one canvas.
 struct BandedPrint {
@@ -118,12 +125,12 @@ TEST_CASE("pictures through the chain are rendered once a page, or per band when
     print->pages.items[2].base.angle = 30;  // crosses several bands at a slant
   }
   PatternSource heldSource, bandedSource;
-  ChainPicturePainter heldPictures(heldSource, {});
+  ChainPicturePainter heldPictures(heldSource, kDpi, {});
   REQUIRE(held.Print(heldPictures));
   CHECK(heldSource.renders == 3);
   // Too little for any of them: the upright two are rendered for each band they cross (two
   // and three), the slanted one once at half the resolution.
-  ChainPicturePainter bandedPictures(bandedSource, {}, 250'000);
+  ChainPicturePainter bandedPictures(bandedSource, kDpi, {}, 250'000);
   REQUIRE(banded.Print(bandedPictures));
   CHECK(bandedSource.renders == 6);
   // The upright pieces join to the same pixels; the slanted picture is as sharp as its
@@ -175,7 +182,7 @@ TEST_CASE("a printed picture is turned and mirrored as placed") {
     base.flipV = c.flipV;
     base.angle = c.angle;
     PatternSource source;
-    ChainPicturePainter pictures(source, {});
+    ChainPicturePainter pictures(source, kDpi, {});
     REQUIRE(print.Print(pictures));
     // (20 mm - 5 mm) * 3 = 45 pixels in; one pixel inside the corner.
     const COLORREF corner = print.At(46, 46);
@@ -184,12 +191,28 @@ TEST_CASE("a printed picture is turned and mirrored as placed") {
   }
 }
 
+TEST_CASE("a picture is rendered at the print resolution and stretched onto the device") {
+  BandedPrint print;
+  print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 40})};
+  PatternSource source;
+  source.resolution = 38;  // half the device's
+  ChainPicturePainter pictures(source, kDpi, {});
+  REQUIRE(print.Print(pictures));
+  CHECK(source.last.columns == 90);
+  CHECK(source.last.rows == 60);
+  // Stretched to the item's 180 x 120 device pixels: its far corner is there.
+  const COLORREF corner = print.At(45 + 178, 45 + 118);
+  CHECK(GetRValue(corner) > 240);
+  CHECK(GetGValue(corner) > 240);
+  CHECK(print.At(45 + 182, 45 + 122) == RGB(255, 255, 255));
+}
+
 TEST_CASE("a picture the chain cannot read is crossed out and tried once; a stop cancels") {
   BandedPrint print;
   print.pages.items = {Picture("gone.jpg", 1, {20, 20, 60, 200})};
   PatternSource source;
   source.missing.insert("gone.jpg");
-  ChainPicturePainter pictures(source, {}, 0);
+  ChainPicturePainter pictures(source, kDpi, {}, 0);
   REQUIRE(print.Print(pictures));
   CHECK(pictures.Failed("gone.jpg"));
   CHECK(source.renders == 1);
@@ -198,7 +221,7 @@ TEST_CASE("a picture the chain cannot read is crossed out and tried once; a stop
   BandedPrint stopped;
   stopped.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 200})};
   PatternSource running;
-  ChainPicturePainter cancelled(running, [] { return true; });
+  ChainPicturePainter cancelled(running, kDpi, [] { return true; });
   (void)stopped.Print(cancelled);
   CHECK(cancelled.Cancelled());
   CHECK(running.renders == 1);

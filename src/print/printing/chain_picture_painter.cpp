@@ -58,9 +58,12 @@ bool DrawPiece(HDC dc, HBITMAP bitmap, SIZE size, double angle, const RECT& rect
 
 }  // namespace
 
-ChainPicturePainter::ChainPicturePainter(PrintPictureSource& source, std::function<bool()> stop,
-                                         std::size_t budgetBytes)
-    : source_(source), stop_(std::move(stop)), budget_(budgetBytes) {}
+ChainPicturePainter::ChainPicturePainter(PrintPictureSource& source, double deviceDpi,
+                                         std::function<bool()> stop, std::size_t budgetBytes)
+    : source_(source),
+      stop_(std::move(stop)),
+      scale_(deviceDpi > 0 ? std::min(1.0, source.PrintResolution() / deviceDpi) : 1.0),
+      budget_(budgetBytes) {}
 
 void ChainPicturePainter::EndPage() {
   held_.clear();
@@ -144,7 +147,7 @@ bool ChainPicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT&
   if (whole.width <= 0 || whole.height <= 0) return false;
   auto found = held_.find(&item);
   if (found == held_.end() && notHeld_.count(&item) == 0) {
-    Piece piece = Render(item, rect, whole, budget_ - heldBytes_);
+    Piece piece = Render(item, rect, whole, budget_ - heldBytes_, scale_);
     if (cancelled_) return true;
     if (failed_.count(item.base.path) != 0) return false;
     if (!piece.bitmap && WholeQuarters(item.base.angle) < 0) {
@@ -153,7 +156,7 @@ bool ChainPicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT&
       // (With a tenth to spare for the rounding of the pixel counts.)
       const double scale = std::sqrt(0.9 * static_cast<double>(budget_) /
                                      (3.0 * sizeof(std::uint32_t) * whole.width * whole.height));
-      piece = Render(item, rect, whole, budget_, std::min(scale, 1.0));
+      piece = Render(item, rect, whole, budget_, std::min(scale, scale_));
       if (cancelled_) return true;
       if (failed_.count(item.base.path) != 0) return false;
     }
@@ -176,7 +179,7 @@ bool ChainPicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT&
                       static_cast<double>(clip.bottom - clip.top)};
   const RectD part = VisiblePiece(whole, item.base.angle, visible);
   if (part.width <= 0) return true;
-  const Piece piece = Render(item, rect, part, std::numeric_limits<std::size_t>::max());
+  const Piece piece = Render(item, rect, part, std::numeric_limits<std::size_t>::max(), scale_);
   if (cancelled_) return true;
   if (!piece.bitmap) return false;
   return DrawPiece(dc, piece.bitmap.Get(), piece.size, item.base.angle, rect, part);

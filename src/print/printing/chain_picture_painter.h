@@ -23,8 +23,10 @@ inline constexpr std::size_t kHeldPictureBytes = std::size_t{96} << 20;
 
 class ChainPicturePainter final : public PictureDrawer {
  public:
-  // `stop` is asked between the chain's row bands; true cancels the picture and the run.
-  ChainPicturePainter(PrintPictureSource& source, std::function<bool()> stop,
+  // Pictures for a device of `deviceDpi`, rendered at the source's print resolution and
+  // stretched. `stop` is asked between the chain's row bands; true cancels the picture and
+  // the run.
+  ChainPicturePainter(PrintPictureSource& source, double deviceDpi, std::function<bool()> stop,
                       std::size_t budgetBytes = kHeldPictureBytes);
 
   bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect) override;
@@ -45,10 +47,11 @@ class ChainPicturePainter final : public PictureDrawer {
   // device's pixels, oriented as placed and turned by the item's whole quarters; no bitmap
   // on failure or when it would take more than `limitBytes` while it is made.
   Piece Render(const PlacedImageState& item, const RECT& rect, const RectD& piece,
-               std::size_t limitBytes, double scale = 1);
+               std::size_t limitBytes, double scale);
 
   PrintPictureSource& source_;
   std::function<bool()> stop_;
+  double scale_;  // picture pixels to device pixels
   std::size_t budget_;
   std::size_t heldBytes_ = 0;
   std::map<const PlacedImageState*, Piece> held_;

@@ -133,7 +133,7 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   SetMapMode(printer, MM_TEXT);
   PicturePainter thumbnails;
   std::optional<ChainPicturePainter> chain;
-  if (job.pictures != nullptr) chain.emplace(*job.pictures, job.stopRequested);
+  if (job.pictures != nullptr) chain.emplace(*job.pictures, dpi, job.stopRequested);
   PictureDrawer& pictures = chain ? static_cast<PictureDrawer&>(*chain) : thumbnails;
   const PageRenderOptions options{
       .onScreen = false, .printableArea = false, .captions = job.captions};

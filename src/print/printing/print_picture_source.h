@@ -35,6 +35,9 @@ class PrintPictureSource {
   [[nodiscard]] virtual Status Render(const PrintPictureRequest& request,
                                       const PrintPictureSize& size,
                                       const PrintPictureRows& rows) = 0;
+  // The resolution the pictures are rendered at, in dots per inch: from 360 to 500 (720
+  // to 1,000 for line art); a device of less takes its own.
+  [[nodiscard]] virtual int PrintResolution() const = 0;
   // The string id of the colour mode the pictures print in, for the progress text.
   [[nodiscard]] virtual int ColourModeNameId() const = 0;
 };
