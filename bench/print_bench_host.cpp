@@ -15,8 +15,8 @@ struct BenchPrintHost::Parts {
 
 BenchPrintHost::BenchPrintHost(const std::filesystem::path& folder)
     : parts_(std::make_unique<Parts>()) {
-  parts_->store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()),
-                                     StoreKind::Own);
+  parts_->store =
+      UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()), StoreKind::Own);
   PluginStateBlock& state = PluginState();
   state.preferencesStore = parts_->store.Get();
   ApplyBuiltInDefaults(state.settings.options);
