@@ -11,6 +11,7 @@
 #include "host/print_host_setup.h"
 #include "host/source_image_fixture.h"
 #include "print/resource_ids.h"
+#include "ui/message_ids.h"
 
 using namespace vq;
 namespace fs = std::filesystem;
@@ -119,4 +120,31 @@ TEST_CASE("a print's picture comes through the chain at the size asked, whole or
     CHECK(gone.pixels.empty());
   }
   CHECK(CurrentSourceImage().SourcePath() == before);
+}
+
+TEST_CASE("the print's resolution and colour mode follow the default frame") {
+  const PrintHostSetup setup;
+  FrameSettings& defaults = PluginState().settings.defaultSettings;
+  const FrameSettings kept = defaults;
+  const std::unique_ptr<PrintPictureSource> source = MakePrintPictureSource();
+  struct Case {
+    FrameColorMode mode;
+    std::uint8_t bits;
+    std::int16_t resolution;
+    int printed;
+    int name;
+  };
+  const Case cases[] = {{FrameColorMode::Color, 8, 300, 360, IDS_MODE_RGB},
+                        {FrameColorMode::Color, 16, 2400, 500, IDS_MODE_RGB},
+                        {FrameColorMode::Grey, 8, 400, 400, IDS_MODE_GRAY},
+                        {FrameColorMode::Grey, 1, 300, 720, IDS_MODE_LINE_ART}};
+  for (const Case& c : cases) {
+    CAPTURE(c.resolution);
+    defaults.colorMode = c.mode;
+    defaults.bitsPerSample = c.bits;
+    defaults.outputResolution = c.resolution;
+    CHECK(source->PrintResolution() == c.printed);
+    CHECK(source->ColourModeNameId() == c.name);
+  }
+  defaults = kept;
 }
