@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "host/frame_chain_rows.h"
 #include "host/frame_contexts.h"
+#include "host/main_window_preview.h"
 #include "host/plugin_state_block.h"
 #include "host/saved_processing_state.h"
 #include "host/source_entry_selection.h"
@@ -92,6 +94,17 @@ void ToDeviceRow(std::span<const std::uint8_t> in, const BandFormat& format,
 
 class ChainPrintPictures final : public PrintPictureSource {
  public:
+  ChainPrintPictures() : saved_(std::in_place) {}
+  ~ChainPrintPictures() override {
+    saved_.reset();
+    // The picture current before is back; the preview shows it as read afresh.
+    if (opened_) {
+      if (const HWND main = MainWindowHandle()) (void)ReadShownPreviewAgain(main);
+    }
+  }
+  ChainPrintPictures(const ChainPrintPictures&) = delete;
+  ChainPrintPictures& operator=(const ChainPrintPictures&) = delete;
+
   Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
                 const PrintPictureRows& deliver) override {
     if (request.columns <= 0 || request.rows <= 0) return kUnread;
@@ -152,10 +165,12 @@ class ChainPrintPictures final : public PrintPictureSource {
   bool MakeCurrent(const std::string& path) {
     const SourceImageState& source = CurrentSourceImage();
     if (source.HasSource() && source.SourcePath() == std::filesystem::path(path)) return true;
+    opened_ = true;
     return OpenSourceImage(path, false, MainWindowHandle());
   }
 
-  SavedProcessingState saved_;
+  std::optional<SavedProcessingState> saved_;
+  bool opened_ = false;
   // A file that cannot be opened is reported after the run, not in a box per picture.
   AlertsSilenced quiet_;
 };
