@@ -159,6 +159,18 @@ TEST_CASE("pictures through the chain are rendered once a page, or per band when
   CHECK(heldSource.renders == 6);
 }
 
+TEST_CASE("the pictures held for a page stay within the budget; the rest go by band") {
+  BandedPrint print;
+  // Each takes 180 x 120 device pixels and three times its bitmap while it is made.
+  print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 40}),
+                       Picture("b.jpg", 1, {100, 20, 60, 40})};
+  PatternSource source;
+  ChainPicturePainter pictures(source, kDpi, {}, 300'000);
+  REQUIRE(print.Print(pictures));
+  // The first once; the second, with what it left, once for each of the two bands it crosses.
+  CHECK(source.renders == 3);
+}
+
 TEST_CASE("a printed picture is turned and mirrored as placed") {
   struct Case {
     std::int16_t turns;

@@ -147,16 +147,18 @@ bool ChainPicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT&
   if (whole.width <= 0 || whole.height <= 0) return false;
   auto found = held_.find(&item);
   if (found == held_.end() && notHeld_.count(&item) == 0) {
-    Piece piece = Render(item, rect, whole, budget_ - heldBytes_, scale_);
+    const std::size_t left = heldBytes_ < budget_ ? budget_ - heldBytes_ : 0;
+    Piece piece = Render(item, rect, whole, left, scale_);
     if (cancelled_) return true;
     if (failed_.count(item.base.path) != 0) return false;
     if (!piece.bitmap && WholeQuarters(item.base.angle) < 0) {
       // A slanted picture is not cut into pieces (the pieces' parallelograms do not meet
-      // exactly): it is held at the resolution the budget allows and stretched.
-      // (With a tenth to spare for the rounding of the pixel counts.)
-      const double scale = std::sqrt(0.9 * static_cast<double>(budget_) /
+      // exactly): it is held at the resolution the rest of the budget allows and stretched
+      // (with a tenth to spare for the rounding of the pixel counts).
+      const double scale = std::sqrt(0.9 * static_cast<double>(left) /
                                      (3.0 * sizeof(std::uint32_t) * whole.width * whole.height));
-      piece = Render(item, rect, whole, budget_, std::min(scale, scale_));
+      piece = Render(item, rect, whole, std::numeric_limits<std::size_t>::max(),
+                     std::min(scale, scale_));
       if (cancelled_) return true;
       if (failed_.count(item.base.path) != 0) return false;
     }
