@@ -92,6 +92,36 @@ void ToDeviceRow(std::span<const std::uint8_t> in, const BandFormat& format,
   }
 }
 
+// The chain's rows, 100 at a time, handed over as device pixels.
+Status DeliverRows(FrameChainRows& chain, const PrintPictureSize& size,
+                   const PrintPictureRows& deliver) {
+  FinalImageRows& rows = chain.Rows();
+  const BandFormat& format = chain.Format();
+  const auto width = static_cast<std::int32_t>(rows.Width());
+  const auto height = static_cast<std::int32_t>(rows.Height());
+  if (width <= 0 || height <= 0 || format.depth > 8) return kUnread;
+  if (!size(width, height)) return Status(StatusCode::TooLarge);
+  std::vector<std::uint8_t> band(rows.RowBytes() * kChainRows);
+  std::vector<std::uint32_t> device(static_cast<std::size_t>(width) * kChainRows);
+  for (std::int32_t first = 0; first < height;) {
+    std::uint32_t delivered = 0;
+    const std::uint32_t asked = std::min(kChainRows, static_cast<std::uint32_t>(height - first));
+    const Status read = chain.ReadBand(static_cast<std::uint32_t>(first), asked, band, delivered);
+    if (!read.IsOk()) return read.Code() == StatusCode::Cancelled ? read : kUnread;
+    if (delivered == 0) return kUnread;
+    const auto count = static_cast<std::int32_t>(std::min(delivered, asked));
+    for (std::int32_t y = 0; y < count; ++y) {
+      ToDeviceRow(std::span(band).subspan(y * rows.RowBytes(), rows.RowBytes()), format,
+                  std::span(device).subspan(static_cast<std::size_t>(y) * width, width));
+    }
+    if (!deliver(first, count, std::span(device).first(static_cast<std::size_t>(count) * width))) {
+      return Status(StatusCode::Cancelled);
+    }
+    first += count;
+  }
+  return Status::Ok();
+}
+
 class ChainPrintPictures final : public PrintPictureSource {
  public:
   ChainPrintPictures() : saved_(std::in_place) {}
@@ -107,8 +137,15 @@ class ChainPrintPictures final : public PrintPictureSource {
 
   Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
                 const PrintPictureRows& deliver) override {
-    if (request.columns <= 0 || request.rows <= 0) return kUnread;
+    const PictureFraction& part = request.part;
+    if (request.columns <= 0 || request.rows <= 0 ||
+        !(part.left >= 0 && part.top >= 0 && part.right <= 1 && part.bottom <= 1 &&
+          part.right > part.left && part.bottom > part.top)) {
+      return kUnread;
+    }
     if (!MakeCurrent(request.path)) return kUnread;
+    if (CurrentSourceImage().ScanExtent().x <= 0 || CurrentSourceImage().ScanExtent().y <= 0)
+      return kUnread;
     const FrameSettings frame = PrintFrame(request);
     OptionsRecord options = PluginState().settings.options;
     // The printer takes RGB, whatever the files are written in.
@@ -119,33 +156,7 @@ class ChainPrintPictures final : public PrintPictureSource {
     const std::unique_ptr<FrameChainRows> chain =
         FrameChainRows::Open(frame, options, false, WriterRowLayout::Interleaved, {}, &failure);
     if (chain == nullptr) return kUnread;
-    FinalImageRows& rows = chain->Rows();
-    const BandFormat& format = chain->Format();
-    const auto width = static_cast<std::int32_t>(rows.Width());
-    const auto height = static_cast<std::int32_t>(rows.Height());
-    if (width <= 0 || height <= 0 || format.depth > 8) return kUnread;
-    if (!size(width, height)) return Status(StatusCode::TooLarge);
-    std::vector<std::uint8_t> band(rows.RowBytes() * kChainRows);
-    std::vector<std::uint32_t> device(static_cast<std::size_t>(width) * kChainRows);
-    for (std::int32_t first = 0; first < height;) {
-      std::uint32_t delivered = 0;
-      const std::uint32_t asked = std::min(kChainRows, static_cast<std::uint32_t>(height - first));
-      const Status read =
-          chain->ReadBand(static_cast<std::uint32_t>(first), asked, band, delivered);
-      if (!read.IsOk()) return read.Code() == StatusCode::Cancelled ? read : kUnread;
-      if (delivered == 0) return kUnread;
-      const auto count = static_cast<std::int32_t>(std::min(delivered, asked));
-      for (std::int32_t y = 0; y < count; ++y) {
-        ToDeviceRow(std::span(band).subspan(y * rows.RowBytes(), rows.RowBytes()), format,
-                    std::span(device).subspan(static_cast<std::size_t>(y) * width, width));
-      }
-      if (!deliver(first, count,
-                   std::span(device).first(static_cast<std::size_t>(count) * width))) {
-        return Status(StatusCode::Cancelled);
-      }
-      first += count;
-    }
-    return Status::Ok();
+    return DeliverRows(*chain, size, deliver);
   }
 
   int PrintResolution() const override {
