@@ -1,6 +1,9 @@
 #include "host/print_layout_connection.h"
 
+#include "core/callback_guard.h"
+#include "formats/batch_output_path.h"
 #include "host/caption_metadata.h"
+#include "host/companion_entry_points.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/print_pictures.h"
@@ -20,6 +23,16 @@ void ConnectPrintLayout() {
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   host.printPictures = MakePrintPictureSource;
+  host.askPdfPath = [](HWND owner, std::string* path) {
+    return GetBatchOutputPath(owner, path, BatchOutputKind::PrintToFile);
+  };
+  host.pageSaverBound = [] { return PluginState().companion.VVXQSaveFileAsPSD != nullptr; };
+  host.savePages = [](const void* pages, const char* path) {
+    const CompanionSaveFile save = PluginState().companion.VVXQSaveFileAsPSD;
+    // No exception of the library's comes through; one counts as a failed save.
+    return save != nullptr &&
+           GuardCallback("VVXQSaveFileAsPSD", false, [&] { return save(pages, path) != 0; });
+  };
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
 }

@@ -25,6 +25,11 @@ struct PrintLayoutHost {
   CaptionMetadataLoader captionMetadata;
   // The pictures of one printing run, read through the processing chain.
   std::function<std::unique_ptr<PrintPictureSource>()> printPictures;
+  // Printing to a PDF file: the save dialog for the file (false when cancelled), and the
+  // companion library's page saver with whether the library offers it.
+  std::function<bool(HWND owner, std::string* path)> askPdfPath;
+  std::function<bool()> pageSaverBound;
+  std::function<bool(const void* pages, const char* path)> savePages;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

@@ -29,7 +29,7 @@ PlacedImageState Picture(const fs::path& path, RectD mm, const char* caption) {
 }
 
 // The spread of the grey levels of row `y` from `left` to `right`.
-double RowSpread(const test::Gray& page, int y, int left, int right) {
+double RowSpread(const test::GrayPage& page, int y, int left, int right) {
   double sum = 0, squares = 0;
   for (int x = left; x < right; ++x) {
     const double level = page.levels[static_cast<std::size_t>(y) * page.width + x];
@@ -41,7 +41,7 @@ double RowSpread(const test::Gray& page, int y, int left, int right) {
 }
 
 // The width in pixels of the dark pixels within the box.
-int InkWidth(const test::Gray& page, int left, int top, int right, int bottom) {
+int InkWidth(const test::GrayPage& page, int left, int top, int right, int bottom) {
   int first = right, last = left - 1;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
@@ -88,7 +88,9 @@ TEST_CASE("the printed page carries the file's fine detail and the caption's EXI
 
   const std::optional<fs::path> pdf = test::PrintedPdf();
   REQUIRE(pdf);
-  const std::optional<test::Gray> back = test::RenderBack(*pdf, 1, 60, dpi);
+  const std::string out = test::Env("VQ_PRINT_OUT");
+  const std::optional<test::GrayPage> back =
+      test::RenderBack(out + "/" + pdf->filename().string(), 1, out + "/back", 60, dpi);
   REQUIRE(back);
   const auto px = [&](double mm) { return static_cast<int>(mm * dpi / 25.4); };
   // Through the middle of the stripes: light and dark alternate (a grey would not spread).

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using vq::test::Pdfs;
 using vq::test::StartTool;
-using vq::test::Windows;
+using vq::test::UnixToWindows;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 
@@ -95,7 +95,7 @@ std::optional<Page> RenderPage(Driver& driver, const fs::path& pdf) {
   const std::string out = vq::test::Env("VQ_PRINT_OUT");
   const std::string unixPdf = out + "/" + pdf.filename().string();
   const std::string prefix = out + "/page";
-  const fs::path ppm = Windows(prefix + ".ppm");
+  const fs::path ppm = UnixToWindows(prefix + ".ppm");
   fs::remove(ppm);
   if (!StartTool("Z:\\usr\\bin\\pdftoppm -r 40 -f 1 -l 1 -singlefile \"" + unixPdf + "\" \"" +
                  prefix + "\""))

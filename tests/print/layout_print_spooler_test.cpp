@@ -6,12 +6,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sample_images.h"
+#include "print/pdf_render_back.h"
 #include "print/printing/layout_print_run.h"
 #include "print/resource_ids.h"
 #include "print/spooler_pdfs.h"
@@ -22,18 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bounding box of the page's dark pixels, in millimetres.
-RECT DarkBounds(const Gray& page) {
-  RECT box{page.width, page.height, -1, -1};
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.levels[static_cast<std::size_t>(y) * page.width + x] < 200) {
-        box.left = std::min<LONG>(box.left, x);
-        box.top = std::min<LONG>(box.top, y);
-        box.right = std::max<LONG>(box.right, x + 1);
-        box.bottom = std::max<LONG>(box.bottom, y + 1);
-      }
-  return box;
+std::optional<test::GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds = 30) {
+  const std::string out = Env("VQ_PRINT_OUT");
+  return test::RenderBack(out + "/" + pdf.filename().string(), page,
+                          out + "/back" + std::to_string(page), waitSeconds);
 }
 
 PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
@@ -92,11 +88,11 @@ TEST_CASE("two layout pages print as two pages with each picture at its millimet
   const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
   for (int page = 1; page <= 2; ++page) {
     CAPTURE(page);
-    const std::optional<Gray> back = RenderBack(*pdf, page);
+    const std::optional<test::GrayPage> back = RenderBack(*pdf, page);
     REQUIRE(back);
     CHECK(std::abs(back->width - 210) <= 1);
     CHECK(std::abs(back->height - 297) <= 1);
-    const RECT box = DarkBounds(*back);
+    const RECT box = test::DarkBounds(*back);
     const RECT& want = expected[page - 1];
     CHECK(std::abs(box.left - want.left) <= 1);
     CHECK(std::abs(box.top - want.top) <= 1);
