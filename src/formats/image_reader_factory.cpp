@@ -79,6 +79,15 @@ Result<std::unique_ptr<ImageReader>> OpenImageFile(const std::filesystem::path& 
   return reader;
 }
 
+std::vector<std::uint8_t> EmbeddedProfileOf(const std::filesystem::path& path) {
+  auto reader = OpenImageFile(path);
+  if (!reader) return {};
+  ImageInfo info{};
+  if (!(*reader)->ReadInfo(info).IsOk()) return {};
+  const std::span<const std::uint8_t> icc = (*reader)->IccProfile();
+  return {icc.begin(), icc.end()};
+}
+
 std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes,
                                              ImageFormat format) {
   return MakeReader(ByteSource::FromMemory(bytes), format);

@@ -2,6 +2,7 @@
 
 #include "core/callback_guard.h"
 #include "formats/batch_output_path.h"
+#include "color/colour_options.h"
 #include "host/caption_metadata.h"
 #include "host/companion_entry_points.h"
 #include "host/module_version.h"
@@ -10,6 +11,7 @@
 #include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
+#include "print/printing/contact_sheet.h"
 #include "print/print_layout_host.h"
 #include "ui/module_resources.h"
 
@@ -33,8 +35,13 @@ void ConnectPrintLayout() {
     return save != nullptr &&
            GuardCallback("VVXQSaveFileAsPSD", false, [&] { return save(pages, path) != 0; });
   };
+  host.inputProfilePath = [] {
+    const PluginStateBlock& state = PluginState();
+    return ScannerProfileFor(state.settings.options, state.transparencyMode != 0);
+  };
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
+  SetContactSheetPrinter(&PrintContactSheet);
 }
 
 }  // namespace vq

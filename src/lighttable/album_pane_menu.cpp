@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "lighttable/album_pane.h"
-#include "lighttable/light_table_features.h"
 #include "lighttable/light_table_menus.h"
 #include "lighttable/light_table_pane_host.h"
 #include "lighttable/resource_ids.h"
@@ -43,7 +42,7 @@ int AlbumPane::ShowContextMenu(int x, int y) {
   const bool selected = CountSelected() > 0;
   // Sorting and snapping are the window's album commands, and off while those are.
   const auto windowEntry = [&](int command, int text) {
-    return MenuRow{command, text, false, any && LightTableCommandBuilt(WindowCommandOf(command))};
+    return MenuRow{command, text, false, any};
   };
   const std::vector<MenuRow> rows = {
       windowEntry(IDM_LT_ALBUM_SORT_BY_NAME, IDS_LT_SORT_BY_NAME),

@@ -16,7 +16,6 @@
 #include "lighttable/light_table_session.h"
 #include "lighttable/list_panes.h"
 #include "lighttable/light_table_shell.h"
-#include "lighttable/light_table_features.h"
 #include "lighttable/light_table_window.h"
 #include "lighttable/overview_pane.h"
 #include "lighttable/resource_ids.h"
@@ -54,7 +53,6 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
     OnNotice(command, lParam);
     return true;
   }
-  if (!LightTableCommandBuilt(command)) return false;
   const LightTableShell& shell = LightTableShellOf();
   switch (command) {
     case IDCANCEL:
@@ -237,8 +235,7 @@ bool LightTableSession::RunSortMenu() {
                             IDS_LIGHT_TABLE_SNAP_ALBUM};
   for (int i = 0; i < 5; ++i) {
     const int id = IDM_LIGHT_TABLE_SORT_ALBUM_NAME + i;
-    rows.push_back({id, albumTexts[i], false,
-                    previewMode != PreviewMode::InAlbum && LightTableCommandBuilt(id)});
+    rows.push_back({id, albumTexts[i], false, previewMode != PreviewMode::InAlbum});
   }
   const int choice =
       RunMenu(window, rows, ToolbarButtonRect(IDC_LIGHT_TABLE_LEFT_TOOLBAR, IDC_LIGHT_TABLE_SORT));

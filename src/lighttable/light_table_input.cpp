@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/win32_callbacks.h"
-#include "lighttable/light_table_features.h"
 #include "lighttable/light_table_notices.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/list_panes.h"
@@ -137,8 +136,7 @@ bool LightTableSession::FilterMessage(MSG* message) {
     PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(LightTableNotice::FullScreen), 0);
     return true;
   }
-  if (key == 'I' && KeyDown(VK_CONTROL) && toolbar.information &&
-      LightTableCommandBuilt(IDC_LIGHT_TABLE_EXIF)) {
+  if (key == 'I' && KeyDown(VK_CONTROL) && toolbar.information) {
     PostMessageA(window, WM_COMMAND, IDC_LIGHT_TABLE_EXIF, 0);
     return true;
   }

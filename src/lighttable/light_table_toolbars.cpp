@@ -12,7 +12,6 @@
 
 #include "core/file_copy.h"
 #include "core/module_instance.h"
-#include "lighttable/light_table_features.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/light_table_shell.h"
 #include "lighttable/overview_pane.h"
@@ -197,7 +196,6 @@ void LightTableSession::SetToolbarButtonState(int toolbarId, int command, bool c
                                               bool enabled) {
   const HWND bar = GetDlgItem(window, toolbarId);
   if (bar == nullptr) return;
-  if (!LightTableCommandBuilt(command)) checked = enabled = false;
   const BYTE state = checked   ? TBSTATE_ENABLED | TBSTATE_CHECKED
                      : enabled ? TBSTATE_ENABLED
                                : TBSTATE_INDETERMINATE;

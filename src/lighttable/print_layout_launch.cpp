@@ -15,6 +15,7 @@ inline constexpr WPARAM kFileChangedCommand = 0xfff7;
 struct Installed {
   PrintLayoutOpener opener;
   PrintLayoutPanelQuery panel;
+  ContactSheetPrinter contactSheet;
 };
 
 Installed& Current() {
@@ -36,7 +37,20 @@ PendingNotices& Pending() {
 }  // namespace
 
 void SetPrintLayoutOpener(PrintLayoutOpener opener, PrintLayoutPanelQuery panel) {
-  Current() = Installed{std::move(opener), std::move(panel)};
+  Current().opener = std::move(opener);
+  Current().panel = std::move(panel);
+}
+
+void SetContactSheetPrinter(ContactSheetPrinter printer) {
+  Current().contactSheet = std::move(printer);
+}
+
+bool ContactSheetPrinterInstalled() { return static_cast<bool>(Current().contactSheet); }
+
+bool PrintContactSheetOf(HWND owner, const ThumbnailItem* first, ContactSheetPane pane) {
+  if (!Current().contactSheet) return false;
+  Current().contactSheet(owner, first, pane);
+  return true;
 }
 
 bool PrintLayoutOpenerInstalled() { return static_cast<bool>(Current().opener); }

@@ -4,6 +4,7 @@
 // an installed opener the light table's print menu entry stays off.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,18 @@ void SetPrintLayoutOpener(PrintLayoutOpener opener, PrintLayoutPanelQuery panel)
 [[nodiscard]] bool PrintLayoutOpenerInstalled();
 // False without an installed opener.
 bool OpenPrintLayout(HWND parent, const PrintSourceCallbacks& sources);
+
+// Which pane a contact sheet is made of: the overview's sheet names its folder.
+enum class ContactSheetPane : std::int32_t { kOverview = 2, kAlbum = 3 };
+// Prints a contact sheet of the pane's item list from `first` on, `owner` held still
+// meanwhile; returns when the printer has it (or the user cancelled).
+using ContactSheetPrinter =
+    std::function<void(HWND owner, const ThumbnailItem* first, ContactSheetPane pane)>;
+
+void SetContactSheetPrinter(ContactSheetPrinter printer);
+[[nodiscard]] bool ContactSheetPrinterInstalled();
+// False without an installed printer.
+bool PrintContactSheetOf(HWND owner, const ThumbnailItem* first, ContactSheetPane pane);
 
 // Tells an open print layout that a picture file changed: its panel is posted the notice
 // command with a copy of the path. False when no layout is open or the post failed.

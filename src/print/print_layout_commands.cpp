@@ -286,7 +286,7 @@ void PrintLayoutDialog::OnFileChangedNotice(LPARAM notice) {
   // Only a notice this process posted is read and freed; anything else is left alone.
   const auto path = TakePrintLayoutFileNotice(notice);
   if (!path) return;
-  if (view_ != nullptr) view_->Pictures().Forget(*path);
+  if (view_ != nullptr) view_->ForgetFile(*path);
   if (panelContents_ != nullptr) panelContents_->RefreshFile(*path);
   RefreshPageView();
 }

@@ -30,6 +30,8 @@ struct PrintLayoutHost {
   std::function<bool(HWND owner, std::string* path)> askPdfPath;
   std::function<bool()> pageSaverBound;
   std::function<bool(const void* pages, const char* path)> savePages;
+  // The input profile of the colour settings, which stands for a picture without its own.
+  std::function<std::string()> inputProfilePath;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

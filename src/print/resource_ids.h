@@ -292,3 +292,15 @@
 #define IDCUR_PRINT_MOVE 227
 // The pointer's tip over a text box.
 #define IDS_PRINT_FREE_TEXT 37129
+// Contact sheets of the light table's thumbnails
+#define IDS_PRINT_SHEET_PAGE 2304
+#define IDS_PRINT_SHEET_NO_THUMBNAIL 2305
+#define IDS_PRINT_SHEET_IMAGE 1001
+#define IDS_PRINT_SHEET_FAILED 39300
+#define IDS_PRINT_SHEET_EMPTY 39301
+
+// The foot lines of proof pages
+#define IDS_PRINT_PROOF_IMAGE 2155
+#define IDS_PRINT_PROOF_DATE 2156
+#define IDS_PRINT_PROOF_REFERENCE 2157
+#define IDS_PRINT_PROOF_PRINTER 2158

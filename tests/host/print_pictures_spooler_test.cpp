@@ -4,13 +4,12 @@
 #include <doctest/doctest.h>
 
 #include <cmath>
-#include <sstream>
 
 #include "host/print_host_setup.h"
 #include "host/print_layout_connection.h"
 #include "print/print_layout_host.h"
 #include "print/printing/layout_print_run.h"
-#include "print/spooler_pdfs.h"
+#include "print/spooler_pdf.h"
 #include "print/text/caption_painter.h"
 
 using namespace vq;
@@ -62,10 +61,7 @@ TEST_CASE("the printed page carries the file's fine detail and the caption's EXI
   const fs::path camera = setup.Folder() / "camera.jpg";
   PrintHostSetup::WriteMakerJpeg(camera, "Quadrant");
   for (const fs::path& old : test::Pdfs()) fs::remove(old);
-  std::istringstream queues(test::Env("VQ_PRINT_QUEUES"));
-  std::string a4;
-  queues >> a4;
-  const UniqueCreatedDc printer(CreateDCA("WINSPOOL", a4.c_str(), nullptr, nullptr));
+  const UniqueCreatedDc printer = test::DefaultQueue();
   REQUIRE(printer);
   const int dpi = GetDeviceCaps(printer.Get(), LOGPIXELSY);
 
@@ -88,9 +84,7 @@ TEST_CASE("the printed page carries the file's fine detail and the caption's EXI
 
   const std::optional<fs::path> pdf = test::PrintedPdf();
   REQUIRE(pdf);
-  const std::string out = test::Env("VQ_PRINT_OUT");
-  const std::optional<test::GrayPage> back =
-      test::RenderBack(out + "/" + pdf->filename().string(), 1, out + "/back", 60, dpi);
+  const std::optional<test::GrayPage> back = test::RenderBack(*pdf, 1, 60, dpi);
   REQUIRE(back);
   const auto px = [&](double mm) { return static_cast<int>(mm * dpi / 25.4); };
   // Through the middle of the stripes: light and dark alternate (a grey would not spread).

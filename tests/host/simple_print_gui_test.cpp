@@ -16,8 +16,8 @@
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "print/resource_ids.h"
-#include "print/spooler_pdfs.h"
 #include "red_patch_picture.h"
+#include "print/spooler_pdf.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -92,9 +92,8 @@ std::optional<Page> ReadPpm(const fs::path& file) {
 
 // The PDF's first page rendered at 40 dpi by the PDF tools.
 std::optional<Page> RenderPage(Driver& driver, const fs::path& pdf) {
-  const std::string out = vq::test::Env("VQ_PRINT_OUT");
-  const std::string unixPdf = out + "/" + pdf.filename().string();
-  const std::string prefix = out + "/page";
+  const std::string unixPdf = vq::test::Env("VQ_PRINT_OUT") + "/" + pdf.filename().string();
+  const std::string prefix = vq::test::Env("VQ_PRINT_OUT") + "/page";
   const fs::path ppm = UnixToWindows(prefix + ".ppm");
   fs::remove(ppm);
   if (!StartTool("Z:\\usr\\bin\\pdftoppm -r 40 -f 1 -l 1 -singlefile \"" + unixPdf + "\" \"" +
@@ -145,10 +144,22 @@ TEST_CASE("Print puts the frame on one page, fitted and centred; Cancel prints n
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_FIT)));
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_CENTRE)));
     Close(driver, options, IDOK);
+    std::uintmax_t lastSize = 0;
+    fs::path pdf;
     // Written whole once its size stays put.
-    const std::optional<fs::path> printed = vq::test::PrintedPdf();
-    REQUIRE(printed);
-    const fs::path pdf = *printed;
+    REQUIRE(driver.WaitUntil(
+        [&] {
+          const std::vector<fs::path> found = Pdfs();
+          if (found.size() != 1) return false;
+          pdf = found.front();
+          std::error_code error;
+          const std::uintmax_t size = fs::file_size(pdf, error);
+          const bool settled = !error && size > 0 && size == lastSize;
+          lastSize = size;
+          Sleep(500);
+          return settled;
+        },
+        60s));
     const std::optional<Page> page = RenderPage(driver, pdf);
     REQUIRE_MESSAGE(page, pdf.string());
     int left = page->width, right = -1, top = page->height, bottom = -1;

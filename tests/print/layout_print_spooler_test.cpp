@@ -5,32 +5,22 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "formats/sample_images.h"
-#include "print/pdf_render_back.h"
+#include "print/spooler_pdf.h"
 #include "print/printing/layout_print_run.h"
 #include "print/resource_ids.h"
-#include "print/spooler_pdfs.h"
 
 using namespace vq;
 using namespace vq::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<test::GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds = 30) {
-  const std::string out = Env("VQ_PRINT_OUT");
-  return test::RenderBack(out + "/" + pdf.filename().string(), page,
-                          out + "/back" + std::to_string(page), waitSeconds);
-}
 
 PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   PlacedImageState item;
@@ -39,13 +29,6 @@ PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   item.base.path = path.string();
   item.positionMm = mm;
   return item;
-}
-
-UniqueCreatedDc DefaultQueue() {
-  std::istringstream queues(Env("VQ_PRINT_QUEUES"));
-  std::string a4;
-  queues >> a4;
-  return UniqueCreatedDc(CreateDCA("WINSPOOL", a4.c_str(), nullptr, nullptr));
 }
 
 // Two pages, a picture on each.

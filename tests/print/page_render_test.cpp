@@ -87,3 +87,48 @@ TEST_CASE("a page is drawn into any context at its scale, pictures turned about 
   RenderPage(canvas.dc.Get(), pages, 2, FallbackPaper(), transform, pictures, {});
   CHECK(canvas.At(50, 40) == kWhite);
 }
+
+TEST_CASE("a proof page's lines stand above the printable area's foot, the first lowest") {
+  LayoutPages pages;
+  pages.pageCount = 2;
+  Canvas canvas;
+  PageTransform transform;
+  transform.pixelsPerMm = 2;
+  PicturePainter pictures;
+  std::int16_t asked = 0;
+  PageRenderOptions options{.onScreen = false, .printableArea = false};
+  // A long line first, then two short ones: the long one must be the lowest.
+  options.proofLines = [&](std::int16_t page) {
+    asked = page;
+    return std::vector<std::string>{"Proof Printer: a long line of the set-up, many words", "R",
+                                    "D"};
+  };
+  RenderPage(canvas.dc.Get(), pages, 2, FallbackPaper(), transform, pictures, options);
+  CHECK(asked == 2);
+  // The rows with ink, from the bottom: the printable area ends at 292 mm (584 px); 10
+  // points at 51 dpi are 7 px, so nothing is drawn below row 577.
+  GdiFlush();
+  const auto inked = [&](int row, int fromX) {
+    for (int x = fromX; x < Canvas::kWidth; ++x) {
+      if ((canvas.bits[row * Canvas::kWidth + x] & 0xffffff) != kWhite) return true;
+    }
+    return false;
+  };
+  for (int row = 578; row < Canvas::kHeight; ++row) CHECK_FALSE(inked(row, 0));
+  int lowest = -1;
+  for (int row = 577; row > 500 && lowest < 0; --row) {
+    if (inked(row, 0)) lowest = row;
+  }
+  REQUIRE(lowest > 560);
+  // The lowest line is the long one: it reaches far to the right of the printable left
+  // (10 px), where the short lines above end early.
+  CHECK(inked(lowest - 2, 60));
+  int top = lowest;
+  while (top > 480 && (inked(top, 0) || inked(top - 1, 0) || inked(top - 2, 0))) --top;
+  CHECK(lowest - top > 15);  // three lines of 8 points at 2 px/mm stacked
+  for (int row = top; row < lowest - 12; ++row) CHECK_FALSE(inked(row, 60));
+  // Everything starts at the printable area's left (5 mm).
+  for (int row = top; row <= lowest; ++row) {
+    for (int x = 0; x < 9; ++x) CHECK((canvas.bits[row * Canvas::kWidth + x] & 0xffffff) == kWhite);
+  }
+}

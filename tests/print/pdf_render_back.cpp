@@ -46,6 +46,8 @@ bool StartTool(std::string commandLine) {
 std::optional<GrayPage> RenderBack(const std::string& unixPdf, int page,
                                    const std::string& unixPrefix, int waitSeconds, double dpi) {
   const std::filesystem::path pgm = UnixToWindows(unixPrefix + ".pgm");
+  std::error_code error;
+  std::filesystem::remove(pgm, error);
   const std::string n = std::to_string(page);
   if (!StartTool("Z:\\usr\\bin\\pdftoppm -gray -r " + std::to_string(dpi) + " -f " + n + " -l " +
                  n + " -singlefile \"" + unixPdf + "\" \"" + unixPrefix + "\""))
@@ -86,11 +88,12 @@ std::string ReadPdfInfo(const std::string& unixPdf) {
   return text;
 }
 
-RECT DarkBounds(const GrayPage& page) {
+RECT DarkBounds(const GrayPage& page, std::optional<RECT> within) {
+  const RECT area = within.value_or(RECT{0, 0, page.width, page.height});
   RECT box{page.width, page.height, -1, -1};
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.levels[static_cast<std::size_t>(y) * page.width + x] < 200) {
+  for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, page.height); ++y)
+    for (int x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, page.width); ++x)
+      if (page.At(x, y) < 200) {
         box.left = std::min<LONG>(box.left, x);
         box.top = std::min<LONG>(box.top, y);
         box.right = std::max<LONG>(box.right, x + 1);

@@ -3,6 +3,7 @@
 // pixel a millimetre as grey levels, and the box of its dark pixels.
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,11 +30,15 @@ bool WaitUntil(Done done, int seconds) {
 struct GrayPage {
   int width = 0, height = 0;
   std::vector<std::uint8_t> levels;
+  [[nodiscard]] std::uint8_t At(int x, int y) const {
+    return levels[static_cast<std::size_t>(y) * width + x];
+  }
 };
 
 // Page `page` of the PDF at `unixPdf`, rendered at `dpi` (one pixel a millimetre unless
-// said) to `unixPrefix`.pgm and read; nothing when no such page came out within
-// `waitSeconds`.
+// said) to `unixPrefix`.pgm and read; nothing when
+// no such page came out within `waitSeconds`. A page file left there before goes first, so
+// that it cannot stand for this one.
 [[nodiscard]] std::optional<GrayPage> RenderBack(const std::string& unixPdf, int page,
                                                  const std::string& unixPrefix,
                                                  int waitSeconds = 30, double dpi = 25.4);
@@ -42,7 +47,8 @@ struct GrayPage {
 // nothing within 30 seconds.
 [[nodiscard]] std::string ReadPdfInfo(const std::string& unixPdf);
 
-// The box of the page's pixels darker than 200, in its pixels (millimetres).
-[[nodiscard]] RECT DarkBounds(const GrayPage& page);
+// The box of the pixels darker than 200 in `within` (the whole page by default), in the
+// page's pixels (millimetres); right below left when there is none.
+[[nodiscard]] RECT DarkBounds(const GrayPage& page, std::optional<RECT> within = std::nullopt);
 
 }  // namespace vq::test

@@ -37,6 +37,7 @@
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "print/window/proof_marks.h"
 #include "ui/progress_window.h"
 
 namespace vq {
@@ -759,8 +760,10 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   AfterPrinterChange();
   if (!choice->context) return;
   RunParts parts;
-  const LayoutPrintJob job =
+  LayoutPrintJob job =
       PrintJob(choice->firstPage, choice->lastPage, parts.captions, parts.pictures.get());
+  EmbeddedProfileNames profileNames;
+  job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
   OpenProgress(true, IDS_PRINT_PRINTING, parts.ProgressPrefix(), panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();

@@ -52,15 +52,15 @@ class WindowsHeld {
 };
 
 // The document on the printer: ended when every page went out, else abandoned.
-class LayoutDocument {
+class PrinterDocumentScope {
  public:
-  explicit LayoutDocument(HDC dc) : dc_(dc) {
+  PrinterDocumentScope(HDC dc, const char* name) : dc_(dc) {
     DOCINFOA info{};
     info.cbSize = sizeof info;
-    info.lpszDocName = "Vornaquill Print";
+    info.lpszDocName = name;
     started_ = StartDocA(dc_, &info) > 0;
   }
-  ~LayoutDocument() {
+  ~PrinterDocumentScope() {
     if (!started_) return;
     if (complete_) {
       EndDoc(dc_);
@@ -68,8 +68,8 @@ class LayoutDocument {
       AbortDoc(dc_);
     }
   }
-  LayoutDocument(const LayoutDocument&) = delete;
-  LayoutDocument& operator=(const LayoutDocument&) = delete;
+  PrinterDocumentScope(const PrinterDocumentScope&) = delete;
+  PrinterDocumentScope& operator=(const PrinterDocumentScope&) = delete;
   [[nodiscard]] bool Started() const { return started_; }
   void Complete() { complete_ = true; }
 
@@ -91,6 +91,15 @@ bool SendBand(HDC printer, HDC band, const BandRows& rows, std::int32_t width) {
   // The rows copied; none (or the error value, which is negative as an int) is a failure.
   return StretchDIBits(printer, 0, rows.top, width, rows.rows, 0, 0, width, rows.rows,
                        section.dsBm.bmBits, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+// One band of a layout page: the page drawn with its rows above the band left out.
+void RenderPageBand(HDC band, const BandRows& rows, const LayoutPages& layout, std::int16_t page,
+                    const PaperGeometry& paper, const PageTransform& transform,
+                    PictureDrawer& pictures, const PageRenderOptions& options) {
+  PageTransform shifted = transform;
+  shifted.originY -= rows.top;
+  RenderPage(band, layout, page, paper, shifted, pictures, options);
 }
 
 // The run's pictures: read through the processing chain at the device's resolution when the
@@ -192,24 +201,67 @@ bool AppendBand(std::FILE* file, HDC band, const BandRows& rows, std::int32_t wi
 
 }  // namespace
 
-bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
-                       const PageTransform& transform, SIZE pixels, PictureDrawer& pictures,
-                       const PageRenderOptions& options, const BandSink& sink,
-                       std::size_t budgetBytes) {
+bool DrawPageInBands(SIZE pixels, const BandPainter& paint, const BandSink& sink,
+                     std::size_t budgetBytes) {
   const std::vector<BandRows> bands = CutIntoBands(pixels.cx, pixels.cy, budgetBytes);
   if (bands.empty()) return false;
   BandBitmap band(nullptr, pixels.cx, bands.front().rows);
   if (!band.Usable()) return false;
   for (const BandRows& rows : bands) {
-    PageTransform shifted = transform;
-    shifted.originY -= rows.top;
     // The last band may be shorter: its rows are the bitmap's top rows.
     const RECT all{0, 0, pixels.cx, rows.rows};
     FillRect(band.dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    RenderPage(band.dc.Get(), layout, page, paper, shifted, pictures, options);
-    if (!sink(band.dc.Get(), rows)) return false;
+    if (!paint(band.dc.Get(), rows) || !sink(band.dc.Get(), rows)) return false;
   }
   return true;
+}
+
+bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
+                       const PageTransform& transform, SIZE pixels, PictureDrawer& pictures,
+                       const PageRenderOptions& options, const BandSink& sink,
+                       std::size_t budgetBytes) {
+  const BandPainter paint = [&](HDC band, const BandRows& rows) {
+    RenderPageBand(band, rows, layout, page, paper, transform, pictures, options);
+    return true;
+  };
+  return DrawPageInBands(pixels, paint, sink, budgetBytes);
+}
+
+Status PrintPagesInBands(HDC printer, const BandedPrintJob& job) {
+  if (job.pageCount < 1 || !job.paint) return {StatusCode::Failed, IDS_PRINT_RUN_NO_PAGES};
+  const SIZE pixels{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
+  if (pixels.cx <= 0 || pixels.cy <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  // The bands go out stretched; a printer that cannot take them gets no document.
+  if ((GetDeviceCaps(printer, RASTERCAPS) & (RC_STRETCHBLT | RC_STRETCHDIB)) == 0) {
+    return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  }
+  if (SetAbortProc(printer, PrintAbortProc) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  const WindowsHeld held(job.heldWindows);
+  PrinterDocumentScope document(printer, job.documentName);
+  if (!document.Started()) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  SetMapMode(printer, MM_TEXT);
+  const std::int32_t pageBands =
+      static_cast<std::int32_t>(CutIntoBands(pixels.cx, pixels.cy).size());
+  const std::int32_t totalBands = pageBands * job.pageCount;
+  std::int32_t sent = 0;
+  bool cancelled = false;
+  const BandSink send = [&](HDC band, const BandRows& rows) {
+    if (!SendBand(printer, band, rows, pixels.cx)) return false;
+    cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
+    return !cancelled;
+  };
+  for (std::int32_t page = 1; page <= job.pageCount; ++page) {
+    if (StartPage(printer) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+    const BandPainter paint = [&](HDC band, const BandRows& rows) {
+      return job.paint(band, page, rows);
+    };
+    const bool drawn = DrawPageInBands(pixels, paint, send);
+    if (job.pageDone) job.pageDone();
+    if (cancelled) return Status(StatusCode::Cancelled);
+    if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
+  }
+  document.Complete();
+  return Status::Ok();
 }
 
 Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
@@ -224,37 +276,26 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   // The device's origin is the printable area's corner, not the paper's.
   transform.originX = -GetDeviceCaps(printer, PHYSICALOFFSETX);
   transform.originY = -GetDeviceCaps(printer, PHYSICALOFFSETY);
-  if (SetAbortProc(printer, PrintAbortProc) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
-  const WindowsHeld held(job.heldWindows);
-  LayoutDocument document(printer);
-  if (!document.Started()) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
-  SetMapMode(printer, MM_TEXT);
   RunPictures pictures(job, dpi);
-  const PageRenderOptions options{
-      .onScreen = false, .printableArea = false, .captions = job.captions};
-  const std::int32_t pageBands =
-      static_cast<std::int32_t>(CutIntoBands(pixels.cx, pixels.cy).size());
-  const std::int32_t totalBands = pageBands * (job.lastPage - job.firstPage + 1);
-  std::int32_t sent = 0;
-  bool cancelled = false;
-  const BandSink send = [&](HDC band, const BandRows& rows) {
-    if (pictures.Cancelled()) {
-      cancelled = true;
-      return false;
-    }
-    if (!SendBand(printer, band, rows, pixels.cx)) return false;
-    cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
-    return !cancelled;
+  const PageRenderOptions options{.onScreen = false,
+                                  .printableArea = false,
+                                  .captions = job.captions,
+                                  .proofLines = job.proofLines};
+  BandedPrintJob banded;
+  banded.documentName = "Vornaquill Print";
+  banded.pageCount = job.lastPage - job.firstPage + 1;
+  banded.paint = [&](HDC band, std::int32_t n, const BandRows& rows) {
+    RenderPageBand(band, rows, *job.layout, static_cast<std::int16_t>(job.firstPage + n - 1),
+                   job.paper, transform, pictures.Drawer(), options);
+    return true;
   };
-  for (std::int32_t page = job.firstPage; page <= job.lastPage; ++page) {
-    if (StartPage(printer) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
-    const bool drawn = RenderPageInBands(*job.layout, static_cast<std::int16_t>(page), job.paper,
-                                         transform, pixels, pictures.Drawer(), options, send);
-    pictures.EndPage();
-    if (cancelled) return Status(StatusCode::Cancelled);
-    if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
-  }
-  document.Complete();
+  banded.pageDone = [&] { pictures.EndPage(); };
+  banded.heldWindows = job.heldWindows;
+  // A Cancel while a picture is rendered abandons the document after that band.
+  banded.keepGoing = [&](std::int32_t sent, std::int32_t total) {
+    return !pictures.Cancelled() && (!job.keepGoing || job.keepGoing(sent, total));
+  };
+  if (const Status printed = PrintPagesInBands(printer, banded); !printed) return printed;
   return UnreadPictures(job, pictures);
 }
 
@@ -270,8 +311,10 @@ Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
   transform.pixelsPerMm = kFilePagePixelsPerMm;
   const WindowsHeld held(job.heldWindows);
   RunPictures pictures(job, kFilePagePixelsPerMm * 25.4);
-  const PageRenderOptions options{
-      .onScreen = false, .printableArea = false, .captions = job.captions};
+  const PageRenderOptions options{.onScreen = false,
+                                  .printableArea = false,
+                                  .captions = job.captions,
+                                  .proofLines = job.proofLines};
   const std::int32_t pageBands =
       static_cast<std::int32_t>(CutIntoBands(pixels.cx, pixels.cy).size());
   const std::int32_t totalBands = pageBands * (job.lastPage - job.firstPage + 1);
@@ -291,12 +334,8 @@ Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(pagePath.c_str(), "wb"));
     if (!file) return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
     const BandSink append = [&](HDC band, const BandRows& rows) {
-      if (pictures.Cancelled()) {
-        cancelled = true;
-        return false;
-      }
       if (!AppendBand(file.get(), band, rows, pixels.cx, line)) return false;
-      cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
+      cancelled = pictures.Cancelled() || (job.keepGoing && !job.keepGoing(++sent, totalBands));
       return !cancelled;
     };
     const bool drawn = RenderPageInBands(*job.layout, static_cast<std::int16_t>(page), job.paper,

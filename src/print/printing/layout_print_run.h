@@ -24,6 +24,15 @@ namespace vq {
 // stops the page.
 using BandSink = std::function<bool(HDC band, const BandRows& rows)>;
 
+// Draws one band, white already, into its context: the page's rows from `rows.top` on lie at
+// its top. False stops the page.
+using BandPainter = std::function<bool(HDC band, const BandRows& rows)>;
+
+// Draws a page of `pixels` one band at a time and hands each band to the sink; false when a
+// band bitmap could not be made, the painter failed or the sink stopped.
+[[nodiscard]] bool DrawPageInBands(SIZE pixels, const BandPainter& paint, const BandSink& sink,
+                                   std::size_t budgetBytes = kBandBudgetBytes);
+
 // Draws page `page` as `width` x `height` device pixels through `transform`, one band at a
 // time; false when a band bitmap could not be made or the sink stopped.
 [[nodiscard]] bool RenderPageInBands(const LayoutPages& layout, std::int16_t page,
@@ -32,11 +41,30 @@ using BandSink = std::function<bool(HDC band, const BandRows& rows)>;
                                      const PageRenderOptions& options, const BandSink& sink,
                                      std::size_t budgetBytes = kBandBudgetBytes);
 
+// Pages drawn band by band into the printable area of a printer, as one document.
+struct BandedPrintJob {
+  const char* documentName = "";
+  std::int32_t pageCount = 0;
+  // Draws a band of page `page` (from 1), the printer's pixels from the printable area's
+  // corner; the band's rows begin at `rows.top`.
+  std::function<bool(HDC band, std::int32_t page, const BandRows& rows)> paint;
+  // Called after each page went out, before the next one (e.g. to let go of its pictures).
+  std::function<void()> pageDone;
+  std::vector<HWND> heldWindows;
+  std::function<bool(std::int32_t sent, std::int32_t total)> keepGoing;
+};
+
+// Prints the pages on `printer`: the windows held still, the spooler's messages dispatched
+// meanwhile, each page sent in bands; a document that fails or is cancelled part way is
+// abandoned, so the printer gets nothing of it (Cancelled then).
+[[nodiscard]] Status PrintPagesInBands(HDC printer, const BandedPrintJob& job);
+
 struct LayoutPrintJob {
   const LayoutPages* layout = nullptr;
   PaperGeometry paper;
   std::int32_t firstPage = 1, lastPage = 1;
   CaptionPainter* captions = nullptr;
+  ProofLinesOfPage proofLines;  // the marks at the foot of proof pages
   // The pictures read through the processing chain at the printer's resolution; without a
   // source they are drawn from their thumbnails.
   PrintPictureSource* pictures = nullptr;

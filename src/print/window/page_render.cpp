@@ -229,16 +229,20 @@ bool PicturePainter::Blit(HDC dc, HBITMAP bitmap, SIZE bitmapSize, double angle,
   return true;
 }
 
+RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform) {
+  const PrintableArea& a = paper.area;
+  return transform.ToDevice({static_cast<double>(a.left), static_cast<double>(a.top),
+                             static_cast<double>(a.right - a.left),
+                             static_cast<double>(a.bottom - a.top)});
+}
+
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
                 const PageTransform& transform, PictureDrawer& pictures,
                 const PageRenderOptions& options) {
   const RECT sheet = transform.ToDevice({0, 0, paper.widthMm, paper.heightMm});
   FillRect(dc, &sheet, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   if (options.printableArea) {
-    const PrintableArea& a = paper.area;
-    RECT area = transform.ToDevice({static_cast<double>(a.left), static_cast<double>(a.top),
-                                    static_cast<double>(a.right - a.left),
-                                    static_cast<double>(a.bottom - a.top)});
+    RECT area = PrintableRect(paper, transform);
     InflateRect(&area, 1, 1);
     Outline(dc, area, kPrintableOutline, PS_SOLID);
   }
@@ -264,6 +268,38 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
       options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
     if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
   }
+  if (options.proofLines) {
+    const RECT printable = PrintableRect(paper, transform);
+    // The screen's gap is 10 pixels at any zoom, as the printer's is 10 points.
+    const std::int32_t resolution =
+        options.onScreen ? 72
+                         : static_cast<std::int32_t>(std::lround(transform.pixelsPerMm * 25.4));
+    DrawProofLines(dc, printable, resolution, transform.pixelsPerMm, options.proofLines(page));
+  }
+}
+
+void DrawProofLines(HDC dc, const RECT& printable, std::int32_t resolution, double pixelsPerMm,
+                    const std::vector<std::string>& lines) {
+  constexpr double kMmPerPoint = 25.4 / 72;
+  const GdiObject<HFONT> font(
+      CreateFontA(-static_cast<int>(std::lround(8 * kMmPerPoint * pixelsPerMm)), 0, 0, 0, FW_NORMAL,
+                  FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  PROOF_QUALITY, DEFAULT_PITCH, "Arial"));
+  const UniqueSelection selected = SelectInto(dc, font.Get());
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
+  std::int32_t stacked = resolution * 10 / 72;
+  for (const std::string& line : lines) {
+    RECT box{printable.left, 0, printable.right, 0};
+    DrawTextA(dc, line.c_str(), -1, &box, DT_CALCRECT | DT_NOPREFIX);
+    const LONG height = box.bottom - box.top;
+    box.bottom = printable.bottom - stacked;
+    box.top = box.bottom - height;
+    DrawTextA(dc, line.c_str(), -1, &box, DT_LEFT | DT_NOPREFIX);
+    stacked += height;
+  }
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
 }
 
 }  // namespace vq

@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/win32_handles.h"
 #include "print/page/layout_pages.h"
@@ -82,11 +84,23 @@ class PicturePainter final : public PictureDrawer {
 
 class CaptionPainter;
 
+// The lines at the foot of a proof page, lowest first; unset on pages that are no proofs.
+using ProofLinesOfPage = std::function<std::vector<std::string>(std::int16_t page)>;
+
 struct PageRenderOptions {
   bool onScreen = true;  // selection marks and empty template slots drawn
   bool printableArea = true;
   CaptionPainter* captions = nullptr;  // the items' texts; without it text boxes show plain text
+  ProofLinesOfPage proofLines;
 };
+
+// The lines stacked upwards from the bottom of `printable`, 10 points of the resolution
+// above it (the screen passes 72), each in 8-point Arial at `pixelsPerMm`.
+void DrawProofLines(HDC dc, const RECT& printable, std::int32_t resolution, double pixelsPerMm,
+                    const std::vector<std::string>& lines);
+
+// The paper's printable area in the context.
+[[nodiscard]] RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform);
 
 // Draws page `page` of `layout`: paper, printable-area outline, items in stacking order.
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,

@@ -8,6 +8,7 @@
 #include "core/module_instance.h"
 #include "print/page/grid_guides.h"
 #include "print/print_layout_host.h"
+#include "print/printing/printer_device.h"
 #include "print/resource_ids.h"
 
 namespace vq {
@@ -361,6 +362,9 @@ void PageView::DrawContents(HDC dc) {
   const LayoutPages& pages = layout_.Pages();
   PageRenderOptions options;
   options.captions = &captions_;
+  const PrinterDevice* printer = layout_.Printer();
+  options.proofLines = ProofMarksOf(
+      pages, printer != nullptr ? printer->DeviceName() : std::string(), profileNames_);
   const PageTransform t = Transform();
   RenderPage(dc, pages, pages.currentPage, layout_.Paper(), t, pictures_, options);
   if (pages.grid.active != 0) DrawGrid(dc, t);

@@ -14,6 +14,7 @@
 #include "print/text/caption_painter.h"
 #include "print/page/zoom_menu.h"
 #include "print/window/page_render.h"
+#include "print/window/proof_marks.h"
 
 namespace vq {
 
@@ -70,6 +71,11 @@ class PageView : public ThumbnailGridPane {
   void PaintRuler(HWND ruler, HDC dc) const;
   // The painter the page's pictures are drawn with (shared with previews).
   [[nodiscard]] PicturePainter& Pictures() { return pictures_; }
+  // Everything read from the file goes (it changed): its picture and its profile's name.
+  void ForgetFile(const std::string& path) {
+    pictures_.Forget(path);
+    profileNames_.Forget(path);
+  }
   // The painter of the items' texts (shared with previews and printing).
   [[nodiscard]] CaptionPainter& Captions() { return captions_; }
 
@@ -85,6 +91,7 @@ class PageView : public ThumbnailGridPane {
   HWND page_;
   PicturePainter pictures_;
   CaptionPainter captions_;
+  EmbeddedProfileNames profileNames_;  // of the proof marks
   bool zoomed_ = false;
   int zoomPercent_ = 100;
   int fullPageZoom_ = 100;  // the zoom of the last full-page layout
