@@ -1,25 +1,49 @@
 // The print layout's pages printed: a two-page A4 layout of six 24-Mpixel photos on the
-// private PDF printer (run under scripts/with-print-spooler), each page sent in bands.
+// private PDF printer (run under scripts/with-print-spooler), each picture read through the
+// processing chain at the printer's resolution and each page sent in bands.
 //
-//   print_run_bench FOLDER QUEUE
+//   print_run_bench FOLDER QUEUE [DPI]
 //
 // Writes the six JPEG photos into FOLDER once, then prints "print SECONDS" (from the start
-// of the document to its end on the spooler) and "dpi N", the printer's resolution.
+// of the document to its end on the spooler) and "dpi N", the printer's resolution (the
+// queue's own unless DPI asks for another).
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "print/printing/layout_print_run.h"
+#include "print_bench_host.h"
 
 namespace vq {
 namespace {
 
-int Run(const std::filesystem::path& folder, const std::string& queue) {
+// The queue's settings with the resolution asked for; empty when they cannot be read.
+std::vector<std::uint8_t> ModeAt(std::string queue, int dpi) {
+  HANDLE opened = nullptr;
+  if (!OpenPrinterA(queue.data(), &opened, nullptr)) return {};
+  const UniquePrinter printer(opened);
+  const LONG size = DocumentPropertiesA(nullptr, printer.Get(), queue.data(), nullptr, nullptr, 0);
+  if (size < static_cast<LONG>(sizeof(DEVMODEA))) return {};
+  std::vector<std::uint8_t> mode(static_cast<std::size_t>(size));
+  auto* devmode = reinterpret_cast<DEVMODEA*>(mode.data());
+  if (DocumentPropertiesA(nullptr, printer.Get(), queue.data(), devmode, nullptr, DM_OUT_BUFFER) !=
+      IDOK) {
+    return {};
+  }
+  devmode->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+  devmode->dmPrintQuality = static_cast<short>(dpi);
+  devmode->dmYResolution = static_cast<short>(dpi);
+  return mode;
+}
+
+int Run(const std::filesystem::path& folder, const std::string& queue, int dpi) {
   std::filesystem::create_directories(folder);
   LayoutPages pages;
   pages.pageCount = 2;
@@ -34,10 +58,16 @@ int Run(const std::filesystem::path& folder, const std::string& queue) {
     item.positionMm = {15, 10.0 + (n % 3) * 92, 130, 87};
     pages.items.push_back(item);
   }
-  const UniqueCreatedDc printer(CreateDCA("WINSPOOL", queue.c_str(), nullptr, nullptr));
+  const std::vector<std::uint8_t> mode = dpi > 0 ? ModeAt(queue, dpi) : std::vector<std::uint8_t>();
+  if (dpi > 0 && mode.empty()) return 1;
+  const UniqueCreatedDc printer(
+      CreateDCA("WINSPOOL", queue.c_str(), nullptr,
+                mode.empty() ? nullptr : reinterpret_cast<const DEVMODEA*>(mode.data())));
   if (!printer) return 1;
+  BenchPrintHost host(folder);
   LayoutPrintJob job;
   job.layout = &pages;
+  job.pictures = &host.Pictures();
   job.paper = FallbackPaper();
   job.firstPage = 1;
   job.lastPage = 2;
@@ -53,6 +83,6 @@ int Run(const std::filesystem::path& folder, const std::string& queue) {
 }  // namespace vq
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  return vq::Run(argv[1], argv[2]);
+  if (argc != 3 && argc != 4) return 2;
+  return vq::Run(argv[1], argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
 }

@@ -20,6 +20,7 @@
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/saved_processing_state.h"
 #include "host/source_entry_selection.h"
 #include "jobs/hotfolder/hot_folder_frame.h"
 #include "jobs/hotfolder/hot_folder_host.h"
@@ -129,36 +130,6 @@ std::string DocumentPath() {
   if (!GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
   return folder + kDocumentName;
 }
-
-// The application's state that one file's processing changes, put back when it ends.
-class SavedProcessingState {
- public:
-  SavedProcessingState()
-      : frame_(PluginState().settings.currentSettings),
-        options_(PluginState().settings.options),
-        jpeg_(LoadJpegOptions(PluginState().preferencesStore)),
-        source_(CurrentSourceImage().HasSource() ? CurrentSourceImage().SourcePath()
-                                                 : std::filesystem::path()) {}
-  SavedProcessingState(const SavedProcessingState&) = delete;
-  SavedProcessingState& operator=(const SavedProcessingState&) = delete;
-  ~SavedProcessingState() {
-    PluginStateBlock& state = PluginState();
-    if (!source_.empty() && CurrentSourceImage().SourcePath() != source_) {
-      (void)OpenSourceImage(source_, false, MainWindowHandle());
-    }
-    (void)SaveJpegOptions(state.preferencesStore, jpeg_);
-    const bool optionsChanged = std::memcmp(&state.settings.options, &options_, sizeof options_);
-    state.settings.options = options_;
-    state.settings.currentSettings = frame_;
-    if (optionsChanged) SetUpApplicationColour(state.settings.options);
-  }
-
- private:
-  FrameSettings frame_;
-  OptionsRecord options_;
-  JpegOptions jpeg_;
-  std::filesystem::path source_;
-};
 
 void TakeOptionsPreset(std::int32_t id) {
   if (id == 0) return;

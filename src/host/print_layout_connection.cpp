@@ -10,6 +10,7 @@
 #include "host/drop_targets.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
+#include "host/print_pictures.h"
 #include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
@@ -31,6 +32,7 @@ void ConnectPrintLayout() {
   host.droppedFilePaths = DroppedFilePaths;
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
+  host.printPictures = MakePrintPictureSource;
   host.askPdfPath = [](HWND owner, std::string* path) {
     return GetBatchOutputPath(owner, path, BatchOutputKind::PrintToFile);
   };

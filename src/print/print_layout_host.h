@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/resource_file.h"
 #include "print/documents/meta_elements.h"
+#include "print/printing/print_picture_source.h"
 
 namespace vq {
 
@@ -33,6 +35,8 @@ struct PrintLayoutHost {
   std::function<std::vector<std::string>(IDataObject* data)> droppedFilePaths;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
+  // The pictures of one printing run, read through the processing chain.
+  std::function<std::unique_ptr<PrintPictureSource>()> printPictures;
   // Printing to a PDF file: the save dialog for the file (false when cancelled), and the
   // companion library's page saver with whether the library offers it.
   std::function<bool(HWND owner, std::string* path)> askPdfPath;

@@ -4,12 +4,15 @@
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "formats/sample_images.h"
+#include "print/printing/chain_picture_painter.h"
 #include "print/resource_ids.h"
 #include "ui/dib_section.h"
 
@@ -45,7 +48,197 @@ PlacedImageState Picture(const std::filesystem::path& path, std::int16_t page, R
   return item;
 }
 
+// A picture whose pixel at the upright fractions (u, v) has red u and green v, so that any
+// part at any size can be told apart and checked against the whole.
+class PatternSource final : public PrintPictureSource {
+ public:
+  int renders = 0;
+  int resolution = 1000;
+  std::set<std::string> missing;
+  PrintPictureRequest last;
+
+  Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
+                const PrintPictureRows& rows) override {
+    ++renders;
+    last = request;
+    if (missing.count(request.path) != 0) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+    if (!size(request.columns, request.rows)) return Status(StatusCode::TooLarge);
+    const PictureFraction& p = request.part;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(request.columns));
+    for (int y = 0; y < request.rows; ++y) {
+      const double v = p.top + (y + 0.5) / request.rows * (p.bottom - p.top);
+      for (int x = 0; x < request.columns; ++x) {
+        const double u = p.left + (x + 0.5) / request.columns * (p.right - p.left);
+        row[x] = (static_cast<std::uint32_t>(u * 255) << 16) |
+                 (static_cast<std::uint32_t>(v * 255) << 8) | 0x80u;
+      }
+      if (!rows(y, 1, row)) return Status(StatusCode::Cancelled);
+    }
+    return Status::Ok();
+  }
+  int PrintResolution() const override { return resolution; }
+  int ColourModeNameId() const override { return 0; }
+};
+
+// Three pixels a millimetre.
+constexpr double kDpi = 76.2;
+
+// A page of pictures printed band by band into one canvas.
+struct BandedPrint {
+  static constexpr SIZE kPixels{600, 861};
+  LayoutPages pages;
+  PageTransform transform;
+  Canvas canvas{kPixels.cx, kPixels.cy};
+  int bands = 0;
+
+  BandedPrint() {
+    transform.pixelsPerMm = 3;
+    transform.originX = transform.originY = -15;
+  }
+  bool Print(PictureDrawer& pictures) {
+    const BandSink sink = [&](HDC band, const BandRows& rows) {
+      ++bands;
+      return BitBlt(canvas.dc.Get(), 0, rows.top, kPixels.cx, rows.rows, band, 0, 0, SRCCOPY) != 0;
+    };
+    const bool printed =
+        RenderPageInBands(pages, 1, FallbackPaper(), transform, kPixels, pictures,
+                          {.onScreen = false, .printableArea = false}, sink, 600 * 4 * 100);
+    GdiFlush();
+    return printed;
+  }
+  [[nodiscard]] COLORREF At(int x, int y) const {
+    const std::uint32_t p = canvas.bits[y * kPixels.cx + x];
+    return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+  }
+};
+
 }  // namespace
+
+TEST_CASE("pictures through the chain are rendered once a page, or per band when too large") {
+  BandedPrint held, banded;
+  for (BandedPrint* print : {&held, &banded}) {
+    print->pages.items = {Picture("a.jpg", 1, {20, 20, 60, 40}),
+                          Picture("b.jpg", 1, {30, 100, 90, 60}),
+                          Picture("c.jpg", 1, {30, 190, 120, 80})};
+    print->pages.items[1].base.quarterTurns = 1;
+    print->pages.items[1].base.flipH = 1;
+    print->pages.items[2].base.angle = 30;  // crosses several bands at a slant
+  }
+  PatternSource heldSource, bandedSource;
+  ChainPicturePainter heldPictures(heldSource, kDpi, {});
+  REQUIRE(held.Print(heldPictures));
+  CHECK(heldSource.renders == 3);
+  // Too little for any of them: the upright two are rendered for each band they cross (two
+  // and three), the slanted one once at half the resolution.
+  ChainPicturePainter bandedPictures(bandedSource, kDpi, {}, 250'000);
+  REQUIRE(banded.Print(bandedPictures));
+  CHECK(bandedSource.renders == 6);
+  // The upright pieces join to the same pixels; the slanted picture is as sharp as its
+  // lower resolution lets it be.
+  int differing = 0;
+  double slantedDifference = 0;
+  constexpr int kSlantedTop = 470;
+  for (int y = 0; y < BandedPrint::kPixels.cy; ++y) {
+    for (int x = 0; x < BandedPrint::kPixels.cx; ++x) {
+      const COLORREF a = held.At(x, y), b = banded.At(x, y);
+      const int red = std::abs(GetRValue(a) - GetRValue(b));
+      const int green = std::abs(GetGValue(a) - GetGValue(b));
+      if (y >= kSlantedTop) {
+        slantedDifference += red + green;
+      } else if (red > 1 || green > 1) {
+        ++differing;
+      }
+    }
+  }
+  CHECK(differing == 0);
+  CHECK(slantedDifference / ((BandedPrint::kPixels.cy - kSlantedTop) * BandedPrint::kPixels.cx) <
+        4);
+  // The next page renders its pictures again.
+  heldPictures.EndPage();
+  REQUIRE(held.Print(heldPictures));
+  CHECK(heldSource.renders == 6);
+}
+
+TEST_CASE("the pictures held for a page stay within the budget; the rest go by band") {
+  BandedPrint print;
+  // Each takes 180 x 120 device pixels and three times its bitmap while it is made.
+  print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 40}),
+                       Picture("b.jpg", 1, {100, 20, 60, 40})};
+  PatternSource source;
+  ChainPicturePainter pictures(source, kDpi, {}, 300'000);
+  REQUIRE(print.Print(pictures));
+  // The first once; the second, with what it left, once for each of the two bands it crosses.
+  CHECK(source.renders == 3);
+}
+
+TEST_CASE("a printed picture is turned and mirrored as placed") {
+  struct Case {
+    std::int16_t turns;
+    std::uint8_t flipH, flipV;
+    double angle;
+    double u, v;  // the upright fractions at the placed picture's top-left corner
+  };
+  const Case cases[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 1},  {2, 0, 0, 0, 1, 1},
+                        {3, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 0},  {0, 0, 1, 0, 0, 1},
+                        {1, 1, 0, 0, 0, 0}, {0, 0, 0, 90, 0, 1}, {0, 0, 0, 180, 1, 1}};
+  for (const Case& c : cases) {
+    CAPTURE(c.turns);
+    CAPTURE(c.flipH);
+    CAPTURE(c.flipV);
+    CAPTURE(c.angle);
+    BandedPrint print;
+    print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 60})};
+    PlacedPicture& base = print.pages.items[0].base;
+    base.quarterTurns = c.turns;
+    base.flipH = c.flipH;
+    base.flipV = c.flipV;
+    base.angle = c.angle;
+    PatternSource source;
+    ChainPicturePainter pictures(source, kDpi, {});
+    REQUIRE(print.Print(pictures));
+    // (20 mm - 5 mm) * 3 = 45 pixels in; one pixel inside the corner.
+    const COLORREF corner = print.At(46, 46);
+    CHECK(std::abs(GetRValue(corner) - c.u * 255) < 12);
+    CHECK(std::abs(GetGValue(corner) - c.v * 255) < 12);
+  }
+}
+
+TEST_CASE("a picture is rendered at the print resolution and stretched onto the device") {
+  BandedPrint print;
+  print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 40})};
+  PatternSource source;
+  source.resolution = 38;  // half the device's
+  ChainPicturePainter pictures(source, kDpi, {});
+  REQUIRE(print.Print(pictures));
+  CHECK(source.last.columns == 90);
+  CHECK(source.last.rows == 60);
+  // Stretched to the item's 180 x 120 device pixels: its far corner is there.
+  const COLORREF corner = print.At(45 + 178, 45 + 118);
+  CHECK(GetRValue(corner) > 240);
+  CHECK(GetGValue(corner) > 240);
+  CHECK(print.At(45 + 182, 45 + 122) == RGB(255, 255, 255));
+}
+
+TEST_CASE("a picture the chain cannot read is crossed out and tried once; a stop cancels") {
+  BandedPrint print;
+  print.pages.items = {Picture("gone.jpg", 1, {20, 20, 60, 200})};
+  PatternSource source;
+  source.missing.insert("gone.jpg");
+  ChainPicturePainter pictures(source, kDpi, {}, 0);
+  REQUIRE(print.Print(pictures));
+  CHECK(pictures.Failed("gone.jpg"));
+  CHECK(source.renders == 1);
+  CHECK(print.At(45, 100) != RGB(255, 255, 255));  // the outline
+
+  BandedPrint stopped;
+  stopped.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 200})};
+  PatternSource running;
+  ChainPicturePainter cancelled(running, kDpi, [] { return true; });
+  (void)stopped.Print(cancelled);
+  CHECK(cancelled.Cancelled());
+  CHECK(running.renders == 1);
+  CHECK_FALSE(cancelled.Failed("a.jpg"));
+}
 
 TEST_CASE("a page sent in bands puts together to the page drawn whole") {
   test::ScratchFolder folder;

@@ -44,13 +44,13 @@ bool StartTool(std::string commandLine) {
 }
 
 std::optional<GrayPage> RenderBack(const std::string& unixPdf, int page,
-                                   const std::string& unixPrefix, int waitSeconds) {
+                                   const std::string& unixPrefix, int waitSeconds, double dpi) {
   const std::filesystem::path pgm = UnixToWindows(unixPrefix + ".pgm");
   std::error_code error;
   std::filesystem::remove(pgm, error);
   const std::string n = std::to_string(page);
-  if (!StartTool("Z:\\usr\\bin\\pdftoppm -gray -r 25.4 -f " + n + " -l " + n + " -singlefile \"" +
-                 unixPdf + "\" \"" + unixPrefix + "\""))
+  if (!StartTool("Z:\\usr\\bin\\pdftoppm -gray -r " + std::to_string(dpi) + " -f " + n + " -l " +
+                 n + " -singlefile \"" + unixPdf + "\" \"" + unixPrefix + "\""))
     return std::nullopt;
   std::optional<GrayPage> gray;
   (void)WaitUntil([&] { return (gray = ReadPgm(pgm)).has_value(); }, waitSeconds);

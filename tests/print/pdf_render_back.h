@@ -35,12 +35,13 @@ struct GrayPage {
   }
 };
 
-// Page `page` of the PDF at `unixPdf`, rendered to `unixPrefix`.pgm and read; nothing when
+// Page `page` of the PDF at `unixPdf`, rendered at `dpi` (one pixel a millimetre unless
+// said) to `unixPrefix`.pgm and read; nothing when
 // no such page came out within `waitSeconds`. A page file left there before goes first, so
 // that it cannot stand for this one.
 [[nodiscard]] std::optional<GrayPage> RenderBack(const std::string& unixPdf, int page,
                                                  const std::string& unixPrefix,
-                                                 int waitSeconds = 30);
+                                                 int waitSeconds = 30, double dpi = 25.4);
 
 // What pdfinfo says of the PDF at `unixPdf` (written beside it first); empty when it said
 // nothing within 30 seconds.

@@ -41,10 +41,10 @@ std::optional<fs::path> PrintedPdf() {
   return pdf;
 }
 
-std::optional<GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds) {
+std::optional<GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds, double dpi) {
   const std::string out = Env("VQ_PRINT_OUT");
   return RenderBack(out + "/" + pdf.filename().string(), page, out + "/back" + std::to_string(page),
-                    waitSeconds);
+                    waitSeconds, dpi);
 }
 
 UniqueCreatedDc DefaultQueue() {

@@ -19,9 +19,9 @@ std::string Env(const char* name);
 std::vector<std::filesystem::path> Pdfs();
 // The one PDF of the printer's folder once its size has settled.
 std::optional<std::filesystem::path> PrintedPdf();
-// Page `page` of a PDF of the printer's folder, rendered back beside it.
-std::optional<GrayPage> RenderBack(const std::filesystem::path& pdf, int page,
-                                   int waitSeconds = 30);
+// Page `page` of a PDF of the printer's folder, rendered back beside it at `dpi`.
+std::optional<GrayPage> RenderBack(const std::filesystem::path& pdf, int page, int waitSeconds = 30,
+                                   double dpi = 25.4);
 
 // A context on the default queue (A4).
 UniqueCreatedDc DefaultQueue();

@@ -54,6 +54,16 @@ constexpr std::uint32_t kSliderTrackKey = 0xC0C0C0;
 constexpr std::uint8_t kEnabledTrackOpacity = 255;
 constexpr std::uint8_t kDisabledTrackOpacity = 128;
 
+// What a printing run borrows of the shell: the captions with the pictures' EXIF and IPTC
+// values, and the pictures read through the processing chain.
+struct RunParts {
+  CaptionPainter captions{PrintLayoutHostOf().captionMetadata};
+  std::unique_ptr<PrintPictureSource> pictures =
+      PrintLayoutHostOf().printPictures ? PrintLayoutHostOf().printPictures() : nullptr;
+  // The progress text names the colour mode the pictures print in.
+  [[nodiscard]] int ProgressPrefix() const { return pictures ? pictures->ColourModeNameId() : 0; }
+};
+
 // The group boxes drawn on the tab control's texture.
 constexpr int kThemedGroups[] = {IDC_PRINT_PANEL_PRINTER_GROUP, IDC_PRINT_PANEL_LAYOUT,
                                  IDC_PRINT_PANEL_PROPERTIES_GROUP, IDC_PRINT_PANEL_GENERATE_GROUP,
@@ -334,7 +344,8 @@ class SettingsPanel final : public LayoutPanel {
   // The save dialog, then every page into the chosen PDF file through the companion library.
   void PrintPagesToFile();
   [[nodiscard]] LayoutPrintJob PrintJob(std::int32_t firstPage, std::int32_t lastPage,
-                                        CaptionPainter& captions) const;
+                                        CaptionPainter& captions,
+                                        PrintPictureSource* pictures) const;
   void SayFailure(const Status& status) const;
   void OnCommand(int id, int code);
 
@@ -738,13 +749,16 @@ void SettingsPanel::AfterPrinterChange() {
 }
 
 LayoutPrintJob SettingsPanel::PrintJob(std::int32_t firstPage, std::int32_t lastPage,
-                                       CaptionPainter& captions) const {
+                                       CaptionPainter& captions,
+                                       PrintPictureSource* pictures) const {
   LayoutPrintJob job;
   job.layout = &layout_.Pages();
   job.paper = layout_.Paper();
   job.firstPage = firstPage;
   job.lastPage = lastPage;
   job.captions = &captions;
+  job.pictures = pictures;
+  job.stopRequested = [] { return PollProgressCancel(); };
   job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
   job.keepGoing = [](std::int32_t sent, std::int32_t total) {
     return !UpdateProgress(sent, total, 0, 0, 0, false);
@@ -765,11 +779,12 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   if (!choice) return;
   AfterPrinterChange();
   if (!choice->context) return;
-  CaptionPainter captions;
-  LayoutPrintJob job = PrintJob(choice->firstPage, choice->lastPage, captions);
+  RunParts parts;
+  LayoutPrintJob job =
+      PrintJob(choice->firstPage, choice->lastPage, parts.captions, parts.pictures.get());
   EmbeddedProfileNames profileNames;
   job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
-  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  OpenProgress(true, IDS_PRINT_PRINTING, parts.ProgressPrefix(), panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
   SayFailure(printed);
@@ -789,9 +804,10 @@ void SettingsPanel::PrintPagesToFile() {
     SayFailure({StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED});
     return;
   }
-  CaptionPainter captions;
-  const LayoutPrintJob job = PrintJob(1, layout_.Pages().pageCount, captions);
-  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  RunParts parts;
+  const LayoutPrintJob job =
+      PrintJob(1, layout_.Pages().pageCount, parts.captions, parts.pictures.get());
+  OpenProgress(true, IDS_PRINT_PRINTING, parts.ProgressPrefix(), panel_, false);
   const Status written = PrintLayoutToFile(job, path, scratch, host.savePages);
   CloseProgress();
   SayFailure(written);

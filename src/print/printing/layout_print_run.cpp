@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/win32_handles.h"
+#include "print/printing/chain_picture_painter.h"
 #include "print/printing/page_collection.h"
 #include "print/printing/simple_print.h"
 #include "print/resource_ids.h"
@@ -94,21 +96,50 @@ bool SendBand(HDC printer, HDC band, const BandRows& rows, std::int32_t width) {
 // One band of a layout page: the page drawn with its rows above the band left out.
 void RenderPageBand(HDC band, const BandRows& rows, const LayoutPages& layout, std::int16_t page,
                     const PaperGeometry& paper, const PageTransform& transform,
-                    PicturePainter& pictures, const PageRenderOptions& options) {
+                    PictureDrawer& pictures, const PageRenderOptions& options) {
   PageTransform shifted = transform;
   shifted.originY -= rows.top;
   RenderPage(band, layout, page, paper, shifted, pictures, options);
 }
 
+// The run's pictures: read through the processing chain at the device's resolution when the
+// job has a picture source, else drawn from their thumbnails.
+class RunPictures {
+ public:
+  RunPictures(const LayoutPrintJob& job, double dpi) {
+    if (job.pictures != nullptr) chain_.emplace(*job.pictures, dpi, job.stopRequested);
+  }
+  [[nodiscard]] PictureDrawer& Drawer() {
+    return chain_ ? static_cast<PictureDrawer&>(*chain_) : thumbnails_;
+  }
+  // This page's pictures are not wanted on the next; holding them would grow memory with
+  // every page.
+  void EndPage() {
+    if (chain_) {
+      chain_->EndPage();
+    } else {
+      thumbnails_.ForgetScaled();
+    }
+  }
+  [[nodiscard]] bool Cancelled() const { return chain_ && chain_->Cancelled(); }
+  [[nodiscard]] bool Unread(const std::string& path) {
+    return chain_ ? chain_->Failed(path) : !thumbnails_.Readable(path);
+  }
+
+ private:
+  PicturePainter thumbnails_;
+  std::optional<ChainPicturePainter> chain_;
+};
+
 // A picture that could not be read is only crossed out on its page: that is said, not
 // passed as a good print.
-Status UnreadPictures(const LayoutPrintJob& job, PicturePainter& pictures) {
+Status UnreadPictures(const LayoutPrintJob& job, RunPictures& pictures) {
   for (const PlacedImageState& item : job.layout->items) {
     if (item.page < job.firstPage || item.page > job.lastPage || item.freeText != 0 ||
         item.IsTemplateSlot()) {
       continue;
     }
-    if (!pictures.Readable(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+    if (pictures.Unread(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
   }
   return Status::Ok();
 }
@@ -186,7 +217,7 @@ bool DrawPageInBands(SIZE pixels, const BandPainter& paint, const BandSink& sink
 }
 
 bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
-                       const PageTransform& transform, SIZE pixels, PicturePainter& pictures,
+                       const PageTransform& transform, SIZE pixels, PictureDrawer& pictures,
                        const PageRenderOptions& options, const BandSink& sink,
                        std::size_t budgetBytes) {
   const BandPainter paint = [&](HDC band, const BandRows& rows) {
@@ -245,7 +276,7 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   // The device's origin is the printable area's corner, not the paper's.
   transform.originX = -GetDeviceCaps(printer, PHYSICALOFFSETX);
   transform.originY = -GetDeviceCaps(printer, PHYSICALOFFSETY);
-  PicturePainter pictures;
+  RunPictures pictures(job, dpi);
   const PageRenderOptions options{.onScreen = false,
                                   .printableArea = false,
                                   .captions = job.captions,
@@ -255,14 +286,15 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   banded.pageCount = job.lastPage - job.firstPage + 1;
   banded.paint = [&](HDC band, std::int32_t n, const BandRows& rows) {
     RenderPageBand(band, rows, *job.layout, static_cast<std::int16_t>(job.firstPage + n - 1),
-                   job.paper, transform, pictures, options);
+                   job.paper, transform, pictures.Drawer(), options);
     return true;
   };
-  // Scaled pictures of one page are not wanted on the next; holding them would grow memory
-  // with every page.
-  banded.pageDone = [&] { pictures.ForgetScaled(); };
+  banded.pageDone = [&] { pictures.EndPage(); };
   banded.heldWindows = job.heldWindows;
-  banded.keepGoing = job.keepGoing;
+  // A Cancel while a picture is rendered abandons the document after that band.
+  banded.keepGoing = [&](std::int32_t sent, std::int32_t total) {
+    return !pictures.Cancelled() && (!job.keepGoing || job.keepGoing(sent, total));
+  };
   if (const Status printed = PrintPagesInBands(printer, banded); !printed) return printed;
   return UnreadPictures(job, pictures);
 }
@@ -278,7 +310,7 @@ Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
   PageTransform transform;
   transform.pixelsPerMm = kFilePagePixelsPerMm;
   const WindowsHeld held(job.heldWindows);
-  PicturePainter pictures;
+  RunPictures pictures(job, kFilePagePixelsPerMm * 25.4);
   const PageRenderOptions options{.onScreen = false,
                                   .printableArea = false,
                                   .captions = job.captions,
@@ -303,12 +335,12 @@ Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
     if (!file) return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
     const BandSink append = [&](HDC band, const BandRows& rows) {
       if (!AppendBand(file.get(), band, rows, pixels.cx, line)) return false;
-      cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
+      cancelled = pictures.Cancelled() || (job.keepGoing && !job.keepGoing(++sent, totalBands));
       return !cancelled;
     };
     const bool drawn = RenderPageInBands(*job.layout, static_cast<std::int16_t>(page), job.paper,
-                                         transform, pixels, pictures, options, append);
-    pictures.ForgetScaled();
+                                         transform, pixels, pictures.Drawer(), options, append);
+    pictures.EndPage();
     if (cancelled) return Status(StatusCode::Cancelled);
     if (!drawn || std::fclose(file.release()) != 0) {
       return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};

@@ -1,8 +1,9 @@
 #pragma once
 // Printing the layout's pages: each page drawn by the one page-rendering function into
 // band bitmaps at the printer's resolution and sent band by band, so a page at any
-// resolution never sits whole in memory. Printed to a file, the bands of each page go into
-// a page file, and the companion library's page saver makes the PDF of them.
+// resolution never sits whole in memory. The pictures are read from their files through
+// the processing chain at that resolution. Printed to a file, the bands of each page go
+// into a page file, and the companion library's page saver makes the PDF of them.
 #include <windows.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "print/page/layout_pages.h"
 #include "print/page/page_geometry.h"
 #include "print/printing/print_bands.h"
+#include "print/printing/print_picture_source.h"
 #include "print/window/page_render.h"
 
 namespace vq {
@@ -35,7 +37,7 @@ using BandPainter = std::function<bool(HDC band, const BandRows& rows)>;
 // time; false when a band bitmap could not be made or the sink stopped.
 [[nodiscard]] bool RenderPageInBands(const LayoutPages& layout, std::int16_t page,
                                      const PaperGeometry& paper, const PageTransform& transform,
-                                     SIZE pixels, PicturePainter& pictures,
+                                     SIZE pixels, PictureDrawer& pictures,
                                      const PageRenderOptions& options, const BandSink& sink,
                                      std::size_t budgetBytes = kBandBudgetBytes);
 
@@ -63,6 +65,11 @@ struct LayoutPrintJob {
   std::int32_t firstPage = 1, lastPage = 1;
   CaptionPainter* captions = nullptr;
   ProofLinesOfPage proofLines;  // the marks at the foot of proof pages
+  // The pictures read through the processing chain at the printer's resolution; without a
+  // source they are drawn from their thumbnails.
+  PrintPictureSource* pictures = nullptr;
+  // Asked while a picture is rendered; true (the user's Cancel) abandons the document.
+  std::function<bool()> stopRequested;
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;

@@ -12,6 +12,7 @@
 
 #include "lighttable/thumbnail_bitmap.h"
 #include "lighttable/thumbnail_render.h"
+#include "print/printing/picture_pieces.h"
 
 namespace vq {
 
@@ -20,42 +21,6 @@ namespace {
 constexpr COLORREF kPrintableOutline = RGB(204, 0, 255);
 constexpr COLORREF kSelection = RGB(0, 84, 227);
 constexpr COLORREF kSlot = RGB(150, 150, 150);
-
-// The pixels turned clockwise by quarter turns, then mirrored.
-ThumbnailPixels Oriented(const ThumbnailPixels& in, int turns, bool flipH, bool flipV) {
-  turns = ((turns % 4) + 4) % 4;
-  const bool swap = (turns % 2) != 0;
-  ThumbnailPixels out;
-  out.width = swap ? in.height : in.width;
-  out.height = swap ? in.width : in.height;
-  out.pixels.resize(in.pixels.size());
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      int ox = x, oy = y;
-      switch (turns) {
-        case 1:
-          ox = in.height - 1 - y;
-          oy = x;
-          break;
-        case 2:
-          ox = in.width - 1 - x;
-          oy = in.height - 1 - y;
-          break;
-        case 3:
-          ox = y;
-          oy = in.width - 1 - x;
-          break;
-        default:
-          break;
-      }
-      if (flipH) ox = out.width - 1 - ox;
-      if (flipV) oy = out.height - 1 - oy;
-      out.pixels[static_cast<std::size_t>(oy) * out.width + ox] =
-          in.pixels[static_cast<std::size_t>(y) * in.width + x];
-    }
-  }
-  return out;
-}
 
 void Outline(HDC dc, const RECT& r, COLORREF colour, int style) {
   const GdiObject<HPEN> pen(CreatePen(style, 1, colour));
@@ -156,8 +121,8 @@ GdiObject<HBITMAP> PicturePainter::Turned(const Source& source, const PlacedImag
   const auto* bits = static_cast<const std::uint32_t*>(info.bmBits);
   pixels.pixels.assign(bits, bits + static_cast<std::size_t>(source.width) * source.height);
   ThumbnailPixels oriented =
-      Oriented(pixels, item.base.quarterTurns, item.base.flipH != 0, item.base.flipV != 0);
-  if (extraTurns % 4 != 0) oriented = Oriented(oriented, extraTurns, false, false);
+      OrientPixels(pixels, item.base.quarterTurns, item.base.flipH != 0, item.base.flipV != 0);
+  if (extraTurns % 4 != 0) oriented = OrientPixels(oriented, extraTurns, false, false);
   *turnedSize = {oriented.width, oriented.height};
   return ThumbnailSection(oriented);
 }
@@ -272,7 +237,7 @@ RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform) {
 }
 
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
-                const PageTransform& transform, PicturePainter& pictures,
+                const PageTransform& transform, PictureDrawer& pictures,
                 const PageRenderOptions& options) {
   const RECT sheet = transform.ToDevice({0, 0, paper.widthMm, paper.heightMm});
   FillRect(dc, &sheet, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -1,6 +1,6 @@
 #pragma once
 // A layout page drawn into any device context at a given scale: the page view's buffer,
-// a bitmap for previews, or a printer's page. Pictures come from their thumbnails, scaled
+// a bitmap for previews, or a printer's page. On screen pictures come from their thumbnails, scaled
 // once for the size they are drawn at and kept until that size changes.
 #include <windows.h>
 
@@ -29,8 +29,18 @@ struct PageTransform {
 // The rectangle that holds `rect` turned by the angle about its centre.
 [[nodiscard]] RECT TurnedBounds(const RECT& rect, double angleDegrees);
 
+// Draws a page's pictures: from their thumbnails on screen, through the processing chain
+// when printed.
+class PictureDrawer {
+ public:
+  virtual ~PictureDrawer() = default;
+  // Draws the picture into `rect` (the item unturned, turned by its angle about the
+  // centre); false when the file gives no picture.
+  virtual bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect) = 0;
+};
+
 // A picture's thumbnail, turned and mirrored as placed, scaled to the size drawn.
-class PicturePainter {
+class PicturePainter final : public PictureDrawer {
  public:
   // The thumbnail side read from a file; larger sizes are drawn from it stretched.
   static constexpr int kSourceSide = 512;
@@ -39,8 +49,7 @@ class PicturePainter {
   // and never held: a copy at 1200 dpi would take hundreds of megabytes.
   static constexpr std::int64_t kMaxHeldPixels = 4'000'000;
 
-  // Draws the picture into `rect`; false when the file gives no thumbnail.
-  bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect);
+  bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect) override;
   // Whether the file gives a thumbnail (read now unless read before).
   [[nodiscard]] bool Readable(const std::string& path) { return SourceOf(path).readable; }
   // Forgets everything read from the file (it changed).
@@ -95,7 +104,7 @@ void DrawProofLines(HDC dc, const RECT& printable, std::int32_t resolution, doub
 
 // Draws page `page` of `layout`: paper, printable-area outline, items in stacking order.
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
-                const PageTransform& transform, PicturePainter& pictures,
+                const PageTransform& transform, PictureDrawer& pictures,
                 const PageRenderOptions& options);
 
 }  // namespace vq
