@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "color/profile_refs.h"
 #include "core/module_instance.h"
 #include "lighttable/exif_pane.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/bitmap_drawing.h"
+#include "ui/dib_section.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -101,8 +104,15 @@ void InfoPane::ShowSizeText(const std::string& path) {
   SetDlgItemTextA(dialog, IDC_LIGHT_TABLE_IMAGE_SIZE, text.c_str());
 }
 
+// Where the picture cannot be matched it is shown as the file gives it.
+void InfoPane::MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item) {
+  const auto& match = LightTableShellOf().matchBitmapToDisplay;
+  if (!match || !item.GetColorProfile().IsValid()) return;
+  (void)match(bitmap, item.GetColorProfile(), GetDialogWindow());
+}
+
 // The view of the inner area: the pane's background with the image's shown part on it.
-void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
+void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
   RECT inner{};
   GetInnerClientRect(&inner);
   const UniqueWindowDc screen = TakeWindowDc(nullptr);
@@ -117,10 +127,13 @@ void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
     if (source) BitBlt(target.Dc(), 0, 0, imageSize_.cx, imageSize_.cy, source.Dc(), 0, 0, SRCCOPY);
     return;
   }
-  // The whole image at its shown scale, turned as the item shows it, then the part.
-  GdiObject<HBITMAP> scaled(
-      CreateCompatibleBitmap(screen.Get().dc, plan.scaledWidth, plan.scaledHeight));
-  if (!scaled) return;
+  // The whole image at its shown scale, turned as the item shows it, matched to the display
+  // when the item has a profile, then the part.
+  HBITMAP made = nullptr;
+  void* bits = nullptr;
+  if (!CreateRectDib(nullptr, {0, 0, plan.scaledWidth, plan.scaledHeight}, &made, &bits, 24))
+    return;
+  GdiObject<HBITMAP> scaled(made);
   {
     const MemoryDcSelection drawn(screen.Get().dc, scaled.Get());
     if (!drawn) return;
@@ -128,6 +141,7 @@ void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
     DrawOrientedBitmap(image_.Get(), drawn.Dc(), {0, 0, plan.scaledWidth, plan.scaledHeight},
                        pending.flipHorizontal, pending.flipVertical, pending.quarterTurn);
   }
+  MatchToDisplay(scaled.Get(), item);
   const MemoryDcSelection source(screen.Get().dc, scaled.Get());
   if (!source) return;
   BitBlt(target.Dc(), plan.target.left, plan.target.top, Width(RectOf(plan.target)),

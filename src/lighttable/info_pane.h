@@ -44,7 +44,8 @@ class InfoPane : public LightTablePane {
  private:
   void LoadPicture(const std::string& path);
   void ShowSizeText(const std::string& path);
-  void Compose(const InfoViewPlan& plan, const ThumbnailItem& item);
+  void Compose(const InfoViewPlan& plan, ThumbnailItem& item);
+  void MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item);
 
   int displaySize_ = kInfoFitToPane;
   RECT lastSource_{-1, -1, -1, -1};

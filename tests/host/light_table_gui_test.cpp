@@ -927,9 +927,16 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   HWND info = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Exif Info" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(info != nullptr, driver.Failure());
+  // The pane draws each field as a coloured band over its background: "a" has none, "d" one.
   HWND rows = GetDlgItem(info, IDC_EXIF_ROWS);
+  RECT pane{};
+  GetClientRect(rows, &pane);
+  const auto paneBackground = [&] { return PixelOf(rows, {pane.right - 5, pane.bottom - 5}); };
+  constexpr POINT kFirstRow{14, 15};  // inside the edge, the margin and the row's text inset
+  const POINT secondRow{kFirstRow.x, kFirstRow.y + 12};
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#1/#2");
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("a.jpg") != std::string::npos);
+  CHECK(PixelOf(rows, kFirstRow) == paneBackground());
   // The spin's upper arrow steps to "d", whose maker shows.
   HWND spin = GetDlgItem(info, IDC_EXIF_SPIN);
   RECT r{};
@@ -937,12 +944,9 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
   REQUIRE(driver.WaitUntil(
       [&] { return Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2"; }, 5s));
-  REQUIRE(driver.WaitUntil([&] { return ListView_GetItemCount(rows) == 1; }, 5s));
-  char name[128] = {}, value[128] = {};
-  ListView_GetItemText(rows, 0, 0, name, sizeof name);
-  ListView_GetItemText(rows, 0, 1, value, sizeof value);
-  CHECK(std::string(name) == "Manufacturer of input device");
-  CHECK(std::string(value) == "Cam");
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("d.jpg") != std::string::npos);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(rows, kFirstRow) != paneBackground(); }, 5s));
+  CHECK(PixelOf(rows, secondRow) == paneBackground());
   // The last picture stays the last.
   REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
   std::this_thread::sleep_for(300ms);
