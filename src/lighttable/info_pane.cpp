@@ -30,7 +30,8 @@ RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
 InfoPane::InfoPane(HWND dialog, int controlId, WNDPROC windowProc)
-    : LightTablePane(dialog, controlId, windowProc) {
+    : LightTablePane(dialog, controlId, windowProc),
+      fileProfile_(std::make_unique<ColorProfileRef>()) {
   SetPaneKind(PaneKind::kInfo);
   SetFrameStyle(PaneFrame::kRaisedEdge);
 }
@@ -104,11 +105,26 @@ void InfoPane::ShowSizeText(const std::string& path) {
   SetDlgItemTextA(dialog, IDC_LIGHT_TABLE_IMAGE_SIZE, text.c_str());
 }
 
+// The item's profile, or, where its grid keeps none (a grid that shows its thumbnails
+// unmatched), the one its file carries, read once per item shown.
+void InfoPane::TakeProfile(ThumbnailItem& item) {
+  fileProfile_->Reset();
+  fileProfileData_.clear();
+  if (item.GetColorProfile().IsValid()) return;
+  fileProfileData_ = EmbeddedProfileOf(item.Path());
+  if (!fileProfileData_.empty()) {
+    fileProfile_->SetMemory(fileProfileData_.data(),
+                            static_cast<std::uint32_t>(fileProfileData_.size()));
+  }
+}
+
 // Where the picture cannot be matched it is shown as the file gives it.
 void InfoPane::MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item) {
   const auto& match = LightTableShellOf().matchBitmapToDisplay;
-  if (!match || !item.GetColorProfile().IsValid()) return;
-  (void)match(bitmap, item.GetColorProfile(), GetDialogWindow());
+  ColorProfileRef& profile =
+      item.GetColorProfile().IsValid() ? item.GetColorProfile() : *fileProfile_;
+  if (!match || !profile.IsValid()) return;
+  (void)match(bitmap, profile, GetDialogWindow());
 }
 
 // The view of the inner area: the pane's background with the image's shown part on it.
@@ -154,7 +170,10 @@ void InfoPane::ShowItem(ThumbnailItem* item, POINT point, bool force) {
     const std::string path = item != nullptr ? item->Path() : std::string();
     image_ = {};
     view_ = {};
-    if (item != nullptr) LoadPicture(path);
+    if (item != nullptr) {
+      LoadPicture(path);
+      if (image_ && displaySize_ != kInfoExifText) TakeProfile(*item);
+    }
     ShowSizeText(path);
   }
   lastItem_ = item;
@@ -193,6 +212,8 @@ void InfoPane::DrawContents(HDC given) {
   if (!source) return;
   BitBlt(dc.Get(), inner.left, inner.top, Width(inner), Height(inner), source.Dc(), 0, 0, SRCCOPY);
 }
+
+InfoPane::~InfoPane() = default;
 
 InfoGridPane::InfoGridPane(HWND dialog, int controlId, WNDPROC windowProc)
     : InfoPane(dialog, controlId, windowProc),

@@ -137,7 +137,8 @@ UniqueIcon ShellIcon(const std::string& path, bool large, int* side) {
   return UniqueIcon(info.hIcon);
 }
 
-// The ICC profile the image file carries; empty when it has none or cannot be read.
+}  // namespace
+
 std::vector<std::uint8_t> EmbeddedProfileOf(const std::string& path) {
   auto reader = OpenImageFile(path);
   if (!reader) return {};
@@ -146,8 +147,6 @@ std::vector<std::uint8_t> EmbeddedProfileOf(const std::string& path) {
   const std::span<const std::uint8_t> icc = (*reader)->IccProfile();
   return {icc.begin(), icc.end()};
 }
-
-}  // namespace
 
 ThumbnailItem::ThumbnailItem(HWND dialog, int controlId, ThumbnailGridPane* owner)
     : dialog_(dialog),

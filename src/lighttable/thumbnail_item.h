@@ -21,6 +21,9 @@ class ThumbnailGridPane;
 struct ItemThumbnail;
 struct RenderedThumbnail;
 
+// The ICC profile the image file carries; empty when it has none or cannot be read.
+[[nodiscard]] std::vector<std::uint8_t> EmbeddedProfileOf(const std::string& path);
+
 // Loading modes: for display only, or rendered at full thumbnail size into the cache.
 enum class ThumbnailLoad : std::int32_t { kDisplay = 1, kCache = 2 };
 

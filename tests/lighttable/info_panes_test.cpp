@@ -100,26 +100,31 @@ TEST_CASE("a picture that carries a colour profile shows matched to the display"
   const std::string plain = folder.File("plain.jpg").string();
   test::WriteJpeg8(tagged, 160, 120, 3, false, profile);
   test::WriteJpeg8(plain, 160, 120, 3, false);
-  PaneWindow w;
-  LightTablePaneHost host;
-  InfoGridPane pane(w.window, kPaneId, nullptr);
-  pane.SetHost(&host);
-  pane.SetDisplaySize(kInfoFitToPane);
-  pane.SetGridColorManaged(true);
-  const auto middle = [&] {
-    const UniqueWindowDc dc = TakeWindowDc(w.control);
-    return GetPixel(dc.Get().dc, 110, 110);
-  };
-  REQUIRE(pane.SetInfoFile(tagged));
-  pane.ShowInfoFile();
-  CHECK(matches == 1);
-  CHECK(middle() == RGB(0, 200, 0));
-  // Without a profile the picture is shown as the file gives it.
-  REQUIRE(pane.SetInfoFile(plain));
-  pane.ShowInfoFile();
-  CHECK(matches == 1);
-  CHECK(middle() != RGB(0, 200, 0));
-  CHECK(middle() != GetSysColor(COLOR_BTNFACE));
+  // A colour-managed grid keeps the item's profile; another leaves it to the pane.
+  for (const bool managed : {true, false}) {
+    CAPTURE(managed);
+    matches = 0;
+    PaneWindow w;
+    LightTablePaneHost host;
+    InfoGridPane pane(w.window, kPaneId, nullptr);
+    pane.SetHost(&host);
+    pane.SetDisplaySize(kInfoFitToPane);
+    pane.SetGridColorManaged(managed);
+    const auto middle = [&] {
+      const UniqueWindowDc dc = TakeWindowDc(w.control);
+      return GetPixel(dc.Get().dc, 110, 110);
+    };
+    REQUIRE(pane.SetInfoFile(tagged));
+    pane.ShowInfoFile();
+    CHECK(matches == 1);
+    CHECK(middle() == RGB(0, 200, 0));
+    // Without a profile the picture is shown as the file gives it.
+    REQUIRE(pane.SetInfoFile(plain));
+    pane.ShowInfoFile();
+    CHECK(matches == 1);
+    CHECK(middle() != RGB(0, 200, 0));
+    CHECK(middle() != GetSysColor(COLOR_BTNFACE));
+  }
   SetLightTableShell({});
 }
 
