@@ -22,6 +22,7 @@
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/drawing_helpers.h"
+#include "ui/gdi_handles.h"
 #include "ui/in_place_edit.h"
 #include "ui/module_resources.h"
 #include "ui/record_lists.h"
@@ -37,6 +38,7 @@ constexpr int kExpanderWidth = 9;
 constexpr int kIconSide = 16;
 constexpr int kComboIndentStep = 10;         // per level below the drive
 constexpr int kComboMissingIconIndent = 16;  // where an entry's icon would stand
+constexpr int kComboListPadding = 24;        // the margins around an entry's icon and text
 constexpr int kPartGap = 5;
 constexpr int kRowHeight = 20;
 constexpr int kTextPoints = 9;
@@ -836,6 +838,27 @@ void FolderTreeView::FillCombo() {
       add({ComboEntry::kFavourite, favourite.path}, favourite.name, 0);
   }
   SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
+  FitComboList(combo);
+}
+
+// The open list as wide as its widest entry with its indent and icon, never narrower than
+// the box.
+void FolderTreeView::FitComboList(HWND combo) const {
+  const WindowFontDc dc(combo);  // in the combo box's font
+  RECT box{};
+  GetWindowRect(combo, &box);
+  int widest = box.right - box.left;
+  for (std::size_t n = 0; n < comboArt_.size(); ++n) {
+    char text[MAX_PATH] = {};
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, n, 0) >= static_cast<LRESULT>(sizeof text)) continue;
+    SendMessageA(combo, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc.Get(), text, lstrlenA(text), &extent);
+    const IconComboItem& item = comboArt_[n]->item;
+    widest = std::max<int>(widest, item.indent + (item.icon ? kIconSide : 0) + extent.cx +
+                                       kComboListPadding + GetSystemMetrics(SM_CXVSCROLL));
+  }
+  SendMessageA(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
 }
 
 void FolderTreeView::OnComboSelection() {

@@ -126,6 +126,7 @@ class FolderTreeView {
   };
   void OnFavouriteCommand(ComboEntry command);
   void ClearCombo(HWND combo);
+  void FitComboList(HWND combo) const;
   std::vector<ComboRow> combo_;
   // What the owner-drawn entries point to, kept while the combo box lists them.
   struct ComboArt {

@@ -674,10 +674,14 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
       5s));
   SaveScreen("navigator_favourite");
   // The list open: the ancestors with their icons, the lines and the greyed commands.
-  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT field{};
+  GetClientRect(combo, &field);
+  REQUIRE(driver.ClickAt(combo, {field.right - 8, field.bottom / 2}));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5s));
   std::this_thread::sleep_for(300ms);
   SaveScreen("navigator_combo");
-  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  REQUIRE(driver.ClickAt(combo, {field.right - 8, field.bottom / 2}));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5s));
   // A double click opens "Sub" as the root; the favourite brings "Pictures" back.
   REQUIRE(driver.ClickAt(navigator, {60, 2 + 20 * 3 + 10}, false, 2));
   REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));

@@ -25,8 +25,8 @@ struct TreeWindow {
                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     combo = CreateWindowExA(
         0, "COMBOBOX", "",
-        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10,
-        280, 200, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
+        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 280,
+        200, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
         GetModuleHandleA(nullptr), nullptr);
     CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 280, 260, window,
                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTreeId)),
