@@ -8,7 +8,9 @@
 
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "lighttable/light_table_pane.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "ui/dialog_state.h"
 #include "ui/module_resources.h"
@@ -24,7 +26,28 @@ struct ExifInfoState {
   ExifFieldReader reader;
   int current = 0;
   std::unique_ptr<ExifPane> pane;  // on the dialog's control while it lives
+  UniqueHook hook;                 // the main window's keys while the dialog is in front
 };
+
+INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// In front, the dialog takes the main window's keys (Ctrl+W closes it), and Enter is OK.
+LRESULT ExifInfoFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* const message = reinterpret_cast<MSG*>(lParam);
+  const HWND dialog = message != nullptr ? GetAncestor(message->hwnd, GA_ROOT) : nullptr;
+  if (code == MSGF_DIALOGBOX && dialog != nullptr && GetForegroundWindow() == dialog &&
+      DialogStateIfRunBy<ExifInfoState>(dialog, DialogProc<"ExifInfoDialog", ExifInfoMessage>)) {
+    const LightTableShell& shell = LightTableShellOf();
+    const HACCEL keys = shell.accelerators ? shell.accelerators() : nullptr;
+    if (keys != nullptr && TranslateAcceleratorA(dialog, keys, message) != 0) return 1;
+    if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+        message->wParam == VK_RETURN) {
+      PostMessageA(dialog, WM_COMMAND, IDC_EXIF_OK, 0);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 void UpdateImageLabels(HWND dialog, const ExifInfoState& state) {
   char position[40];
@@ -56,6 +79,8 @@ bool OnInitDialog(HWND dialog, ExifInfoState& state) {
   SendDlgItemMessageA(dialog, IDC_EXIF_SPIN, UDM_SETPOS32, 0, state.current + 1);
   EnableWindow(GetDlgItem(dialog, IDC_EXIF_SPIN), count > 1);
   ShowPicture(dialog, state);
+  state.hook.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"ExifInfoFilter", ExifInfoFilter>,
+                                     nullptr, GetCurrentThreadId()));
   return true;
 }
 
@@ -97,6 +122,7 @@ INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       return FALSE;
     }
     case WM_DESTROY:
+      state->hook.Reset();
       state->pane.reset();  // the control gets its own procedure back before it goes
       return FALSE;
     default:

@@ -961,7 +961,8 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   std::this_thread::sleep_for(300ms);
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2");
   SaveScreen("exif_info");
-  REQUIRE(driver.Click(GetDlgItem(info, IDC_EXIF_OK)));
+  // The main window's Ctrl+W closes it.
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(info); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
