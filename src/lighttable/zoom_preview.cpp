@@ -209,7 +209,7 @@ std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
   return requests;
 }
 
-ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder, std::filesystem::path spillFolder) {
+ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder, const std::filesystem::path& spillFolder) {
   if (!spillFolder.empty()) {
     spill_ = ZoomSpill{ZoomFilePathsIn(spillFolder)};
     RemoveZoomFiles(spill_->paths);  // left by a run that ended without tidying

@@ -89,7 +89,8 @@ class ZoomPreviewCache {
  public:
   // Without a builder, the images are read by BuildZoomPreview, kept on disk in the folder's
   // zoom preview files where memory cannot hold them (no folder: such a build fails).
-  explicit ZoomPreviewCache(ZoomBuilder builder = {}, std::filesystem::path spillFolder = {});
+  explicit ZoomPreviewCache(ZoomBuilder builder = {},
+                            const std::filesystem::path& spillFolder = {});
   ~ZoomPreviewCache();  // stops and joins
   ZoomPreviewCache(const ZoomPreviewCache&) = delete;
   ZoomPreviewCache& operator=(const ZoomPreviewCache&) = delete;
