@@ -13,7 +13,9 @@
 #include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "ui/dialog_state.h"
+#include "ui/help_line.h"
 #include "ui/module_resources.h"
+#include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -69,6 +71,7 @@ void ShowPicture(HWND dialog, ExifInfoState& state) {
 
 bool OnInitDialog(HWND dialog, ExifInfoState& state) {
   MoveToSavedPosition(dialog, kSavedPositionSlot);
+  AddDialogTooltips(IDD_EXIF_INFO, dialog);
   SetWindowTextA(dialog, LoadModuleString(IDS_EXIF_TITLE).c_str());
   state.pane = std::make_unique<ExifPane>(dialog, IDC_EXIF_ROWS, PaneSubclassProc);
   state.pane->SetExifReader(state.reader);
@@ -79,6 +82,7 @@ bool OnInitDialog(HWND dialog, ExifInfoState& state) {
   SendDlgItemMessageA(dialog, IDC_EXIF_SPIN, UDM_SETPOS32, 0, state.current + 1);
   EnableWindow(GetDlgItem(dialog, IDC_EXIF_SPIN), count > 1);
   ShowPicture(dialog, state);
+  SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   state.hook.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"ExifInfoFilter", ExifInfoFilter>,
                                      nullptr, GetCurrentThreadId()));
   return true;
@@ -121,7 +125,17 @@ INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       if ((pos->flags & SWP_NOMOVE) == 0) SetSavedPosition(kSavedPositionSlot, pos->x, pos->y);
       return FALSE;
     }
+    case WM_NOTIFY:
+      SupplyTooltipText(IDD_EXIF_INFO, dialog, reinterpret_cast<NMHDR*>(lParam));
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kHelpLineTimer && GetActiveWindow() == dialog) {
+        ShowHelpUnderCursor(dialog, IDD_EXIF_INFO, nullptr);
+      }
+      return TRUE;
     case WM_DESTROY:
+      KillTimer(dialog, kHelpLineTimer);
+      RemoveDialogTooltips(IDD_EXIF_INFO, dialog);
       state->hook.Reset();
       state->pane.reset();  // the control gets its own procedure back before it goes
       return FALSE;
