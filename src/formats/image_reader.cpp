@@ -225,8 +225,18 @@ bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows&
 
 bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride,
                                 const std::function<void(int, int)>& rowsDone) {
-  ImageInfo info;
   if (pixels == nullptr || width <= 0 || height <= 0 || rowStride < width * 4) return false;
+  const auto copy = [&](int y, std::span<const std::uint8_t> row) {
+    std::copy(row.begin(), row.end(), pixels + static_cast<std::ptrdiff_t>(y) * rowStride);
+    return true;
+  };
+  return DrawThumbnailRows(width, height, copy, rowsDone);
+}
+
+bool ImageReader::DrawThumbnailRows(int width, int height, const DrawnRow& drawn,
+                                    const std::function<void(int, int)>& rowsDone) {
+  ImageInfo info;
+  if (width <= 0 || height <= 0 || !drawn) return false;
   if (!ReadInfo(info).IsOk()) return false;
   const int savedBits = deliveredBits_;
   deliveredBits_ = 8;
@@ -240,6 +250,7 @@ bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * planes);
   std::vector<std::uint32_t> sums(static_cast<std::size_t>(outW) * planes);
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(outW));
+  std::vector<std::uint8_t> drawnRow(static_cast<std::size_t>(outW) * 4);
   std::uint64_t nextRow = 0;
   // Each output pixel averages the source pixels of its box; an enlarged image repeats them.
   for (std::uint64_t y = 0; y < outH && ok; ++y) {
@@ -261,7 +272,7 @@ bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int
         }
       }
     }
-    std::uint8_t* out = pixels + y * static_cast<std::uint64_t>(rowStride);
+    std::uint8_t* out = drawnRow.data();
     for (std::uint64_t x = 0; x < outW && ok; ++x) {
       const std::uint32_t n = counts[x];
       auto mean = [&](std::size_t p) { return (sums[x * planes + p] + n / 2) / n; };
@@ -283,6 +294,7 @@ bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int
       out[4 * x + 2] = static_cast<std::uint8_t>(r);
       out[4 * x + 3] = 0;
     }
+    if (ok) ok = drawn(static_cast<int>(y), drawnRow);
     if (rowsDone && ok) rowsDone(static_cast<int>(y + 1), height);
   }
   deliveredBits_ = savedBits;

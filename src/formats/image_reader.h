@@ -89,6 +89,11 @@ class ImageReader {
   // (rows drawn, rows) after each row.
   [[nodiscard]] bool DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride,
                                    const std::function<void(int, int)>& rowsDone = {});
+  // The same, each drawn row (top first, `width` BGRA pixels) handed to `row`, which may
+  // stop the drawing by returning false.
+  using DrawnRow = std::function<bool(int y, std::span<const std::uint8_t> pixels)>;
+  [[nodiscard]] bool DrawThumbnailRows(int width, int height, const DrawnRow& row,
+                                       const std::function<void(int, int)>& rowsDone = {});
 
   // Metadata, valid after a successful ReadInfo.
   [[nodiscard]] std::span<const std::uint8_t> IccProfile() const { return icc_; }

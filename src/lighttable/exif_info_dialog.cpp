@@ -4,86 +4,88 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
-#include "formats/exif_field_table.h"
-#include "lighttable/exif_rows.h"
+#include "core/win32_handles.h"
+#include "lighttable/light_table_pane.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "ui/dialog_state.h"
+#include "ui/help_line.h"
 #include "ui/module_resources.h"
+#include "ui/tooltips.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
 
+constexpr int kSavedPositionSlot = 38;
+
 struct ExifInfoState {
   const std::vector<std::string>* paths = nullptr;
+  ExifFieldReader reader;
   int current = 0;
-  std::vector<ExifRowText> rows;  // of the current picture, in list order
+  std::unique_ptr<ExifPane> pane;  // on the dialog's control while it lives
+  UniqueHook hook;                 // the main window's keys while the dialog is in front
 };
+
+INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// In front, the dialog takes the main window's keys (Ctrl+W closes it), and Enter is OK.
+LRESULT ExifInfoFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* const message = reinterpret_cast<MSG*>(lParam);
+  const HWND dialog = message != nullptr ? GetAncestor(message->hwnd, GA_ROOT) : nullptr;
+  if (code == MSGF_DIALOGBOX && dialog != nullptr && GetForegroundWindow() == dialog &&
+      DialogStateIfRunBy<ExifInfoState>(dialog, DialogProc<"ExifInfoDialog", ExifInfoMessage>)) {
+    const LightTableShell& shell = LightTableShellOf();
+    const HACCEL keys = shell.accelerators ? shell.accelerators() : nullptr;
+    if (keys != nullptr && TranslateAcceleratorA(dialog, keys, message) != 0) return 1;
+    if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+        message->wParam == VK_RETURN) {
+      PostMessageA(dialog, WM_COMMAND, IDC_EXIF_OK, 0);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void UpdateImageLabels(HWND dialog, const ExifInfoState& state) {
+  char position[40];
+  std::snprintf(position, sizeof position, "#%d/#%d", state.current + 1,
+                static_cast<int>(state.paths->size()));
+  SetDlgItemTextA(dialog, IDC_EXIF_POSITION, position);
+  // The label cuts a long path in its middle.
+  SetDlgItemTextA(dialog, IDC_EXIF_PATH,
+                  (*state.paths)[static_cast<std::size_t>(state.current)].c_str());
+}
 
 void ShowPicture(HWND dialog, ExifInfoState& state) {
   const int count = static_cast<int>(state.paths->size());
   state.current = std::clamp(state.current, 0, count - 1);
-  const std::string& path = (*state.paths)[static_cast<std::size_t>(state.current)];
-  std::vector<ExifFieldEntry> table = GetExifFieldTable();
-  if (!ReadExifFields(path, table)) table = GetExifFieldTable();
-  state.rows = FormatExifRows(table, false, LoadModuleString);
-  const HWND list = GetDlgItem(dialog, IDC_EXIF_ROWS);
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  ListView_DeleteAllItems(list);
-  for (std::size_t i = 0; i < state.rows.size(); ++i) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(i);
-    item.pszText = state.rows[i].name.data();
-    const int at =
-        static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    item.iItem = at;
-    item.iSubItem = 1;
-    item.pszText = state.rows[i].value.data();
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
-  }
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(list, nullptr, TRUE);
-  char position[40];
-  std::snprintf(position, sizeof position, "#%d/#%d", state.current + 1, count);
-  SetDlgItemTextA(dialog, IDC_EXIF_POSITION, position);
-  SetDlgItemTextA(dialog, IDC_EXIF_PATH, path.c_str());
+  UpdateImageLabels(dialog, state);
+  (void)state.pane->SetExifFile((*state.paths)[static_cast<std::size_t>(state.current)], true);
+  state.pane->Paint();
 }
 
-void OnInitDialog(HWND dialog, ExifInfoState& state) {
+bool OnInitDialog(HWND dialog, ExifInfoState& state) {
+  MoveToSavedPosition(dialog, kSavedPositionSlot);
+  AddDialogTooltips(IDD_EXIF_INFO, dialog);
   SetWindowTextA(dialog, LoadModuleString(IDS_EXIF_TITLE).c_str());
-  const HWND list = GetDlgItem(dialog, IDC_EXIF_ROWS);
-  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-  RECT box{};
-  GetClientRect(list, &box);
-  const int nameWidth = (box.right - GetSystemMetrics(SM_CXVSCROLL)) * 2 / 5;
-  const int columns[] = {IDS_EXIF_NAME_COLUMN, IDS_EXIF_VALUE_COLUMN};
-  for (int i = 0; i < 2; ++i) {
-    std::string title = LoadModuleString(columns[i]);
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = title.data();
-    column.cx = i == 0 ? nameWidth : box.right - GetSystemMetrics(SM_CXVSCROLL) - nameWidth;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i),
-                 reinterpret_cast<LPARAM>(&column));
-  }
+  state.pane = std::make_unique<ExifPane>(dialog, IDC_EXIF_ROWS, PaneSubclassProc);
+  state.pane->SetExifReader(state.reader);
+  state.pane->SetScrollBarIds(IDC_EXIF_SCROLL, 0);
+  state.pane->EnableBackBuffer(true);
   const int count = static_cast<int>(state.paths->size());
   SendDlgItemMessageA(dialog, IDC_EXIF_SPIN, UDM_SETRANGE32, 1, count);
   SendDlgItemMessageA(dialog, IDC_EXIF_SPIN, UDM_SETPOS32, 0, state.current + 1);
   EnableWindow(GetDlgItem(dialog, IDC_EXIF_SPIN), count > 1);
   ShowPicture(dialog, state);
-}
-
-// Each row on the colour of its group.
-LRESULT OnCustomDraw(const ExifInfoState& state, NMLVCUSTOMDRAW* draw) {
-  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-  if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.dwItemSpec < state.rows.size()) {
-    draw->clrTextBk = state.rows[draw->nmcd.dwItemSpec].background;
-    draw->clrText = RGB(0, 0, 0);
-  }
-  return CDRF_DODEFAULT;
+  SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+  state.hook.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"ExifInfoFilter", ExifInfoFilter>,
+                                     nullptr, GetCurrentThreadId()));
+  return true;
 }
 
 INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,32 +93,52 @@ INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
   if (state == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      OnInitDialog(dialog, *state);
+      if (!OnInitDialog(dialog, *state)) EndDialog(dialog, 0);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_EXIF_OK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, 1);
-        return TRUE;
+      switch (LOWORD(wParam)) {
+        case IDC_EXIF_OK:
+        case IDCANCEL:
+        case IDC_LIGHT_TABLE_CLOSE_KEY:
+          EndDialog(dialog, 1);
+          return TRUE;
+        case IDC_EXIF_ROWS:
+        case IDC_EXIF_SCROLL:
+          return TRUE;
+        default:
+          return FALSE;
       }
-      return FALSE;
-    case WM_VSCROLL:
-      // The spin control acts when a change ends.
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDC_EXIF_SPIN) &&
-          LOWORD(wParam) == SB_THUMBPOSITION) {
+    case WM_VSCROLL: {
+      const HWND bar = reinterpret_cast<HWND>(lParam);
+      if (bar == GetDlgItem(dialog, IDC_EXIF_SCROLL)) {
+        (void)state->pane->HandleScrollMessage(wParam, bar);
+      } else if (bar == GetDlgItem(dialog, IDC_EXIF_SPIN) && LOWORD(wParam) == SB_THUMBPOSITION) {
+        // The spin control acts when a change ends.
         state->current =
             static_cast<int>(SendDlgItemMessageA(dialog, IDC_EXIF_SPIN, UDM_GETPOS32, 0, 0)) - 1;
         ShowPicture(dialog, *state);
       }
       return TRUE;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->idFrom == IDC_EXIF_ROWS && header->code == NM_CUSTOMDRAW) {
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT,
-                          OnCustomDraw(*state, reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
-        return TRUE;
-      }
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((pos->flags & SWP_NOMOVE) == 0) SetSavedPosition(kSavedPositionSlot, pos->x, pos->y);
       return FALSE;
     }
+    case WM_NOTIFY:
+      SupplyTooltipText(IDD_EXIF_INFO, dialog, reinterpret_cast<NMHDR*>(lParam));
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kHelpLineTimer && GetActiveWindow() == dialog) {
+        ShowHelpUnderCursor(dialog, IDD_EXIF_INFO, nullptr);
+      }
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(dialog, kHelpLineTimer);
+      RemoveDialogTooltips(IDD_EXIF_INFO, dialog);
+      state->hook.Reset();
+      state->pane.reset();  // the control gets its own procedure back before it goes
+      return FALSE;
     default:
       return FALSE;
   }
@@ -124,10 +146,11 @@ INT_PTR ExifInfoMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void RunExifInfoDialog(HWND owner, const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
+void RunExifInfoDialog(HWND owner, const std::vector<std::string>& paths, ExifFieldReader reader) {
+  if (paths.empty() || !reader) return;
   ExifInfoState state;
   state.paths = &paths;
+  state.reader = std::move(reader);
   DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_EXIF_INFO), owner,
                   DialogProc<"ExifInfoDialog", ExifInfoMessage>, DialogStateParameter(state));
 }

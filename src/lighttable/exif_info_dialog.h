@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "lighttable/exif_pane.h"
+
 namespace vq {
 
-// Runs the dialog modally over the owner; nothing happens without paths.
-void RunExifInfoDialog(HWND owner, const std::vector<std::string>& paths);
+// Runs the dialog modally over the owner, the fields read through `reader`; nothing happens
+// without paths or without a reader.
+void RunExifInfoDialog(HWND owner, const std::vector<std::string>& paths, ExifFieldReader reader);
 
 }  // namespace vq

@@ -22,6 +22,7 @@
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/drawing_helpers.h"
+#include "ui/gdi_handles.h"
 #include "ui/in_place_edit.h"
 #include "ui/module_resources.h"
 #include "ui/record_lists.h"
@@ -35,6 +36,9 @@ constexpr int kMarginUnit = 5;
 constexpr int kIndentStep = 8;
 constexpr int kExpanderWidth = 9;
 constexpr int kIconSide = 16;
+constexpr int kComboIndentStep = 10;         // per level below the drive
+constexpr int kComboMissingIconIndent = 16;  // where an entry's icon would stand
+constexpr int kComboListPadding = 24;        // the margins around an entry's icon and text
 constexpr int kPartGap = 5;
 constexpr int kRowHeight = 20;
 constexpr int kTextPoints = 9;
@@ -148,6 +152,8 @@ FolderTreeView::FolderTreeView(HWND dialog, int controlId, RECT insets, int comb
       foldersOnly_(foldersOnly) {}
 
 FolderTreeView::~FolderTreeView() {
+  // The combo box may outlive the tree: its entries point at the tree's art.
+  if (HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr) ClearCombo(combo);
   // A tick still sounding stops before its library goes.
   if (const auto play = sound_.Find<PlaySoundProc>("PlaySoundA")) play(nullptr, nullptr, 0);
 }
@@ -773,11 +779,19 @@ bool FolderTreeView::RenameNode(std::size_t row) {
   return true;
 }
 
+void FolderTreeView::ClearCombo(HWND combo) {
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  combo_.clear();
+  comboArt_.clear();
+}
+
+// Each entry with the flags and art the owner drawing reads: the root's ancestors and the
+// favourites with their folders' small icons, the ancestors indented by their depth;
+// separators as lines and the commands that cannot act greyed.
 void FolderTreeView::FillCombo() {
   HWND combo = comboId_ ? GetDlgItem(dialog_, comboId_) : nullptr;
   if (combo == nullptr) return;
-  combo_.clear();
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ClearCombo(combo);
   std::string path = root_;
   std::vector<std::string> chain;
   while (!path.empty()) {
@@ -787,28 +801,64 @@ void FolderTreeView::FillCombo() {
     path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
   }
   std::reverse(chain.begin(), chain.end());
-  const auto add = [&](ComboRow row, const std::string& text) {
+  const auto add = [&](ComboRow row, const std::string& text, int depth) {
+    auto art = std::make_unique<ComboArt>();
+    art->item = {nullptr, 0, row.enabled ? 0u : ListComboBits::kGrey};
+    if (row.kind == ComboEntry::kSeparator) art->item.flags = kSeparatorItemData;
+    if (row.kind == ComboEntry::kPath || row.kind == ComboEntry::kFavourite) {
+      SHFILEINFOA info{};
+      if (SHGetFileInfoA(row.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON))
+        art->icon.Reset(info.hIcon);
+      art->item.icon = art->icon.Get();
+      art->item.indent = static_cast<std::int16_t>(depth * kComboIndentStep +
+                                                   (art->icon ? 0 : kComboMissingIconIndent));
+    }
+    const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (at < 0) return;
+    SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                 reinterpret_cast<LPARAM>(&art->item));
     combo_.push_back(std::move(row));
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    comboArt_.push_back(std::move(art));
   };
-  for (const std::string& entry : chain) add({ComboEntry::kPath, entry}, entry);
+  for (std::size_t depth = 0; depth < chain.size(); ++depth)
+    add({ComboEntry::kPath, chain[depth]}, chain[depth], static_cast<int>(depth));
   const std::size_t rootEntry = combo_.size();
-  // The commands below a blank line; a plain list cannot grey them, so a command that
-  // cannot be carried out just leaves the root chosen.
   const std::vector<Favourite> favourites = ReadFavourites();
-  add({ComboEntry::kSeparator, {}, false}, "");
-  add({ComboEntry::kAddRoot, root_, !root_.empty()}, LoadModuleString(IDS_LT_ADD_ROOT_FAVOURITE));
+  add({ComboEntry::kSeparator, {}, false}, "", 0);
+  add({ComboEntry::kAddRoot, root_, !root_.empty()}, LoadModuleString(IDS_LT_ADD_ROOT_FAVOURITE),
+      0);
   add({ComboEntry::kAddCurrent, current_,
        !current_.empty() && lstrcmpiA(current_.c_str(), root_.c_str()) != 0},
-      LoadModuleString(IDS_LT_ADD_OVERVIEW_FAVOURITE));
+      LoadModuleString(IDS_LT_ADD_OVERVIEW_FAVOURITE), 0);
   add({ComboEntry::kDeleteFavourites, {}, !favourites.empty()},
-      LoadModuleString(IDS_LT_DELETE_FAVOURITES));
+      LoadModuleString(IDS_LT_DELETE_FAVOURITES), 0);
   if (!favourites.empty()) {
-    add({ComboEntry::kSeparator, {}, false}, "");
+    add({ComboEntry::kSeparator, {}, false}, "", 0);
     for (const Favourite& favourite : favourites)
-      add({ComboEntry::kFavourite, favourite.path}, favourite.name);
+      add({ComboEntry::kFavourite, favourite.path}, favourite.name, 0);
   }
   SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
+  FitComboList(combo);
+}
+
+// The open list as wide as its widest entry with its indent and icon, never narrower than
+// the box.
+void FolderTreeView::FitComboList(HWND combo) const {
+  const WindowFontDc dc(combo);  // in the combo box's font
+  RECT box{};
+  GetWindowRect(combo, &box);
+  int widest = box.right - box.left;
+  for (std::size_t n = 0; n < comboArt_.size(); ++n) {
+    char text[MAX_PATH] = {};
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, n, 0) >= static_cast<LRESULT>(sizeof text)) continue;
+    SendMessageA(combo, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc.Get(), text, lstrlenA(text), &extent);
+    const IconComboItem& item = comboArt_[n]->item;
+    widest = std::max<int>(widest, item.indent + (item.icon ? kIconSide : 0) + extent.cx +
+                                       kComboListPadding + GetSystemMetrics(SM_CXVSCROLL));
+  }
+  SendMessageA(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest), 0);
 }
 
 void FolderTreeView::OnComboSelection() {

@@ -7,13 +7,16 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/status.h"
 #include "core/system_library.h"
+#include "core/win32_handles.h"
 #include "lighttable/folder_nodes.h"
+#include "ui/owner_drawn_combos.h"
 
 namespace vq {
 
@@ -122,7 +125,15 @@ class FolderTreeView {
     bool enabled = true;
   };
   void OnFavouriteCommand(ComboEntry command);
+  void ClearCombo(HWND combo);
+  void FitComboList(HWND combo) const;
   std::vector<ComboRow> combo_;
+  // What the owner-drawn entries point to, kept while the combo box lists them.
+  struct ComboArt {
+    UniqueIcon icon;
+    IconComboItem item;
+  };
+  std::vector<std::unique_ptr<ComboArt>> comboArt_;
   FolderChanged folderChanged_;
   NameChanged nameChanged_;
   DragRoutine drag_;

@@ -47,10 +47,9 @@ RECT ClientRect(HWND window) {
 // Where the preview lands on the screen: at 1:1 for the full size (centred when smaller,
 // else moved by the pan), otherwise centred and shrunk to fit, never enlarged.
 RECT ImageRect(const ViewState& s, const RECT& client) {
-  const ThumbnailPixels& p = s.preview->pixels;
   const int cw = client.right - client.left;
   const int ch = client.bottom - client.top;
-  PixelSize size{p.width, p.height};
+  PixelSize size = ShownZoomSize(*s.preview);
   if (s.show->size != FullScreenSize::FullSize && (size.width > cw || size.height > ch)) {
     size = FitSizeInRect(size, {cw, ch});
   }
@@ -61,9 +60,26 @@ RECT ImageRect(const ViewState& s, const RECT& client) {
 
 void ClampPan(ViewState& s, const RECT& client) {
   if (!s.preview) return;
-  const ThumbnailPixels& p = s.preview->pixels;
-  s.pan.x = std::clamp<LONG>(s.pan.x, 0, std::max<LONG>(0, p.width - client.right));
-  s.pan.y = std::clamp<LONG>(s.pan.y, 0, std::max<LONG>(0, p.height - client.bottom));
+  const PixelSize size = ShownZoomSize(*s.preview);
+  s.pan.x = std::clamp<LONG>(s.pan.x, 0, std::max<LONG>(0, size.width - client.right));
+  s.pan.y = std::clamp<LONG>(s.pan.y, 0, std::max<LONG>(0, size.height - client.bottom));
+}
+
+// What a preview kept on disk gives the screen: the part the screen shows at 1:1, or the
+// whole reduced towards the fitted size (every n-th pixel, n the whole part of the factor),
+// and where it goes (`target`, in: the image's place).
+ThumbnailPixels ReadFilePart(const ZoomPreview& preview, const RECT& client, RECT* target) {
+  const PixelSize size = ShownZoomSize(preview);
+  const RECT image = *target;
+  if (image.right - image.left == size.width) {
+    RECT visible{};
+    if (!IntersectRect(&visible, &image, &client)) return {};
+    *target = visible;
+    return ReadZoomRect(preview, {visible.left - image.left, visible.top - image.top,
+                                  visible.right - image.left, visible.bottom - image.top});
+  }
+  const int shown = std::max<int>(1, image.right - image.left);
+  return ReadZoomReduced(preview, std::max(1, size.width / shown));
 }
 
 void Paint(HWND window, ViewState& s) {
@@ -82,7 +98,10 @@ void Paint(HWND window, ViewState& s) {
   ExcludeClipRect(dc, image.left, image.top, image.right, image.bottom);
   FillRect(dc, &client, brush.Get());
   RestoreDC(dc, saved);
-  const ThumbnailPixels& p = s.preview->pixels;
+  RECT target = image;
+  ThumbnailPixels read;
+  if (s.preview->file) read = ReadFilePart(*s.preview, client, &target);
+  const ThumbnailPixels& p = s.preview->file ? read : s.preview->pixels;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = p.width;
@@ -90,11 +109,14 @@ void Paint(HWND window, ViewState& s) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const bool scaled = image.right - image.left != p.width;
+  const bool scaled = target.right - target.left != p.width;
   SetStretchBltMode(dc, scaled ? HALFTONE : COLORONCOLOR);
   SetBrushOrgEx(dc, 0, 0, nullptr);
-  StretchDIBits(dc, image.left, image.top, image.right - image.left, image.bottom - image.top, 0, 0,
-                p.width, p.height, p.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  if (!p.Empty()) {
+    StretchDIBits(dc, target.left, target.top, target.right - target.left,
+                  target.bottom - target.top, 0, 0, p.width, p.height, p.pixels.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+  }
   EndPaint(window, &ps);
 }
 
@@ -140,8 +162,8 @@ bool ShowCurrent(HWND window, ViewState& s) {
   s.preview = std::move(preview);
   // A large image at full size opens on its centre.
   const PixelSize screen = FullScreenExtent();
-  s.pan = {(s.preview->pixels.width - screen.width) / 2,
-           (s.preview->pixels.height - screen.height) / 2};
+  const PixelSize shown = ShownZoomSize(*s.preview);
+  s.pan = {(shown.width - screen.width) / 2, (shown.height - screen.height) / 2};
   if (window != nullptr) {
     ClampPan(s, ClientRect(window));
     InvalidateRect(window, nullptr, FALSE);

@@ -239,11 +239,11 @@ bool ThumbnailGridPane::TransformSelection(std::int16_t turns, bool flipHorizont
 
 void ThumbnailGridPane::ShowExifInfo() {
   const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;
-  if (callbacks == nullptr || !callbacks->readImageTagDirectory || !callbacks->readImageTag) return;
+  if (callbacks == nullptr || !callbacks->readExifFields) return;
   std::vector<std::string> paths;
   for (int n = 1; ThumbnailItem* item = SelectedItemAt(n); ++n) paths.push_back(item->Path());
   if (paths.empty()) return;
-  RunExifInfoDialog(GetDialogWindow(), paths);
+  RunExifInfoDialog(GetDialogWindow(), paths, callbacks->readExifFields);
 }
 
 void ThumbnailGridPane::RefreshRawCacheBadges() {

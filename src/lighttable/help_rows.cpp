@@ -68,6 +68,12 @@ constexpr HelpRow kSearchRows[] = {
     {IDC_SEARCH_RESULT_FOLDER, IDS_HELP_SEARCH_RESULT_FOLDER},
 };
 
+constexpr HelpRow kExifInfoRows[] = {
+    {IDC_EXIF_ROWS, IDS_HELP_EXIF_ROWS}, {IDC_EXIF_SCROLL, IDS_HELP_EXIF_SCROLL},
+    {IDC_EXIF_SPIN, IDS_HELP_EXIF_SPIN}, {IDC_EXIF_PATH, IDS_HELP_EXIF_PATH},
+    {IDC_EXIF_OK, IDS_HELP_EXIF_OK},
+};
+
 std::int32_t LightTableHelpItem(std::int32_t item, const HelpContext& c) {
   const bool turn = item == IDC_LIGHT_TABLE_ROTATE || item == IDC_LIGHT_TABLE_FLIP;
   return turn && c.lightTablePaneCondition ? kHelpCodeFF : item;
@@ -77,6 +83,7 @@ constexpr DialogHelp kDialogs[] = {
     {IDD_FIND_FILES, kFindRows},
     {IDD_LIGHT_TABLE, kLightTableRows, LightTableHelpItem},
     {IDD_SEARCH, kSearchRows},
+    {IDD_EXIF_INFO, kExifInfoRows},
 };
 
 }  // namespace

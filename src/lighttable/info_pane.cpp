@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "color/profile_refs.h"
 #include "core/module_instance.h"
+#include "formats/image_reader_factory.h"
 #include "lighttable/exif_pane.h"
 #include "lighttable/light_table_callbacks.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
 #include "pipeline/oriented_drawing.h"
 #include "ui/bitmap_drawing.h"
+#include "ui/dib_section.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -27,7 +31,8 @@ RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 }  // namespace
 
 InfoPane::InfoPane(HWND dialog, int controlId, WNDPROC windowProc)
-    : LightTablePane(dialog, controlId, windowProc) {
+    : LightTablePane(dialog, controlId, windowProc),
+      fileProfile_(std::make_unique<ColorProfileRef>()) {
   SetPaneKind(PaneKind::kInfo);
   SetFrameStyle(PaneFrame::kRaisedEdge);
 }
@@ -101,8 +106,30 @@ void InfoPane::ShowSizeText(const std::string& path) {
   SetDlgItemTextA(dialog, IDC_LIGHT_TABLE_IMAGE_SIZE, text.c_str());
 }
 
+// The item's profile, or, where its grid keeps none (a grid that shows its thumbnails
+// unmatched), the one its file carries, read once per item shown.
+void InfoPane::TakeProfile(ThumbnailItem& item) {
+  fileProfile_->Reset();
+  fileProfileData_.clear();
+  if (item.GetColorProfile().IsValid()) return;
+  fileProfileData_ = EmbeddedProfileOf(item.Path());
+  if (!fileProfileData_.empty()) {
+    fileProfile_->SetMemory(fileProfileData_.data(),
+                            static_cast<std::uint32_t>(fileProfileData_.size()));
+  }
+}
+
+// Where the picture cannot be matched it is shown as the file gives it.
+void InfoPane::MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item) {
+  const auto& match = LightTableShellOf().matchBitmapToDisplay;
+  ColorProfileRef& profile =
+      item.GetColorProfile().IsValid() ? item.GetColorProfile() : *fileProfile_;
+  if (!match || !profile.IsValid()) return;
+  (void)match(bitmap, profile, GetDialogWindow());
+}
+
 // The view of the inner area: the pane's background with the image's shown part on it.
-void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
+void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
   RECT inner{};
   GetInnerClientRect(&inner);
   const UniqueWindowDc screen = TakeWindowDc(nullptr);
@@ -117,10 +144,13 @@ void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
     if (source) BitBlt(target.Dc(), 0, 0, imageSize_.cx, imageSize_.cy, source.Dc(), 0, 0, SRCCOPY);
     return;
   }
-  // The whole image at its shown scale, turned as the item shows it, then the part.
-  GdiObject<HBITMAP> scaled(
-      CreateCompatibleBitmap(screen.Get().dc, plan.scaledWidth, plan.scaledHeight));
-  if (!scaled) return;
+  // The whole image at its shown scale, turned as the item shows it, matched to the display
+  // when the item has a profile, then the part.
+  HBITMAP made = nullptr;
+  void* bits = nullptr;
+  if (!CreateRectDib(nullptr, {0, 0, plan.scaledWidth, plan.scaledHeight}, &made, &bits, 24))
+    return;
+  GdiObject<HBITMAP> scaled(made);
   {
     const MemoryDcSelection drawn(screen.Get().dc, scaled.Get());
     if (!drawn) return;
@@ -128,6 +158,7 @@ void InfoPane::Compose(const InfoViewPlan& plan, const ThumbnailItem& item) {
     DrawOrientedBitmap(image_.Get(), drawn.Dc(), {0, 0, plan.scaledWidth, plan.scaledHeight},
                        pending.flipHorizontal, pending.flipVertical, pending.quarterTurn);
   }
+  MatchToDisplay(scaled.Get(), item);
   const MemoryDcSelection source(screen.Get().dc, scaled.Get());
   if (!source) return;
   BitBlt(target.Dc(), plan.target.left, plan.target.top, Width(RectOf(plan.target)),
@@ -140,7 +171,10 @@ void InfoPane::ShowItem(ThumbnailItem* item, POINT point, bool force) {
     const std::string path = item != nullptr ? item->Path() : std::string();
     image_ = {};
     view_ = {};
-    if (item != nullptr) LoadPicture(path);
+    if (item != nullptr) {
+      LoadPicture(path);
+      if (image_ && displaySize_ != kInfoExifText) TakeProfile(*item);
+    }
     ShowSizeText(path);
   }
   lastItem_ = item;
@@ -179,6 +213,8 @@ void InfoPane::DrawContents(HDC given) {
   if (!source) return;
   BitBlt(dc.Get(), inner.left, inner.top, Width(inner), Height(inner), source.Dc(), 0, 0, SRCCOPY);
 }
+
+InfoPane::~InfoPane() = default;
 
 InfoGridPane::InfoGridPane(HWND dialog, int controlId, WNDPROC windowProc)
     : InfoPane(dialog, controlId, windowProc),

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/win32_handles.h"
 #include "lighttable/info_view.h"
@@ -15,12 +16,14 @@
 
 namespace vq {
 
+class ColorProfileRef;
 class ThumbnailGridPane;
 class ThumbnailItem;
 
 class InfoPane : public LightTablePane {
  public:
   InfoPane(HWND dialog, int controlId, WNDPROC windowProc);
+  ~InfoPane() override;
 
   void OnParentResized() override;
   void DrawContents(HDC dc) override;
@@ -44,7 +47,9 @@ class InfoPane : public LightTablePane {
  private:
   void LoadPicture(const std::string& path);
   void ShowSizeText(const std::string& path);
-  void Compose(const InfoViewPlan& plan, const ThumbnailItem& item);
+  void Compose(const InfoViewPlan& plan, ThumbnailItem& item);
+  void TakeProfile(ThumbnailItem& item);
+  void MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item);
 
   int displaySize_ = kInfoFitToPane;
   RECT lastSource_{-1, -1, -1, -1};
@@ -55,6 +60,9 @@ class InfoPane : public LightTablePane {
   GdiObject<HBITMAP> view_;  // what the inner area shows
   std::uint8_t flag_ = 0;
   int loadMode_ = 1;
+  // The shown file's own profile, for an item that keeps none.
+  std::unique_ptr<ColorProfileRef> fileProfile_;
+  std::vector<std::uint8_t> fileProfileData_;
 };
 
 // An info pane that shows a file given by its path, without a grid around it: it keeps one

@@ -110,7 +110,7 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
           paths.push_back(item->Path());
         }
       }
-      RunExifInfoDialog(window, paths);
+      RunExifInfoDialog(window, paths, callbacks_.readExifFields);
       return true;
     }
     case IDC_LIGHT_TABLE_SEARCH: {

@@ -29,6 +29,11 @@ int LightTableSession::DragRecord(int sourceKind, std::vector<std::uint8_t> reco
   return RunDrag(sourceKind, record, {}, {}, screenPoint);
 }
 
+int LightTableSession::DragRecord(int sourceKind, std::vector<std::uint8_t> record,
+                                  GdiObject<HBITMAP> image, POINT hotSpot, POINT screenPoint) {
+  return RunDrag(sourceKind, record, std::move(image), hotSpot, screenPoint);
+}
+
 int LightTableSession::DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT hotSpot,
                                  POINT screenPoint) {
   GdiObject<HBITMAP> picture(image);

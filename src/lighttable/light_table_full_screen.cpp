@@ -2,6 +2,10 @@
 // it, the images it steps through, and what the window keeps of it afterwards.
 #include <windows.h>
 
+#include <filesystem>
+#include <string>
+
+#include "core/app_folders.h"
 #include "lighttable/full_screen_view.h"
 #include "lighttable/light_table_session.h"
 #include "lighttable/light_table_shell.h"
@@ -12,9 +16,19 @@
 #include "lighttable/zoom_view.h"
 
 namespace vq {
+namespace {
+
+// Zoom previews too large for memory are kept in the product data folder.
+std::filesystem::path ZoomSpillFolder() {
+  std::string folder;
+  return GetProductDataFolder(folder) ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+}  // namespace
 
 ZoomPreviewCache& LightTableSession::ZoomCache() {
-  if (!zoomCache_) zoomCache_ = std::make_unique<ZoomPreviewCache>();
+  if (!zoomCache_)
+    zoomCache_ = std::make_unique<ZoomPreviewCache>(ZoomBuilder{}, ZoomSpillFolder());
   return *zoomCache_;
 }
 
@@ -71,7 +85,7 @@ bool ShowFileInZoomView(const std::string& path, FullScreenSize size, bool quiet
   }
   const HWND owner = shell.mainWindow ? shell.mainWindow() : nullptr;
   if (session != nullptr) return RunFullScreenView(owner, show, session->ZoomCache());
-  ZoomPreviewCache cache;
+  ZoomPreviewCache cache(ZoomBuilder{}, ZoomSpillFolder());
   return RunFullScreenView(owner, show, cache);
 }
 

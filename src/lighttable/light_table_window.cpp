@@ -27,6 +27,7 @@
 #include "ui/alerts.h"
 #include "ui/dialog_state.h"
 #include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
@@ -82,6 +83,14 @@ INT_PTR OnScroll(LightTableSession& s, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR LightTableMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The folder combo box's entries are measured while the dialog is made, before its state.
+  if (message == WM_MEASUREITEM) {
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (item->CtlType == ODT_COMBOBOX && item->CtlID == IDC_LIGHT_TABLE_FOLDERS) {
+      MeasureIconComboItem(dialog, item);
+      return TRUE;
+    }
+  }
   auto* s = DialogStateOf<LightTableSession>(dialog, message, lParam);
   if (s == nullptr) return FALSE;
   switch (message) {
@@ -130,6 +139,10 @@ INT_PTR LightTableMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlType == ODT_COMBOBOX && item->CtlID == IDC_LIGHT_TABLE_FOLDERS) {
+        DrawIconComboItem(item);
+        return TRUE;
+      }
       if (item->CtlType != ODT_LISTBOX || item->CtlID != IDC_LIGHT_TABLE_PRESETS) return FALSE;
       s->DrawPresetItem(*item);
       return TRUE;

@@ -343,14 +343,13 @@
 // The EXIF information of the selected pictures.
 #define IDD_EXIF_INFO 1587
 #define IDC_EXIF_OK 1404
+#define IDC_EXIF_SCROLL 1405
 #define IDC_EXIF_SPIN 1406
 #define IDC_EXIF_ROWS 1407
 #define IDC_EXIF_IMAGE_LABEL 1408
 #define IDC_EXIF_POSITION 1409
 #define IDC_EXIF_PATH 1410
 #define IDS_EXIF_TITLE 8000
-#define IDS_EXIF_NAME_COLUMN 8189
-#define IDS_EXIF_VALUE_COLUMN 8190
 
 // The print menu: contact sheets of the overview and the album, and the print layout.
 #define IDM_LT_CONTACT_SHEET_OVERVIEW 10541

@@ -13,6 +13,7 @@
 #include "lighttable/drag_record.h"
 #include "lighttable/file_search.h"
 #include "lighttable/light_table_session.h"
+#include "lighttable/list_drag_image.h"
 #include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_bitmap.h"
 #include "ui/dialog_state.h"
@@ -200,7 +201,9 @@ int DragFoundFiles(HWND dialog, const SearchState& state, POINT screen) {
   const HWND table = GetWindow(dialog, GW_OWNER);
   const bool wasDisabled = table != nullptr && !IsWindowEnabled(table);
   if (wasDisabled) EnableWindow(table, TRUE);
-  const int result = session->DragRecord(2, std::move(*record), screen);
+  ListDragImage image = MakeListDragImage(list, chosen, screen);
+  const int result =
+      session->DragRecord(2, std::move(*record), std::move(image.bitmap), image.hotSpot, screen);
   if (wasDisabled) EnableWindow(table, FALSE);
   SetActiveWindow(dialog);
   return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "core/callback_guard.h"
@@ -47,8 +48,102 @@ ThumbnailPixels OrientPixels(const ThumbnailPixels& source, OrientationFlags fla
   return out;
 }
 
+namespace {
+
+// The rows drawn straight into the spill files, which the preview then holds until it goes.
+bool BuildIntoFile(ImageReader& reader, PixelSize size, const ZoomSpill& spill,
+                   ZoomPreview& preview, const ZoomProgress& progress) {
+  bool idle = false;
+  if (!spill.taken->compare_exchange_strong(idle, true)) return false;  // another holds them
+  const std::shared_ptr<std::atomic<bool>> taken = spill.taken;
+  bool built = false;
+  {
+    ZoomFileWriter writer(spill.paths, size);
+    built = writer.IsOpen() &&
+            reader.DrawThumbnailRows(
+                size.width, size.height,
+                [&](int y, std::span<const std::uint8_t> row) { return writer.WriteRow(y, row); },
+                progress) &&
+            writer.Finish();
+  }
+  if (!built) {
+    *taken = false;
+    return false;
+  }
+  preview.file = std::shared_ptr<const ZoomPreviewFile>(new ZoomPreviewFile(spill.paths, size),
+                                                        [taken](const ZoomPreviewFile* file) {
+                                                          delete file;  // removes the files
+                                                          *taken = false;
+                                                        });
+  return true;
+}
+
+// The rectangle of the stored rows that shows as `shown` once turned and mirrored.
+PixelRect StoredRect(PixelRect shown, PixelSize shownSize, OrientationFlags flags) {
+  if (flags.mirrorHorizontal)
+    shown = {shownSize.width - shown.right, shown.top, shownSize.width - shown.left, shown.bottom};
+  if (flags.mirrorVertical)
+    shown = {shown.left, shownSize.height - shown.bottom, shown.right,
+             shownSize.height - shown.top};
+  if (!flags.turn) return shown;
+  // A clockwise quarter turn shows at (x, y) the stored (y, stored height - 1 - x).
+  return {shown.top, shownSize.width - shown.right, shown.bottom, shownSize.width - shown.left};
+}
+
+PixelRect Cut(PixelRect rect, PixelSize size) {
+  return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, size.width),
+          std::min(rect.bottom, size.height)};
+}
+
+}  // namespace
+
+PixelSize ShownZoomSize(const ZoomPreview& preview) {
+  if (!preview.file) return {preview.pixels.width, preview.pixels.height};
+  const PixelSize stored = preview.file->Size();
+  return preview.request.orientation.turn ? PixelSize{stored.height, stored.width} : stored;
+}
+
+ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, PixelRect rect) {
+  const PixelSize shown = ShownZoomSize(preview);
+  rect = Cut(rect, shown);
+  if (rect.left >= rect.right || rect.top >= rect.bottom) return {};
+  if (preview.file) {
+    const OrientationFlags flags = preview.request.orientation;
+    std::optional<ThumbnailPixels> stored = preview.file->ReadRect(StoredRect(rect, shown, flags));
+    return stored ? OrientPixels(*stored, flags) : ThumbnailPixels{};
+  }
+  ThumbnailPixels out;
+  out.width = rect.right - rect.left;
+  out.height = rect.bottom - rect.top;
+  out.pixels.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const auto row = preview.pixels.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width;
+    out.pixels.insert(out.pixels.end(), row + rect.left, row + rect.right);
+  }
+  return out;
+}
+
+ThumbnailPixels ReadZoomReduced(const ZoomPreview& preview, int step) {
+  step = std::max(step, 1);
+  if (preview.file) {
+    std::optional<ThumbnailPixels> stored = preview.file->ReadReduced(step);
+    return stored ? OrientPixels(*stored, preview.request.orientation) : ThumbnailPixels{};
+  }
+  const ThumbnailPixels& p = preview.pixels;
+  if (step == 1) return p;
+  ThumbnailPixels out;
+  out.width = (p.width + step - 1) / step;
+  out.height = (p.height + step - 1) / step;
+  out.pixels.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < p.height; y += step) {
+    for (int x = 0; x < p.width; x += step)
+      out.pixels.push_back(p.pixels[static_cast<std::size_t>(y) * p.width + x]);
+  }
+  return out;
+}
+
 bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview,
-                      const ZoomProgress& progress) {
+                      const ZoomProgress& progress, const ZoomSpill* spill) {
   preview = {};
   preview.request = request;
   const std::unique_ptr<ImageReader> reader =
@@ -63,16 +158,25 @@ bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview,
   preview.imageSize = SquarePixelSize(own, info.xResolution, info.yResolution);
   const PixelSize size = ZoomPreviewSize(preview.imageSize, request.screen,
                                          request.orientation.turn, request.fullSize);
-  if (size.width <= 0 || size.height <= 0 ||
-      static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) >
-          kMaxPreviewPixels) {
-    return false;
-  }
+  if (size.width <= 0 || size.height <= 0) return false;
+  const std::uint64_t count =
+      static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+  reader->SetToneGamma(1.0);
+  // Memory holds the preview where it can, else the file.
+  bool inMemory = count <= (spill ? spill->memoryPixels : kMaxPreviewPixels);
   ThumbnailPixels drawn;
   drawn.width = size.width;
   drawn.height = size.height;
-  drawn.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  reader->SetToneGamma(1.0);
+  try {
+    if (inMemory) drawn.pixels.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    inMemory = false;
+  }
+  if (!inMemory) {
+    if (spill == nullptr || !BuildIntoFile(*reader, size, *spill, preview, progress)) return false;
+    preview.fullSize = size == preview.imageSize;
+    return true;
+  }
   if (!reader->DrawThumbnail(reinterpret_cast<std::uint8_t*>(drawn.pixels.data()), size.width,
                              size.height, size.width * 4, progress)) {
     return false;
@@ -105,12 +209,17 @@ std::vector<ZoomRequest> NeighbourRequests(const std::vector<ZoomImage>& images,
   return requests;
 }
 
-ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder)
-    : builder_(builder ? std::move(builder)
-                       : ZoomBuilder([](const ZoomRequest& request, ZoomPreview& preview,
-                                        const ZoomProgress& progress) {
-                           return BuildZoomPreview(request, preview, progress);
-                         })) {
+ZoomPreviewCache::ZoomPreviewCache(ZoomBuilder builder, const std::filesystem::path& spillFolder) {
+  if (!spillFolder.empty()) {
+    spill_ = ZoomSpill{ZoomFilePathsIn(spillFolder)};
+    RemoveZoomFiles(spill_->paths);  // left by a run that ended without tidying
+  }
+  builder_ =
+      builder ? std::move(builder)
+              : ZoomBuilder([this](const ZoomRequest& request, ZoomPreview& preview,
+                                   const ZoomProgress& progress) {
+                  return BuildZoomPreview(request, preview, progress, spill_ ? &*spill_ : nullptr);
+                });
   constexpr int kBuilders = 2;
   for (int i = 0; i < kBuilders; ++i) {
     threads_.emplace_back([this] { GuardCallback("ZoomPreviewCache", [this] { Work(); }); });

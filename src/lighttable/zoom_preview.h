@@ -6,15 +6,18 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "lighttable/thumbnail_cache.h"
 #include "lighttable/thumbnail_orientation.h"
+#include "lighttable/zoom_preview_file.h"
 
 namespace vq {
 
@@ -28,9 +31,27 @@ struct ZoomRequest {
 
 struct ZoomPreview {
   ZoomRequest request;
-  ThumbnailPixels pixels;  // top-down 0x00RRGGBB, already oriented
+  ThumbnailPixels pixels;  // top-down 0x00RRGGBB, already oriented; empty when in the file
   PixelSize imageSize;     // the image's own size with its pixels squared
   bool fullSize = false;   // the pixels hold the image at its full size
+  // Where memory could not hold the pixels: their rows on disk, as the image lies (turned
+  // and mirrored as the request says when they are read).
+  std::shared_ptr<const ZoomPreviewFile> file;
+};
+
+// The size of the preview as it shows, turned as its request says.
+[[nodiscard]] PixelSize ShownZoomSize(const ZoomPreview& preview);
+// The part of the shown preview inside `rect` (cut to it) at 1:1; empty when none.
+[[nodiscard]] ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, PixelRect rect);
+// The whole shown preview, every `step`-th pixel of every `step`-th row.
+[[nodiscard]] ThumbnailPixels ReadZoomReduced(const ZoomPreview& preview, int step);
+
+// Where a build keeps the preview on disk when memory cannot hold it: the one pair of
+// files, taken by one preview at a time.
+struct ZoomSpill {
+  ZoomFilePaths paths;
+  std::uint64_t memoryPixels = std::uint64_t{1} << 27;  // larger previews go to the file
+  std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The size the image is kept at: its own, or fitted into the screen (turned for a turned
@@ -43,7 +64,8 @@ struct ZoomPreview {
 using ZoomProgress = std::function<void(int, int)>;
 // The image read into its zoom preview; false when it cannot be opened or decoded.
 [[nodiscard]] bool BuildZoomPreview(const ZoomRequest& request, ZoomPreview& preview,
-                                    const ZoomProgress& progress = {});
+                                    const ZoomProgress& progress = {},
+                                    const ZoomSpill* spill = nullptr);
 
 // Stepping through the images of a pane full screen: the index after or before `current`,
 // wrapping at the ends.
@@ -65,7 +87,10 @@ using ZoomBuilder = std::function<bool(const ZoomRequest&, ZoomPreview&, const Z
 // failed is kept as failed, so nobody waits for it again.
 class ZoomPreviewCache {
  public:
-  explicit ZoomPreviewCache(ZoomBuilder builder = {});
+  // Without a builder, the images are read by BuildZoomPreview, kept on disk in the folder's
+  // zoom preview files where memory cannot hold them (no folder: such a build fails).
+  explicit ZoomPreviewCache(ZoomBuilder builder = {},
+                            const std::filesystem::path& spillFolder = {});
   ~ZoomPreviewCache();  // stops and joins
   ZoomPreviewCache(const ZoomPreviewCache&) = delete;
   ZoomPreviewCache& operator=(const ZoomPreviewCache&) = delete;
@@ -92,6 +117,7 @@ class ZoomPreviewCache {
   void Work();
   [[nodiscard]] Entry* Find(const ZoomRequest& request);
 
+  std::optional<ZoomSpill> spill_;
   ZoomBuilder builder_;
   std::mutex mutex_;  // guards the members below
   std::condition_variable changed_;

@@ -220,7 +220,9 @@ void DrawIconComboItem(const DRAWITEMSTRUCT* draw) {
   if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
   const auto* item = reinterpret_cast<const IconComboItem*>(draw->itemData);
   const std::uint32_t flags = item != nullptr ? item->flags : 0;
-  const int indent = item != nullptr ? item->indent : 0;
+  // The closed box shows its entry without the list's indent, so that the text fits.
+  const bool closedField = (draw->itemState & ODS_COMBOBOXEDIT) != 0;
+  const int indent = item != nullptr && !closedField ? item->indent : 0;
   HDC dc = draw->hDC;
   const EntryColours colours(dc, draw->itemState, (flags & kGrey) != 0);
   RECT line = draw->rcItem;

@@ -666,6 +666,15 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
       },
       5s));
   SaveScreen("navigator_favourite");
+  // The list open: the ancestors with their icons, the lines and the greyed commands.
+  RECT field{};
+  GetClientRect(combo, &field);
+  REQUIRE(driver.ClickAt(combo, {field.right - 8, field.bottom / 2}));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 5s));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("navigator_combo");
+  REQUIRE(driver.ClickAt(combo, {field.right - 8, field.bottom / 2}));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 5s));
   // A double click opens "Sub" as the root; the favourite brings "Pictures" back.
   REQUIRE(driver.ClickAt(navigator, {60, 2 + 20 * 3 + 10}, false, 2));
   REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));
@@ -920,9 +929,16 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   HWND info = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Exif Info" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(info != nullptr, driver.Failure());
+  // The pane draws each field as a coloured band over its background: "a" has none, "d" one.
   HWND rows = GetDlgItem(info, IDC_EXIF_ROWS);
+  RECT pane{};
+  GetClientRect(rows, &pane);
+  const auto paneBackground = [&] { return PixelOf(rows, {pane.right - 5, pane.bottom - 5}); };
+  constexpr POINT kFirstRow{14, 15};  // inside the edge, the margin and the row's text inset
+  const POINT secondRow{kFirstRow.x, kFirstRow.y + 12};
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#1/#2");
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("a.jpg") != std::string::npos);
+  CHECK(PixelOf(rows, kFirstRow) == paneBackground());
   // The spin's upper arrow steps to "d", whose maker shows.
   HWND spin = GetDlgItem(info, IDC_EXIF_SPIN);
   RECT r{};
@@ -930,18 +946,16 @@ TEST_CASE("the EXIF information steps through the selected pictures") {
   REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
   REQUIRE(driver.WaitUntil(
       [&] { return Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2"; }, 5s));
-  REQUIRE(driver.WaitUntil([&] { return ListView_GetItemCount(rows) == 1; }, 5s));
-  char name[128] = {}, value[128] = {};
-  ListView_GetItemText(rows, 0, 0, name, sizeof name);
-  ListView_GetItemText(rows, 0, 1, value, sizeof value);
-  CHECK(std::string(name) == "Manufacturer of input device");
-  CHECK(std::string(value) == "Cam");
+  CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_PATH)).find("d.jpg") != std::string::npos);
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(rows, kFirstRow) != paneBackground(); }, 5s));
+  CHECK(PixelOf(rows, secondRow) == paneBackground());
   // The last picture stays the last.
   REQUIRE(driver.ClickAt(spin, {r.right / 2, r.bottom / 4}));
   std::this_thread::sleep_for(300ms);
   CHECK(Driver::Text(GetDlgItem(info, IDC_EXIF_POSITION)) == "#2/#2");
   SaveScreen("exif_info");
-  REQUIRE(driver.Click(GetDlgItem(info, IDC_EXIF_OK)));
+  // The main window's Ctrl+W closes it.
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(info); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());

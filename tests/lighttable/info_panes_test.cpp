@@ -7,12 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "color/profile_refs.h"
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "lighttable/exif_pane.h"
 #include "lighttable/info_pane.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/resource_ids.h"
+#include "ui/bitmap_drawing.h"
+#include "ui/gdi_bitmaps.h"
+#include "ui/gdi_handles.h"
 
 namespace vq {
 namespace {
@@ -69,6 +74,58 @@ TEST_CASE("a file given by its path gets one item, and its picture fills the pan
   pane.ShowInfoFile();
   pane.Paint();
   CHECK(DrawnPixels(w.control) < shown);  // the placeholder is smaller than the pane
+}
+
+TEST_CASE("a picture that carries a colour profile shows matched to the display") {
+  // The display's matching paints the picture it is given one colour, so its work shows.
+  static int matches = 0;
+  matches = 0;
+  LightTableShell shell;
+  shell.matchBitmapToDisplay = [](HBITMAP bitmap, ColorProfileRef& profile, HWND window) {
+    ++matches;
+    CHECK(profile.IsValid());
+    CHECK(window != nullptr);
+    const MemoryDcSelection dc(nullptr, bitmap);
+    const GdiObject<HBRUSH> green(CreateSolidBrush(RGB(0, 200, 0)));
+    const RECT all{0, 0, BitmapSize(bitmap).cx, BitmapSize(bitmap).cy};
+    FillRect(dc.Dc(), &all, green.Get());
+    return true;
+  };
+  SetLightTableShell(std::move(shell));
+  test::ScratchFolder folder;
+  std::vector<std::uint8_t> icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+  icc.resize(icc.size() + 128, 7);
+  const test::JpegMarkerBlock profile[] = {{0xE2, icc}};
+  const std::string tagged = folder.File("tagged.jpg").string();
+  const std::string plain = folder.File("plain.jpg").string();
+  test::WriteJpeg8(tagged, 160, 120, 3, false, profile);
+  test::WriteJpeg8(plain, 160, 120, 3, false);
+  // A colour-managed grid keeps the item's profile; another leaves it to the pane.
+  for (const bool managed : {true, false}) {
+    CAPTURE(managed);
+    matches = 0;
+    PaneWindow w;
+    LightTablePaneHost host;
+    InfoGridPane pane(w.window, kPaneId, nullptr);
+    pane.SetHost(&host);
+    pane.SetDisplaySize(kInfoFitToPane);
+    pane.SetGridColorManaged(managed);
+    const auto middle = [&] {
+      const UniqueWindowDc dc = TakeWindowDc(w.control);
+      return GetPixel(dc.Get().dc, 110, 110);
+    };
+    REQUIRE(pane.SetInfoFile(tagged));
+    pane.ShowInfoFile();
+    CHECK(matches == 1);
+    CHECK(middle() == RGB(0, 200, 0));
+    // Without a profile the picture is shown as the file gives it.
+    REQUIRE(pane.SetInfoFile(plain));
+    pane.ShowInfoFile();
+    CHECK(matches == 1);
+    CHECK(middle() != RGB(0, 200, 0));
+    CHECK(middle() != GetSysColor(COLOR_BTNFACE));
+  }
+  SetLightTableShell({});
 }
 
 TEST_CASE("the EXIF pane reads a file once, and a file without fields leaves it empty") {

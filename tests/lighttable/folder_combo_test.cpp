@@ -1,0 +1,97 @@
+// The navigator's combo box: the root's ancestors indented by depth with their folder icons,
+// separators drawn as lines, and the favourites' commands greyed where they cannot act; a
+// greyed entry chosen gives the root back.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "formats/sample_images.h"
+#include "lighttable/folder_tree_view.h"
+#include "ui/owner_drawn_combos.h"
+
+namespace vq {
+namespace {
+
+constexpr int kTreeId = 100;
+constexpr int kComboId = 101;
+
+struct TreeWindow {
+  HWND window = nullptr;
+  HWND combo = nullptr;
+  TreeWindow() {
+    window = CreateWindowExA(0, "STATIC", "Navigator", WS_POPUP | WS_VISIBLE, 40, 40, 320, 320,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    combo = CreateWindowExA(
+        0, "COMBOBOX", "",
+        WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 280,
+        200, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboId)),
+        GetModuleHandleA(nullptr), nullptr);
+    CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 40, 280, 260, window,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTreeId)),
+                    GetModuleHandleA(nullptr), nullptr);
+  }
+  ~TreeWindow() { DestroyWindow(window); }
+  [[nodiscard]] int Count() const {
+    return static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  }
+  [[nodiscard]] const IconComboItem& Entry(int n) const {
+    return *reinterpret_cast<const IconComboItem*>(SendMessageA(combo, CB_GETITEMDATA, n, 0));
+  }
+  [[nodiscard]] std::string Text(int n) const {
+    char text[MAX_PATH] = {};
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, n, 0) < MAX_PATH)
+      SendMessageA(combo, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  [[nodiscard]] int Chosen() const {
+    return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+  }
+};
+
+TEST_CASE("the combo box shows the root's ancestors with icons and greys what cannot act") {
+  test::ScratchFolder scratch;
+  const std::filesystem::path root = scratch.File("Pictures");
+  std::filesystem::create_directories(root / "Sub");
+  TreeWindow w;
+  FolderTreeView tree(w.window, kTreeId, {0, 0, 0, 0}, kComboId, 0, 20, false);
+  tree.SetRootPath(root.string(), true);
+  tree.SetCurrentPath(root.string(), true, false);
+
+  // The ancestors from the drive down to the root, which is chosen.
+  const int rootEntry = w.Chosen();
+  REQUIRE(rootEntry >= 1);
+  CHECK(w.Text(rootEntry) == root.string());
+  CHECK(w.Text(0).size() == 3);  // "C:\"
+  for (int n = 0; n <= rootEntry; ++n) {
+    CAPTURE(n);
+    CHECK(w.Entry(n).icon != nullptr);
+    CHECK(w.Entry(n).indent == 10 * n);
+    CHECK(w.Entry(n).flags == 0);
+  }
+  // A line, "add the root" (it can), "add the overview's folder" (the same folder: greyed),
+  // "delete favourites" (there are none: greyed); nothing more without favourites.
+  REQUIRE(w.Count() == rootEntry + 5);
+  CHECK(w.Entry(rootEntry + 1).flags == kSeparatorItemData);
+  CHECK(w.Entry(rootEntry + 2).flags == 0);
+  CHECK(w.Entry(rootEntry + 3).flags == ListComboBits::kGrey);
+  CHECK(w.Entry(rootEntry + 4).flags == ListComboBits::kGrey);
+  for (int n = rootEntry + 1; n < w.Count(); ++n) CHECK(w.Entry(n).icon == nullptr);
+
+  // Another overview folder can be kept.
+  tree.SetCurrentPath((root / "Sub").string(), true, false);
+  CHECK(w.Entry(rootEntry + 3).flags == 0);
+  CHECK(w.Chosen() == rootEntry);
+
+  // Choosing a greyed entry or a line leaves the root chosen.
+  for (const int greyed : {rootEntry + 4, rootEntry + 1}) {
+    SendMessageA(w.combo, CB_SETCURSEL, greyed, 0);
+    tree.OnComboSelection();
+    CHECK(w.Chosen() == rootEntry);
+    CHECK(tree.GetRootPath() == root.string());
+  }
+}
+
+}  // namespace
+}  // namespace vq
