@@ -28,6 +28,8 @@ class LayoutPanel {
   virtual bool AddSelectedFilesToPage(bool tryRotated) = 0;
   // The light table's changed picture file: the items showing it are read again.
   virtual void RefreshFile(const std::string& path) = 0;
+  // The selected picture's scale moved by `delta` percent (the scale keys).
+  virtual void StepScale(int delta) = 0;
   // WM_DESTROY of the panel: the settings are stored.
   virtual void Close() = 0;
   // The page window's rectangle kept in the settings (screen coordinates); nothing when

@@ -19,6 +19,7 @@
 #include "print/items/placed_image_measures.h"
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
+#include "print/page/item_commands.h"
 #include "print/page/new_item_placement.h"
 #include "print/page/resolution_resize.h"
 #include "print/panels/print_layout_settings.h"
@@ -228,6 +229,7 @@ class SettingsPanel final : public LayoutPanel {
     Refresh();
   }
   void Close() override;
+  void StepScale(int delta) override;
   [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
   void SetCurrentLayoutFile(const std::string& path) override {
     settings_.lastDocument = path.substr(0, kMaxLayoutFilePath);
@@ -295,6 +297,9 @@ class SettingsPanel final : public LayoutPanel {
   void UpdateImageProperties(const PixelRect* dragged, bool update);
   void OnItemSizeEdited(bool commit);
   void ApplyResolution(PlacedImageState& item, std::int32_t resolution);
+  // The picture's new rectangles, its partner carried along and the fields written.
+  void ApplyResize(PlacedImageState& item, const ResolutionDrag& drag,
+                   const ResolutionResult& resized);
   void ApplyResolutionEdit();
   void ApplyScaleEdit();
   void TrackResolutionSlider(HWND slider);
@@ -967,14 +972,37 @@ void SettingsPanel::ApplyResolution(PlacedImageState& item, std::int32_t resolut
   {
     const SelfUpdate self(selfUpdate_);
     SetSlider(resized->resolution);
-    SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized->resolution, true);
-    if (const auto scale = ScalePercent(drag->fileResolution, resized->resolution)) {
+  }
+  ApplyResize(item, *drag, *resized);
+}
+
+void SettingsPanel::ApplyResize(PlacedImageState& item, const ResolutionDrag& drag,
+                                const ResolutionResult& resized) {
+  {
+    const SelfUpdate self(selfUpdate_);
+    SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized.resolution, true);
+    if (const auto scale = ScalePercent(drag.fileResolution, resized.resolution)) {
       SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_SCALE, *scale, true);
     }
   }
-  item.base.itemRect = resized->item;
-  item.base.pictureRect = resized->picture;
-  if (!drag->crop) item.positionMm = resized->itemMm;
+  item.base.itemRect = resized.item;
+  item.base.pictureRect = resized.picture;
+  if (!drag.crop) {
+    // The frame changed: a slot holding the picture, or the picture in a slot, follows.
+    const RectD before = item.positionMm;
+    item.positionMm = resized.itemMm;
+    PageItems& items = layout_.Pages().items;
+    const auto index = static_cast<std::size_t>(&item - items.data());
+    if (const auto partner = PartnerOf(items, index)) {
+      PlacedImageState& other = items[*partner];
+      const PixelRect oldItem = MmToViewRect(other.positionMm, Scale());
+      (void)MapPartnerRects(items, index, before);
+      const PixelRect newItem = MmToViewRect(other.positionMm, Scale());
+      other.base.pictureRect =
+          MapRectBetweenFrames(other.cropMode == 0, oldItem, other.base.pictureRect, newItem);
+      other.base.itemRect = newItem;
+    }
+  }
   layout_.RefreshPageView();
   UpdateImageProperties(nullptr, false);
 }
@@ -1007,6 +1035,24 @@ void SettingsPanel::ApplyScaleEdit() {
   ApplyResolution(*item, *resolution);
 }
 
+void SettingsPanel::StepScale(int delta) {
+  const LayoutPages& pages = layout_.Pages();
+  if (CountSelectedOnPage(pages.items, pages.currentPage, true) != 1) return;
+  PlacedImageState* item = layout_.CurrentItem();
+  if (item == nullptr) return;
+  const auto drag = BeginDrag(*item, false);
+  if (!drag) return;
+  const auto current = CurrentPrintResolution(*drag);
+  const auto scale = current ? ScalePercent(drag->fileResolution, *current) : std::nullopt;
+  const double typed =
+      ReadNumberField(panel_, IDC_PRINT_PANEL_SCALE, scale.value_or(100), nullptr, nullptr);
+  const auto resolution = ResolutionForScaleStep(
+      drag->fileResolution, static_cast<std::int32_t>(std::lround(typed)), delta);
+  if (!resolution) return;
+  layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
+  ApplyResolution(*item, *resolution);
+}
+
 // Modal while the button holds the knob: the picture is resized live for the resolution
 // the knob stands at.
 void SettingsPanel::TrackResolutionSlider(HWND slider) {
@@ -1035,20 +1081,15 @@ void SettingsPanel::TrackResolutionSlider(HWND slider) {
           std::clamp<std::int32_t>(startPosition + now.x - start.x, 0, usable);
       const std::int32_t wanted = SliderPosToDpi(position, usable);
       if (const auto resized = ResizeForResolution(*drag, wanted, Scale())) {
-        const SelfUpdate self(selfUpdate_);
-        SetWindowLongPtrA(
-            slider, kSliderPositionSlot,
-            resized->resolution != wanted ? DpiToSliderPos(resized->resolution, usable) : position);
-        RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized->resolution, true);
-        if (const auto scale = ScalePercent(drag->fileResolution, resized->resolution)) {
-          SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_SCALE, *scale, true);
+        {
+          const SelfUpdate self(selfUpdate_);
+          SetWindowLongPtrA(slider, kSliderPositionSlot,
+                            resized->resolution != wanted
+                                ? DpiToSliderPos(resized->resolution, usable)
+                                : position);
+          RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         }
-        item->base.itemRect = resized->item;
-        item->base.pictureRect = resized->picture;
-        if (!drag->crop) item->positionMm = resized->itemMm;
-        layout_.RefreshPageView();
-        UpdateImageProperties(nullptr, false);
+        ApplyResize(*item, *drag, *resized);
       }
     }
     // Only painting goes on while the knob is held.
