@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/resource_file.h"
@@ -21,6 +22,10 @@ struct PrintLayoutHost {
   std::function<void()> showWelcome;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.
   CaptionMetadataLoader captionMetadata;
+  // The path of the options' internal working profile; empty when none is chosen.
+  std::function<std::string()> internalProfile;
+  // The open dialog for one image file; nothing when cancelled.
+  std::function<std::optional<std::string>(HWND owner)> askImageFile;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

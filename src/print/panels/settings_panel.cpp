@@ -16,6 +16,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "lighttable/folder_tree_view.h"
+#include "lighttable/info_pane.h"
 #include "print/items/placed_image_measures.h"
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
@@ -25,6 +26,8 @@
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
 #include "print/panels/options_page.h"
+#include "print/panels/printer_profile_rows.h"
+#include "print/panels/source_browser.h"
 #include "print/panels/template_page.h"
 #include "print/print_layout_host.h"
 #include "print/printing/layout_print_run.h"
@@ -53,7 +56,7 @@ constexpr int kNoEdit = -32000;
 constexpr DWORD kDefaultEditDelay = 2000;
 constexpr DWORD kResolutionEditDelay = 1300;
 constexpr UINT_PTR kBrowserSubclass = 1;
-constexpr int kTreeRowStep = 10;
+constexpr UINT_PTR kPreviewSubclass = 2;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
 constexpr std::size_t kMaxLayoutFilePath = 255;
 
@@ -66,6 +69,10 @@ const int kGeneralPage[] = {
     IDC_PRINT_PANEL_PRINTERS,
     IDC_PRINT_PANEL_PRINTER_PROPERTIES,
     IDC_PRINT_PANEL_PRINTER_INFO,
+    IDC_PRINT_PANEL_PROFILE_LABEL,
+    IDC_PRINT_PANEL_PRINTER_PROFILE,
+    IDC_PRINT_PANEL_INTENT_LABEL,
+    IDC_PRINT_PANEL_INTENT,
     IDC_PRINT_PANEL_PAGE_SETUP,
     IDC_PRINT_PANEL_LAYOUT,
     IDC_PRINT_PANEL_FIX_LONGER,
@@ -92,6 +99,7 @@ const int kGeneralPage[] = {
     IDC_PRINT_PANEL_SLIDER,
     IDC_PRINT_PANEL_RESOLUTION,
     IDC_PRINT_PANEL_DPI_LABEL,
+    IDC_PRINT_PANEL_PREVIEW,
 };
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -212,14 +220,18 @@ class SettingsPanel final : public LayoutPanel {
         sizes_(layout.Sources()),
         templates_(layout, settings_,
                    [this](const std::string& path) { return BitmapRatio(path); }),
-        options_(layout, settings_) {}
+        options_(layout, settings_),
+        profiles_(settings_) {}
   ~SettingsPanel() override {
     if (panel_ != nullptr) KillTimer(panel_, kPanelTimer);
   }
 
   bool Init(HWND panel) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
-  void Refresh() override { UpdateImageProperties(nullptr, true); }
+  void Refresh() override {
+    UpdateImageProperties(nullptr, true);
+    MarkPageImages();
+  }
   [[nodiscard]] int SelectedSourceCount() const override {
     return static_cast<int>(SelectedFiles().size());
   }
@@ -236,6 +248,8 @@ class SettingsPanel final : public LayoutPanel {
   }
   // The browser control's messages: its painting and presses.
   LRESULT OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  // The image preview's painting.
+  LRESULT OnPreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   // Raised while the panel writes its own edits, whose change notices it then ignores.
@@ -267,8 +281,10 @@ class SettingsPanel final : public LayoutPanel {
 
   void PlaceSourceControls();
   void BuildBrowser();
-  void UpdateUpButton();
-  void GoUpOneLevel();
+  // The page's selected pictures marked in the source strip.
+  void MarkPageImages();
+  // The one file chosen in the source browser shows in the image preview; else none.
+  void ShowSelectedInPreview();
 
   bool PlaceFiles(const std::vector<std::string>& paths, bool tryRotated);
   OverflowAnswer AskOverflow() const;
@@ -310,9 +326,11 @@ class SettingsPanel final : public LayoutPanel {
   FileSizes sizes_;
   HWND panel_ = nullptr;
   PrintLayoutSettings settings_;
-  std::unique_ptr<FolderTreeView> browser_;
+  std::unique_ptr<SourceBrowser> sources_;
+  std::unique_ptr<InfoGridPane> preview_;
   TemplatePage templates_;
   PanelOptionsPage options_;
+  PrinterProfileRows profiles_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -327,6 +345,12 @@ LRESULT BrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                                                    lParam);
 }
 constexpr auto kBrowserProc = Guarded<"PrintBrowserProc", BrowserMessage, 0>::Proc;
+LRESULT PreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                       DWORD_PTR panel) {
+  return reinterpret_cast<SettingsPanel*>(panel)->OnPreviewMessage(control, message, wParam,
+                                                                   lParam);
+}
+constexpr auto kPreviewProc = Guarded<"PrintPreviewProc", PreviewMessage, 0>::Proc;
 constexpr auto kSliderProc = WindowProc<"PrintSliderProc", SliderBody>;
 
 SettingsPanel::Geometry SettingsPanel::GeometryOf(const PlacedImageState& item) const {
@@ -343,12 +367,7 @@ SettingsPanel::Geometry SettingsPanel::GeometryOf(const PlacedImageState& item) 
 }
 
 std::vector<std::string> SettingsPanel::SelectedFiles() const {
-  std::vector<std::string> files;
-  if (browser_ == nullptr) return files;
-  for (const FolderNode& node : browser_->Nodes().Rows()) {
-    if (node.selected && node.kind == FolderNodeKind::kFile) files.push_back(node.path);
-  }
-  return files;
+  return sources_ != nullptr ? sources_->SelectedFiles() : std::vector<std::string>{};
 }
 
 std::optional<ResolutionDrag> SettingsPanel::BeginDrag(const PlacedImageState& item, bool alt) {
@@ -365,13 +384,18 @@ bool SettingsPanel::Init(HWND panel) {
   panel_ = panel;
   settings_ = LoadPrintLayoutSettings(Store(), DefaultPrintLayoutSettings(true, ""));
   PlaceSourceControls();
+  // The template store first: the source strip's templates are the store's.
+  templates_.Init(panel);
+  preview_ = std::make_unique<InfoGridPane>(panel, IDC_PRINT_PANEL_PREVIEW, nullptr);
+  SetWindowSubclass(GetDlgItem(panel, IDC_PRINT_PANEL_PREVIEW), kPreviewProc, kPreviewSubclass,
+                    reinterpret_cast<DWORD_PTR>(this));
   BuildBrowser();
   FillPrinterList();
+  profiles_.Init(panel);
   ShowPrinterState();
   ShowSizeDefaults();
   ShowUnitLabels();
   UpdateImageProperties(nullptr, true);
-  templates_.Init(panel);
   options_.Init(panel);
   ShowPage(1);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
@@ -379,7 +403,7 @@ bool SettingsPanel::Init(HWND panel) {
 }
 
 void SettingsPanel::Close() {
-  if (browser_ != nullptr) settings_.lastFolder = browser_->GetRootPath();
+  if (sources_ != nullptr) sources_->StoreFolder();
   const ResourceFile store = Store();
   if (!store.IsNull()) (void)SavePrintLayoutSettings(store, settings_);
   KillTimer(panel_, kPanelTimer);
@@ -411,45 +435,38 @@ void SettingsPanel::PlaceSourceControls() {
 }
 
 void SettingsPanel::BuildBrowser() {
-  browser_ = std::make_unique<FolderTreeView>(
-      panel_, IDC_PRINT_PANEL_BROWSER, RECT{0, 0, 0, 0}, IDC_PRINT_PANEL_BROWSER_TYPE,
-      IDC_PRINT_PANEL_BROWSER_SCROLLER, kTreeRowStep, false);
-  browser_->SetFolderCallbacks([this](const std::string&) { UpdateUpButton(); }, {});
-  std::string folder = settings_.lastFolder;
-  // Else the folder of the light table's overview.
-  const PrintSourceCallbacks& sources = layout_.Sources();
-  constexpr int kOverviewAll = 2;
-  if (folder.empty() && sources.getPrintSourceCount && sources.getPrintSourceItemPath &&
-      sources.getPrintSourceCount() > kOverviewAll) {
-    if (const auto first = sources.getPrintSourceItemPath(kOverviewAll, 0)) {
-      folder = first->substr(0, first->find_last_of('\\'));
-    }
-  }
-  if (folder.empty()) (void)GetPicturesFolder(folder);
-  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  browser_->SetRootPath(folder, true);
-  browser_->SetCurrentPath(folder, true, false);
-  browser_->ReloadTree();
+  SourceBrowser::Actions actions;
+  actions.snapshot = [this] { layout_.SaveUndoSnapshot(SnapshotKind::kUndoable); };
+  actions.placeFiles = [this](const std::vector<std::string>& paths) {
+    layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    (void)PlaceFiles(paths, true);
+  };
+  actions.holdsTemplate = [this](const std::string& name) {
+    return templates_.HoldsTemplate(name);
+  };
+  actions.chooseTemplate = [this](const std::string& name) { templates_.ChooseTemplate(name); };
+  actions.sourceChanged = [this] {
+    ShowSelectedInPreview();
+    MarkPageImages();
+    layout_.RefreshPageControls();
+  };
+  sources_ = std::make_unique<SourceBrowser>(layout_.Sources(), settings_, std::move(actions));
+  sources_->Init(panel_);
   SetWindowSubclass(GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER), kBrowserProc, kBrowserSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
-  UpdateUpButton();
 }
 
-void SettingsPanel::UpdateUpButton() {
-  const std::string root = browser_ != nullptr ? browser_->GetRootPath() : std::string();
-  EnableItem(panel_, IDC_PRINT_PANEL_BROWSER_UP, root.size() > 3);
-}
-
-void SettingsPanel::GoUpOneLevel() {
-  std::string root = browser_->GetRootPath();
-  if (root.size() <= 3) return;
-  const std::size_t cut = root.find_last_of('\\');
-  if (cut == std::string::npos) return;
-  root = cut <= 2 ? root.substr(0, 3) : root.substr(0, cut);
-  browser_->SetRootPath(root, false);
-  browser_->SetCurrentPath(root, true, false);
-  browser_->ReloadTree();
-  UpdateUpButton();
+void SettingsPanel::MarkPageImages() {
+  if (sources_ == nullptr) return;
+  const LayoutPages& pages = layout_.Pages();
+  std::vector<std::string> paths;
+  for (const PlacedImageState& item : pages.items) {
+    if (item.page == pages.currentPage && item.base.selected != 0 && item.freeText == 0 &&
+        !item.IsTemplateSlot()) {
+      paths.push_back(item.base.path);
+    }
+  }
+  sources_->MarkFiles(paths);
 }
 
 LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -458,7 +475,7 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       PAINTSTRUCT ps;
       BeginPaint(control, &ps);
       EndPaint(control, &ps);
-      browser_->PaintTree();
+      if (FolderTreeView* tree = sources_->Current()) tree->PaintTree();
       return 0;
     }
     case WM_ERASEBKGND:
@@ -469,7 +486,10 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       MapWindowPoints(control, panel_, &p, 1);
       const auto before = SelectedFiles();
       const DWORD now = GetTickCount();
-      (void)browser_->OnTreeMouseDown(p.x, p.y, message == WM_LBUTTONDBLCLK);
+      if (FolderTreeView* tree = sources_->Current()) {
+        (void)tree->OnTreeMouseDown(p.x, p.y, message == WM_LBUTTONDBLCLK);
+      }
+      sources_->AfterPress();
       // A second click on the same file soon after places the chosen files.
       const auto after = SelectedFiles();
       const bool again =
@@ -478,6 +498,7 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       if (message == WM_LBUTTONDBLCLK || again) {
         if (!after.empty()) (void)AddSelectedFilesToPage(true);
       }
+      ShowSelectedInPreview();
       layout_.RefreshPageControls();
       return 0;
     }
@@ -488,6 +509,40 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       break;
   }
   return DefSubclassProc(control, message, wParam, lParam);
+}
+
+LRESULT SettingsPanel::OnPreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(control, &ps);
+      EndPaint(control, &ps);
+      if (preview_ != nullptr) preview_->DrawContents(nullptr);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(control, kPreviewProc, kPreviewSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
+}
+
+void SettingsPanel::ShowSelectedInPreview() {
+  if (preview_ == nullptr) return;
+  const auto files = SelectedFiles();
+  std::size_t chosen = 0;
+  if (const FolderTreeView* tree = sources_ != nullptr ? sources_->Current() : nullptr) {
+    for (const FolderNode& node : tree->Nodes().Rows()) chosen += node.selected ? 1 : 0;
+  }
+  const std::string path = files.size() == 1 && chosen == 1 ? files.front() : std::string();
+  if (preview_->SetInfoFile(path)) {
+    preview_->ShowInfoFile();
+    InvalidateRect(GetDlgItem(panel_, IDC_PRINT_PANEL_PREVIEW), nullptr, FALSE);
+  }
 }
 
 bool SettingsPanel::AddSelectedFilesToPage(bool tryRotated) {
@@ -650,6 +705,7 @@ void SettingsPanel::ShowPrinterState() {
   EnableItem(panel_, IDC_PRINT_PANEL_PRINTERS, any);
   EnableItem(panel_, IDC_PRINT_PANEL_PRINTER_PROPERTIES, !name.empty());
   EnableItem(panel_, IDC_PRINT_PANEL_PAGE_SETUP, !name.empty());
+  profiles_.ShowState();
 }
 
 // The paper of a new printer or page setup: the page view and the items follow it.
@@ -673,6 +729,7 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   job.firstPage = choice->firstPage;
   job.lastPage = choice->lastPage;
   job.captions = &captions;
+  job.colours = profiles_.Match();
   job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
   job.keepGoing = [](std::int32_t sent, std::int32_t total) {
     return !UpdateProgress(sent, total, 0, 0, 0, false);
@@ -686,17 +743,17 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
-  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code)) return;
+  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code) ||
+      profiles_.OnCommand(id, code)) {
+    return;
+  }
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
-      if (code == CBN_SELCHANGE && browser_ != nullptr) {
-        browser_->OnComboSelection();
-        UpdateUpButton();
-      }
+      if (code == CBN_SELCHANGE && sources_ != nullptr) sources_->OnSourceSelected();
       return;
     case IDC_PRINT_PANEL_BROWSER_UP:
-      if (code == BN_CLICKED) GoUpOneLevel();
+      if (code == BN_CLICKED && sources_ != nullptr) sources_->GoUpOneLevel();
       return;
     case IDC_PRINT_PANEL_PRINTERS:
       if (code == CBN_SELCHANGE && printer != nullptr) {
@@ -769,9 +826,9 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       *result = TRUE;
       return true;
     case WM_VSCROLL:
-      if (browser_ != nullptr &&
+      if (sources_ != nullptr && sources_->Current() != nullptr &&
           reinterpret_cast<HWND>(lParam) == GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_SCROLLER)) {
-        (void)browser_->HandleTreeScroll(wParam, reinterpret_cast<HWND>(lParam));
+        (void)sources_->Current()->HandleTreeScroll(wParam, reinterpret_cast<HWND>(lParam));
         *result = TRUE;
         return true;
       }

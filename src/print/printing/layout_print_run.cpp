@@ -1,5 +1,7 @@
 #include "print/printing/layout_print_run.h"
 
+#include "color/colour_service.h"
+#include "color/profile_refs.h"
 #include "core/win32_handles.h"
 #include "print/printing/simple_print.h"
 #include "print/resource_ids.h"
@@ -86,6 +88,28 @@ bool SendBand(HDC printer, HDC band, const BandRows& rows, std::int32_t width) {
                        section.dsBm.bmBits, &info, DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
+// The transform of the job's colour match; null when it could not be made.
+UniqueTransform MakeColourMatch(const PrintColourMatch& match) {
+  return CreateTransformFileToFile(match.workingProfile.c_str(), match.printerProfile.c_str(),
+                                   match.intent)
+      .ValueOr(nullptr);
+}
+
+// The band's pixels matched to the printer in place.
+bool MatchBand(TransformHandle transform, HDC band, std::int32_t width, std::int32_t rows) {
+  DIBSECTION section{};
+  if (GetObjectA(GetCurrentObject(band, OBJ_BITMAP), sizeof section, &section) !=
+          static_cast<int>(sizeof section) ||
+      section.dsBm.bmBitsPixel != 32) {
+    return false;
+  }
+  GdiFlush();
+  const auto stride = static_cast<std::uint32_t>(section.dsBm.bmWidthBytes);
+  return TranslateBits(transform, section.dsBm.bmBits, BitmapFormat::XrgbQuads,
+                       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows), stride,
+                       section.dsBm.bmBits, BitmapFormat::XrgbQuads, stride);
+}
+
 }  // namespace
 
 bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
@@ -123,6 +147,11 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   // The device's origin is the printable area's corner, not the paper's.
   transform.originX = -GetDeviceCaps(printer, PHYSICALOFFSETX);
   transform.originY = -GetDeviceCaps(printer, PHYSICALOFFSETY);
+  UniqueTransform match;
+  if (job.colours) {
+    match = MakeColourMatch(*job.colours);
+    if (match == nullptr) return {StatusCode::Failed, IDS_PRINT_RUN_PROFILE_FAILED};
+  }
   if (SetAbortProc(printer, PrintAbortProc) <= 0) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   const WindowsHeld held(job.heldWindows);
   LayoutDocument document(printer);
@@ -137,6 +166,7 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   std::int32_t sent = 0;
   bool cancelled = false;
   const BandSink send = [&](HDC band, const BandRows& rows) {
+    if (match != nullptr && !MatchBand(match.get(), band, pixels.cx, rows.rows)) return false;
     if (!SendBand(printer, band, rows, pixels.cx)) return false;
     cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
     return !cancelled;

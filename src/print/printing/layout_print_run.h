@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/status.h"
@@ -28,11 +30,20 @@ using BandSink = std::function<bool(HDC band, const BandRows& rows)>;
                                      const PageRenderOptions& options, const BandSink& sink,
                                      std::size_t budgetBytes = kBandBudgetBytes);
 
+// The pages' colours matched from the working space's profile to the printer's.
+struct PrintColourMatch {
+  std::string workingProfile;  // paths
+  std::string printerProfile;
+  std::uint32_t intent = 0;
+};
+
 struct LayoutPrintJob {
   const LayoutPages* layout = nullptr;
   PaperGeometry paper;
   std::int32_t firstPage = 1, lastPage = 1;
   CaptionPainter* captions = nullptr;
+  // Unset prints the pages' colours as they are.
+  std::optional<PrintColourMatch> colours;
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;
