@@ -4,6 +4,7 @@
 // dragging the resolution slider resizes it; a printer chosen in the print dialog gives the
 // page its paper.
 #include <doctest/doctest.h>
+#include <lcms2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -117,6 +118,33 @@ std::string ChosenRow(HWND combo) {
   SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
   return text;
 }
+
+// An RGB printer profile in the system's colour folder while the test runs.
+class InstalledPrinterProfile {
+ public:
+  explicit InstalledPrinterProfile(const char* description) {
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / "vq-test-printer.icc";
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    REQUIRE(cmsSaveProfileToFile(profile, path_.string().c_str()));
+    cmsCloseProfile(profile);
+  }
+  ~InstalledPrinterProfile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  InstalledPrinterProfile(const InstalledPrinterProfile&) = delete;
+  InstalledPrinterProfile& operator=(const InstalledPrinterProfile&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
 
 double ViewProportion(HWND view) {
   RECT r{};
@@ -274,6 +302,7 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   vq::test::WriteTiff(folder / "b.tif", picture);
   // Placed at their own resolution: a scale of 100 %.
   SeedSettings(folder, vq::PlacementSize::kOwnResolution);
+  const InstalledPrinterProfile profile("VQ Test Printer");
 
   HWND table = StartLightTable(driver);
   const OpenLayout layout = OpenPrintLayout(driver, table);
@@ -293,10 +322,17 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   }
   CHECK(ChosenRow(sources) == "View file browser");
   // No printer profile until one is chosen; the intents in their order.
-  CHECK(Driver::Text(Driver::Control(panel, IDC_PRINT_PANEL_PRINTER_PROFILE)) == "None");
+  HWND profiles = Driver::Control(panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
+  CHECK(Driver::Text(profiles) == "None");
   HWND intents = Driver::Control(panel, IDC_PRINT_PANEL_INTENT);
   CHECK(SendMessageA(intents, CB_GETCOUNT, 0, 0) == 4);
   CHECK(Driver::Text(intents) == "Perceptual");
+  // The profile and intent chosen; the options' working space (the prefix's Adobe RGB)
+  // is there, so no warning comes. Both are shown again at the next opening (below).
+  REQUIRE(IsWindowEnabled(profiles));
+  REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
+  REQUIRE(Driver::ChooseEntry(intents, 3));
+  CHECK(driver.WaitForWindow(IsMessageBox, 2s) == nullptr);
 
   // One file chosen: the preview shows it.
   CHECK(Colours(preview) <= 2);
@@ -367,4 +403,11 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
 
   REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));
+
+  const OpenLayout again = OpenPrintLayout(driver, table);
+  CHECK(Driver::Text(Driver::Control(again.panel, IDC_PRINT_PANEL_PRINTER_PROFILE)) ==
+        "VQ Test Printer");
+  CHECK(Driver::Text(Driver::Control(again.panel, IDC_PRINT_PANEL_INTENT)) == "Abs. colorimetric");
+  REQUIRE(driver.Click(Driver::Control(again.panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(again.page) && IsWindowVisible(table); }));
 }

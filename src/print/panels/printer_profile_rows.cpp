@@ -3,6 +3,7 @@
 #include "color/colour_service.h"
 #include "color/proof_profile_manager.h"
 #include "core/module_instance.h"
+#include "core/paths.h"
 #include "core/resource_ids.h"
 #include "core/string_list.h"
 #include "prefs/resource_ids.h"
@@ -15,17 +16,18 @@
 namespace vq {
 namespace {
 
+std::string FileNameOf(const std::string& path) {
+  std::string name;
+  GetFileNamePart(path, name);
+  return name;
+}
+
 constexpr std::uint32_t kPrinterClass = 0x70727472;  // 'prtr'
 constexpr std::uint32_t kRgbSpace = 0x52474220;      // 'RGB '
 constexpr LRESULT kNoneRow = -1;                     // the "None" row's data
 
 const int kIntentTexts[] = {IDS_INTENT_PERCEPTUAL, IDS_INTENT_RELATIVE, IDS_INTENT_SATURATION,
                             IDS_INTENT_ABSOLUTE};
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace
 

@@ -4,23 +4,12 @@
 #include <utility>
 
 #include "core/app_folders.h"
+#include "core/file_system.h"
 #include "core/folder_walk.h"
+#include "core/paths.h"
 #include "print/templates/template_store.h"
 
 namespace vq {
-namespace {
-
-bool FileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-}  // namespace
 
 bool AlbumOverviewTree::ShowAlbumsFolder() {
   std::string albums;
@@ -82,10 +71,10 @@ std::vector<FolderNode> AlbumFileTree::ListFolder(const std::string&, int depth)
   if (depth != 0) return rows;
   // A file that is gone is left out of the rows but keeps its entry and number.
   for (const AlbumFileEntry& entry : entries_) {
-    if (entry.path.empty() || !FileExists(entry.path)) continue;
+    if (entry.path.empty() || !PathExists(entry.path)) continue;
     FolderNode node;
     node.path = entry.path;
-    node.name = NameOf(entry.path);
+    GetFileNamePart(entry.path, node.name);
     node.kind = FolderNodeKind::kFile;
     rows.push_back(std::move(node));
   }
