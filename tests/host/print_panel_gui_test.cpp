@@ -26,6 +26,7 @@
 #include "pipeline/store_names.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/resource_ids.h"
+#include "ui/file_dialog_ids.h"
 #include "testhost/driver.h"
 #include "host/print_layout_windows.h"
 #include "formats/sample_images.h"
@@ -109,6 +110,14 @@ bool HasLevelRow(HWND combo, const std::string& name) {
     if (row == name) return true;
   }
   return false;
+}
+
+// How many points of a coarse grid over the page view are painted.
+int PaintedPoints(HWND view) {
+  int painted = 0;
+  for (int y = 2; y < 297; y += 4)
+    for (int x = 2; x < 210; x += 4) painted += Painted(view, AtMm(view, x, y, 210, 297)) ? 1 : 0;
+  return painted;
 }
 
 std::string ChosenRow(HWND combo) {
@@ -372,23 +381,40 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   REQUIRE(driver.WaitUntilIdle(5s));
   CHECK(ChosenRow(sources) == "View file browser");
   CHECK(RowLit(browser, 28));
-  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "Open file...")));
-  HWND open = driver.WaitForWindow(
-      [](HWND w) {
-        return Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
-               Driver::Text(w) == "Name of image file:";
-      },
-      10s);
-  REQUIRE_MESSAGE(open != nullptr, driver.Failure());
+  const auto openDialog = [&] {
+    REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "Open file...")));
+    HWND open = driver.WaitForWindow(
+        [](HWND w) {
+          return Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
+                 Driver::Text(w) == "Name of image file:";
+        },
+        10s);
+    REQUIRE_MESSAGE(open != nullptr, driver.Failure());
+    return open;
+  };
+  HWND open = openDialog();
   SaveScreen("print_sources_open_file");
   REQUIRE(driver.Click(Driver::Control(open, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
   REQUIRE(driver.WaitUntilIdle(5s));
   CHECK(ChosenRow(sources) == "View file browser");
   CHECK(RowLit(browser, 28));
-  CHECK(Painted(view, AtMm(view, 10, 10, 210, 297)));
+  const int before = PaintedPoints(view);
+  CHECK(before > 0);
+  // A file chosen there is placed on the page beside the picture.
+  open = openDialog();
+  HWND name = Driver::Control(open, IDC_COMMON_NAME_COMBO);
+  if (name == nullptr) name = Driver::Control(open, IDC_COMMON_NAME_FIELD);
+  REQUIRE(name != nullptr);
+  const std::filesystem::path other = folder / "b.tif";
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+  REQUIRE(driver.Command(open, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
+  REQUIRE(driver.WaitUntil([&] { return PaintedPoints(view) > before + 10; }));
+  CHECK(ChosenRow(sources) == "View file browser");
+  SaveScreen("print_sources_opened");
 
-  // The templates: the strip lists the store's templates; one chosen fills the page.
+  // The templates: the strip lists the store's template folders.
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View templates")));
   REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View templates"; }));
   REQUIRE(driver.WaitUntilIdle(5s));
