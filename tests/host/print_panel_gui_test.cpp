@@ -426,6 +426,16 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   SaveScreen("print_sources_albums");
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View file browser")));
   REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "Pictures"); }));
+  // The list open at its top: the folder's levels with their icons.
+  REQUIRE(driver.Click(sources));
+  COMBOBOXINFO info{sizeof info};
+  REQUIRE(GetComboBoxInfo(sources, &info));
+  SendMessageA(info.hwndList, LB_SETTOPINDEX, 0, 0);
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("print_sources_list");
+  std::this_thread::sleep_for(1500ms);
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntilIdle(5s));
 
   REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));

@@ -820,6 +820,16 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       // The frame's own commands (print, undo, close) go on to the layout.
       return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT;
+    case WM_MEASUREITEM:
+      if (wParam != IDC_PRINT_PANEL_BROWSER_TYPE) return false;
+      SourceBrowser::MeasureSourceRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      *result = TRUE;
+      return true;
+    case WM_DRAWITEM:
+      if (wParam != IDC_PRINT_PANEL_BROWSER_TYPE) return false;
+      SourceBrowser::DrawSourceRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      *result = TRUE;
+      return true;
     case WM_TIMER:
       if (wParam != kPanelTimer) return false;
       CommitDeferredEdit(false);

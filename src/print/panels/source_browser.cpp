@@ -1,5 +1,7 @@
 #include "print/panels/source_browser.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,11 @@ namespace vq {
 namespace {
 
 constexpr int kTreeRowStep = 10;
+constexpr UINT kSourceRowHeight = 16;
+constexpr int kLevelIndent = 10;  // pixels per folder level
+constexpr int kIconIndent = 16;   // in place of a missing icon
+constexpr int kTextGap = 4;
+constexpr LONG kDropDownMargin = 20;
 // The light table's overview, all its files: its folder is the strip's first folder.
 constexpr int kOverviewAll = 2;
 
@@ -110,17 +117,23 @@ void SourceBrowser::AfterPress() {
   if (const auto chosen = templates_->ChosenTemplate()) actions_.chooseTemplate(*chosen);
 }
 
+void SourceBrowser::MeasureSourceRow(MEASUREITEMSTRUCT& measure) {
+  measure.itemHeight = kSourceRowHeight;
+}
+
 void SourceBrowser::FillSourceList() {
   const HWND list = GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_TYPE);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
   rows_.clear();
-  const auto add = [&](ListRow row, const std::string& text) {
+  icons_.clear();
+  std::vector<std::string> texts;
+  const auto add = [&](ListRow row, std::string text) {
     rows_.push_back(std::move(row));
-    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    texts.push_back(std::move(text));
   };
-  int chosen = -1;
   if (settings_.sourceKind == ImageSourceKind::kFolder) {
-    // The current folder's levels from the top down, each indented below its parent.
+    // The current folder's levels from the top down, each with its small shell icon and
+    // indented below its parent.
     std::vector<std::string> chain;
     for (std::string path = folder_->GetRootPath(); !path.empty(); path = ParentOf(path)) {
       chain.push_back(path);
@@ -128,27 +141,72 @@ void SourceBrowser::FillSourceList() {
     }
     std::reverse(chain.begin(), chain.end());
     for (std::size_t level = 0; level < chain.size(); ++level) {
-      const std::string& path = chain[level];
-      const std::size_t cut = path.size() > 3 ? path.find_last_of('\\') : std::string::npos;
-      const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-      add({Row::kPath, path}, std::string(2 * level, ' ') + name);
+      ListRow row{Row::kPath, chain[level]};
+      SHFILEINFOA info{};
+      const std::string shown = chain[level].size() <= 3 ? chain[level] : chain[level] + '\\';
+      if (SHGetFileInfoA(shown.c_str(), 0, &info, sizeof info,
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME) != 0) {
+        icons_.emplace_back(info.hIcon);
+        row.look.icon = info.hIcon;
+      }
+      row.look.indent = static_cast<std::int16_t>(kLevelIndent * level +
+                                                  (row.look.icon == nullptr ? kIconIndent : 0));
+      std::string name = info.szDisplayName;
+      if (name.empty()) {
+        const std::size_t cut =
+            chain[level].size() > 3 ? chain[level].find_last_of('\\') : std::string::npos;
+        name = cut == std::string::npos ? chain[level] : chain[level].substr(cut + 1);
+      }
+      add(std::move(row), std::move(name));
     }
-    add({Row::kSeparator}, " ");
+    add({Row::kSeparator, {}, 0, {nullptr, 0, kSeparatorItemData}}, " ");
   }
-  const auto addTitled = [&](Row kind, int textId, ImageSourceKind shows) {
-    if (settings_.sourceKind == shows && chosen < 0) chosen = static_cast<int>(rows_.size());
-    add({kind}, LoadModuleString(textId));
-  };
-  addTitled(Row::kFolder, IDS_PRINT_SOURCE_FOLDER, ImageSourceKind::kFolder);
-  addTitled(Row::kAlbums, IDS_PRINT_SOURCE_ALBUMS, ImageSourceKind::kAlbums);
+  add({Row::kFolder}, LoadModuleString(IDS_PRINT_SOURCE_FOLDER));
+  add({Row::kAlbums}, LoadModuleString(IDS_PRINT_SOURCE_ALBUMS));
   for (int album = 1; album <= AlbumCount(); ++album) {
-    if (settings_.sourceKind == ImageSourceKind::kAlbum && settings_.albumNumber == album)
-      chosen = static_cast<int>(rows_.size());
-    add({Row::kAlbum, {}, album}, sources_.getPrintSourceName(album - 1).value_or(""));
+    // An album without pictures is greyed: it cannot be chosen.
+    const std::uint32_t flags = AlbumImageCount(album) < 1 ? ListComboBits::kGrey : 0;
+    add({Row::kAlbum, {}, album, {nullptr, 0, flags}},
+        sources_.getPrintSourceName(album - 1).value_or(""));
   }
-  addTitled(Row::kTemplates, IDS_PRINT_SOURCE_TEMPLATES, ImageSourceKind::kTemplates);
+  add({Row::kTemplates}, LoadModuleString(IDS_PRINT_SOURCE_TEMPLATES));
   add({Row::kOpenFile}, LoadModuleString(IDS_PRINT_SOURCE_OPEN_FILE));
+
+  int chosen = -1;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const ListRow& row = rows_[i];
+    const bool shows =
+        (row.kind == Row::kFolder && settings_.sourceKind == ImageSourceKind::kFolder) ||
+        (row.kind == Row::kAlbums && settings_.sourceKind == ImageSourceKind::kAlbums) ||
+        (row.kind == Row::kAlbum && settings_.sourceKind == ImageSourceKind::kAlbum &&
+         settings_.albumNumber == row.album) ||
+        (row.kind == Row::kTemplates && settings_.sourceKind == ImageSourceKind::kTemplates);
+    if (shows && chosen < 0) chosen = static_cast<int>(i);
+    const LRESULT at =
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i].c_str()));
+    if (at >= 0) {
+      SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at),
+                   reinterpret_cast<LPARAM>(&rows_[i].look));
+    }
+  }
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  WidenDropDown(list, texts);
+}
+
+// The drop-down takes the widest row (indent, icon and text) and a margin.
+void SourceBrowser::WidenDropDown(HWND list, const std::vector<std::string>& texts) const {
+  const UniqueWindowDc dc = TakeWindowDc(list);
+  if (!dc) return;
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  const UniqueSelection chosen = SelectInto(dc.Get(), font);
+  LONG widest = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc.Get(), texts[i].c_str(), static_cast<int>(texts[i].size()), &extent);
+    const LONG icon = rows_[i].look.icon != nullptr ? kIconIndent + kTextGap : 0;
+    widest = std::max<LONG>(widest, rows_[i].look.indent + icon + extent.cx);
+  }
+  SendMessageA(list, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + kDropDownMargin), 0);
 }
 
 void SourceBrowser::OnSourceSelected() {
@@ -156,6 +214,11 @@ void SourceBrowser::OnSourceSelected() {
   if (at < 0 || static_cast<std::size_t>(at) >= rows_.size()) return;
   if (actions_.snapshot) actions_.snapshot();
   const ListRow row = rows_[static_cast<std::size_t>(at)];
+  // A separator or a greyed album is no choice: the source shown stays.
+  if ((row.look.flags & ListComboBits::kGrey) != 0) {
+    FillSourceList();
+    return;
+  }
   ImageSourceKind kind = settings_.sourceKind;
   std::int16_t album = settings_.albumNumber;
   switch (row.kind) {
@@ -173,11 +236,8 @@ void SourceBrowser::OnSourceSelected() {
       kind = ImageSourceKind::kAlbums;
       break;
     case Row::kAlbum:
-      // An album without pictures cannot be chosen.
-      if (AlbumImageCount(row.album) > 0) {
-        kind = ImageSourceKind::kAlbum;
-        album = static_cast<std::int16_t>(row.album);
-      }
+      kind = ImageSourceKind::kAlbum;
+      album = static_cast<std::int16_t>(row.album);
       break;
     case Row::kTemplates:
       kind = ImageSourceKind::kTemplates;

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "lighttable/folder_tree_view.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/panels/print_layout_settings.h"
+#include "ui/owner_drawn_combos.h"
 
 namespace vq {
 
@@ -47,6 +49,9 @@ class SourceBrowser {
   // After a press on the strip: a template chosen there is applied to the page.
   void AfterPress();
   void OnSourceSelected();
+  // The source list's rows: each 16 pixels high, drawn with its icon and indent.
+  static void MeasureSourceRow(MEASUREITEMSTRUCT& measure);
+  static void DrawSourceRow(const DRAWITEMSTRUCT& draw) { DrawIconComboItem(&draw); }
   void GoUpOneLevel();
   // The rows of these files lit in the strip.
   void MarkFiles(const std::vector<std::string>& paths);
@@ -55,6 +60,7 @@ class SourceBrowser {
 
  private:
   void FillSourceList();
+  void WidenDropDown(HWND list, const std::vector<std::string>& texts) const;
   void ApplySource();
   void UpdateUpButton();
   void OpenImageFile();
@@ -77,8 +83,10 @@ class SourceBrowser {
     Row kind;
     std::string path;  // of a path row
     int album = 0;     // from 1, of an album row
+    IconComboItem look{nullptr, 0, 0};
   };
-  std::vector<ListRow> rows_;
+  std::vector<ListRow> rows_;  // the rows' looks are the list's item data: kept in place
+  std::vector<UniqueIcon> icons_;
 };
 
 }  // namespace vq
