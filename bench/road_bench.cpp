@@ -374,7 +374,7 @@ class WholeImageDescreen final : public BandSource {
   // at different heights, 3 pixels of soft edge. The run's rows go into the temporary file
   // as the scan streams them: each group of eye rows is corrected once its rows are in.
   bool StreamRedEye(std::int64_t lineBytes) {
-    std::vector<RegionRect> eyes;
+    std::vector<IntRect> eyes;
     const std::int32_t eye = width_ / 50;
     for (int pair = 0; pair < 4; ++pair) {
       const std::int32_t x = width_ * (1 + 2 * pair) / 9, y = height_ * (2 + pair % 3) / 6;

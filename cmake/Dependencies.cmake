@@ -14,6 +14,8 @@
 #   vq::lcms2     <lcms2.h>
 #   vq::sqlite3   <sqlite3.h>, thread-safe
 #   vq::doctest   <doctest/doctest.h>
+#   vq::png       <png.h>, on vq::zlib
+#   vq::hpdf      <hpdf.h>, the PDF writer, on vq::png and vq::zlib
 #
 # 12-bit JPEG: every global name of the 12-bit library carries the prefix
 # jpeg12_ (jpeg_X becomes jpeg12_X, any other name N becomes jpeg12_N), and
@@ -90,6 +92,8 @@ _vq_import_static(vq::tiff libtiff.a tiffio.h LINK vq::jpeg8 vq::zlib ${_vq_libm
 _vq_import_static(vq::lcms2 liblcms2.a lcms2.h LINK ${_vq_threads} ${_vq_libm})
 _vq_import_static(vq::sqlite3 libsqlite3.a sqlite3.h
                   LINK ${_vq_threads} ${CMAKE_DL_LIBS} ${_vq_libm})
+_vq_import_static(vq::png libpng.a png.h pnglibconf.h LINK vq::zlib ${_vq_libm})
+_vq_import_static(vq::hpdf libhpdf.a hpdf.h hpdf_config.h LINK vq::png vq::zlib ${_vq_libm})
 
 _vq_require(vq::doctest include/doctest/doctest.h)
 add_library(vq::doctest INTERFACE IMPORTED GLOBAL)

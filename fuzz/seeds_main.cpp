@@ -37,7 +37,13 @@
 #include "prefs/xml_document.h"
 #include "raw/camera_profile_files.h"
 #include "raw/develop_settings_record.h"
+#include "jobs/job_file.h"
+#include "lighttable/album_file.h"
+#include "lighttable/light_table_records.h"
+#include "print/layout_undo_record.h"
 #include "raw/dng_fixture.h"
+#include "retouch/clone_strokes.h"
+#include "retouch/region_record.h"
 #include "raw/raw_cache_file.h"
 #include "tone/film_profile.h"
 #include "tone/grey_settings.h"
@@ -503,6 +509,41 @@ void ThumbnailCacheSeeds(const SeedFolder& seeds) {
   DeleteThumbnailCacheLock();
 }
 
+// The later files, each from its own writer: a job with no entries, an album of two
+// pictures, a region and a stroke list, the layout's undo records, a curve file.
+void JobSeeds(const SeedFolder& seeds) {
+  const auto job = SerializeJobFile(JobDescription{}, {});
+  if (job) seeds.Add("empty.qzj", job.Value());
+  seeds.Add("empty.ipt", Bytes{0x1C, 0x02, 0x00, 0x00, 0x02, 0x00, 0x04});
+}
+
+void LightTableSeeds(const SeedFolder& seeds) {
+  std::vector<LightTableEntry> entries(2);
+  (void)SetTextField(entries[0].path, "C:\\Pictures\\a.jpg");
+  (void)SetTextField(entries[1].path, "C:\\Pictures\\b.jpg");
+  seeds.Add("two.alb", EncodeLightTableFile(entries));
+}
+
+void RetouchSeeds(const SeedFolder& seeds) {
+  const IntRect rect{2, 3, 40, 30};
+  seeds.Add("rect.rgn", EncodeRegionRecord(Region::FromRect(rect), rect));
+  seeds.Add("strokes.pclf", PackCloneStrokes(CloneStrokeList{}));
+}
+
+void PrintUndoSeeds(const SeedFolder& seeds) {
+  LayoutSnapshot layout;
+  layout.versionText = "1.0";
+  layout.items.emplace_back();
+  if (const auto bytes = WriteLayoutSnapshot(layout)) seeds.Add("one_item.pdur", *bytes);
+  PageListSnapshot pages;
+  pages.guides.emplace_back();
+  seeds.Add("one_guide.pdur", WritePageListSnapshot(pages));
+}
+
+void ToolFileSeeds(const SeedFolder& seeds) {
+  seeds.Add("line.acv", Bytes{0, 4, 0, 1, 0, 2, 0, 0, 0, 0, 0, 255, 0, 255});
+}
+
 }  // namespace
 }  // namespace vq::fuzz
 
@@ -530,5 +571,10 @@ int main(int argc, char** argv) {
   vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
   vq::fuzz::StoredRecordSeeds(SeedFolder(root, "stored_records"));
   vq::fuzz::ThumbnailCacheSeeds(SeedFolder(root, "thumbnail_cache"));
+  vq::fuzz::JobSeeds(SeedFolder(root, "job_files"));
+  vq::fuzz::LightTableSeeds(SeedFolder(root, "light_table_files"));
+  vq::fuzz::RetouchSeeds(SeedFolder(root, "retouch_records"));
+  vq::fuzz::PrintUndoSeeds(SeedFolder(root, "print_undo_records"));
+  vq::fuzz::ToolFileSeeds(SeedFolder(root, "tool_files"));
   return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The portable rectangle vocabulary: 16-bit rectangles in top, left, bottom, right order
-// (right and bottom exclusive), 16-bit points in v, h order, and rectangles of doubles in
-// scan units. The platform's RECT operations live in core/platform_rect.h.
+// (right and bottom exclusive), 16-bit points in v, h order, rectangles of doubles in scan
+// units and rectangles of whole pixels. The platform's RECT operations live in
+// core/platform_rect.h.
 #include <cstdint>
 
 namespace vq {
@@ -31,6 +32,25 @@ static_assert(sizeof(RectD) == 32);
 struct PointD {
   double x;
   double y;
+};
+
+// A rectangle of whole pixels by its four edges, right and bottom exclusive unless its user
+// says otherwise, and a size in whole pixels.
+struct IntRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const IntRect&, const IntRect&) = default;
+  [[nodiscard]] bool IsEmpty() const { return right <= left || bottom <= top; }
+  [[nodiscard]] std::int32_t Width() const { return right - left; }
+  [[nodiscard]] std::int32_t Height() const { return bottom - top; }
+};
+
+struct PixelSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
 ShortRect* MakeShortRect(ShortRect* rect, int top, int left, int bottom, int right);

@@ -71,7 +71,7 @@ constexpr DWORD kToolMenuPollMs = 50;
 constexpr int kToolMenuFirst = 10480;  // lasso, polygon, brush
 constexpr int kToolBitmaps[] = {IDB_DUST_MASK_LASSO, IDB_DUST_MASK_POLYGON, IDB_DUST_MASK_BRUSH};
 
-RECT ToRect(const PixelBox& b) { return RECT{b.left, b.top, b.right, b.bottom}; }
+RECT ToRect(const IntRect& b) { return RECT{b.left, b.top, b.right, b.bottom}; }
 
 // The presses and moves that came in while a gesture polled the mouse.
 void DiscardMouseMessages() {

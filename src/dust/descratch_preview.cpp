@@ -35,7 +35,7 @@ LRESULT NavigatorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-RECT ToRect(const PixelBox& box) { return {box.left, box.top, box.right, box.bottom}; }
+RECT ToRect(const IntRect& box) { return {box.left, box.top, box.right, box.bottom}; }
 
 PixelSize ClientSize(HWND window) {
   RECT client{};
@@ -43,7 +43,7 @@ PixelSize ClientSize(HWND window) {
   return {client.right - client.left, client.bottom - client.top};
 }
 
-void FrameBox(HDC dc, const PixelBox& box, COLORREF colour) {
+void FrameBox(HDC dc, const IntRect& box, COLORREF colour) {
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
   const UniqueSelection penIn = SelectInto(dc, pen.Get());
   const UniqueSelection brushIn = SelectInto(dc, GetStockObject(NULL_BRUSH));
@@ -55,12 +55,12 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
   LineTo(dc, x1, y1);
 }
 
-PixelBox Inset(const PixelBox& box, int by) {
+IntRect Inset(const IntRect& box, int by) {
   return {box.left + by, box.top + by, box.right - by, box.bottom - by};
 }
 
 // A 2-pixel outline in the not-XOR mode: drawn twice, the picture is as it was.
-void DrawXorFrame(HDC dc, const PixelBox& box) {
+void DrawXorFrame(HDC dc, const IntRect& box) {
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, kXorPenWidth, RGB(0, 0, 0)));
   const UniqueSelection penIn = SelectInto(dc, pen.Get());
   const UniqueSelection brushIn = SelectInto(dc, GetStockObject(NULL_BRUSH));
@@ -256,7 +256,7 @@ NavigatorFrame DescratchPreview::Frame() const {
 
 NavigatorGeometry DescratchPreview::Geometry() const { return ComputeNavigatorGeometry(Frame()); }
 
-PixelBox DescratchPreview::NavigatorImageBox() const {
+IntRect DescratchPreview::NavigatorImageBox() const {
   return NavigatorImageRect(Frame(), Geometry());
 }
 
@@ -287,7 +287,7 @@ void DescratchPreview::DrawNavigatorOverlay(HDC dc) {
   if (!visible_.IsOpen()) return;
   const NavigatorFrame f = Frame();
   const NavigatorGeometry g = ComputeNavigatorGeometry(f);
-  const PixelBox image = NavigatorImageRect(f, g);
+  const IntRect image = NavigatorImageRect(f, g);
   FrameBox(dc, image, kGridColour);
   {
     const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kGridColour));
@@ -301,12 +301,12 @@ void DescratchPreview::DrawNavigatorOverlay(HDC dc) {
       Line(dc, image.left, y, image.right, y);
     }
   }
-  const PixelBox detail = DetailWindowRect(f, g);
+  const IntRect detail = DetailWindowRect(f, g);
   FrameBox(dc, Inset(detail, 1), kDetailColour);
   FrameBox(dc, Inset(detail, 2), kDetailColour);
-  if (!hover_.Empty()) {
-    const PixelBox hover{hover_.left + image.left, hover_.top + image.top,
-                         hover_.right + image.left, hover_.bottom + image.top};
+  if (!hover_.IsEmpty()) {
+    const IntRect hover{hover_.left + image.left, hover_.top + image.top, hover_.right + image.left,
+                        hover_.bottom + image.top};
     FrameBox(dc, Inset(hover, 1), kHoverColour);
     FrameBox(dc, Inset(hover, 2), kHoverColour);
   }
@@ -334,18 +334,18 @@ void DescratchPreview::PaintNavigator(HDC dc, const RECT& update) {
 }
 
 void DescratchPreview::UpdateNavigatorHover() {
-  PixelBox hover;
+  IntRect hover;
   POINT cursor{};
   if (visible_.IsOpen() && navigatorImage_ && GetCursorPos(&cursor) &&
       ScreenToClient(navigator_, &cursor)) {
     const NavigatorFrame f = Frame();
     const NavigatorGeometry g = ComputeNavigatorGeometry(f);
-    const PixelBox image = NavigatorImageRect(f, g);
-    const PixelBox detail = DetailWindowRect(f, g);
-    const auto inside = [&](const PixelBox& b) {
+    const IntRect image = NavigatorImageRect(f, g);
+    const IntRect detail = DetailWindowRect(f, g);
+    const auto inside = [&](const IntRect& b) {
       return cursor.x >= b.left && cursor.x < b.right && cursor.y >= b.top && cursor.y < b.bottom;
     };
-    const PixelBox client{0, 0, navigatorImage_.width, navigatorImage_.height};
+    const IntRect client{0, 0, navigatorImage_.width, navigatorImage_.height};
     if (inside(client) && inside(image) && !inside(detail)) {
       hover = HoverRect(g, cursor.x - image.left, cursor.y - image.top);
     }
@@ -361,7 +361,7 @@ void DescratchPreview::TrackNavigatorClick(POINT client) {
   if (HandlePreviewClick(screen) || !visible_.IsOpen()) return;
   const NavigatorFrame f = Frame();
   const NavigatorGeometry g = ComputeNavigatorGeometry(f);
-  const PixelBox image = NavigatorImageRect(f, g);
+  const IntRect image = NavigatorImageRect(f, g);
   if (!(client.x > image.left && client.x <= image.right && client.y > image.top &&
         client.y <= image.bottom)) {
     return;
@@ -369,7 +369,7 @@ void DescratchPreview::TrackNavigatorClick(POINT client) {
   hover_ = {};
   RedrawNavigator();
   UpdateWindow(navigator_);
-  PixelBox window = DetailWindowRect(f, g);
+  IntRect window = DetailWindowRect(f, g);
   if (!(client.x >= window.left && client.x < window.right && client.y >= window.top &&
         client.y < window.bottom)) {
     const NavigatorCell cell = CellAt(g, client.x - image.left, client.y - image.top);
@@ -446,7 +446,7 @@ DetailPixels DescratchPreview::InfraredDetail() const { return DetailOf(infrared
 void DescratchPreview::RenderDetail(const RECT* rect) {
   const RECT control{0, 0, visibleDetail_.width, visibleDetail_.height};
   const RECT part = rect != nullptr ? *rect : control;
-  const PixelBox detail = DetailImageRect(Frame());
+  const IntRect detail = DetailImageRect(Frame());
   const RECT imageRect{0, 0, image_.width, image_.height};
   const DescratchRenderState state =
       calls_.renderState ? calls_.renderState() : DescratchRenderState{};
@@ -501,11 +501,11 @@ bool DescratchPreview::RunInfraredSet(const DescratchParams& set, DescratchViewM
   run.mode = mode;
   const std::optional<DustMask> mask = MaskOf(set);
   run.mask = mask ? &*mask : nullptr;
-  const PixelBox detail = DetailImageRect(Frame());
+  const IntRect detail = DetailImageRect(Frame());
   run.dx = detail.left;
   run.dy = detail.top;
   if (realtime_) {
-    const PixelBox r = NormalisedBox(realtimeRect_);
+    const IntRect r = NormalisedBox(realtimeRect_);
     run.realtime = MaskRect{r.top, r.left, r.bottom, r.right};
   }
   run.visibleCache = {visible_.File(), visible_.Width(), visible_.Height(), visible_.RowBytes()};
@@ -538,11 +538,11 @@ void DescratchPreview::RenderSets(const DescratchRenderState* given) {
   request.expert = state.expert;
   request.infraredMode = state.infraredMode;
   request.viewMode = viewMode_;
-  const PixelBox detail = DetailImageRect(Frame());
+  const IntRect detail = DetailImageRect(Frame());
   request.dx = detail.left;
   request.dy = detail.top;
   if (realtime_) {
-    const PixelBox r = NormalisedBox(realtimeRect_);
+    const IntRect r = NormalisedBox(realtimeRect_);
     request.realtime = MaskRect{r.top, r.left, r.bottom, r.right};
   }
   request.maskOf = [this](const DescratchParams& set) { return MaskOf(set); };
@@ -587,7 +587,7 @@ DescratchPreview::SetAreas DescratchPreview::CaptureSetAreas() const {
   areas.width = d.width;
   areas.height = d.height;
   const DescratchRenderState state = calls_.renderState();
-  const PixelBox detail = DetailImageRect(Frame());
+  const IntRect detail = DetailImageRect(Frame());
   for (int i = 1; i <= state.sets.count; ++i) {
     std::vector<std::uint8_t>& inside = areas.inside[i - 1];
     inside.assign(static_cast<std::size_t>(d.width) * d.height, 1);
@@ -642,7 +642,7 @@ void DescratchPreview::UpdateForMaskChange(const SetAreas& before) {
     }
   }
   // Each set renders only where it now covers a changed pixel, under a name of the time.
-  const PixelBox detail = DetailImageRect(Frame());
+  const IntRect detail = DetailImageRect(Frame());
   DescratchRenderState render = state;
   for (int i = 1; i <= render.sets.current; ++i) {
     DescratchParams& set = render.sets.Set(i);
@@ -767,7 +767,7 @@ bool DescratchPreview::SetRealtimeCursor() {
   POINT cursor{};
   if (!GetCursorPos(&cursor)) return false;
   const POINT at = InMainPreview(cursor);
-  const PixelBox r = NormalisedBox(realtimeRect_);
+  const IntRect r = NormalisedBox(realtimeRect_);
   RealtimeHandle handle = HitRealtimeHandle(r, at.x, at.y);
   if (handle == RealtimeHandle::None && at.x > r.left && at.x < r.right && at.y > r.top &&
       at.y < r.bottom) {
@@ -784,7 +784,7 @@ bool DescratchPreview::HandlePreviewClick(POINT screen) {
   if (calls_.maskToolClick && calls_.maskToolClick(screen)) return true;
   if (!realtime_) return false;
   const POINT at = InMainPreview(screen);
-  const PixelBox r = NormalisedBox(realtimeRect_);
+  const IntRect r = NormalisedBox(realtimeRect_);
   const RealtimeHandle handle = HitRealtimeHandle(r, at.x, at.y);
   if (handle != RealtimeHandle::None) {
     DragRealtimeRect(handle, at);
@@ -799,11 +799,11 @@ bool DescratchPreview::HandlePreviewClick(POINT screen) {
 void DescratchPreview::DragRealtimeRect(RealtimeHandle handle, POINT start) {
   // Messages taken off the queue below come through the hook again: it leaves them alone.
   const DragInProgress dragging(&dragging_);
-  const PixelBox startRect = NormalisedBox(realtimeRect_);
-  const PixelBox bounds{0, 0, visibleDetail_.width, visibleDetail_.height};
+  const IntRect startRect = NormalisedBox(realtimeRect_);
+  const IntRect bounds{0, 0, visibleDetail_.width, visibleDetail_.height};
   const RECT limits{0, 0, visibleDetail_.width - 1, visibleDetail_.height - 1};
   const HWND mainWindow = GetAncestor(mainPreview_, GA_ROOT);
-  PixelBox shown = startRect;
+  IntRect shown = startRect;
   const UniqueWindowDc dc = TakeWindowDc(mainPreview_);
   DrawXorFrame(dc.Get(), shown);
   POINT last = start;

@@ -123,7 +123,7 @@ class DescratchPreview {
   // Realtime preview: renders only inside the realtime rectangle from a kept snapshot.
   void SetRealtime(bool on);
   [[nodiscard]] bool Realtime() const { return realtime_; }
-  [[nodiscard]] PixelBox RealtimeRect() const { return realtimeRect_; }
+  [[nodiscard]] IntRect RealtimeRect() const { return realtimeRect_; }
 
   // The uncorrected detail at the origin (navigator pixels) into the visible detail, or
   // the part `rect` (main preview pixels) of it.
@@ -184,7 +184,7 @@ class DescratchPreview {
                       const DescratchRenderState& state);
   void ReportProgress(DescratchStep step, int percent);
   [[nodiscard]] NavigatorGeometry Geometry() const;
-  [[nodiscard]] PixelBox NavigatorImageBox() const;
+  [[nodiscard]] IntRect NavigatorImageBox() const;
   void RedrawNavigator();
   void RedrawMainPreview();
   void PaintNavigator(HDC dc, const RECT& update);
@@ -212,13 +212,13 @@ class DescratchPreview {
   Bitmap infraredDetail_;
   Bitmap navigatorImage_;
   std::array<Bitmap, kDescratchSnapshots> snapshots_;
-  PixelBox hover_;
+  IntRect hover_;
   bool comparing_ = false;
   bool dragging_ = false;
   int paintSkip_ = 0;
   DescratchViewMode viewMode_ = DescratchViewMode::Corrected;
   bool realtime_ = false;
-  PixelBox realtimeRect_;
+  IntRect realtimeRect_;
   DescratchProgressInputs progressInputs_;
   // The infrared analysis kept between renders until the caches are opened again.
   double noiseLevel_ = -1.0;

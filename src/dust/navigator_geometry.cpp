@@ -71,8 +71,8 @@ NavigatorGeometry ComputeNavigatorGeometry(const NavigatorFrame& f) {
   return g;
 }
 
-PixelBox NavigatorImageRect(const NavigatorFrame& f, const NavigatorGeometry& g) {
-  PixelBox box;
+IntRect NavigatorImageRect(const NavigatorFrame& f, const NavigatorGeometry& g) {
+  IntRect box;
   box.left = (f.navigator.width - g.width) / 2;
   box.top = (f.navigator.height - g.height) / 2;
   box.right = box.left + g.width;
@@ -80,9 +80,9 @@ PixelBox NavigatorImageRect(const NavigatorFrame& f, const NavigatorGeometry& g)
   return box;
 }
 
-PixelBox DetailWindowRect(const NavigatorFrame& f, const NavigatorGeometry& g) {
-  PixelBox box{f.originX, f.originY, Trunc(f.originX + g.tileWidth),
-               Trunc(f.originY + g.tileHeight)};
+IntRect DetailWindowRect(const NavigatorFrame& f, const NavigatorGeometry& g) {
+  IntRect box{f.originX, f.originY, Trunc(f.originX + g.tileWidth),
+              Trunc(f.originY + g.tileHeight)};
   if (box.right > g.width) {
     box.left -= box.right - g.width;
     box.right = g.width;
@@ -91,13 +91,13 @@ PixelBox DetailWindowRect(const NavigatorFrame& f, const NavigatorGeometry& g) {
     box.top -= box.bottom - g.height;
     box.bottom = g.height;
   }
-  const PixelBox image = NavigatorImageRect(f, g);
+  const IntRect image = NavigatorImageRect(f, g);
   return {box.left + image.left, box.top + image.top, box.right + image.left,
           box.bottom + image.top};
 }
 
-PixelBox ImageRectInDetail(const NavigatorFrame& f) {
-  PixelBox box;
+IntRect ImageRectInDetail(const NavigatorFrame& f) {
+  IntRect box;
   box.left = -Trunc(f.originX * f.scale);
   box.top = -Trunc(f.originY * f.scale);
   box.right = box.left + f.image.width;
@@ -105,8 +105,8 @@ PixelBox ImageRectInDetail(const NavigatorFrame& f) {
   return box;
 }
 
-PixelBox DetailImageRect(const NavigatorFrame& f) {
-  PixelBox box{Trunc(f.originX * f.scale), Trunc(f.originY * f.scale), 0, 0};
+IntRect DetailImageRect(const NavigatorFrame& f) {
+  IntRect box{Trunc(f.originX * f.scale), Trunc(f.originY * f.scale), 0, 0};
   box.right = box.left + f.mainPreview.width;
   box.bottom = box.top + f.mainPreview.height;
   if (box.right > f.image.width) {
@@ -127,7 +127,7 @@ NavigatorCell CellAt(const NavigatorGeometry& g, std::int32_t x, std::int32_t y)
           CellStart(y, g.tileHeight, g.rows, g.height)};
 }
 
-PixelBox HoverRect(const NavigatorGeometry& g, std::int32_t x, std::int32_t y) {
+IntRect HoverRect(const NavigatorGeometry& g, std::int32_t x, std::int32_t y) {
   const NavigatorCell cell = CellAt(g, x, y);
   return {cell.left + 1, cell.top + 1, Trunc(cell.left + g.tileWidth) - 1,
           Trunc(cell.top + g.tileHeight) - 1};
@@ -149,7 +149,7 @@ NavigatorCell SnapDetailWindow(const NavigatorGeometry& g, std::int32_t x, std::
   return {std::clamp(x, 0, maxX), std::clamp(y, 0, maxY)};
 }
 
-RealtimeHandle HitRealtimeHandle(const PixelBox& r, std::int32_t x, std::int32_t y) {
+RealtimeHandle HitRealtimeHandle(const IntRect& r, std::int32_t x, std::int32_t y) {
   constexpr std::int32_t t = kHandleTolerance;
   if (PointNear(x, y, r.left, r.top, t, t)) return RealtimeHandle::TopLeft;
   if (PointNear(x, y, r.right, r.top, t, t)) return RealtimeHandle::TopRight;
@@ -166,9 +166,9 @@ RealtimeHandle HitRealtimeHandle(const PixelBox& r, std::int32_t x, std::int32_t
   return RealtimeHandle::None;
 }
 
-PixelBox DragRealtimeEdges(const PixelBox& start, RealtimeHandle handle, std::int32_t dx,
-                           std::int32_t dy, const PixelBox& bounds) {
-  PixelBox r = start;
+IntRect DragRealtimeEdges(const IntRect& start, RealtimeHandle handle, std::int32_t dx,
+                          std::int32_t dy, const IntRect& bounds) {
+  IntRect r = start;
   if (handle == RealtimeHandle::Move) {
     const std::int32_t w = start.Width();
     const std::int32_t h = start.Height();
@@ -193,7 +193,7 @@ PixelBox DragRealtimeEdges(const PixelBox& start, RealtimeHandle handle, std::in
   return r;
 }
 
-PixelBox NormalisedBox(const PixelBox& r) {
+IntRect NormalisedBox(const IntRect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
           std::max(r.top, r.bottom)};
 }

@@ -6,24 +6,9 @@
 // values are pixels of the control named.
 #include <cstdint>
 
+#include "core/short_rect.h"
+
 namespace vq {
-
-struct PixelBox {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  [[nodiscard]] std::int32_t Width() const { return right - left; }
-  [[nodiscard]] std::int32_t Height() const { return bottom - top; }
-  [[nodiscard]] bool Empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const PixelBox&, const PixelBox&) = default;
-};
-
-struct PixelSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
 
 // The image, the navigator and the main preview control, and the detail's origin in
 // navigator pixels (in image pixels it is origin * scale, truncated).
@@ -50,14 +35,14 @@ struct NavigatorGeometry {
 [[nodiscard]] NavigatorGeometry ComputeNavigatorGeometry(const NavigatorFrame& frame);
 
 // The reduced image centred in the navigator.
-[[nodiscard]] PixelBox NavigatorImageRect(const NavigatorFrame& frame, const NavigatorGeometry& g);
+[[nodiscard]] IntRect NavigatorImageRect(const NavigatorFrame& frame, const NavigatorGeometry& g);
 // The detail's window in navigator pixels, kept inside the reduced image.
-[[nodiscard]] PixelBox DetailWindowRect(const NavigatorFrame& frame, const NavigatorGeometry& g);
+[[nodiscard]] IntRect DetailWindowRect(const NavigatorFrame& frame, const NavigatorGeometry& g);
 // The whole image in the detail's pixels.
-[[nodiscard]] PixelBox ImageRectInDetail(const NavigatorFrame& frame);
+[[nodiscard]] IntRect ImageRectInDetail(const NavigatorFrame& frame);
 // The detail's rectangle in image pixels: the main preview moved by the origin and back
 // inside the image (never above or left of 0).
-[[nodiscard]] PixelBox DetailImageRect(const NavigatorFrame& frame);
+[[nodiscard]] IntRect DetailImageRect(const NavigatorFrame& frame);
 
 // The cell under (x, y) (navigator pixels, relative to the reduced image's corner), at its
 // corner moved back so it ends at the navigator's edge: left and top of the new origin.
@@ -67,7 +52,7 @@ struct NavigatorCell {
 };
 [[nodiscard]] NavigatorCell CellAt(const NavigatorGeometry& g, std::int32_t x, std::int32_t y);
 // The hover rectangle of the cell under (x, y), inset by 1, relative to the image's corner.
-[[nodiscard]] PixelBox HoverRect(const NavigatorGeometry& g, std::int32_t x, std::int32_t y);
+[[nodiscard]] IntRect HoverRect(const NavigatorGeometry& g, std::int32_t x, std::int32_t y);
 // A window dragged to (x, y) (relative to the image's corner): snapped to a tile corner
 // within 5 pixels on both axes, then kept inside the reduced image.
 [[nodiscard]] NavigatorCell SnapDetailWindow(const NavigatorGeometry& g, std::int32_t x,
@@ -87,13 +72,12 @@ enum class RealtimeHandle : std::int32_t {
   Move = 9,
 };
 // Corners within 4 pixels; edges within half the side plus 4 of the edge's middle.
-[[nodiscard]] RealtimeHandle HitRealtimeHandle(const PixelBox& rect, std::int32_t x,
-                                               std::int32_t y);
+[[nodiscard]] RealtimeHandle HitRealtimeHandle(const IntRect& rect, std::int32_t x, std::int32_t y);
 // The rectangle after dragging `handle` by (dx, dy), kept inside `bounds`; unordered edges
 // are left for the caller to normalise at the release.
-[[nodiscard]] PixelBox DragRealtimeEdges(const PixelBox& start, RealtimeHandle handle,
-                                         std::int32_t dx, std::int32_t dy, const PixelBox& bounds);
+[[nodiscard]] IntRect DragRealtimeEdges(const IntRect& start, RealtimeHandle handle,
+                                        std::int32_t dx, std::int32_t dy, const IntRect& bounds);
 // Left <= right, top <= bottom.
-[[nodiscard]] PixelBox NormalisedBox(const PixelBox& rect);
+[[nodiscard]] IntRect NormalisedBox(const IntRect& rect);
 
 }  // namespace vq

@@ -105,7 +105,7 @@ bool Negative() {
 }
 bool ScreenInCentimetres() {
   const OptionsRecord* o = Options();
-  return o != nullptr && ScreenUnitOf(*o) == LengthUnit::Centimetre;
+  return o != nullptr && ScreenUnitOf(*o) == MeasureUnit::Centimetre;
 }
 DescreenPreviewState* DescreenPreview() {
   const SharpenToolHost& host = SharpenToolHostOf();
@@ -1023,7 +1023,7 @@ void SharpenDialog::Command(int item, int code) {
     case IDC_SHARPEN_RULING_UNIT:
       if (OptionsRecord* o = Options()) {
         o->General_Measure_Units_A = static_cast<std::int8_t>(
-            ScreenInCentimetres() ? LengthUnit::Inch : LengthUnit::Centimetre);
+            ScreenInCentimetres() ? MeasureUnit::Inch : MeasureUnit::Centimetre);
       }
       UpdateSharpenDlg();
       return;

@@ -42,19 +42,20 @@ PickRecord PreviewReadArea(const PickRecord& centre, const AreaGeometry& g) {
 std::vector<std::uint8_t> PreviewCacheBytes(const PickRecord& pick, std::int32_t width,
                                             std::int32_t height,
                                             std::span<const std::uint8_t> rows) {
-  std::vector<std::uint8_t> bytes(kPreviewCacheHeaderBytes + rows.size());
+  std::vector<std::uint8_t> bytes(kSharpenPreviewHeaderBytes + rows.size());
   const auto h = static_cast<std::int16_t>(height);
   const auto w = static_cast<std::int16_t>(width);
   std::memcpy(bytes.data(), &pick, sizeof pick);
   std::memcpy(bytes.data() + 32, &h, sizeof h);
   std::memcpy(bytes.data() + 34, &w, sizeof w);
-  if (!rows.empty()) std::memcpy(bytes.data() + kPreviewCacheHeaderBytes, rows.data(), rows.size());
+  if (!rows.empty())
+    std::memcpy(bytes.data() + kSharpenPreviewHeaderBytes, rows.data(), rows.size());
   return bytes;
 }
 
 std::optional<PreviewCacheContents> ParsePreviewCache(std::span<const std::uint8_t> bytes,
                                                       std::int32_t width, std::int32_t height) {
-  if (bytes.size() < kPreviewCacheHeaderBytes || width <= 0 || height <= 0) return std::nullopt;
+  if (bytes.size() < kSharpenPreviewHeaderBytes || width <= 0 || height <= 0) return std::nullopt;
   PreviewCacheContents c;
   std::int16_t h = 0;
   std::int16_t w = 0;
@@ -64,8 +65,8 @@ std::optional<PreviewCacheContents> ParsePreviewCache(std::span<const std::uint8
   if (h != height || w != width) return std::nullopt;
   const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(width);
   const std::size_t need = rowBytes * static_cast<std::size_t>(height);
-  if (bytes.size() - kPreviewCacheHeaderBytes < need) return std::nullopt;
-  c.rows = bytes.subspan(kPreviewCacheHeaderBytes, need);
+  if (bytes.size() - kSharpenPreviewHeaderBytes < need) return std::nullopt;
+  c.rows = bytes.subspan(kSharpenPreviewHeaderBytes, need);
   return c;
 }
 

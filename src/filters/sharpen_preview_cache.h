@@ -47,7 +47,7 @@ static_assert(sizeof(MappingRects) == 32);
 
 // The cache file: the pick record, the height and width (16-bit), then the rows of a
 // top-down 32-bit bitmap.
-inline constexpr std::size_t kPreviewCacheHeaderBytes = 36;
+inline constexpr std::size_t kSharpenPreviewHeaderBytes = 36;
 [[nodiscard]] std::vector<std::uint8_t> PreviewCacheBytes(const PickRecord& pick,
                                                           std::int32_t width, std::int32_t height,
                                                           std::span<const std::uint8_t> rows);

@@ -77,6 +77,9 @@ std::string ProposedFileName(const SplitPath& stored, OutputFormat format) {
   return name;
 }
 
+// The printed pages go to one PDF file, whatever output format save-to-file uses.
+constexpr char kPdfFilter[] = "PDF (*.pdf)\0*.pdf\0";
+
 bool AskForFile(HWND owner, const std::string& filters, const SplitPath& stored,
                 std::array<char, kPathCapacity>& file, OutputFormat* format) {
   CopyInto(file, ProposedFileName(stored, *format));
@@ -88,7 +91,7 @@ bool AskForFile(HWND owner, const std::string& filters, const SplitPath& stored,
                             static_cast<DWORD>(file.size()), &nameOffset)) {
     return false;
   }
-  *format = OutputFormatAtFilter(static_cast<int>(index));
+  if (*format != OutputFormat::Pdf) *format = OutputFormatAtFilter(static_cast<int>(index));
   return true;
 }
 
@@ -102,8 +105,10 @@ bool GetBatchOutputPath(HWND owner, std::string* path, BatchOutputKind kind) {
   if (std::string pictures; stored.folder.empty() && GetPicturesFolder(pictures)) {
     stored.folder = pictures;
   }
-  const std::string filters = OutputFilterText();
-  OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
+  const bool pages = kind == BatchOutputKind::PrintToFile;
+  const std::string filters =
+      pages ? std::string(kPdfFilter, sizeof kPdfFilter) : OutputFilterText();
+  OutputFormat format = pages ? OutputFormat::Pdf : OutputFormatOfCode(options.SaveFile_FileFormat);
   std::array<char, kPathCapacity> file{};
   const bool naming = kind == BatchOutputKind::Scan && options.SaveFile_Batch != 0;
   const bool chosen = naming ? AskWithNaming(owner, filters, stored, options, file, &format)
@@ -114,7 +119,7 @@ bool GetBatchOutputPath(HWND owner, std::string* path, BatchOutputKind kind) {
   const std::string location =
       picked.folder + ReplaceOutputExtension(picked.name, std::string(OutputExtension(format)));
   if (!WriteOutputLocation(state.preferencesStore, location)) return false;
-  options.SaveFile_FileFormat = static_cast<std::int32_t>(format);
+  if (!pages) options.SaveFile_FileFormat = static_cast<std::int32_t>(format);
   state.settings.options = options;
   if (path != nullptr) *path = location;
   return true;

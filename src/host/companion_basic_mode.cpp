@@ -176,16 +176,16 @@ void FillUnits(BasicModeRecord& record) {
   record.firstUnitCode = kFirstUnitCode;
   record.secondUnitCode = kSecondUnitCode;
   OptionsRecord& options = ScanOptions();
-  const auto unit = static_cast<LengthUnit>(ClampUnitIndex(options.General_Measure_Units));
-  if (unit == LengthUnit::Inch)
+  const auto unit = static_cast<MeasureUnit>(ClampUnitIndex(options.General_Measure_Units));
+  if (unit == MeasureUnit::Inch)
     record.currentUnit = kBasicInch;
-  else if (unit == LengthUnit::Centimetre)
+  else if (unit == MeasureUnit::Centimetre)
     record.currentUnit = kBasicCentimetre;
-  else if (unit == LengthUnit::Pixel)
+  else if (unit == MeasureUnit::Pixel)
     record.currentUnit = kBasicPixel;
   else {
     // Pica and point are not offered: the page moves on from pixel to inch.
-    options.General_Measure_Units = static_cast<std::int8_t>(LengthUnit::Pixel);
+    options.General_Measure_Units = static_cast<std::int8_t>(MeasureUnit::Pixel);
     if (HWND page = ScanWindowFramePage())
       PostMessageA(page, WM_COMMAND, IDC_FRAME_LENGTH_UNIT_SECOND, 0);
     record.currentUnit = kBasicInch;

@@ -90,7 +90,7 @@ void SetResolution(const ScanControlWindow& scan, int dpi) {
 }
 
 // The page's unit button advances the index by one; 4 (pixel) moves on to inch, 0 to cm.
-void SetUnitBeforeAdvance(const ScanControlWindow& scan, LengthUnit before) {
+void SetUnitBeforeAdvance(const ScanControlWindow& scan, MeasureUnit before) {
   ScanOptions().General_Measure_Units = static_cast<std::int8_t>(before);
   Post(scan.framePage, IDC_FRAME_LENGTH_UNIT_SECOND);
 }
@@ -163,10 +163,10 @@ bool HandleFixedRequest(ScanControlWindow& state, LibraryRequestCode code,
       SetResolution(state, 600);
       return true;
     case LibraryRequestCode::UnitInch:
-      SetUnitBeforeAdvance(state, LengthUnit::Pixel);
+      SetUnitBeforeAdvance(state, MeasureUnit::Pixel);
       return true;
     case LibraryRequestCode::UnitCentimetre:
-      SetUnitBeforeAdvance(state, LengthUnit::Inch);
+      SetUnitBeforeAdvance(state, MeasureUnit::Inch);
       return true;
     case LibraryRequestCode::Scale:
       SetScale(state, request);

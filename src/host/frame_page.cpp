@@ -635,8 +635,8 @@ void CycleLengthUnit() {
   OptionsRecord& options = ScanOptions();
   const int unit = (ClampUnitIndex(options.General_Measure_Units) + 1) % kLengthUnitCount;
   options.General_Measure_Units = static_cast<std::int8_t>(unit);
-  if (unit == static_cast<int>(LengthUnit::Inch) ||
-      unit == static_cast<int>(LengthUnit::Centimetre)) {
+  if (unit == static_cast<int>(MeasureUnit::Inch) ||
+      unit == static_cast<int>(MeasureUnit::Centimetre)) {
     options.General_Measure_Units_A = static_cast<std::int8_t>(unit);
   }
 }

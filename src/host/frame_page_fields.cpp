@@ -45,11 +45,12 @@ double LimitedLength(double value, double limit, const FramePageUnits& units) {
 }  // namespace
 
 bool IsPixelUnit(const FramePageUnits& units) {
-  return ClampUnitIndex(units.length) == static_cast<int>(LengthUnit::Pixel);
+  return ClampUnitIndex(units.length) == static_cast<int>(MeasureUnit::Pixel);
 }
 
-double PerInchFactor(LengthUnit unit) {
-  const LengthUnit per = unit == LengthUnit::Centimetre ? LengthUnit::Centimetre : LengthUnit::Inch;
+double PerInchFactor(MeasureUnit unit) {
+  const MeasureUnit per =
+      unit == MeasureUnit::Centimetre ? MeasureUnit::Centimetre : MeasureUnit::Inch;
   return kDefaultUnitFactors[static_cast<std::size_t>(per)];
 }
 
@@ -211,9 +212,10 @@ FramePageLabels ComputeFramePageLabels(const FrameSettings* frame,
   FramePageLabels labels;
   labels.lengthUnitString = kLengthStrings[ClampUnitIndex(context.units.length)];
   labels.screenUnitString =
-      context.units.screen == LengthUnit::Centimetre ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI;
-  labels.resolutionUnitString =
-      context.units.resolution == LengthUnit::Centimetre ? IDS_RESOLUTION_DPCM : IDS_RESOLUTION_DPI;
+      context.units.screen == MeasureUnit::Centimetre ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI;
+  labels.resolutionUnitString = context.units.resolution == MeasureUnit::Centimetre
+                                    ? IDS_RESOLUTION_DPCM
+                                    : IDS_RESOLUTION_DPI;
   labels.linkBitmap = context.locks.scalesLinked ? IDB_SCALES_LINKED : IDB_SCALES_FREE;
   labels.widthLockBitmap = context.locks.outputWidthFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;
   labels.heightLockBitmap = context.locks.outputHeightFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;

@@ -17,9 +17,9 @@ enum class FrameAxis { Horizontal, Vertical };
 
 // The units the page shows; lengths are held in inches, resolutions per inch.
 struct FramePageUnits {
-  int length = 0;                            // 0 inch, 1 cm, 2 pica, 3 point, 4 pixel
-  LengthUnit resolution = LengthUnit::Inch;  // per inch or per centimetre
-  LengthUnit screen = LengthUnit::Inch;      // per inch or per centimetre
+  int length = 0;                              // 0 inch, 1 cm, 2 pica, 3 point, 4 pixel
+  MeasureUnit resolution = MeasureUnit::Inch;  // per inch or per centimetre
+  MeasureUnit screen = MeasureUnit::Inch;      // per inch or per centimetre
 };
 
 // The three options shown by the link and lock icons.
@@ -48,7 +48,7 @@ struct FramePageContext {
 
 [[nodiscard]] bool IsPixelUnit(const FramePageUnits& units);
 // Units per inch of a resolution or screen unit (1 or 2.54).
-[[nodiscard]] double PerInchFactor(LengthUnit unit);
+[[nodiscard]] double PerInchFactor(MeasureUnit unit);
 
 // One decimal for lengths; whole numbers in the pixel unit.
 [[nodiscard]] std::string FormatLength(double value, const FramePageUnits& units);

@@ -77,7 +77,7 @@ void ConnectJobManager() {
   host.toolAccelerators = [] { return PluginState().toolAccelerators; };
   host.rowUnits = [] {
     const OptionsRecord& options = ScanOptions();
-    return JobRowUnits{static_cast<LengthUnit>(ClampUnitIndex(options.General_Measure_Units)),
+    return JobRowUnits{static_cast<MeasureUnit>(ClampUnitIndex(options.General_Measure_Units)),
                        ResolutionUnitOf(options)};
   };
   host.thumbnailCorrection = [] {

@@ -48,7 +48,7 @@ bool ShowMaskOverlay(FramePreview& preview) {
     const DibLock lock(*preview.displayImage);
     if (!lock) return false;
     const DibView& view = lock.View();
-    const RegionRect image{0, 0, view.width, view.height};
+    const IntRect image{0, 0, view.width, view.height};
     const FrameSettings& frame = preview.frames->Head();
     drawn = DrawMaskRegion(RegionNameOf(frame.maskName), image, preview.view->previewZoomed,
                            view.pixels, image, static_cast<int>(view.stride), view.PixelBytes());

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/callback_guard.h"
+#include "formats/batch_output_path.h"
 #include "host/caption_metadata.h"
+#include "host/companion_entry_points.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/source_entry_selection.h"
@@ -27,6 +30,16 @@ void ConnectPrintLayout() {
     return std::string(field, strnlen(field, sizeof field));
   };
   host.askImageFile = [](HWND owner) { return AskForImageFile(owner); };
+  host.askPdfPath = [](HWND owner, std::string* path) {
+    return GetBatchOutputPath(owner, path, BatchOutputKind::PrintToFile);
+  };
+  host.pageSaverBound = [] { return PluginState().companion.VVXQSaveFileAsPSD != nullptr; };
+  host.savePages = [](const void* pages, const char* path) {
+    const CompanionSaveFile save = PluginState().companion.VVXQSaveFileAsPSD;
+    // No exception of the library's comes through; one counts as a failed save.
+    return save != nullptr &&
+           GuardCallback("VVXQSaveFileAsPSD", false, [&] { return save(pages, path) != 0; });
+  };
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
 }

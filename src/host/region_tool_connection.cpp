@@ -26,8 +26,8 @@
 namespace vq {
 namespace {
 
-PixelRect ToPixelRect(const RegionRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-RegionRect ToRegion(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+PixelRect ToPixelRect(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect ToRegion(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 std::int16_t Clamp16(std::int32_t v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
@@ -35,7 +35,7 @@ std::int16_t Clamp16(std::int32_t v) {
 
 // The item rectangle taken to scan units as the unzoomed preview shows them and back as
 // the zoomed one does.
-RegionRect MapItemRectToZoom(const FramePreview& preview, const RegionRect& r) {
+IntRect MapItemRectToZoom(const FramePreview& preview, const IntRect& r) {
   const PreviewSpace space = CurrentPreviewSpace(preview);
   const ShortRect pixels{Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
   const bool unzoomed = false;
@@ -100,7 +100,7 @@ void ConnectRegionTools() {
   RegionToolHost host;
   host.deviceStore = [] { return PluginState().deviceStore; };
   host.preferencesStore = [] { return PluginState().preferencesStore; };
-  host.orientRect = [](const RegionRect& rect, const RegionRect& bounds, bool inverse) {
+  host.orientRect = [](const IntRect& rect, const IntRect& bounds, bool inverse) {
     const FramePreview* preview = CurrentFramePreview();
     if (preview == nullptr) return rect;
     const PixelRect r = ToPixelRect(rect), b = ToPixelRect(bounds);
@@ -111,7 +111,7 @@ void ConnectRegionTools() {
     const FramePreview* preview = CurrentFramePreview();
     return preview != nullptr && preview->orientation.exchange;
   };
-  host.mapItemRectToZoom = [](const RegionRect& rect) {
+  host.mapItemRectToZoom = [](const IntRect& rect) {
     const FramePreview* preview = CurrentFramePreview();
     if (preview == nullptr || preview->view == nullptr || !preview->view->previewZoomed) {
       return rect;
@@ -152,8 +152,8 @@ TempImageRedEye FrameRedEyeOnTempImage(const FrameSettings& frame) {
   whole.areaWidth = source.ScanExtent().x;
   whole.areaHeight = source.ScanExtent().y;
   (void)ComputeScanResolution(&whole, source.ScanDeviceValues());
-  const RegionRect full{0, 0, whole.outputWidth, whole.outputHeight};
-  const RegionRect area{0, 0, placed.outputWidth, placed.outputHeight};
+  const IntRect full{0, 0, whole.outputWidth, whole.outputHeight};
+  const IntRect area{0, 0, placed.outputWidth, placed.outputHeight};
   Region region = Region::FromRect(area);  // no stored region: the colour test alone decides
   if (std::optional<StoredRegion> stored =
           LoadRegionRecord(0, RegionNameOf(frame.regionName), kRedEyeRecordType)) {
@@ -163,7 +163,7 @@ TempImageRedEye FrameRedEyeOnTempImage(const FrameSettings& frame) {
   }
   const OrientationSwitches turn =
       OrientationSwitchesOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
-  region = region.MappedRects([&](const RegionRect& r) {
+  region = region.MappedRects([&](const IntRect& r) {
     return ToRegion(OrientRect(ToPixelRect(r), ToPixelRect(area), turn));
   });
   const double soft = std::clamp(PluginState().settings.options.General_Size_SoftMask, 0.0, 1.0);

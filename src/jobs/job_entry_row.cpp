@@ -68,25 +68,25 @@ std::string FilterLine(const FrameSettings& frame, const RowText& text) {
   return line;
 }
 
-int LengthUnitTextId(LengthUnit unit) {
+int LengthUnitTextId(MeasureUnit unit) {
   switch (unit) {
-    case LengthUnit::Centimetre:
+    case MeasureUnit::Centimetre:
       return IDS_LENGTH_CM;
-    case LengthUnit::Pica:
+    case MeasureUnit::Pica:
       return IDS_UNIT_PICA;
-    case LengthUnit::Point:
+    case MeasureUnit::Point:
       return IDS_UNIT_POINT;
-    case LengthUnit::Pixel:
+    case MeasureUnit::Pixel:
       return IDS_UNIT_PIXEL;
-    case LengthUnit::Inch:
+    case MeasureUnit::Inch:
       break;
   }
   return IDS_LENGTH_INCH;
 }
 
-std::string ShownLength(double inches, const FrameSettings& frame, LengthUnit unit) {
+std::string ShownLength(double inches, const FrameSettings& frame, MeasureUnit unit) {
   const double value = ConvertToUnit(inches, static_cast<int>(unit), frame.outputResolution);
-  return unit == LengthUnit::Pixel ? Printed("%.0f", value) : Printed("%.2f", value);
+  return unit == MeasureUnit::Pixel ? Printed("%.0f", value) : Printed("%.2f", value);
 }
 
 std::string SizeLine(const FrameSettings& frame, const JobRowUnits& units, const RowText& text) {
@@ -112,7 +112,7 @@ double BytesPerPixel(const JobItem& entry, const ProfileIsRgb& isRgb) {
 
 std::string ResolutionLine(const JobItem& entry, const JobRowUnits& units, const RowText& text,
                            const ProfileIsRgb& isRgb) {
-  const bool perCentimetre = units.resolution == LengthUnit::Centimetre;
+  const bool perCentimetre = units.resolution == MeasureUnit::Centimetre;
   const double resolution =
       entry.settings.outputResolution / (perCentimetre ? kCentimetresPerInch : 1.0);
   return Printed("%s %s - %s MB", Printed("%.0f", std::round(resolution)).c_str(),

@@ -15,8 +15,8 @@ namespace vq {
 
 // The units the lengths and the resolution are shown in.
 struct JobRowUnits {
-  LengthUnit length = LengthUnit::Inch;
-  LengthUnit resolution = LengthUnit::Inch;  // per inch or per centimetre
+  MeasureUnit length = MeasureUnit::Inch;
+  MeasureUnit resolution = MeasureUnit::Inch;  // per inch or per centimetre
 };
 
 enum class JobRowIcon {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/short_rect.h"
+
 namespace vq {
 
 class ExifMetadata;
@@ -21,12 +23,6 @@ struct OrientationFlags {
 
 // Tag 274 of the main directory when it is one byte, short or long value; else nullopt.
 [[nodiscard]] std::optional<std::int32_t> ExifOrientationOf(const ExifMetadata& exif);
-
-struct PixelSize {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 // The size scaled to fill the box in one direction with its proportions kept (the computed
 // side truncated, at least 1); an empty size or box gives the box.

@@ -3,7 +3,7 @@
 namespace vq {
 namespace {
 
-PixelBox BoxOf(const ShortRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect BoxOf(const ShortRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 RectD AreaOfFrame(const FrameSettings& f) {
   return {f.areaLeft, f.areaTop, f.areaWidth, f.areaHeight};
@@ -19,12 +19,12 @@ RectD UnturnedOfFrame(const FrameSettings& f) {
 
 MeasuredRegion FrameRegionOnPreview(const PreviewView& view, const FrameSettings& frame,
                                     int imageWidth, int imageHeight, int insetPercent) {
-  const PixelBox bounds{0, 0, imageWidth, imageHeight};
+  const IntRect bounds{0, 0, imageWidth, imageHeight};
   MeasuredRegion region;
-  const PixelBox area =
+  const IntRect area =
       InsetPixelBox(BoxOf(MapScanRectToPreviewArea(view, AreaOfFrame(frame))), insetPercent);
   region.rect = IntersectPixelBoxes(area, bounds);
-  const PixelBox unturned =
+  const IntRect unturned =
       InsetPixelBox(BoxOf(MapScanRectToPreviewArea(view, UnturnedOfFrame(frame))), insetPercent);
   region.outline = RotatedOutline(unturned, frame.rotationAngle);
   region.negative = frame.invert != 0;

@@ -464,15 +464,15 @@ constexpr void SetColourFilter(OptionsRecord& o, ColourFilter filter) {
 }
 // Resolutions (General_Measure_Units_I) and screen rulings (General_Measure_Units_A) are shown
 // per inch or per centimetre; a stored value other than these counts as per inch.
-[[nodiscard]] constexpr LengthUnit ResolutionUnitOf(const OptionsRecord& o) {
-  return o.General_Measure_Units_I == static_cast<std::int8_t>(LengthUnit::Centimetre)
-             ? LengthUnit::Centimetre
-             : LengthUnit::Inch;
+[[nodiscard]] constexpr MeasureUnit ResolutionUnitOf(const OptionsRecord& o) {
+  return o.General_Measure_Units_I == static_cast<std::int8_t>(MeasureUnit::Centimetre)
+             ? MeasureUnit::Centimetre
+             : MeasureUnit::Inch;
 }
-[[nodiscard]] constexpr LengthUnit ScreenUnitOf(const OptionsRecord& o) {
-  return o.General_Measure_Units_A == static_cast<std::int8_t>(LengthUnit::Centimetre)
-             ? LengthUnit::Centimetre
-             : LengthUnit::Inch;
+[[nodiscard]] constexpr MeasureUnit ScreenUnitOf(const OptionsRecord& o) {
+  return o.General_Measure_Units_A == static_cast<std::int8_t>(MeasureUnit::Centimetre)
+             ? MeasureUnit::Centimetre
+             : MeasureUnit::Inch;
 }
 // Whether the filter stands for one plane (red, green or blue) rather than mixing all three.
 [[nodiscard]] constexpr bool ReadsOnePlane(ColourFilter filter) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/short_rect.h"
 #include "prefs/template_document.h"
 #include "prefs/xml_document.h"
 
@@ -23,10 +24,6 @@ struct TextFont {
   std::string faceName = "Arial";  // at most 257 characters
   std::int32_t colour = 0;
   std::int16_t forcedHeight = 0;
-};
-
-struct IntRect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // A text block as the document keeps it.

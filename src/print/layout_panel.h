@@ -30,6 +30,9 @@ class LayoutPanel {
   virtual void RefreshFile(const std::string& path) = 0;
   // The selected picture's scale moved by `delta` percent (the scale keys).
   virtual void StepScale(int delta) = 0;
+  // The pointer's tip over an item of the page: "Free movable text" for a text box, else
+  // the picture's path, size, pixels and resolution.
+  [[nodiscard]] virtual std::string ItemInfo(const PlacedImageState& item) = 0;
   // WM_DESTROY of the panel: the settings are stored.
   virtual void Close() = 0;
   // The page window's rectangle kept in the settings (screen coordinates); nothing when
@@ -56,9 +59,8 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
 
-// Whether the pages can be printed (to the printer or a file), the image-text dialog be
-// opened and a click on the page make a text box; while not, their controls are off.
-[[nodiscard]] bool LayoutPrintingBuilt();
+// Whether the image-text dialog can be opened and a click on the page make a text box;
+// while not, their controls are off.
 [[nodiscard]] bool ImageTextDialogBuilt();
 [[nodiscard]] bool TextBoxCreationBuilt();
 // Whether the grid's settings dialog can be opened from the panel's options page.

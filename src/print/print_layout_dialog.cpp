@@ -134,7 +134,8 @@ void PrintLayoutDialog::RunModal(HWND parent) {
   hook_ = UniqueHook(SetWindowsHookExA(WH_MSGFILTER, &HookProc<"PrintLayoutHook", FilterHookBody>,
                                        nullptr, GetCurrentThreadId()));
   OpenWaitWindow(IDS_PRINT_SWITCHING, parent);
-  RegisterResolutionSlider();
+  // Unregistered when the layout ends, after both windows are gone.
+  const ResolutionSliderClass sliderClass;
   const HINSTANCE module = ModuleInstance();
   CreateDialogParamA(module, MAKEINTRESOURCEA(IDD_PRINT_PAGE), nullptr,
                      &DialogProc<"PrintPageDialogProc", PageDialogBody>,
@@ -200,10 +201,11 @@ bool PrintLayoutDialog::InitControlPanel(HWND window) {
   LoadStringA(ModuleInstance(), IDS_PRINT_LAYOUT_TITLE, title, sizeof title);
   SetWindowTextA(window, title);
   panelContents_ = CreateLayoutPanel(*this);
-  // Until pages can be printed, "PDF" is off; "Print" stays for the panel's printer choice.
-  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PDF), LayoutPrintingBuilt() ? TRUE : FALSE);
-  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PRINT),
-               LayoutPrintingBuilt() || panelContents_ != nullptr ? TRUE : FALSE);
+  // "PDF" needs the companion library's page saver; without it the button stays off.
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  const bool pdf = panelContents_ != nullptr && host.pageSaverBound && host.pageSaverBound();
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PDF), pdf ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, IDC_PRINT_PANEL_PRINT), panelContents_ != nullptr ? TRUE : FALSE);
   const bool built = panelContents_ == nullptr || panelContents_->Init(window);
   // The layout that was open when the print layout was last closed.
   RestoreSnapshot(false);

@@ -82,6 +82,8 @@ class PrintLayoutDialog final : public LayoutServices {
   bool InitPageWindow(HWND window);
   bool InitControlPanel(HWND window);
   void DestroyPageParts();
+  // The "+" and "-" page buttons show their signs as pictures.
+  void ShowPageButtonPictures(HWND window);
   void InsertPage();
   void DeleteCurrentPage();
   void SelectAll();
@@ -113,6 +115,12 @@ class PrintLayoutDialog final : public LayoutServices {
   void SelectOnly(std::size_t index);
   void AfterPointerGesture();
   bool SetPageCursor(HWND over);
+  // The cursor resource at a client point of the page area (0: the arrow), and the item
+  // whose tip the pointer shows there.
+  [[nodiscard]] int PageCursorAt(POINT client, std::optional<std::size_t>* tipItem) const;
+  void ShowItemTip(std::optional<std::size_t> item);
+  // The page area's tip while the pointer is over a picture; false for the standard tip.
+  bool SupplyItemTip(NMHDR* header);
   bool OnKey(int key, HWND target, bool repeated);
   // Both windows' captions are active or inactive together.
   BOOL SyncActivation(HWND window, bool active, LPARAM other);
@@ -138,6 +146,10 @@ class PrintLayoutDialog final : public LayoutServices {
   // The next click on the page makes a text box.
   bool textBoxTool_ = false;
   int lastClickedArea_ = 0;
+  UniqueIcon smallIcon_, largeIcon_;
+  UniqueIcon pageAddPicture_, pageDeletePicture_;
+  std::optional<std::size_t> tipItem_;
+  std::string tipText_;
 };
 
 }  // namespace vq

@@ -26,6 +26,11 @@ struct PrintLayoutHost {
   std::function<std::string()> internalProfile;
   // The open dialog for one image file; nothing when cancelled.
   std::function<std::optional<std::string>(HWND owner)> askImageFile;
+  // Printing to a PDF file: the save dialog for the file (false when cancelled), and the
+  // companion library's page saver with whether the library offers it.
+  std::function<bool(HWND owner, std::string* path)> askPdfPath;
+  std::function<bool()> pageSaverBound;
+  std::function<bool(const void* pages, const char* path)> savePages;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

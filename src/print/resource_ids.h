@@ -238,6 +238,8 @@
 #define IDS_PRINT_RUN_NO_PAGES 37411
 #define IDS_PRINT_PRINTING 16045
 #define IDS_PRINT_RUN_UNREAD 37412
+// Printing the layout's pages to a PDF file.
+#define IDS_PRINT_PDF_FAILED 39270
 
 // The panel's templates page: its groups and labels, and its messages.
 #define IDC_PRINT_PANEL_GENERATE_GROUP 1410
@@ -284,3 +286,23 @@
 #define IDS_PRINT_SOURCE_OPEN_FILE 3157
 #define IDS_PRINT_PROFILE_NONE 39150
 #define IDS_PRINT_RUN_PROFILE_FAILED 39151
+// The page-number strip's boxes and arrows, the page buttons' signs, the resolution
+// slider's track and the page window's icon.
+#define IDB_PRINT_STRIP_BOX 546
+#define IDB_PRINT_STRIP_CURRENT 547
+#define IDB_PRINT_STRIP_RIGHT 548
+#define IDB_PRINT_STRIP_LEFT 549
+#define IDI_PRINT_PAGE_DELETE 550
+#define IDI_PRINT_PAGE_ADD 551
+#define IDB_PRINT_SLIDER_TRACK 7186
+#define IDI_PRINT_PAGE_WINDOW 545
+// The page view's cursors. The pan inside a crop is the layout's own; the others are the
+// module's frame cursors, drawn with the main window's resources.
+#define IDCUR_PRINT_CROP_PAN 1008
+#define IDCUR_PRINT_CORNER 124
+#define IDCUR_PRINT_TOP_BOTTOM 125
+#define IDCUR_PRINT_LEFT_RIGHT 126
+#define IDCUR_PRINT_NEW_BOX 127
+#define IDCUR_PRINT_MOVE 227
+// The pointer's tip over a text box.
+#define IDS_PRINT_FREE_TEXT 37129

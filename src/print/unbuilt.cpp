@@ -8,9 +8,7 @@ int LayoutControlAt(int, int) { return 0; }
 bool LayoutDropEffect(IDataObject*, POINTL, DWORD*) { return false; }
 bool LayoutDrop(IDataObject*, POINTL, DWORD) { return false; }
 
-// Printing the pages to a file ("PDF"), the image-text dialog and new text boxes: their
-// buttons and menu entries are off. Printing on a printer is built.
-bool LayoutPrintingBuilt() { return false; }
+// The image-text dialog and new text boxes: their buttons and menu entries are off.
 bool ImageTextDialogBuilt() { return false; }
 bool TextBoxCreationBuilt() { return false; }
 

@@ -44,7 +44,7 @@ void BrushRegion::StampDisc(std::int32_t x, std::int32_t y) {
   }
 }
 
-void BrushRegion::TakeBox(RegionRect box) {
+void BrushRegion::TakeBox(IntRect box) {
   box.left = std::max(box.left, 0);
   box.top = std::max(box.top, 0);
   box.right = std::min(box.right, width_);

@@ -25,7 +25,7 @@ class BrushRegion {
  private:
   void StampDisc(std::int32_t x, std::int32_t y);
   // Adds the mask's painted pixels inside the box to the region.
-  void TakeBox(RegionRect box);
+  void TakeBox(IntRect box);
 
   std::int32_t width_;
   std::int32_t height_;

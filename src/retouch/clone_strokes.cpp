@@ -1,7 +1,9 @@
 #include "retouch/clone_strokes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vq {
 namespace {
@@ -86,7 +88,8 @@ std::optional<CloneStrokeList> UnpackCloneStrokes(std::span<const std::uint8_t> 
     if (points > (data.size() - at) / sizeof(ClonePoint)) return std::nullopt;
     stroke.brush = BrushOf(head);
     stroke.points.resize(points);
-    std::memcpy(stroke.points.data(), data.data() + at, points * sizeof(ClonePoint));
+    if (points > 0)
+      std::memcpy(stroke.points.data(), data.data() + at, points * sizeof(ClonePoint));
     at += points * sizeof(ClonePoint);
   }
   return list;
@@ -96,14 +99,26 @@ void MoveCloneStrokesToArea(CloneStrokeList& list, const std::array<double, 4>& 
   const double units = list.head.unitsPerInch > 0 ? list.head.unitsPerInch : kCloneUnitsPerInch;
   const double from[4] = {list.head.area[0], list.head.area[1], list.head.area[2],
                           list.head.area[3]};
-  const auto dx = static_cast<std::int32_t>(std::lround((from[0] - area[0]) * units));
-  const auto dy = static_cast<std::int32_t>(std::lround((from[1] - area[1]) * units));
+  // A damaged record may hold any corner and any coordinates: the shift and the moved
+  // points are kept within the coordinates' range.
+  constexpr double kLimit = std::numeric_limits<std::int32_t>::max();
+  const auto shiftOf = [&](double delta) {
+    return std::isfinite(delta) ? std::llround(std::clamp(delta * units, -kLimit, kLimit))
+                                : std::int64_t{0};
+  };
+  const std::int64_t dx = shiftOf(from[0] - area[0]);
+  const std::int64_t dy = shiftOf(from[1] - area[1]);
+  const auto moved = [](std::int32_t value, std::int64_t shift) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(value + shift, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+  };
   for (PixelCloneStroke& stroke : list.strokes)
     for (ClonePoint& p : stroke.points) {
-      p.destX += dx;
-      p.sourceX += dx;
-      p.destY += dy;
-      p.sourceY += dy;
+      p.destX = moved(p.destX, dx);
+      p.sourceX = moved(p.sourceX, dx);
+      p.destY = moved(p.destY, dy);
+      p.sourceY = moved(p.sourceY, dy);
     }
   for (int i = 0; i < 4; ++i) list.head.area[i] = area[i];
 }

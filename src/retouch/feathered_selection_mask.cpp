@@ -27,7 +27,7 @@ class RedEyeMask final : public FeatheredSelectionMask {
   }
 
   void Prepare(std::string_view name, FourCC type) {
-    const RegionRect& t = placement_.target;
+    const IntRect& t = placement_.target;
     const ShortRect target{Clamp16(t.top), Clamp16(t.left), Clamp16(t.bottom), Clamp16(t.right)};
     // A region that cannot be loaded leaves the whole of the bounds to the colour test.
     (void)PrepareMaskRegion(&mask_, name, target, false, type, &StoredMasks());
@@ -66,11 +66,11 @@ class RedEyeMask final : public FeatheredSelectionMask {
     return true;
   }
 
-  bool GetBounds(RegionRect* out) const override {
+  bool GetBounds(IntRect* out) const override {
     if (out == nullptr || !mask_.region) return false;
     const RegionBounds box = mask_.region->Bounds();
     const std::int32_t f = parameters_.radius;
-    const RegionRect& b = placement_.bounds;
+    const IntRect& b = placement_.bounds;
     *out = {std::max(box.left + origin_.x - f, b.left), std::max(box.top + origin_.y - f, b.top),
             std::min(box.right + origin_.x + f, b.right),
             std::min(box.bottom + origin_.y + f, b.bottom)};
@@ -102,7 +102,7 @@ class RedEyeMask final : public FeatheredSelectionMask {
   bool Process(T* rows, std::int32_t firstRow, std::int32_t count, std::int32_t* done) {
     if (!allocated_ || rows == nullptr || done == nullptr || count < 0) return false;
     *done = count;
-    RegionRect active = placement_.bounds;
+    IntRect active = placement_.bounds;
     if (mask_.region && !GetBounds(&active)) return false;
     const std::int32_t top = std::max(firstRow, active.top);
     const std::int32_t bottom = std::min(firstRow + count, active.bottom);
@@ -250,7 +250,7 @@ FeatherParameters RedEyeParameters(int detection, int darkness) {
 }
 
 std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
-    Region region, std::int32_t featherWidth, const RegionRect& bounds,
+    Region region, std::int32_t featherWidth, const IntRect& bounds,
     const FeatherParameters& parameters) {
   std::unique_ptr<RedEyeMask> mask(new (std::nothrow) RedEyeMask({bounds, bounds}, parameters));
   if (!mask) return nullptr;

@@ -26,8 +26,8 @@ struct FeatherParameters {
 // Where the rows lie: pixel i of row r is image pixel (bounds.left + i, bounds.top + r);
 // the stored region is fitted to `target`, whose origin the region is then relative to.
 struct MaskPlacement {
-  RegionRect bounds;
-  RegionRect target;
+  IntRect bounds;
+  IntRect target;
 };
 
 // How one row holds its pixels.
@@ -47,7 +47,7 @@ class FeatheredSelectionMask : public SelectionMask {
   virtual bool AllocateRows(const MaskRowLayout& layout) = 0;
   // The rows that can change: the region's box grown by f and cut to the bounds, in image
   // pixels; false without a region.
-  virtual bool GetBounds(RegionRect* out) const = 0;
+  virtual bool GetBounds(IntRect* out) const = 0;
   // Corrects in place the `count` rows of the bounds that begin at image row `firstRow`, all
   // in one call; `done` receives the rows handled. False on failure.
   virtual bool ProcessRows8(std::uint8_t* rows, std::int32_t firstRow, std::int32_t count,
@@ -58,7 +58,7 @@ class FeatheredSelectionMask : public SelectionMask {
 
 // The mask of a region given in image pixels, its edge feathered over `featherWidth` pixels.
 [[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
-    Region region, std::int32_t featherWidth, const RegionRect& bounds,
+    Region region, std::int32_t featherWidth, const IntRect& bounds,
     const FeatherParameters& parameters);
 
 // The mask of the stored region of that name and type; a missing region leaves every pixel

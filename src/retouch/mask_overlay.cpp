@@ -18,7 +18,7 @@ void Darken(std::uint8_t* pixel, int channelOffset) {
 
 }  // namespace
 
-void ShadeOutsideRegion(std::uint8_t* pixels, const MaskRegion& region, const RegionRect& rect,
+void ShadeOutsideRegion(std::uint8_t* pixels, const MaskRegion& region, const IntRect& rect,
                         int rowStride, int pixelStride, int channelOffset) {
   std::vector<RegionSpan> spans;
   for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
@@ -33,8 +33,8 @@ void ShadeOutsideRegion(std::uint8_t* pixels, const MaskRegion& region, const Re
   }
 }
 
-bool DrawMaskRegion(std::string_view maskName, const RegionRect& target, bool zoomed,
-                    std::uint8_t* pixels, const RegionRect& rect, int rowStride, int pixelStride,
+bool DrawMaskRegion(std::string_view maskName, const IntRect& target, bool zoomed,
+                    std::uint8_t* pixels, const IntRect& rect, int rowStride, int pixelStride,
                     int channelOffset) {
   if (maskName.empty() || pixels == nullptr) return false;
   auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };

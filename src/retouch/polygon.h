@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/short_rect.h"
 #include "ui/dib_layout.h"
 
 namespace vq {
@@ -20,15 +21,6 @@ struct IntPoint {
 struct Polygon {
   std::vector<IntPoint> points;  // the last point joins the first; no repeated closing point
   friend bool operator==(const Polygon&, const Polygon&) = default;
-};
-
-// A rectangle by its four edges, whose meaning (inclusive or not) each operation gives.
-struct IntRect {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t right;
-  std::int32_t bottom;
-  friend bool operator==(const IntRect&, const IntRect&) = default;
 };
 
 [[nodiscard]] IntPoint AddPoints(IntPoint a, IntPoint b);

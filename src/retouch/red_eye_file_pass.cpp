@@ -12,7 +12,7 @@ bool ApplyRedEyeToPlanarFile(const PlanarImageFile& image, const Region& region,
       image.rowBytes != static_cast<std::uint32_t>(image.width) * 3 * sampleBytes) {
     return false;
   }
-  const RegionRect whole{0, 0, image.width, image.height};
+  const IntRect whole{0, 0, image.width, image.height};
   auto mask = CreateFeatheredSelectionMask(region, featherWidth, whole, parameters);
   if (!mask) return false;
   MaskRowLayout layout;
@@ -22,7 +22,7 @@ bool ApplyRedEyeToPlanarFile(const PlanarImageFile& image, const Region& region,
   layout.channelStride = image.width;
   layout.redSecond = sampleBytes == 1;
   if (!mask->AllocateRows(layout)) return false;
-  RegionRect active{};
+  IntRect active{};
   if (!mask->GetBounds(&active) || active.IsEmpty()) return true;
   // Bands of rows with the window's rows around them, so that a band's edge rows see their
   // real neighbours: the rows above come from the previous band as they were read, before
@@ -69,14 +69,14 @@ bool ApplyRedEyeToPlanarFile(const PlanarImageFile& image, const Region& region,
 std::vector<RedEyeRowGroup> RedEyeRowGroups(const Region& region, std::int32_t featherWidth,
                                             const FeatherParameters& parameters,
                                             std::int32_t height) {
-  std::vector<RegionRect> pieces = region.Rects();
+  std::vector<IntRect> pieces = region.Rects();
   std::sort(pieces.begin(), pieces.end(),
-            [](const RegionRect& a, const RegionRect& b) { return a.top < b.top; });
+            [](const IntRect& a, const IntRect& b) { return a.top < b.top; });
   // A pixel's correction sees the region up to the feather away and the rows up to the
   // detection window's radius away: parts more than twice that apart never meet.
   const std::int32_t reach = std::max(featherWidth, 0) + std::max(parameters.radius, 0) + 1;
   std::vector<RedEyeRowGroup> groups;
-  std::vector<RegionRect> members;
+  std::vector<IntRect> members;
   std::int32_t top = 0, bottom = 0;
   const auto close = [&] {
     if (members.empty()) return;
@@ -84,7 +84,7 @@ std::vector<RedEyeRowGroup> RedEyeRowGroups(const Region& region, std::int32_t f
         {std::max(top - reach, 0), std::min(bottom + reach, height), Region::FromRects(members)});
     members.clear();
   };
-  for (const RegionRect& piece : pieces) {
+  for (const IntRect& piece : pieces) {
     if (piece.IsEmpty()) continue;
     if (!members.empty() && piece.top - bottom > 2 * reach) close();
     if (members.empty()) {

@@ -43,34 +43,34 @@ std::int32_t RoundScaled(std::int32_t c, float scale, float offset) {
 
 }  // namespace
 
-Region Region::FromRect(const RegionRect& rect) {
+Region Region::FromRect(const IntRect& rect) {
   Region region;
   if (!rect.IsEmpty()) region.bands_.push_back({rect.top, rect.bottom, {{rect.left, rect.right}}});
   return region;
 }
 
-Region Region::FromRects(std::span<const RegionRect> rects) {
-  std::vector<RegionRect> sorted;
+Region Region::FromRects(std::span<const IntRect> rects) {
+  std::vector<IntRect> sorted;
   std::vector<std::int32_t> ys;
-  for (const RegionRect& r : rects) {
+  for (const IntRect& r : rects) {
     if (r.IsEmpty()) continue;
     sorted.push_back(r);
     ys.insert(ys.end(), {r.top, r.bottom});
   }
   std::sort(sorted.begin(), sorted.end(),
-            [](const RegionRect& a, const RegionRect& b) { return a.top < b.top; });
+            [](const IntRect& a, const IntRect& b) { return a.top < b.top; });
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   Region region;
-  std::vector<RegionRect> active;
+  std::vector<IntRect> active;
   std::size_t next = 0;
   std::vector<Span> lefts;
   for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
     const std::int32_t y = ys[k];
-    std::erase_if(active, [y](const RegionRect& r) { return r.bottom <= y; });
+    std::erase_if(active, [y](const IntRect& r) { return r.bottom <= y; });
     while (next < sorted.size() && sorted[next].top <= y) active.push_back(sorted[next++]);
     lefts.clear();
-    for (const RegionRect& r : active) lefts.push_back({r.left, r.right});
+    for (const IntRect& r : active) lefts.push_back({r.left, r.right});
     std::sort(lefts.begin(), lefts.end(),
               [](const Span& a, const Span& b) { return a.left < b.left; });
     std::vector<Span> spans;
@@ -146,10 +146,10 @@ Region Region::FromPolygon(std::span<const IntPoint> points) {
   return region;
 }
 
-RegionRect Region::Bounds() const {
+IntRect Region::Bounds() const {
   if (bands_.empty()) return {};
-  RegionRect box{bands_.front().spans.front().left, bands_.front().top,
-                 bands_.front().spans.back().right, bands_.back().bottom};
+  IntRect box{bands_.front().spans.front().left, bands_.front().top,
+              bands_.front().spans.back().right, bands_.back().bottom};
   for (const Band& band : bands_) {
     box.left = std::min(box.left, band.spans.front().left);
     box.right = std::max(box.right, band.spans.back().right);
@@ -171,8 +171,8 @@ bool Region::Contains(std::int32_t x, std::int32_t y) const {
   return it != band->spans.end() && it->left <= x;
 }
 
-std::vector<RegionRect> Region::Rects() const {
-  std::vector<RegionRect> rects;
+std::vector<IntRect> Region::Rects() const {
+  std::vector<IntRect> rects;
   rects.reserve(RectCount());
   for (const Band& band : bands_) {
     for (const Span& s : band.spans) rects.push_back({s.left, band.top, s.right, band.bottom});
@@ -264,13 +264,13 @@ void Region::Scale(float scaleX, float scaleY, float offsetX, float offsetY) {
   }
 }
 
-Region Region::MappedRects(const std::function<RegionRect(const RegionRect&)>& map) const {
-  std::vector<RegionRect> rects = Rects();
-  for (RegionRect& r : rects) r = map(r);
+Region Region::MappedRects(const std::function<IntRect(const IntRect&)>& map) const {
+  std::vector<IntRect> rects = Rects();
+  for (IntRect& r : rects) r = map(r);
   return FromRects(rects);
 }
 
-void MapRegionBetweenRects(Region* region, const RegionRect& from, const RegionRect& to) {
+void MapRegionBetweenRects(Region* region, const IntRect& from, const IntRect& to) {
   if (from.IsEmpty()) return;
   if (from == to) return;
   const float scaleX = static_cast<float>(to.Width()) / static_cast<float>(from.Width());
@@ -279,7 +279,7 @@ void MapRegionBetweenRects(Region* region, const RegionRect& from, const RegionR
   region->Scale(scaleX, scaleY, static_cast<float>(to.left), static_cast<float>(to.top));
 }
 
-Region ComplementInRect(const Region& region, const RegionRect& rect) {
+Region ComplementInRect(const Region& region, const IntRect& rect) {
   return Region::FromRect({rect.left, rect.top, rect.right - 1, rect.bottom - 1})
       .Subtracted(region);
 }

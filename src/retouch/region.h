@@ -7,21 +7,10 @@
 #include <span>
 #include <vector>
 
+#include "core/short_rect.h"
 #include "retouch/polygon.h"
 
 namespace vq {
-
-// Half-open rectangle of pixels.
-struct RegionRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const RegionRect&, const RegionRect&) = default;
-  [[nodiscard]] bool IsEmpty() const { return right <= left || bottom <= top; }
-  [[nodiscard]] std::int32_t Width() const { return right - left; }
-  [[nodiscard]] std::int32_t Height() const { return bottom - top; }
-};
 
 struct Span {
   std::int32_t left;   // inclusive
@@ -32,9 +21,9 @@ struct Span {
 class Region {
  public:
   Region() = default;
-  [[nodiscard]] static Region FromRect(const RegionRect& rect);
+  [[nodiscard]] static Region FromRect(const IntRect& rect);
   // The union of the rectangles, in any order and overlapping; empty ones are skipped.
-  [[nodiscard]] static Region FromRects(std::span<const RegionRect> rects);
+  [[nodiscard]] static Region FromRects(std::span<const IntRect> rects);
   // Every maximal run of 0xFF bytes of each row (rows `stride` bytes apart).
   [[nodiscard]] static Region FromByteMask(std::span<const std::uint8_t> bytes, std::int32_t width,
                                            std::int32_t height, std::int32_t stride);
@@ -43,10 +32,10 @@ class Region {
   [[nodiscard]] static Region FromPolygon(std::span<const IntPoint> points);
 
   [[nodiscard]] bool IsEmpty() const { return bands_.empty(); }
-  [[nodiscard]] RegionRect Bounds() const;
+  [[nodiscard]] IntRect Bounds() const;
   [[nodiscard]] bool Contains(std::int32_t x, std::int32_t y) const;
   // The rectangles in band order, as a region's data lists them.
-  [[nodiscard]] std::vector<RegionRect> Rects() const;
+  [[nodiscard]] std::vector<IntRect> Rects() const;
   [[nodiscard]] std::size_t RectCount() const;
   // The spans of row y (empty outside).
   [[nodiscard]] std::span<const Span> RowSpans(std::int32_t y) const;
@@ -60,7 +49,7 @@ class Region {
   void Scale(float scaleX, float scaleY, float offsetX, float offsetY);
   // The region with each of its rectangles replaced by `map` of it; `map` must take
   // rectangles to rectangles (a mirror or a quarter turn).
-  [[nodiscard]] Region MappedRects(const std::function<RegionRect(const RegionRect&)>& map) const;
+  [[nodiscard]] Region MappedRects(const std::function<IntRect(const IntRect&)>& map) const;
 
   friend bool operator==(const Region&, const Region&) = default;
 
@@ -82,9 +71,9 @@ class Region {
 
 // Maps the region from one rectangle into another: moved by -from's origin, scaled by the
 // ratio of the extents, moved to `to`'s origin. Nothing changes when `from` is empty.
-void MapRegionBetweenRects(Region* region, const RegionRect& from, const RegionRect& to);
+void MapRegionBetweenRects(Region* region, const IntRect& from, const IntRect& to);
 // The rectangle (left, top, right - 1, bottom - 1) minus the region: what a drawn area leaves
 // of its reference rectangle (the last row and column stay out, as stored regions expect).
-[[nodiscard]] Region ComplementInRect(const Region& region, const RegionRect& rect);
+[[nodiscard]] Region ComplementInRect(const Region& region, const IntRect& rect);
 
 }  // namespace vq

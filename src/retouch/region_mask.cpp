@@ -6,7 +6,7 @@ namespace vq {
 namespace {
 
 // Marks the inside columns of row y of the box in `inside`.
-void FillInsideRow(const Region& region, std::int32_t y, const RegionRect& box,
+void FillInsideRow(const Region& region, std::int32_t y, const IntRect& box,
                    std::vector<std::uint8_t>* inside) {
   std::fill(inside->begin(), inside->end(), std::uint8_t{0});
   for (const Span& s : region.RowSpans(y)) {
@@ -26,7 +26,7 @@ std::uint8_t FeatherLevel(std::int32_t steps, std::int32_t feather) {
 bool RenderMaskBand(const Region& region, std::int32_t row, std::int32_t feather,
                     CoverageBand* band) {
   *band = CoverageBand{};
-  const RegionRect box = region.Bounds();
+  const IntRect box = region.Bounds();
   if (box.IsEmpty()) return false;
   const std::int32_t w = box.Width();
   const std::int32_t n = std::min(std::max(kMaskBandPixels / w, 1), box.Height());
@@ -77,12 +77,12 @@ bool RenderMaskBand(const Region& region, std::int32_t row, std::int32_t feather
   return true;
 }
 
-RegionRect ToRegionRect(const ShortRect& rect) {
+IntRect ToRegionRect(const ShortRect& rect) {
   return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 RegionBounds RegionMask::Bounds() const {
-  const RegionRect box = region_.Bounds();
+  const IntRect box = region_.Bounds();
   return {box.left, box.top, box.right, box.bottom};
 }
 
@@ -101,8 +101,8 @@ void RegionMask::MapBetweenRects(const ShortRect& from, const ShortRect& to) {
 
 void RegionMask::OrientToPreview(const ShortRect& rect) {
   if (!orientation_) return;
-  const RegionRect bounds = ToRegionRect(rect);
-  region_ = region_.MappedRects([&](const RegionRect& r) { return orientation_(r, bounds); });
+  const IntRect bounds = ToRegionRect(rect);
+  region_ = region_.MappedRects([&](const IntRect& r) { return orientation_(r, bounds); });
 }
 
 }  // namespace vq

@@ -10,7 +10,7 @@
 namespace vq {
 
 // Maps a rectangle through the preview's orientation inside the bounds.
-using RectOrientation = std::function<RegionRect(const RegionRect& rect, const RegionRect& bounds)>;
+using RectOrientation = std::function<IntRect(const IntRect& rect, const IntRect& bounds)>;
 
 inline constexpr std::int32_t kMaskBandPixels = 100000;
 
@@ -42,6 +42,6 @@ class RegionMask final : public MaskRegion {
   RectOrientation orientation_;
 };
 
-[[nodiscard]] RegionRect ToRegionRect(const ShortRect& rect);
+[[nodiscard]] IntRect ToRegionRect(const ShortRect& rect);
 
 }  // namespace vq

@@ -5,9 +5,9 @@
 
 namespace vq {
 
-std::vector<std::uint8_t> EncodeRegionRecord(const Region& region, const RegionRect& reference) {
-  const std::vector<RegionRect> rects = region.Rects();
-  const RegionRect box = region.Bounds();
+std::vector<std::uint8_t> EncodeRegionRecord(const Region& region, const IntRect& reference) {
+  const std::vector<IntRect> rects = region.Rects();
+  const IntRect box = region.Bounds();
   RegionRecordHead head{};
   head.referenceLeft = reference.left;
   head.referenceTop = reference.top;
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> EncodeRegionRecord(const Region& region, const RegionR
   std::vector<std::uint8_t> bytes(sizeof head + rects.size() * kRegionRectBytes);
   std::memcpy(bytes.data(), &head, sizeof head);
   std::uint8_t* at = bytes.data() + sizeof head;
-  for (const RegionRect& r : rects) {
+  for (const IntRect& r : rects) {
     const std::int32_t values[4] = {r.left, r.top, r.right, r.bottom};
     std::memcpy(at, values, sizeof values);
     at += kRegionRectBytes;
@@ -40,9 +40,9 @@ std::optional<StoredRegion> DecodeRegionRecord(std::span<const std::uint8_t> byt
   if (head.headerSize != kRegionDataHeaderBytes || head.kind != 1 || head.rectCount > room) {
     return std::nullopt;
   }
-  std::vector<RegionRect> rects(head.rectCount);
+  std::vector<IntRect> rects(head.rectCount);
   const std::uint8_t* at = bytes.data() + sizeof head;
-  for (RegionRect& r : rects) {
+  for (IntRect& r : rects) {
     std::int32_t values[4];
     std::memcpy(values, at, sizeof values);
     r = {values[0], values[1], values[2], values[3]};
@@ -75,7 +75,7 @@ std::optional<StoredRegion> LoadRegionRecord(ResourceFile store, std::int32_t id
 }
 
 Status StoreRegionRecord(ResourceFile store, const Region& region, std::int32_t id,
-                         std::string_view name, const RegionRect& reference, FourCC type) {
+                         std::string_view name, const IntRect& reference, FourCC type) {
   if (name.size() > static_cast<std::size_t>(kRecordNameCapacity)) {
     return Status(StatusCode::TooLarge);
   }

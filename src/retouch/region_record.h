@@ -48,12 +48,12 @@ inline constexpr std::uint32_t kRegionRectBytes = 16;
 
 struct StoredRegion {
   Region region;
-  RegionRect reference;  // the rectangle it was drawn in
+  IntRect reference;  // the rectangle it was drawn in
   std::int32_t id = 0;
 };
 
 [[nodiscard]] std::vector<std::uint8_t> EncodeRegionRecord(const Region& region,
-                                                           const RegionRect& reference);
+                                                           const IntRect& reference);
 // None unless the bytes hold a rectangle-list header whose count the record can carry.
 [[nodiscard]] std::optional<StoredRegion> DecodeRegionRecord(std::span<const std::uint8_t> bytes);
 
@@ -67,7 +67,7 @@ struct StoredRegion {
 // one is in place: a failed write keeps the old record. A name longer than a store's names
 // is refused (TooLarge), an empty one or an id outside 1..65534 too (BadData).
 Status StoreRegionRecord(ResourceFile store, const Region& region, std::int32_t id,
-                         std::string_view name, const RegionRect& reference, FourCC type);
+                         std::string_view name, const IntRect& reference, FourCC type);
 // Deletes the record of that name; true at once for an empty name, false when none was deleted.
 bool DeleteRegionRecord(ResourceFile store, std::string_view name, FourCC type);
 // The lowest id in 1..65534 that no record of the type uses; 0 when all are taken.

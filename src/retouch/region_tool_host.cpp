@@ -22,18 +22,18 @@ ResourceFile RegionStoreFor(FourCC type) {
   return store ? store() : ResourceFile{};
 }
 
-Region OrientRegion(const Region& region, RegionRect* rect, bool inverse) {
+Region OrientRegion(const Region& region, IntRect* rect, bool inverse) {
   const RegionToolHost& host = Installed();
   if (!host.orientRect) return region;
-  RegionRect exchanged = *rect;
+  IntRect exchanged = *rect;
   if (host.swapsAxes && host.swapsAxes()) {
     exchanged.right = rect->left + rect->Height();
     exchanged.bottom = rect->top + rect->Width();
   }
   // The mapping is given the rectangle in the image's own orientation either way.
-  const RegionRect unturned = inverse ? exchanged : *rect;
-  Region turned = region.MappedRects(
-      [&](const RegionRect& r) { return host.orientRect(r, unturned, inverse); });
+  const IntRect unturned = inverse ? exchanged : *rect;
+  Region turned =
+      region.MappedRects([&](const IntRect& r) { return host.orientRect(r, unturned, inverse); });
   *rect = exchanged;
   return turned;
 }
@@ -47,7 +47,7 @@ std::optional<StoredRegion> LoadRegionRecord(std::int32_t id, std::string_view n
 }
 
 Status StoreRegionRecord(const Region& region, std::int32_t id, std::string_view name,
-                         const RegionRect& reference, FourCC type) {
+                         const IntRect& reference, FourCC type) {
   return StoreRegionRecord(RegionStoreFor(type), region, id, name, reference, type);
 }
 

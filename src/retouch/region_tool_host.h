@@ -18,11 +18,10 @@ struct RegionToolHost {
   // The rectangle mapped through the preview orientation inside `bounds`, which is in the
   // image's own orientation (the inverse maps shown pixels back into it); whether the
   // orientation exchanges the axes.
-  std::function<RegionRect(const RegionRect& rect, const RegionRect& bounds, bool inverse)>
-      orientRect;
+  std::function<IntRect(const IntRect& rect, const IntRect& bounds, bool inverse)> orientRect;
   std::function<bool()> swapsAxes;
   // A rectangle of the preview item as the zoomed preview shows it; null while not zoomed.
-  std::function<RegionRect(const RegionRect& rect)> mapItemRectToZoom;
+  std::function<IntRect(const IntRect& rect)> mapItemRectToZoom;
   std::function<bool()> dustDialogOpen;  // regions then stay in preview coordinates
   std::function<double()> softMaskSize;  // the feathered edge, a fraction of the width
   std::function<double()> previewScaleX;
@@ -41,14 +40,14 @@ void SetRegionToolHost(RegionToolHost host);
 // The region turned by the preview orientation relative to `rect`, given in the image's own
 // orientation (or, `inverse`, back from the shown orientation with `rect` as shown); the
 // rectangle's extents are exchanged on return when the orientation exchanges the axes.
-[[nodiscard]] Region OrientRegion(const Region& region, RegionRect* rect, bool inverse);
+[[nodiscard]] Region OrientRegion(const Region& region, IntRect* rect, bool inverse);
 
 // The record operations on the store of the type.
 [[nodiscard]] std::int32_t FindRegionRecordId(FourCC type, std::string_view name);
 [[nodiscard]] std::optional<StoredRegion> LoadRegionRecord(std::int32_t id, std::string_view name,
                                                            FourCC type);
 Status StoreRegionRecord(const Region& region, std::int32_t id, std::string_view name,
-                         const RegionRect& reference, FourCC type);
+                         const IntRect& reference, FourCC type);
 bool DeleteRegionRecord(std::string_view name, FourCC type);
 
 }  // namespace vq

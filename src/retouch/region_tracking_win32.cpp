@@ -56,10 +56,10 @@ void DrainToPaint(HWND owner) {
   Sleep(kPollMilliseconds);
 }
 
-RECT ToRect(const RegionRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The cursor in item pixels, kept inside the reference rectangle.
-POINT CursorIn(HWND item, const RegionRect& reference) {
+POINT CursorIn(HWND item, const IntRect& reference) {
   POINT p{};
   GetCursorPos(&p);
   ScreenToClient(item, &p);
@@ -109,7 +109,7 @@ void InvertRectOutline(HDC dc, POINT a, POINT b) {
   SetROP2(dc, saved);
 }
 
-std::optional<Region> TrackRectangle(HWND owner, HWND item, const RegionRect& reference,
+std::optional<Region> TrackRectangle(HWND owner, HWND item, const IntRect& reference,
                                      bool replaceAllowed, HDC dc) {
   const POINT start = CursorIn(item, reference);
   POINT last = start;
@@ -140,7 +140,7 @@ std::optional<Region> RegionOfOutline(const std::vector<IntPoint>& points) {
   return region;
 }
 
-std::optional<Region> TrackLasso(HWND owner, HWND item, const RegionRect& reference,
+std::optional<Region> TrackLasso(HWND owner, HWND item, const IntRect& reference,
                                  bool replaceAllowed, HDC dc) {
   const POINT start = CursorIn(item, reference);
   std::vector<IntPoint> points{{start.x, start.y}};
@@ -172,7 +172,7 @@ void InvertLine(HDC dc, const IntPoint& from, const POINT& to) {
   SetROP2(dc, saved);
 }
 
-std::optional<Region> TrackPolygon(HWND owner, HWND item, const RegionRect& reference,
+std::optional<Region> TrackPolygon(HWND owner, HWND item, const IntRect& reference,
                                    bool replaceAllowed, HDC dc) {
   while (ButtonDown()) DrainToPaint(owner);
   POINT p = CursorIn(item, reference);
@@ -248,7 +248,7 @@ class Backdrop {
   GdiObject<HBITMAP> shown_;
 };
 
-std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& reference,
+std::optional<Region> TrackBrush(HWND owner, HWND item, const IntRect& reference,
                                  bool replaceAllowed, bool backdrop, HDC dc) {
   RECT client{};
   GetClientRect(item, &client);
@@ -292,7 +292,7 @@ std::optional<Region> TrackBrush(HWND owner, HWND item, const RegionRect& refere
   return shown;
 }
 
-std::optional<Region> RunGesture(const MaskTracking& t, HWND item, const RegionRect& reference,
+std::optional<Region> RunGesture(const MaskTracking& t, HWND item, const IntRect& reference,
                                  HDC dc) {
   switch (t.tool) {
     case MaskTool::Lasso:
@@ -330,17 +330,17 @@ std::int32_t NewRegionName(FourCC type, HWND parent, std::string* name) {
   return id;
 }
 
-RegionRect AtOrigin(const RegionRect& r) { return {0, 0, r.Width(), r.Height()}; }
+IntRect AtOrigin(const IntRect& r) { return {0, 0, r.Width(), r.Height()}; }
 
 // The region drawn on the item, combined with the stored one as the keys ask, in the item's
 // shown orientation relative to W.
-Region Combine(const MaskTracking& t, Region drawn, const RegionRect& w, const std::string& name,
+Region Combine(const MaskTracking& t, Region drawn, const IntRect& w, const std::string& name,
                std::int32_t* id) {
   const bool alt = AltDown(), shift = ShiftDown();
   const bool combining = !t.replaceAllowed || alt || shift;
   if (combining) {
     if (std::optional<StoredRegion> stored = LoadRegionRecord(0, name, t.type)) {
-      RegionRect drawnIn = stored->reference;
+      IntRect drawnIn = stored->reference;
       Region old = OrientRegion(stored->region, &drawnIn, false);
       MapRegionBetweenRects(&old, drawnIn, w);
       *id = stored->id;
@@ -383,7 +383,7 @@ void TrackMaskSelection(const MaskTracking& t, std::string* name) {
   const TrackingScope scope;
   const HWND item = GetDlgItem(t.owner, t.item != 0 ? t.item : kPreviewItemId);
   if (item == nullptr || name == nullptr) return;
-  const RegionRect reference = ItemReferenceRect(item, t.reference);
+  const IntRect reference = ItemReferenceRect(item, t.reference);
   std::optional<Region> drawn;
   {
     const GestureDc dc(item);
@@ -392,14 +392,14 @@ void TrackMaskSelection(const MaskTracking& t, std::string* name) {
   }
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   if (drawn) {
-    const RegionRect w = AtOrigin(reference);
+    const IntRect w = AtOrigin(reference);
     MapRegionBetweenRects(&*drawn, reference, w);
     std::int32_t id = 0;
     Region region = Combine(t, std::move(*drawn), w, *name, &id);
     std::string stored = *name;
     if (id == 0) id = NewRegionName(t.type, t.promptParent, &stored);
     if (id != 0 && !stored.empty()) {
-      RegionRect unturned = w;
+      IntRect unturned = w;
       const Region kept = OrientRegion(region, &unturned, true);
       if (StoreRegionRecord(kept, id, stored, unturned, t.type)) *name = stored;
     }
@@ -419,13 +419,13 @@ void DragStoredRegion(HWND owner, std::string_view name, int item, const RECT* r
   UpdateWindow(control);
   std::optional<StoredRegion> stored = LoadRegionRecord(0, name, type);
   if (!stored) return;
-  RegionRect drawnIn = stored->reference;
+  IntRect drawnIn = stored->reference;
   Region region = OrientRegion(stored->region, &drawnIn, false);
-  const RegionRect bounds = ItemReferenceRect(control, reference);
+  const IntRect bounds = ItemReferenceRect(control, reference);
   MapRegionBetweenRects(&region, drawnIn, bounds);
-  const RegionRect w = AtOrigin(bounds);
-  const RegionRect startBox = region.Bounds();
-  RegionRect box = startBox;
+  const IntRect w = AtOrigin(bounds);
+  const IntRect startBox = region.Bounds();
+  IntRect box = startBox;
   SetCursorId(IDCUR_MASK_MOVE);
   const POINT start = CursorIn(control, bounds);
   {
@@ -449,7 +449,7 @@ void DragStoredRegion(HWND owner, std::string_view name, int item, const RECT* r
   }
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   MapRegionBetweenRects(&region, bounds, w);
-  RegionRect unturned = w;
+  IntRect unturned = w;
   const Region kept = OrientRegion(region, &unturned, true);
   (void)StoreRegionRecord(kept, stored->id, name, unturned, type);
   InvalidateRect(control, nullptr, TRUE);

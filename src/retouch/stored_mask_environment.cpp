@@ -24,10 +24,10 @@ std::unique_ptr<MaskRegion> StoredMaskEnvironment::LoadRegionRecord(std::string_
                                                                     ShortRect* drawnIn) {
   std::optional<StoredRegion> stored = vq::LoadRegionRecord(0, name, recordType);
   if (!stored) return nullptr;
-  const RegionRect& r = stored->reference;
+  const IntRect& r = stored->reference;
   *drawnIn = {Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
   return std::make_unique<RegionMask>(
-      std::move(stored->region), [](const RegionRect& rect, const RegionRect& bounds) {
+      std::move(stored->region), [](const IntRect& rect, const IntRect& bounds) {
         const RegionToolHost& host = RegionToolHostOf();
         return host.orientRect ? host.orientRect(rect, bounds, false) : rect;
       });
@@ -36,7 +36,7 @@ std::unique_ptr<MaskRegion> StoredMaskEnvironment::LoadRegionRecord(std::string_
 ShortRect StoredMaskEnvironment::MapTargetRect(const ShortRect& target) {
   const RegionToolHost& host = RegionToolHostOf();
   if (!host.mapItemRectToZoom) return target;
-  const RegionRect r = host.mapItemRectToZoom(ToRegionRect(target));
+  const IntRect r = host.mapItemRectToZoom(ToRegionRect(target));
   return {Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
 }
 

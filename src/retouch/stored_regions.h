@@ -41,6 +41,6 @@ void DrawMarchingFrame(HDC dc, const Region& region, bool xorMode);
 // The platform region of the same pixels; null when it cannot be made.
 [[nodiscard]] GdiObject<HRGN> MakePlatformRegion(const Region& region);
 // The rectangle of the item that a stored region's reference rectangle maps onto.
-[[nodiscard]] RegionRect ItemReferenceRect(HWND item, const RECT* reference);
+[[nodiscard]] IntRect ItemReferenceRect(HWND item, const RECT* reference);
 
 }  // namespace vq

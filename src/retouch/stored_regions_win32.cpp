@@ -19,7 +19,7 @@ std::optional<Region> PlacedRegion(HWND item, std::string_view name, FourCC type
   if (name.empty() || item == nullptr) return std::nullopt;
   std::optional<StoredRegion> stored = LoadRegionRecord(0, name, type);
   if (!stored) return std::nullopt;
-  RegionRect drawnIn = stored->reference;
+  IntRect drawnIn = stored->reference;
   Region region = OrientRegion(stored->region, &drawnIn, false);
   MapRegionBetweenRects(&region, drawnIn, ItemReferenceRect(item, reference));
   return region;
@@ -53,7 +53,7 @@ class ClippedItemDc {
 }  // namespace
 
 GdiObject<HRGN> MakePlatformRegion(const Region& region) {
-  const std::vector<RegionRect> rects = region.Rects();
+  const std::vector<IntRect> rects = region.Rects();
   if (rects.empty()) return GdiObject<HRGN>(CreateRectRgn(0, 0, 0, 0));
   std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
   RGNDATAHEADER header{};
@@ -61,7 +61,7 @@ GdiObject<HRGN> MakePlatformRegion(const Region& region) {
   header.iType = RDH_RECTANGLES;
   header.nCount = static_cast<DWORD>(rects.size());
   header.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-  const RegionRect box = region.Bounds();
+  const IntRect box = region.Bounds();
   header.rcBound = {box.left, box.top, box.right, box.bottom};
   std::memcpy(data.data(), &header, sizeof header);
   for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -72,13 +72,13 @@ GdiObject<HRGN> MakePlatformRegion(const Region& region) {
                                          reinterpret_cast<const RGNDATA*>(data.data())));
 }
 
-RegionRect ItemReferenceRect(HWND item, const RECT* reference) {
+IntRect ItemReferenceRect(HWND item, const RECT* reference) {
   if (reference != nullptr) {
     return {reference->left, reference->top, reference->right, reference->bottom};
   }
   RECT client{};
   GetClientRect(item, &client);
-  const RegionRect r{client.left, client.top, client.right, client.bottom};
+  const IntRect r{client.left, client.top, client.right, client.bottom};
   const RegionToolHost& host = RegionToolHostOf();
   return host.mapItemRectToZoom ? host.mapItemRectToZoom(r) : r;
 }
@@ -117,7 +117,7 @@ bool InvalidateStoredRegion(HWND window, std::string_view name, FourCC type, con
   if (item == nullptr) return false;
   const std::optional<Region> region = PlacedRegion(item, name, type, place.reference);
   if (region && !region->IsEmpty()) {
-    const RegionRect box = region->Bounds();
+    const IntRect box = region->Bounds();
     const RECT r{box.left, box.top, box.right, box.bottom};
     return InvalidateRect(item, &r, TRUE) != FALSE;
   }
@@ -127,7 +127,7 @@ bool InvalidateStoredRegion(HWND window, std::string_view name, FourCC type, con
 RECT GetStoredRegionBounds(HWND window, std::string_view name, FourCC type) {
   const std::optional<Region> region = PlacedRegion(ItemOf(window, 0), name, type, nullptr);
   if (!region) return {};
-  const RegionRect box = region->Bounds();
+  const IntRect box = region->Bounds();
   return {box.left, box.top, box.right, box.bottom};
 }
 

@@ -10,7 +10,7 @@ namespace {
 template <typename Fn>
 void ForEachRegionPixel(const PreviewPixels& image, const MeasuredRegion& region, Fn&& fn) {
   if (image.bits == nullptr || (image.bitsPerPixel != 24 && image.bitsPerPixel != 32)) return;
-  const PixelBox rect = IntersectPixelBoxes(region.rect, {0, 0, image.width, image.height});
+  const IntRect rect = IntersectPixelBoxes(region.rect, {0, 0, image.width, image.height});
   const int step = image.bitsPerPixel / 8;
   const std::uint8_t flip = region.negative ? 0xFF : 0x00;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -26,7 +26,7 @@ void ForEachRegionPixel(const PreviewPixels& image, const MeasuredRegion& region
 
 }  // namespace
 
-PixelBox InsetPixelBox(const PixelBox& box, int insetPercent) {
+IntRect InsetPixelBox(const IntRect& box, int insetPercent) {
   if (insetPercent <= 0) return box;
   const int inset = std::min(insetPercent, kMaxRegionInsetPercent);
   const int dx = (box.right - box.left) * inset / 200;
@@ -34,15 +34,15 @@ PixelBox InsetPixelBox(const PixelBox& box, int insetPercent) {
   return {box.left + dx, box.top + dy, box.right - dx, box.bottom - dy};
 }
 
-PixelBox IntersectPixelBoxes(const PixelBox& a, const PixelBox& b) {
-  PixelBox r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-             std::min(a.bottom, b.bottom)};
+IntRect IntersectPixelBoxes(const IntRect& a, const IntRect& b) {
+  IntRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
 }
 
-Outline RotatedOutline(const PixelBox& box, float angle) {
+Outline RotatedOutline(const IntRect& box, float angle) {
   const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
   const double c = std::cos(-static_cast<double>(angle)), s = std::sin(-static_cast<double>(angle));
   const PointD corners[4] = {{double(box.left), double(box.top)},
@@ -57,7 +57,7 @@ Outline RotatedOutline(const PixelBox& box, float angle) {
   return out;
 }
 
-RowSpan OutlineRowSpan(const Outline& outline, int row, const PixelBox& rect) {
+RowSpan OutlineRowSpan(const Outline& outline, int row, const IntRect& rect) {
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (int i = 0; i < 4; ++i) {
     const PointD a = outline[i], b = outline[(i + 1) % 4];

@@ -10,27 +10,22 @@
 
 namespace vq {
 
-// Preview pixels; right and bottom are exclusive.
-struct PixelBox {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 inline constexpr int kMaxRegionInsetPercent = 80;
 
 // Shrinks the box by `insetPercent` (at most 80) in each dimension, half on each side.
-[[nodiscard]] PixelBox InsetPixelBox(const PixelBox& box, int insetPercent);
-[[nodiscard]] PixelBox IntersectPixelBoxes(const PixelBox& a, const PixelBox& b);
+[[nodiscard]] IntRect InsetPixelBox(const IntRect& box, int insetPercent);
+[[nodiscard]] IntRect IntersectPixelBoxes(const IntRect& a, const IntRect& b);
 
 using Outline = std::array<PointD, 4>;
 // The box's corners rotated by minus `angle` (radians) about its centre.
-[[nodiscard]] Outline RotatedOutline(const PixelBox& box, float angle);
+[[nodiscard]] Outline RotatedOutline(const IntRect& box, float angle);
 
 // The columns [begin, end) of `row` inside the outline, limited to the rectangle; the whole
 // rectangle width when the outline misses the row.
 struct RowSpan {
   int begin = 0, end = 0;
 };
-[[nodiscard]] RowSpan OutlineRowSpan(const Outline& outline, int row, const PixelBox& rect);
+[[nodiscard]] RowSpan OutlineRowSpan(const Outline& outline, int row, const IntRect& rect);
 
 // A top-down 24- or 32-bit image (B, G, R[, x] per pixel).
 struct PreviewPixels {
@@ -41,7 +36,7 @@ struct PreviewPixels {
 };
 
 struct MeasuredRegion {
-  PixelBox rect;
+  IntRect rect;
   Outline outline{};
   bool negative = false;  // components are read as 255 - v
 };

@@ -12,7 +12,7 @@ namespace {
 
 double Factor(int unit, double custom, const UnitFactors& factors) {
   const int index = ClampUnitIndex(unit);
-  return index == static_cast<int>(LengthUnit::Pixel) ? custom : factors[index];
+  return index == static_cast<int>(MeasureUnit::Pixel) ? custom : factors[index];
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace vq {
 
-enum class LengthUnit : std::int16_t { Inch = 0, Centimetre = 1, Pica = 2, Point = 3, Pixel = 4 };
+enum class MeasureUnit : std::int16_t { Inch = 0, Centimetre = 1, Pica = 2, Point = 3, Pixel = 4 };
 
 // Units per inch, by unit; the pixel factor is the resolution, which the caller supplies.
 using UnitFactors = std::array<double, 5>;

@@ -221,7 +221,7 @@ TEST_CASE("the views show the detail untouched, with its specks red, or repaired
     v.views.SetOrigin(static_cast<int>(g.tileWidth) * 2, 0);  // the last column ends at the edge
     v.views.SetViewMode(DescratchViewMode::Original);
     Hold("last column");
-    const PixelBox detail = DetailImageRect(v.views.Frame());
+    const IntRect detail = DetailImageRect(v.views.Frame());
     CHECK(detail.left == kImageWidth - kPreviewWidth);
     const test::Bgr e = SpeckledPixel(5, kImageWidth - kPreviewWidth + 7);
     CHECK(v.At(5, 7).red == e.red);
@@ -230,7 +230,7 @@ TEST_CASE("the views show the detail untouched, with its specks red, or repaired
   SUBCASE("realtime preview repairs only inside its rectangle") {
     v.views.SetRealtime(true);
     Hold("realtime");
-    const PixelBox r = v.views.RealtimeRect();
+    const IntRect r = v.views.RealtimeRect();
     const int inside = Count(v, [&](int row, int c, test::Bgr p) {
       return InSpeck(row, c) && row >= r.top && row < r.bottom && c >= r.left && c < r.right &&
              background(row, c, p);
@@ -346,8 +346,8 @@ TEST_CASE("a press on the disabled main window's preview compares; a navigator c
   v.views.OnTimer();
   Pump(100);
   const NavigatorFrame f = v.views.Frame();
-  const PixelBox image = NavigatorImageRect(f, g);
-  const PixelBox hover = HoverRect(g, static_cast<int>(g.tileWidth) + 10, 20);
+  const IntRect image = NavigatorImageRect(f, g);
+  const IntRect hover = HoverRect(g, static_cast<int>(g.tileWidth) + 10, 20);
   {
     const UniqueWindowDc dc = TakeWindowDc(v.windows.navigator);
     CHECK(GetPixel(dc.Get(), image.left + hover.left + 1, image.top + 40) == RGB(0, 128, 255));
@@ -365,7 +365,7 @@ TEST_CASE("in realtime preview a drag inside the rectangle moves it, never out o
   REQUIRE(v.views.OpenCaches());
   v.views.SetRealtime(true);
   EnableWindow(v.windows.main, FALSE);
-  const PixelBox start = v.views.RealtimeRect();
+  const IntRect start = v.views.RealtimeRect();
   POINT grab{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
   ClientToScreen(v.windows.preview, &grab);
   SetCursorPos(grab.x, grab.y);
@@ -383,7 +383,7 @@ TEST_CASE("in realtime preview a drag inside the rectangle moves it, never out o
   const bool moved = WaitPumping([&] { return !(v.views.RealtimeRect() == start); });
   hand.join();
   EnableWindow(v.windows.main, TRUE);
-  const PixelBox r = v.views.RealtimeRect();
+  const IntRect r = v.views.RealtimeRect();
   REQUIRE(moved);
   CHECK(r.Width() == start.Width());
   CHECK(r.Height() == start.Height());

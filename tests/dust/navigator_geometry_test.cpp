@@ -25,14 +25,14 @@ TEST_CASE("the navigator fits the image and cuts it into details") {
   CHECK(g.tileHeight == doctest::Approx(40.0));
   CHECK(g.columns == 5);  // 4 whole details and a part
   CHECK(g.rows == 3);
-  CHECK(NavigatorImageRect(f, g) == PixelBox{0, 50, 300, 150});
+  CHECK(NavigatorImageRect(f, g) == IntRect{0, 50, 300, 150});
 
   NavigatorFrame last = f;
   last.originX = 280;  // the window would pass the right edge: moved back
   last.originY = 70;
-  CHECK(DetailWindowRect(last, g) == PixelBox{230, 110, 300, 150});
-  CHECK(DetailImageRect(last) == PixelBox{2300, 600, 3000, 1000});
-  CHECK(ImageRectInDetail(last) == PixelBox{-2800, -700, 200, 300});
+  CHECK(DetailWindowRect(last, g) == IntRect{230, 110, 300, 150});
+  CHECK(DetailImageRect(last) == IntRect{2300, 600, 3000, 1000});
+  CHECK(ImageRectInDetail(last) == IntRect{-2800, -700, 200, 300});
 }
 
 TEST_CASE("an image smaller than the main preview is one cell that never moves") {
@@ -49,7 +49,7 @@ TEST_CASE("an image smaller than the main preview is one cell that never moves")
   CHECK(cell.left == 0);
   CHECK(cell.top == 0);
   f.originX = 40;
-  CHECK(DetailImageRect(f) == PixelBox{0, 0, 700, 400});
+  CHECK(DetailImageRect(f) == IntRect{0, 0, 700, 400});
 }
 
 TEST_CASE("a click picks the cell under it; a drag snaps to a corner within 4 pixels") {
@@ -60,7 +60,7 @@ TEST_CASE("a click picks the cell under it; a drag snaps to a corner within 4 pi
   const NavigatorCell last = CellAt(g, 299, 99);  // the part cell ends at the edge
   CHECK(last.left == 230);
   CHECK(last.top == 60);
-  CHECK(HoverRect(g, 75, 45) == PixelBox{71, 41, 139, 79});
+  CHECK(HoverRect(g, 75, 45) == IntRect{71, 41, 139, 79});
 
   const NavigatorCell snapped = SnapDetailWindow(g, 144, 36);
   CHECK(snapped.left == 140);
@@ -74,7 +74,7 @@ TEST_CASE("a click picks the cell under it; a drag snaps to a corner within 4 pi
 }
 
 TEST_CASE("the realtime rectangle's handles and drags") {
-  const PixelBox r{100, 100, 300, 200};
+  const IntRect r{100, 100, 300, 200};
   struct Hit {
     int x, y;
     RealtimeHandle handle;
@@ -91,14 +91,13 @@ TEST_CASE("the realtime rectangle's handles and drags") {
     CAPTURE(hit.y);
     CHECK(HitRealtimeHandle(r, hit.x, hit.y) == hit.handle);
   }
-  const PixelBox bounds{0, 0, 400, 300};
-  CHECK(DragRealtimeEdges(r, RealtimeHandle::Move, 500, -500, bounds) ==
-        PixelBox{200, 0, 400, 100});
+  const IntRect bounds{0, 0, 400, 300};
+  CHECK(DragRealtimeEdges(r, RealtimeHandle::Move, 500, -500, bounds) == IntRect{200, 0, 400, 100});
   CHECK(DragRealtimeEdges(r, RealtimeHandle::BottomRight, 20, 500, bounds) ==
-        PixelBox{100, 100, 320, 300});
-  CHECK(DragRealtimeEdges(r, RealtimeHandle::Left, -300, 40, bounds) == PixelBox{0, 100, 300, 200});
-  const PixelBox crossed = DragRealtimeEdges(r, RealtimeHandle::Right, -250, 0, bounds);
-  CHECK(NormalisedBox(crossed) == PixelBox{50, 100, 100, 200});
+        IntRect{100, 100, 320, 300});
+  CHECK(DragRealtimeEdges(r, RealtimeHandle::Left, -300, 40, bounds) == IntRect{0, 100, 300, 200});
+  const IntRect crossed = DragRealtimeEdges(r, RealtimeHandle::Right, -250, 0, bounds);
+  CHECK(NormalisedBox(crossed) == IntRect{50, 100, 100, 200});
 }
 
 }  // namespace

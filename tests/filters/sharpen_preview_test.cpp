@@ -53,7 +53,7 @@ TEST_CASE("a cache file is used only when whole and of the pane's size") {
   const std::vector<std::uint8_t> pixels(3 * 2 * 4, 0x5A);
   const PickRecord pick{1.5, 2.5, 0.25, 0.125};
   std::vector<std::uint8_t> file = PreviewCacheBytes(pick, 3, 2, pixels);
-  REQUIRE(file.size() == kPreviewCacheHeaderBytes + pixels.size());
+  REQUIRE(file.size() == kSharpenPreviewHeaderBytes + pixels.size());
   const auto read = ParsePreviewCache(file, 3, 2);
   REQUIRE(read);
   CHECK(read->pick.y == 2.5);

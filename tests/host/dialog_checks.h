@@ -15,17 +15,9 @@
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "testhost/driver.h"
+#include "host/screen_capture.h"
 
 namespace vq::test {
-
-// The whole screen into $VQ_SCREENSHOTS/<name>.png, when that names a folder.
-inline void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
 
 // The albums live in the user's pictures folder unless the options name another.
 inline std::filesystem::path AlbumsFolder() {

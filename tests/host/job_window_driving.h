@@ -19,6 +19,7 @@
 #include "jobs/resource_ids.h"
 #include "testhost/driver.h"
 #include "ui/resource_ids.h"
+#include "host/screen_capture.h"
 
 namespace vq::test {
 
@@ -185,17 +186,6 @@ inline HWND FrameScaleField(Driver& driver) {
   HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
   REQUIRE(scale != nullptr);
   return scale;
-}
-
-// With VQ_SCREENSHOTS set, the screen as the X server shows it, for a person to look at,
-// once the window manager has settled.
-inline void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    Sleep(1000);
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
 }
 
 }  // namespace vq::test

@@ -27,9 +27,11 @@
 #include "lighttable/resource_ids.h"
 #include "raw/dng_fixture.h"
 #include "testhost/driver.h"
+#include "host/screen_capture.h"
 
 namespace {
 
+using vq::test::SaveScreen;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 
@@ -59,15 +61,6 @@ std::filesystem::path WritePictures(const std::filesystem::path& root, int extra
                          false);
   }
   return folder;
-}
-
-void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    // The screen as the X server shows it, for a person to look at.
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
 }
 
 COLORREF PixelOf(HWND control, POINT client) {

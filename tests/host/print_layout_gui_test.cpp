@@ -52,39 +52,6 @@ bool IsCurrentBox(HWND strip, int page) {
   return GetRValue(c) < 128 && GetGValue(c) < 128;
 }
 
-// The plug-in's version text, which a stored layout must carry to be restored.
-std::string PluginVersionText() {
-  const std::string path = vq::testhost::DefaultPluginPath().string();
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-  REQUIRE(size > 0);
-  std::vector<char> data(size);
-  REQUIRE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
-  const auto value = [&](const char* name) {
-    char* text = nullptr;
-    UINT length = 0;
-    const std::string key = std::string("\\StringFileInfo\\080904b0\\") + name;
-    if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
-      return std::string();
-    }
-    return std::string(text, strnlen(text, length));
-  };
-  return value("FileDescription") + " v" + value("FileVersion");
-}
-
-// A layout of `pages` pages with one picture box on page 1 (none without a picture), left
-// in the undo slot as closing the print layout leaves it.
-void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
-  const vq::UniqueResourceFile store = OpenPluginPreferences();
-  REQUIRE(static_cast<bool>(store));
-  vq::LayoutState state;
-  state.layout.versionText = PluginVersionText();
-  state.layout.pageCount = pages;
-  state.layout.currentPage = 1;
-  state.layout.items = items;
-  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
-}
-
 void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
   if (picture.empty()) {
     SaveSeededLayout({}, pages);
@@ -462,16 +429,34 @@ TEST_CASE("a text box is typed in place and made bold in the format bar; the tex
   Close(driver, layout, table);
 }
 
-TEST_CASE("a picture is moved and resized with the pointer; one undo takes back the resize") {
-  Driver driver;
+namespace {
+
+// The layout opened on a seeded layout of `pages` pages whose first page holds a picture
+// of 400 x 300 pixels, shown on the page.
+struct PictureLayout {
+  HWND table = nullptr;
+  OpenLayout layout;
+  HWND view = nullptr;
+};
+
+PictureLayout OpenWithPicture(Driver& driver, std::int16_t pages) {
   const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", 1);
-  HWND table = StartLightTable(driver);
-  OpenLayout layout = OpenPrintLayout(driver, table);
-  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
-  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  SeedLayout(folder / "a.jpg", pages);
+  PictureLayout opened;
+  opened.table = StartLightTable(driver);
+  opened.layout = OpenPrintLayout(driver, opened.table);
+  opened.view = Driver::Control(opened.layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(opened.view); }));
+  return opened;
+}
+
+}  // namespace
+
+TEST_CASE("a picture is moved and resized with the pointer; one undo takes back the resize") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
   RECT r{};
   GetClientRect(view, &r);
   const auto at = [&](double xMm, double yMm) {
@@ -501,15 +486,8 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
 TEST_CASE(
     "a guide dragged from the top ruler stays on the page and a dragged picture snaps to it") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", 1);
-  HWND table = StartLightTable(driver);
-  OpenLayout layout = OpenPrintLayout(driver, table);
-  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
   HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
-  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
   RECT r{};
   GetClientRect(view, &r);
   const double ppm = r.bottom / 297.0;
@@ -566,5 +544,82 @@ TEST_CASE(
   std::this_thread::sleep_for(300ms);
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
+  Close(driver, layout, table);
+}
+
+namespace {
+
+// The pointer moved onto a client point with real input, as a hand moves it there.
+void PointAt(HWND window, POINT client) {
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x - 2, screen.y);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = 2;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &move, sizeof move);
+}
+
+HCURSOR CursorShown() {
+  CURSORINFO info{sizeof info};
+  return GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+bool IsCurrentPage(HWND strip, int page, int count) {
+  for (int box = 1; box <= count; ++box) {
+    if (IsCurrentBox(strip, box) != (box == page)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "the page spin goes to its page inside the pages; the pointer shows the layout's cursors") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 3);
+  HWND strip = Driver::Control(layout.page, IDC_PRINT_PAGE_STRIP);
+  // The window and its page buttons show their own pictures, not blanks.
+  CHECK(SendMessageA(layout.page, WM_GETICON, ICON_SMALL, 0) != 0);
+  for (const int button : {IDC_PRINT_PAGE_PAGE_ADD, IDC_PRINT_PAGE_PAGE_DELETE}) {
+    CAPTURE(button);
+    CHECK(SendMessageA(Driver::Control(layout.page, button), BM_GETIMAGE, IMAGE_ICON, 0) != 0);
+  }
+
+  // The hidden spin's position is kept inside the pages: above the count the last page,
+  // below 1 the first.
+  HWND spin = Driver::Control(layout.page, IDC_PRINT_PAGE_PAGE_SELECT);
+  const auto spinTo = [&](short position) {
+    PostMessageA(layout.page, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(position)),
+                 reinterpret_cast<LPARAM>(spin));
+  };
+  REQUIRE(IsCurrentPage(strip, 1, 3));
+  spinTo(9);
+  CHECK(driver.WaitUntil([&] { return IsCurrentPage(strip, 3, 3); }));
+  spinTo(2);
+  CHECK(driver.WaitUntil([&] { return IsCurrentPage(strip, 2, 3); }));
+  spinTo(-4);
+  CHECK(driver.WaitUntil([&] { return IsCurrentPage(strip, 1, 3); }));
+
+  // Over the picture the layout's move cursor, over the page beside it the arrow.
+  RECT r{};
+  GetClientRect(view, &r);
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  PointAt(view, at(160, 200));
+  CHECK(driver.WaitUntil([&] { return CursorShown() == arrow; }));
+  PointAt(view, at(70, 55));
+  CHECK(driver.WaitUntil([&] {
+    const HCURSOR shown = CursorShown();
+    return shown != nullptr && shown != arrow && shown != LoadCursorA(nullptr, IDC_SIZEALL);
+  }));
+  // Resting there, the pointer's tip tells of the picture.
+  std::this_thread::sleep_for(1500ms);
+  SaveScreen("print_layout_item_tip");
   Close(driver, layout, table);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "core/app_folders.h"
 #include "core/file_handle.h"
@@ -15,9 +16,13 @@
 #include "host/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
+#include "print/layout_undo_store.h"
 #include "testhost/driver.h"
+#include "host/screen_capture.h"
 
 namespace vq::testhost {
+
+using test::SaveScreen;
 
 inline bool IsMainWindow(HWND w) {
   return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w);
@@ -29,15 +34,6 @@ inline bool IsPageWindow(HWND w) {
   return Driver::Text(w) == "Print Preview" && IsWindowVisible(w);
 }
 inline bool IsPanel(HWND w) { return Driver::Text(w) == "Pagolin" && IsWindowVisible(w); }
-
-// The whole screen into VQ_SCREENSHOTS/<name>.png when that folder is given.
-inline void SaveScreen(const char* name) {
-  if (const char* dir = std::getenv("VQ_SCREENSHOTS")) {
-    const std::string command =
-        std::string("start /wait /unix /usr/bin/import -window root ") + dir + "/" + name + ".png";
-    (void)std::system(command.c_str());
-  }
-}
 
 // The light table opened from the main window under the stand-in host.
 inline HWND StartLightTable(Driver& driver) {
@@ -78,6 +74,39 @@ inline vq::UniqueResourceFile OpenPluginPreferences() {
   if (!GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
   const std::string path = folder + AppPreferenceFileName();
   return vq::UniqueResourceFile(OpenOrCreateFile(path.c_str()), StoreKind::Own);
+}
+
+// The plug-in's version text, which a stored layout must carry to be restored.
+inline std::string PluginVersionText() {
+  const std::string path = DefaultPluginPath().string();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  REQUIRE(size > 0);
+  std::vector<char> data(size);
+  REQUIRE(GetFileVersionInfoA(path.c_str(), 0, size, data.data()));
+  const auto value = [&](const char* name) {
+    char* text = nullptr;
+    UINT length = 0;
+    const std::string key = std::string("\\StringFileInfo\\080904b0\\") + name;
+    if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
+      return std::string();
+    }
+    return std::string(text, strnlen(text, length));
+  };
+  return value("FileDescription") + " v" + value("FileVersion");
+}
+
+// A layout of `pages` pages with the items, left in the undo slot as closing the print
+// layout leaves it, so that the next opening shows it.
+inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
+  const vq::UniqueResourceFile store = OpenPluginPreferences();
+  REQUIRE(static_cast<bool>(store));
+  vq::LayoutState state;
+  state.layout.versionText = PluginVersionText();
+  state.layout.pageCount = pages;
+  state.layout.currentPage = 1;
+  state.layout.items = items;
+  REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
 }  // namespace vq::testhost

@@ -67,7 +67,7 @@ TEST_CASE("a row names the frame, its filter, its output size and resolution") {
   entry.settings.hasName = 1;
   std::strcpy(entry.settings.name, "Harbour");
   entry.settings.filterType = FilterType::AdaptiveFilterVariant;
-  row = JobEntryRow(entry, {LengthUnit::Pixel, LengthUnit::Centimetre}, Text, CmykProfile);
+  row = JobEntryRow(entry, {MeasureUnit::Pixel, MeasureUnit::Centimetre}, Text, CmykProfile);
   CHECK(row.lines[0] == "Harbour");
   CHECK(row.lines[1] == "TOLV");
   CHECK(row.lines[2] == "600 x 300 pixel - 50.0%,50.0%");

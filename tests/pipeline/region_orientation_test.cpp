@@ -9,21 +9,21 @@ namespace vq {
 namespace {
 
 TEST_CASE("a region drawn on a turned or mirrored preview covers the same image pixels") {
-  const RegionRect image{0, 0, 12, 8};
+  const IntRect image{0, 0, 12, 8};
   const Region drawn = Region::FromRect({1, 1, 4, 3}).United(Region::FromRect({2, 3, 7, 6}));
   for (int k = 0; k < 8; ++k) {
     const OrientationSwitches s{(k & 1) != 0, (k & 2) != 0, (k & 4) != 0, false};
     CAPTURE(k);
     RegionToolHost host;
-    host.orientRect = [s](const RegionRect& r, const RegionRect& b, bool inverse) {
+    host.orientRect = [s](const IntRect& r, const IntRect& b, bool inverse) {
       const PixelRect p{r.left, r.top, r.right, r.bottom}, bounds{b.left, b.top, b.right, b.bottom};
       const PixelRect o = inverse ? UnorientRect(p, bounds, s) : OrientRect(p, bounds, s);
-      return RegionRect{o.left, o.top, o.right, o.bottom};
+      return IntRect{o.left, o.top, o.right, o.bottom};
     };
     host.swapsAxes = [s] { return s.exchange; };
     SetRegionToolHost(host);
     // The rectangle as the preview shows it, and the region drawn there.
-    RegionRect shown = s.exchange ? RegionRect{0, 0, 8, 12} : image;
+    IntRect shown = s.exchange ? IntRect{0, 0, 8, 12} : image;
     const Region kept = OrientRegion(drawn, &shown, true);
     CHECK(shown == image);
     std::size_t count = 0;
@@ -38,9 +38,9 @@ TEST_CASE("a region drawn on a turned or mirrored preview covers the same image 
       }
     }
     std::size_t keptCount = 0;
-    for (const RegionRect& r : kept.Rects()) keptCount += r.Width() * r.Height();
+    for (const IntRect& r : kept.Rects()) keptCount += r.Width() * r.Height();
     CHECK(keptCount == count);
-    RegionRect back = image;
+    IntRect back = image;
     CHECK(OrientRegion(kept, &back, false) == drawn);
   }
   SetRegionToolHost({});

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/sample_images.h"
+#include "print/pdf_render_back.h"
 #include "print/printing/layout_print_run.h"
 #include "print/resource_ids.h"
 
@@ -29,10 +30,7 @@ std::string Env(const char* name) {
   REQUIRE_MESSAGE(value != nullptr, "run under scripts/with-print-spooler");
   return value;
 }
-fs::path Windows(std::string unixPath) {
-  std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-  return "Z:" + unixPath;
-}
+fs::path Windows(const std::string& unixPath) { return test::UnixToWindows(unixPath); }
 
 std::vector<fs::path> Pdfs() {
   std::vector<fs::path> found;
@@ -41,21 +39,11 @@ std::vector<fs::path> Pdfs() {
   return found;
 }
 
-// Waits up to `seconds` until `done` holds.
-template <typename Done>
-bool WaitUntil(Done done, int seconds) {
-  for (int i = 0; i < seconds * 4; ++i) {
-    if (done()) return true;
-    Sleep(250);
-  }
-  return false;
-}
-
 // The one PDF of the printer's folder once its size has settled.
 std::optional<fs::path> PrintedPdf() {
   std::uintmax_t lastSize = 0;
   fs::path pdf;
-  const bool settled = WaitUntil(
+  const bool settled = test::WaitUntil(
       [&] {
         const std::vector<fs::path> found = Pdfs();
         if (found.size() != 1) return false;
@@ -72,65 +60,10 @@ std::optional<fs::path> PrintedPdf() {
   return pdf;
 }
 
-// Starts a program of the machine beneath; its output is waited for, not its end.
-bool StartTool(std::string commandLine) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  const KernelHandle thread(process.hThread);
-  const KernelHandle owned(process.hProcess);
-  return true;
-}
-
-// A page rendered back at one pixel a millimetre, as grey levels.
-struct Gray {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> levels;
-};
-
-std::optional<Gray> ReadPgm(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  Gray page;
-  if (!(in >> magic >> page.width >> page.height >> maxValue)) return std::nullopt;
-  in.get();
-  if (magic != "P5" || maxValue != 255 || page.width <= 0 || page.height <= 0) return std::nullopt;
-  page.levels.resize(static_cast<std::size_t>(page.width) * page.height);
-  if (!in.read(reinterpret_cast<char*>(page.levels.data()),
-               static_cast<std::streamsize>(page.levels.size())))
-    return std::nullopt;
-  return page;
-}
-
-std::optional<Gray> RenderBack(const fs::path& pdf, int page, int waitSeconds = 30) {
+std::optional<test::GrayPage> RenderBack(const fs::path& pdf, int page, int waitSeconds = 30) {
   const std::string out = Env("VQ_PRINT_OUT");
-  const std::string prefix = out + "/back" + std::to_string(page);
-  const fs::path pgm = Windows(prefix + ".pgm");
-  if (!StartTool("Z:\\usr\\bin\\pdftoppm -gray -r 25.4 -f " + std::to_string(page) + " -l " +
-                 std::to_string(page) + " -singlefile \"" + out + "/" + pdf.filename().string() +
-                 "\" \"" + prefix + "\""))
-    return std::nullopt;
-  std::optional<Gray> gray;
-  (void)WaitUntil([&] { return (gray = ReadPgm(pgm)).has_value(); }, waitSeconds);
-  return gray;
-}
-
-// The bounding box of the page's dark pixels, in millimetres.
-RECT DarkBounds(const Gray& page) {
-  RECT box{page.width, page.height, -1, -1};
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.levels[static_cast<std::size_t>(y) * page.width + x] < 200) {
-        box.left = std::min<LONG>(box.left, x);
-        box.top = std::min<LONG>(box.top, y);
-        box.right = std::max<LONG>(box.right, x + 1);
-        box.bottom = std::max<LONG>(box.bottom, y + 1);
-      }
-  return box;
+  return test::RenderBack(out + "/" + pdf.filename().string(), page,
+                          out + "/back" + std::to_string(page), waitSeconds);
 }
 
 PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
@@ -150,7 +83,7 @@ UniqueCreatedDc DefaultQueue() {
 }
 
 // The mean level of the page inside `box` (millimetres).
-double MeanLevel(const Gray& page, const RECT& box) {
+double MeanLevel(const test::GrayPage& page, const RECT& box) {
   double sum = 0;
   int count = 0;
   for (int y = box.top; y < box.bottom; ++y)
@@ -213,11 +146,11 @@ TEST_CASE("two layout pages print as two pages with each picture at its millimet
   const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
   for (int page = 1; page <= 2; ++page) {
     CAPTURE(page);
-    const std::optional<Gray> back = RenderBack(*pdf, page);
+    const std::optional<test::GrayPage> back = RenderBack(*pdf, page);
     REQUIRE(back);
     CHECK(std::abs(back->width - 210) <= 1);
     CHECK(std::abs(back->height - 297) <= 1);
-    const RECT box = DarkBounds(*back);
+    const RECT box = test::DarkBounds(*back);
     const RECT& want = expected[page - 1];
     CHECK(std::abs(box.left - want.left) <= 1);
     CHECK(std::abs(box.top - want.top) <= 1);
@@ -269,7 +202,7 @@ TEST_CASE(
     REQUIRE(PrintLayoutPages(printer.Get(), layout.job).IsOk());
     const std::optional<fs::path> pdf = PrintedPdf();
     REQUIRE(pdf);
-    const std::optional<Gray> back = RenderBack(*pdf, 1);
+    const std::optional<test::GrayPage> back = RenderBack(*pdf, 1);
     REQUIRE(back);
     return MeanLevel(*back, picture);
   };

@@ -157,3 +157,20 @@ TEST_CASE("size texts and turned angles") {
   CHECK(TurnAngle(270, 1) == 0);
   CHECK(TurnAngle(45, 5) == 135);
 }
+
+TEST_CASE("the pointer's tip of a picture") {
+  const std::string albums = "C:\\Data\\Albums\\";
+  // A picture in an album is named from the albums folder on; 1500 pixels over 127 mm
+  // print at 300 dpi.
+  CHECK(ItemInfoText("C:\\Data\\Albums\\Trip\\a.jpg", albums, 127, 84.7, LengthUnit::kCentimetre,
+                     PixelSize{1500, 1000}) ==
+        "Albums\\Trip\\a.jpg\n12.7 x 8.5 cm\n1500 x 1000 Pix\n300 dpi");
+  // Elsewhere, and with the case of the albums folder's name differing, the whole path.
+  CHECK(ItemInfoText("D:\\albumsX\\b.tif", albums, 254, 254, LengthUnit::kInch, std::nullopt) ==
+        "D:\\albumsX\\b.tif\n10.0 x 10.0 inch");
+  CHECK(ItemInfoText("c:\\data\\albums\\c.jpg", albums, 100, 100, LengthUnit::kCentimetre,
+                     std::nullopt) == "albums\\c.jpg\n10.0 x 10.0 cm");
+  // A frame without a size gives no resolution line.
+  CHECK(ItemInfoText("e.jpg", "", 0, 0, LengthUnit::kCentimetre, PixelSize{10, 10}) ==
+        "e.jpg\n0.0 x 0.0 cm\n10 x 10 Pix");
+}

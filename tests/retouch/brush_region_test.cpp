@@ -36,8 +36,8 @@ TEST_CASE("the brush region grown per move is the region of the whole mask") {
 TEST_CASE("the brush stamps an 8-pixel disc and a line without gaps") {
   BrushRegion brush(40, 30);
   brush.Stamp(10, 10);
-  const RegionRect disc = brush.Painted().Bounds();
-  CHECK(disc == RegionRect{6, 6, 14, 14});  // 4 pixels left and up of the centre, 3 right and down
+  const IntRect disc = brush.Painted().Bounds();
+  CHECK(disc == IntRect{6, 6, 14, 14});  // 4 pixels left and up of the centre, 3 right and down
   CHECK(brush.Painted().Contains(6, 10));
   CHECK_FALSE(brush.Painted().Contains(6, 6));
   CHECK_FALSE(brush.Painted().Contains(14, 10));
@@ -50,7 +50,7 @@ TEST_CASE("the brush stamps an 8-pixel disc and a line without gaps") {
   // Stamps beyond the edge touch nothing outside the mask.
   BrushRegion corner(5, 5);
   corner.Stamp(-1, -1);
-  CHECK(corner.Painted().Bounds() == RegionRect{0, 0, 3, 3});
+  CHECK(corner.Painted().Bounds() == IntRect{0, 0, 3, 3});
 }
 
 }  // namespace vq

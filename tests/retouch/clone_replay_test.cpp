@@ -2,6 +2,8 @@
 // frame's orientation, each dab reading the image as the earlier ones left it.
 #include <doctest/doctest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "retouch/clone_replay.h"
@@ -167,4 +169,17 @@ TEST_CASE("strokes of a frame moved or resized since stay on the same pixels of 
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 10; ++x)
       REQUIRE(image.At(100 + x, 25 + y, 1) == before.At(60 + x, 10 + y, 1));
+}
+
+TEST_CASE("a damaged record's corner or points far out move the strokes no further than the edge") {
+  CloneStrokeList list = Strokes();
+  list.strokes.resize(1);
+  list.strokes[0].points[0] = {0x7FFFFF00, 0x7FFFFF00, 5, 5, 0, 0, 0, 0};
+  list.head.area[0] = 1e300;  // a corner no frame has
+  list.head.area[1] = std::nan("");
+  MoveCloneStrokesToArea(list, {0.5, 0.5, 3.0, 1.0});
+  const ClonePoint moved = list.strokes[0].points[0];
+  CHECK(moved.destX == std::numeric_limits<std::int32_t>::max());
+  CHECK(moved.destY == 0x7FFFFF00);  // no shift from a corner that is not a number
+  CHECK(moved.sourceX == std::numeric_limits<std::int32_t>::max());
 }

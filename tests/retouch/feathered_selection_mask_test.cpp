@@ -108,7 +108,7 @@ TEST_CASE_TEMPLATE("red pixels of the region go dark grey as the plain definitio
                             {0, 0, 2 * kWidth, 2 * kHeight}, kRedEyeRecordType));
   // Rows 0 and 4 to 6 only: the rows between, the patch's, are skipped, yet their
   // neighbours below see them.
-  const RegionRect parts[] = {{0, 0, 8, 2}, {0, 8, 8, 2 * kHeight}};
+  const IntRect parts[] = {{0, 0, 8, 2}, {0, 8, 8, 2 * kHeight}};
   REQUIRE(StoreRegionRecord(s.store, Region::FromRects(parts), 2, "Red_Eye.2",
                             {0, 0, 2 * kWidth, 2 * kHeight}, kRedEyeRecordType));
   const FeatherParameters p = RedEyeParameters(25, 30);
@@ -278,12 +278,12 @@ namespace {
 TEST_CASE("row groups of a region corrected one by one give what the whole region gives") {
   constexpr int kW = 300, kH = 260, kFeather = 3;
   // Three red patches: two a few rows apart, one far below; the soft edge is 3 pixels.
-  const RegionRect patches[] = {{20, 10, 60, 20}, {40, 24, 90, 34}, {100, 150, 160, 170}};
+  const IntRect patches[] = {{20, 10, 60, 20}, {40, 24, 90, 34}, {100, 150, 160, 170}};
   std::vector<std::uint16_t> rows(static_cast<std::size_t>(kW) * 3 * kH);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       bool red = false;
-      for (const RegionRect& r : patches)
+      for (const IntRect& r : patches)
         red = red || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
       std::uint16_t* row = rows.data() + static_cast<std::size_t>(y) * kW * 3;
       const int grain = (x * 7 + y * 13) % 23;
@@ -293,8 +293,8 @@ TEST_CASE("row groups of a region corrected one by one give what the whole regio
     }
   }
   // The region a little larger than the patches.
-  std::vector<RegionRect> rects;
-  for (const RegionRect& r : patches)
+  std::vector<IntRect> rects;
+  for (const IntRect& r : patches)
     rects.push_back({r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
   const Region region = Region::FromRects(rects);
   const FeatherParameters p = RedEyeParameters(25, 30);

@@ -38,7 +38,7 @@ TEST_CASE("a region record keeps the reference rectangle and the rectangles in r
   const auto decoded = DecodeRegionRecord(bytes);
   REQUIRE(decoded);
   CHECK(decoded->region == kTwoBoxes);
-  CHECK(decoded->reference == RegionRect{0, 0, 40, 30});
+  CHECK(decoded->reference == IntRect{0, 0, 40, 30});
 
   // Counts the record cannot carry and other region-data kinds are refused.
   std::vector<std::uint8_t> damaged = bytes;
@@ -155,10 +155,10 @@ TEST_CASE("a dust set's mask is fitted to the temporary image and turned as it i
 
   // A quarter turn: the image's columns are the stored rows, counted from the right.
   host.swapsAxes = [] { return true; };
-  host.orientRect = [](const RegionRect& r, const RegionRect& b, bool) {
+  host.orientRect = [](const IntRect& r, const IntRect& b, bool) {
     const std::int32_t left = b.left + b.bottom - r.bottom;
     const std::int32_t top = b.top + r.left - b.left;
-    return RegionRect{left, top, left + r.Height(), top + r.Width()};
+    return IntRect{left, top, left + r.Height(), top + r.Width()};
   };
   SetRegionToolHost(host);
   const DustMask turned = DustMaskForSet("Corner", 20, 40);

@@ -28,19 +28,19 @@ struct Pixels {
   }
 };
 
-Pixels Paint(const std::vector<RegionRect>& rects) {
+Pixels Paint(const std::vector<IntRect>& rects) {
   Pixels p;
-  for (const RegionRect& r : rects) {
+  for (const IntRect& r : rects) {
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) p.Set(x, y, true);
   }
   return p;
 }
 
-std::vector<RegionRect> RandomRects(std::mt19937& random, int count) {
+std::vector<IntRect> RandomRects(std::mt19937& random, int count) {
   std::uniform_int_distribution<int> coordinate(0, kGrid - 2);
   std::uniform_int_distribution<int> extent(1, 9);
-  std::vector<RegionRect> rects;
+  std::vector<IntRect> rects;
   for (int i = 0; i < count; ++i) {
     const int x = coordinate(random), y = coordinate(random);
     rects.push_back(
@@ -58,10 +58,10 @@ void CheckSame(const Region& region, const Pixels& expected) {
     }
   }
   // The banded form: bands apart and ordered, spans apart and ordered, equal rows joined.
-  const std::vector<RegionRect> rects = region.Rects();
+  const std::vector<IntRect> rects = region.Rects();
   for (std::size_t i = 1; i < rects.size(); ++i) {
-    const RegionRect& a = rects[i - 1];
-    const RegionRect& b = rects[i];
+    const IntRect& a = rects[i - 1];
+    const IntRect& b = rects[i];
     if (a.top == b.top) {
       CHECK(a.bottom == b.bottom);
       CHECK(a.right < b.left);
@@ -103,8 +103,8 @@ TEST_CASE("region operations agree with a per-pixel picture") {
     CheckSame(moved, shifted);
 
     // A mirror inside (0, 0, kGrid, kGrid), rectangle by rectangle.
-    const Region mirrored = a.MappedRects([](const RegionRect& r) {
-      return RegionRect{kGrid - r.right, r.top, kGrid - r.left, r.bottom};
+    const Region mirrored = a.MappedRects([](const IntRect& r) {
+      return IntRect{kGrid - r.right, r.top, kGrid - r.left, r.bottom};
     });
     Pixels flipped;
     for (int y = 0; y < kGrid; ++y)
@@ -116,11 +116,11 @@ TEST_CASE("region operations agree with a per-pixel picture") {
 TEST_CASE("regions from byte masks, polygons and between rectangles") {
   const std::vector<std::uint8_t> row{0xFF, 0xFF, 0x00, 0xFF, 0x80, 0xFF};
   const Region runs = Region::FromByteMask(row, 6, 1, 6);
-  CHECK(runs.Rects() == std::vector<RegionRect>{{0, 0, 2, 1}, {3, 0, 4, 1}, {5, 0, 6, 1}});
+  CHECK(runs.Rects() == std::vector<IntRect>{{0, 0, 2, 1}, {3, 0, 4, 1}, {5, 0, 6, 1}});
   CHECK(Region::FromByteMask(row, 6, 2, 6).IsEmpty());  // the bytes do not cover two rows
 
   const std::vector<IntPoint> square{{2, 1}, {12, 1}, {12, 6}, {2, 6}};
-  CHECK(Region::FromPolygon(square).Rects() == std::vector<RegionRect>{{2, 1, 12, 6}});
+  CHECK(Region::FromPolygon(square).Rects() == std::vector<IntRect>{{2, 1, 12, 6}});
   CHECK(Region::FromPolygon(std::vector<IntPoint>{{0, 0}, {5, 5}}).IsEmpty());
   CHECK(Region::FromPolygon(std::vector<IntPoint>{{0, 0}, {5, 5}, {10, 10}}).IsEmpty());
   // A star drawn in one stroke: the winding rule fills its centre too.
@@ -133,15 +133,15 @@ TEST_CASE("regions from byte masks, polygons and between rectangles") {
 
   Region scaled = Region::FromRect({2, 3, 5, 7});
   MapRegionBetweenRects(&scaled, {0, 0, 10, 10}, {100, 50, 120, 70});
-  CHECK(scaled.Rects() == std::vector<RegionRect>{{104, 56, 110, 64}});
+  CHECK(scaled.Rects() == std::vector<IntRect>{{104, 56, 110, 64}});
   MapRegionBetweenRects(&scaled, {100, 50, 120, 70}, {0, 0, 10, 10});
-  CHECK(scaled.Rects() == std::vector<RegionRect>{{2, 3, 5, 7}});
+  CHECK(scaled.Rects() == std::vector<IntRect>{{2, 3, 5, 7}});
   Region shrunk = Region::FromRect({0, 0, 1, 1}).United(Region::FromRect({4, 0, 8, 8}));
   MapRegionBetweenRects(&shrunk, {0, 0, 8, 8}, {0, 0, 2, 2});  // the small part rounds away
-  CHECK(shrunk.Rects() == std::vector<RegionRect>{{1, 0, 2, 2}});
+  CHECK(shrunk.Rects() == std::vector<IntRect>{{1, 0, 2, 2}});
   Region untouched = Region::FromRect({1, 1, 3, 3});
   MapRegionBetweenRects(&untouched, {0, 0, 0, 5}, {0, 0, 9, 9});
-  CHECK(untouched.Rects() == std::vector<RegionRect>{{1, 1, 3, 3}});
+  CHECK(untouched.Rects() == std::vector<IntRect>{{1, 1, 3, 3}});
 }
 
 // The coverage by its definition: a frame of width i paints the inside pixels that have an
@@ -172,7 +172,7 @@ TEST_CASE("coverage bands match the per-pixel definition of the feathered edge")
     for (int y = 0; y < kGrid; ++y)
       for (int x = 0; x < kGrid; ++x) p.Set(x, y, region.Contains(x, y));
     if (region.IsEmpty()) continue;
-    const RegionRect box = region.Bounds();
+    const IntRect box = region.Bounds();
     for (int feather : {0, 1, 3, 6}) {
       CAPTURE(feather);
       CoverageBand band;

@@ -21,13 +21,13 @@ struct Image {
 };
 
 TEST_CASE("inset and intersection of the counting rectangle") {
-  const PixelBox box = InsetPixelBox({0, 0, 200, 100}, 10);
+  const IntRect box = InsetPixelBox({0, 0, 200, 100}, 10);
   CHECK(box.left == 10);
   CHECK(box.top == 5);
   CHECK(box.right == 190);
   CHECK(box.bottom == 95);
   CHECK(InsetPixelBox({0, 0, 100, 100}, 95).left == 40);  // limited to 80 %
-  const PixelBox cut = IntersectPixelBoxes({-5, -5, 50, 50}, {0, 0, 20, 30});
+  const IntRect cut = IntersectPixelBoxes({-5, -5, 50, 50}, {0, 0, 20, 30});
   CHECK(cut.right == 20);
   CHECK(cut.bottom == 30);
 }

@@ -1,6 +1,7 @@
 #include "print/items/placed_image_measures.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -45,6 +46,46 @@ std::string ItemSizeText(double widthMm, double heightMm, LengthUnit display) {
   const double perUnit = display == LengthUnit::kCentimetre ? 10.0 : kMmPerInch;
   char text[96];
   std::snprintf(text, sizeof text, "%.1f x %.1f %s", widthMm / perUnit, heightMm / perUnit, name);
+  return text;
+}
+
+namespace {
+
+bool StartsWithNoCase(const std::string& text, const std::string& start) {
+  if (start.empty() || text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(start[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ShownPath(const std::string& path, const std::string& albumsFolder) {
+  std::string folder = albumsFolder;
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  const std::size_t parentEnd = folder.find_last_of('\\');
+  if (parentEnd == std::string::npos || !StartsWithNoCase(path, folder + '\\')) return path;
+  return path.substr(parentEnd + 1);
+}
+
+}  // namespace
+
+std::string ItemInfoText(const std::string& path, const std::string& albumsFolder, double widthMm,
+                         double heightMm, LengthUnit display, std::optional<PixelSize> pixels) {
+  std::string text = ShownPath(path, albumsFolder);
+  const std::string size = ItemSizeText(widthMm, heightMm, display);
+  if (!size.empty()) text += "\n" + size;
+  if (!pixels) return text;
+  char line[64];
+  std::snprintf(line, sizeof line, "\n%d x %d Pix", static_cast<int>(pixels->width),
+                static_cast<int>(pixels->height));
+  text += line;
+  if (const auto dpi = PrintResolution(*pixels, widthMm, heightMm)) {
+    std::snprintf(line, sizeof line, "\n%d dpi", static_cast<int>(*dpi));
+    text += line;
+  }
   return text;
 }
 

@@ -32,6 +32,14 @@ namespace vq {
 // "15.0 x 10.0 cm" or "5.9 x 3.9 inch"; other units give an empty text.
 [[nodiscard]] std::string ItemSizeText(double widthMm, double heightMm, LengthUnit display);
 
+// The pointer's tip over a picture: its path (below the albums folder's parent when it lies
+// in `albumsFolder`, so it starts with that folder's name), its size in the display unit,
+// the file pixels its frame shows and the resolution it prints at, one per line; lines
+// whose values are missing are left out.
+[[nodiscard]] std::string ItemInfoText(const std::string& path, const std::string& albumsFolder,
+                                       double widthMm, double heightMm, LengthUnit display,
+                                       std::optional<PixelSize> pixels);
+
 // The angle after `turns` clockwise quarter turns, in 0 to below 360 degrees.
 [[nodiscard]] double TurnAngle(double degrees, std::int32_t turns);
 

@@ -29,6 +29,7 @@
 #include "print/panels/printer_profile_rows.h"
 #include "print/panels/source_browser.h"
 #include "print/panels/template_page.h"
+#include "print/panels/themed_group_boxes.h"
 #include "print/print_layout_host.h"
 #include "print/printing/layout_print_run.h"
 #include "print/printing/printer_device.h"
@@ -36,6 +37,7 @@
 #include "print/resource_ids.h"
 #include "core/resource_ids.h"
 #include "ui/alerts.h"
+#include "ui/alpha_blend.h"
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
@@ -49,6 +51,16 @@ constexpr int kSliderPositionSlot = 0;
 constexpr int kSliderStateSlot = sizeof(LONG_PTR);
 // The slider tells the panel of a press on it with this notification.
 constexpr WORD kSliderPressed = 0x7001;
+
+// The track picture's background, left out when it is drawn, and its opacity when disabled.
+constexpr std::uint32_t kSliderTrackKey = 0xC0C0C0;
+constexpr std::uint8_t kEnabledTrackOpacity = 255;
+constexpr std::uint8_t kDisabledTrackOpacity = 128;
+
+// The group boxes drawn on the tab control's texture.
+constexpr int kThemedGroups[] = {IDC_PRINT_PANEL_PRINTER_GROUP, IDC_PRINT_PANEL_LAYOUT,
+                                 IDC_PRINT_PANEL_PROPERTIES_GROUP, IDC_PRINT_PANEL_GENERATE_GROUP,
+                                 IDC_PRINT_PANEL_MODIFIERS_GROUP};
 
 constexpr UINT_PTR kPanelTimer = 5011;
 constexpr UINT kPanelTimerPeriod = 250;
@@ -104,6 +116,29 @@ const int kGeneralPage[] = {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The track picture across the slider's width, its grey left out, faded when disabled.
+void DrawSliderTrack(HDC dc, const RECT& client, bool enabled) {
+  const GdiObject<HBITMAP> track(static_cast<HBITMAP>(LoadImageA(
+      ModuleInstance(), MAKEINTRESOURCEA(IDB_PRINT_SLIDER_TRACK), IMAGE_BITMAP, 0, 0, 0)));
+  BITMAP info{};
+  if (track.Get() == nullptr || GetObjectA(track.Get(), sizeof info, &info) == 0) return;
+  // Stretched to the slider, so that its marks stand where the knob's steps lie.
+  const int width = client.right, height = info.bmHeight;
+  const GdiObject<HBITMAP> wide(CreateCompatibleBitmap(dc, width, height));
+  {
+    const UniqueCreatedDc source(CreateCompatibleDC(dc));
+    const UniqueSelection sourcePicture = SelectInto(source.Get(), track.Get());
+    const UniqueCreatedDc target(CreateCompatibleDC(dc));
+    const UniqueSelection targetPicture = SelectInto(target.Get(), wide.Get());
+    SetStretchBltMode(target.Get(), COLORONCOLOR);
+    StretchBlt(target.Get(), 0, 0, width, height, source.Get(), 0, 0, info.bmWidth, height,
+               SRCCOPY);
+  }
+  const int top = (client.bottom - height) / 2;
+  (void)AlphaBlendBitmap(dc, wide.Get(), RECT{0, top, width, top + height},
+                         enabled ? kEnabledTrackOpacity : kDisabledTrackOpacity, kSliderTrackKey);
+}
+
 double DisplayPerCm(LengthUnit unit) { return unit == LengthUnit::kInch ? 1 / 2.54 : 1.0; }
 
 std::string LoadText(int id) {
@@ -112,7 +147,8 @@ std::string LoadText(int id) {
   return text;
 }
 
-// The slider's look, drawn off screen: a groove and the knob in its state.
+// The slider's look, drawn off screen: the panel's background under it (asked for as a
+// static's), the track picture, full when enabled and faded when not, and the knob.
 void PaintSlider(HWND slider) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(slider, &ps);
@@ -123,10 +159,13 @@ void PaintSlider(HWND slider) {
     const GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(dc, width, height));
     const UniqueCreatedDc memory(CreateCompatibleDC(dc));
     const UniqueSelection chosen = SelectInto(memory.Get(), canvas.Get());
-    FillRect(memory.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+    const auto background = reinterpret_cast<HBRUSH>(
+        SendMessageA(GetParent(slider), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(memory.Get()),
+                     reinterpret_cast<LPARAM>(slider)));
+    FillRect(memory.Get(), &client,
+             background != nullptr ? background : GetSysColorBrush(COLOR_BTNFACE));
     const bool enabled = IsWindowEnabled(slider) != FALSE;
-    RECT groove{kSliderKnobWidth / 2, height / 2 - 2, width - kSliderKnobWidth / 2, height / 2 + 2};
-    DrawEdge(memory.Get(), &groove, EDGE_SUNKEN, BF_RECT);
+    DrawSliderTrack(memory.Get(), client, enabled);
     if (enabled) {
       const auto position =
           static_cast<std::int32_t>(GetWindowLongPtrA(slider, kSliderPositionSlot));
@@ -240,6 +279,7 @@ class SettingsPanel final : public LayoutPanel {
     sizes_.Forget(path);
     Refresh();
   }
+  [[nodiscard]] std::string ItemInfo(const PlacedImageState& item) override;
   void Close() override;
   void StepScale(int delta) override;
   [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
@@ -297,6 +337,11 @@ class SettingsPanel final : public LayoutPanel {
   void AfterPrinterChange();
   // The print dialog, then the pages chosen there on its printer and paper.
   void PrintPages(PrinterDevice& printer);
+  // The save dialog, then every page into the chosen PDF file through the companion library.
+  void PrintPagesToFile();
+  [[nodiscard]] LayoutPrintJob PrintJob(std::int32_t firstPage, std::int32_t lastPage,
+                                        CaptionPainter& captions) const;
+  void SayFailure(const Status& status) const;
   void OnCommand(int id, int code);
 
   void ArmDeferredEdit(int control, DWORD delay);
@@ -331,6 +376,7 @@ class SettingsPanel final : public LayoutPanel {
   TemplatePage templates_;
   PanelOptionsPage options_;
   PrinterProfileRows profiles_;
+  ThemedGroupBoxes groups_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
   DWORD deferredDeadline_ = 0;
@@ -398,8 +444,23 @@ bool SettingsPanel::Init(HWND panel) {
   UpdateImageProperties(nullptr, true);
   options_.Init(panel);
   ShowPage(1);
+  groups_.Attach(panel, IDC_PRINT_PANEL_TABS, kThemedGroups);
   SetTimer(panel, kPanelTimer, kPanelTimerPeriod, nullptr);
   return true;
+}
+
+std::string SettingsPanel::ItemInfo(const PlacedImageState& item) {
+  if (item.freeText != 0) return LoadText(IDS_PRINT_FREE_TEXT);
+  std::optional<PixelSize> pixels;
+  if (const auto file = sizes_.Of(item.base.path)) {
+    const Geometry g = GeometryOf(item);
+    pixels = ItemPixelSize(g.item, item.cropMode != 0 ? g.picture : g.item, file->size,
+                           (item.base.quarterTurns & 1) != 0);
+  }
+  std::string albums;
+  if (!MakeAlbumsFolder(albums)) albums.clear();
+  return ItemInfoText(item.base.path, albums, item.positionMm.width, item.positionMm.height,
+                      settings_.displayUnit, pixels);
 }
 
 void SettingsPanel::Close() {
@@ -407,6 +468,7 @@ void SettingsPanel::Close() {
   const ResourceFile store = Store();
   if (!store.IsNull()) (void)SavePrintLayoutSettings(store, settings_);
   KillTimer(panel_, kPanelTimer);
+  groups_.Detach();
 }
 
 // The browser takes the hidden image list's place less its scroll bar, the source list the
@@ -715,6 +777,27 @@ void SettingsPanel::AfterPrinterChange() {
   UpdateImageProperties(nullptr, true);
 }
 
+LayoutPrintJob SettingsPanel::PrintJob(std::int32_t firstPage, std::int32_t lastPage,
+                                       CaptionPainter& captions) const {
+  LayoutPrintJob job;
+  job.layout = &layout_.Pages();
+  job.paper = layout_.Paper();
+  job.firstPage = firstPage;
+  job.lastPage = lastPage;
+  job.captions = &captions;
+  job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
+  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
+    return !UpdateProgress(sent, total, 0, 0, 0, false);
+  };
+  return job;
+}
+
+void SettingsPanel::SayFailure(const Status& status) const {
+  if (!status && status.Code() != StatusCode::Cancelled) {
+    ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, status.Message(), false, panel_);
+  }
+}
+
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
@@ -723,23 +806,35 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   AfterPrinterChange();
   if (!choice->context) return;
   CaptionPainter captions;
-  LayoutPrintJob job;
-  job.layout = &layout_.Pages();
-  job.paper = layout_.Paper();
-  job.firstPage = choice->firstPage;
-  job.lastPage = choice->lastPage;
-  job.captions = &captions;
+  LayoutPrintJob job = PrintJob(choice->firstPage, choice->lastPage, captions);
+  // The printer's own profile matches what goes to it; a file takes the pages as they are.
   job.colours = profiles_.Match();
-  job.heldWindows = {layout_.PanelWindow(), layout_.PageWindow()};
-  job.keepGoing = [](std::int32_t sent, std::int32_t total) {
-    return !UpdateProgress(sent, total, 0, 0, 0, false);
-  };
   OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
-  if (!printed && printed.Code() != StatusCode::Cancelled) {
-    ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, printed.Message(), false, panel_);
+  SayFailure(printed);
+}
+
+// Every page into the PDF file chosen in the save dialog; nothing is written when the run is
+// cancelled, and a failure is said.
+void SettingsPanel::PrintPagesToFile() {
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  if (!host.askPdfPath || !host.savePages || !host.pageSaverBound || !host.pageSaverBound()) {
+    return;
   }
+  std::string path;
+  if (!host.askPdfPath(panel_, &path)) return;
+  char scratch[MAX_PATH] = {};
+  if (GetTempPathA(sizeof scratch, scratch) == 0) {
+    SayFailure({StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED});
+    return;
+  }
+  CaptionPainter captions;
+  const LayoutPrintJob job = PrintJob(1, layout_.Pages().pageCount, captions);
+  OpenProgress(true, IDS_PRINT_PRINTING, 0, panel_, false);
+  const Status written = PrintLayoutToFile(job, path, scratch, host.savePages);
+  CloseProgress();
+  SayFailure(written);
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
@@ -776,6 +871,12 @@ void SettingsPanel::OnCommand(int id, int code) {
       return;
     case IDC_PRINT_PANEL_PRINT:
       if (code == BN_CLICKED && printer != nullptr) PrintPages(*printer);
+      return;
+    case IDC_PRINT_PANEL_PDF:
+      if (code == BN_CLICKED) {
+        layout_.SaveUndoSnapshot(SnapshotKind::kFinal);
+        PrintPagesToFile();
+      }
       return;
     case IDC_PRINT_PANEL_FIX_LONGER:
     case IDC_PRINT_PANEL_FIX_SHORTER:
@@ -830,6 +931,14 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       SourceBrowser::DrawSourceRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       *result = TRUE;
       return true;
+      return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT || LOWORD(wParam) == IDC_PRINT_PANEL_PDF;
+    case WM_CTLCOLORSTATIC:
+      if (const HBRUSH brush = groups_.StaticBackground(reinterpret_cast<HDC>(wParam),
+                                                        reinterpret_cast<HWND>(lParam))) {
+        *result = reinterpret_cast<INT_PTR>(brush);
+        return true;
+      }
+      return false;
     case WM_TIMER:
       if (wParam != kPanelTimer) return false;
       CommitDeferredEdit(false);
@@ -1175,7 +1284,7 @@ void SettingsPanel::TrackResolutionSlider(HWND slider) {
 
 }  // namespace
 
-void RegisterResolutionSlider() {
+ResolutionSliderClass::ResolutionSliderClass() {
   WNDCLASSEXA existing{sizeof existing};
   if (GetClassInfoExA(ModuleInstance(), kSliderClass, &existing)) return;
   WNDCLASSEXA slider{sizeof slider};
@@ -1184,7 +1293,11 @@ void RegisterResolutionSlider() {
   slider.hInstance = ModuleInstance();
   slider.hCursor = LoadCursor(nullptr, IDC_ARROW);
   slider.lpszClassName = kSliderClass;
-  RegisterClassExA(&slider);
+  registered_ = RegisterClassExA(&slider) != 0;
+}
+
+ResolutionSliderClass::~ResolutionSliderClass() {
+  if (registered_) UnregisterClassA(kSliderClass, ModuleInstance());
 }
 
 std::unique_ptr<LayoutPanel> CreateLayoutPanel(LayoutServices& layout) {

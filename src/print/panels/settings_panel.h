@@ -5,8 +5,18 @@
 
 namespace vq {
 
-// The resolution slider's window class ("QZSlider"); registered once, before the panel's
-// dialog is made.
-void RegisterResolutionSlider();
+// The resolution slider's window class ("QZSlider"), registered while this lives when it
+// was not registered before: the layout holds it from before its panel is made to its end.
+class ResolutionSliderClass {
+ public:
+  ResolutionSliderClass();
+  ~ResolutionSliderClass();
+  ResolutionSliderClass(const ResolutionSliderClass&) = delete;
+  ResolutionSliderClass& operator=(const ResolutionSliderClass&) = delete;
+  [[nodiscard]] bool Registered() const { return registered_; }
+
+ private:
+  bool registered_ = false;
+};
 
 }  // namespace vq

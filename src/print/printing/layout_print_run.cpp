@@ -1,8 +1,13 @@
 #include "print/printing/layout_print_run.h"
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
 #include "color/colour_service.h"
 #include "color/profile_refs.h"
 #include "core/win32_handles.h"
+#include "print/printing/page_collection.h"
 #include "print/printing/simple_print.h"
 #include "print/resource_ids.h"
 #include "ui/dib_section.h"
@@ -110,6 +115,74 @@ bool MatchBand(TransformHandle transform, HDC band, std::int32_t width, std::int
                        section.dsBm.bmBits, BitmapFormat::XrgbQuads, stride);
 }
 
+// A picture that could not be read is only crossed out on its page: that is said, not
+// passed as a good print.
+Status UnreadPictures(const LayoutPrintJob& job, PicturePainter& pictures) {
+  for (const PlacedImageState& item : job.layout->items) {
+    if (item.page < job.firstPage || item.page > job.lastPage || item.freeText != 0 ||
+        item.IsTemplateSlot()) {
+      continue;
+    }
+    if (!pictures.Readable(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+  }
+  return Status::Ok();
+}
+
+bool PageRangeFits(const LayoutPrintJob& job) {
+  return job.layout != nullptr && job.firstPage >= 1 && job.lastPage >= job.firstPage &&
+         job.lastPage <= job.layout->pageCount;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The page files of one run, removed when the run ends.
+class PageFiles {
+ public:
+  explicit PageFiles(std::string folder) : folder_(std::move(folder)) {}
+  PageFiles(const PageFiles&) = delete;
+  PageFiles& operator=(const PageFiles&) = delete;
+  ~PageFiles() {
+    for (const PageFileEntry& page : pages_) DeleteFileA(page.path);
+  }
+  // A new empty file in the folder; empty when none could be made.
+  [[nodiscard]] std::string Create() const {
+    char path[MAX_PATH] = {};
+    if (GetTempFileNameA(folder_.c_str(), "vqp", 0, path) == 0) return {};
+    return path;
+  }
+  void Add(const PageFileEntry& page) { pages_.push_back(page); }
+  [[nodiscard]] const std::vector<PageFileEntry>& Pages() const { return pages_; }
+
+ private:
+  std::string folder_;
+  std::vector<PageFileEntry> pages_;
+};
+
+// Appends a band's rows to a page file as red-green-blue bytes.
+bool AppendBand(std::FILE* file, HDC band, const BandRows& rows, std::int32_t width,
+                std::vector<std::uint8_t>& line) {
+  DIBSECTION section{};
+  if (GetObjectA(GetCurrentObject(band, OBJ_BITMAP), sizeof section, &section) !=
+      static_cast<int>(sizeof section)) {
+    return false;
+  }
+  GdiFlush();
+  const auto* bits = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
+  line.resize(static_cast<std::size_t>(width) * 3);
+  for (std::int32_t y = 0; y < rows.rows; ++y) {
+    const std::uint8_t* from = bits + static_cast<std::size_t>(y) * section.dsBm.bmWidthBytes;
+    for (std::int32_t x = 0; x < width; ++x, from += kBandPixelBytes) {
+      line[x * 3] = from[2];
+      line[x * 3 + 1] = from[1];
+      line[x * 3 + 2] = from[0];
+    }
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
@@ -133,10 +206,7 @@ bool RenderPageInBands(const LayoutPages& layout, std::int16_t page, const Paper
 }
 
 Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
-  if (job.layout == nullptr || job.firstPage < 1 || job.lastPage < job.firstPage ||
-      job.lastPage > job.layout->pageCount) {
-    return {StatusCode::Failed, IDS_PRINT_RUN_NO_PAGES};
-  }
+  if (!PageRangeFits(job)) return {StatusCode::Failed, IDS_PRINT_RUN_NO_PAGES};
   const std::int32_t dpi = GetDeviceCaps(printer, LOGPIXELSY);
   const SIZE pixels{GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
   if (dpi <= 0 || pixels.cx <= 0 || pixels.cy <= 0) {
@@ -182,16 +252,58 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
     if (EndPage(printer) <= 0 || !drawn) return {StatusCode::Failed, IDS_PRINT_RUN_FAILED};
   }
   document.Complete();
-  // The pages went out, but a picture that could not be read is only crossed out: that is
-  // said, not passed as a good print.
-  for (const PlacedImageState& item : job.layout->items) {
-    if (item.page < job.firstPage || item.page > job.lastPage || item.freeText != 0 ||
-        item.IsTemplateSlot()) {
-      continue;
+  return UnreadPictures(job, pictures);
+}
+
+Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
+                         const std::string& scratchFolder, const PageSaver& save) {
+  if (!PageRangeFits(job)) return {StatusCode::Failed, IDS_PRINT_RUN_NO_PAGES};
+  if (!save) return {StatusCode::Unsupported, IDS_PRINT_PDF_FAILED};
+  // The whole paper, not the printable area: the file has no margins of a printer.
+  const SIZE pixels{static_cast<LONG>(std::lround(job.paper.widthMm * kFilePagePixelsPerMm)),
+                    static_cast<LONG>(std::lround(job.paper.heightMm * kFilePagePixelsPerMm))};
+  if (pixels.cx <= 0 || pixels.cy <= 0) return {StatusCode::Failed, IDS_PRINT_PDF_FAILED};
+  PageTransform transform;
+  transform.pixelsPerMm = kFilePagePixelsPerMm;
+  const WindowsHeld held(job.heldWindows);
+  PicturePainter pictures;
+  const PageRenderOptions options{
+      .onScreen = false, .printableArea = false, .captions = job.captions};
+  const std::int32_t pageBands =
+      static_cast<std::int32_t>(CutIntoBands(pixels.cx, pixels.cy).size());
+  const std::int32_t totalBands = pageBands * (job.lastPage - job.firstPage + 1);
+  std::int32_t sent = 0;
+  bool cancelled = false;
+  std::vector<std::uint8_t> line;
+  PageFiles files(scratchFolder);
+  for (std::int32_t page = job.firstPage; page <= job.lastPage; ++page) {
+    const std::string pagePath = files.Create();
+    const std::optional<PageFileEntry> entry =
+        MakePageFileEntry(pagePath, pixels.cx, pixels.cy, job.paper.widthMm, job.paper.heightMm);
+    if (!entry) {
+      if (!pagePath.empty()) DeleteFileA(pagePath.c_str());
+      return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
     }
-    if (!pictures.Readable(item.base.path)) return {StatusCode::ReadFailed, IDS_PRINT_RUN_UNREAD};
+    files.Add(*entry);
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(pagePath.c_str(), "wb"));
+    if (!file) return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
+    const BandSink append = [&](HDC band, const BandRows& rows) {
+      if (!AppendBand(file.get(), band, rows, pixels.cx, line)) return false;
+      cancelled = job.keepGoing && !job.keepGoing(++sent, totalBands);
+      return !cancelled;
+    };
+    const bool drawn = RenderPageInBands(*job.layout, static_cast<std::int16_t>(page), job.paper,
+                                         transform, pixels, pictures, options, append);
+    pictures.ForgetScaled();
+    if (cancelled) return Status(StatusCode::Cancelled);
+    if (!drawn || std::fclose(file.release()) != 0) {
+      return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
+    }
   }
-  return Status::Ok();
+  const std::vector<std::uint8_t> collection = BuildPageCollection(files.Pages());
+  if (!save(collection.data(), path.c_str()))
+    return {StatusCode::WriteFailed, IDS_PRINT_PDF_FAILED};
+  return UnreadPictures(job, pictures);
 }
 
 }  // namespace vq

@@ -1,7 +1,8 @@
 #pragma once
 // Printing the layout's pages: each page drawn by the one page-rendering function into
 // band bitmaps at the printer's resolution and sent band by band, so a page at any
-// resolution never sits whole in memory.
+// resolution never sits whole in memory. Printed to a file, the bands of each page go into
+// a page file, and the companion library's page saver makes the PDF of them.
 #include <windows.h>
 
 #include <cstdint>
@@ -55,5 +56,18 @@ struct LayoutPrintJob {
 // Prints the job's pages on `printer` as one document; a document that fails or is
 // cancelled part way is abandoned, so the printer gets nothing of it (Cancelled then).
 [[nodiscard]] Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job);
+
+// A page printed to a file is the whole paper at this many pixels a millimetre.
+inline constexpr double kFilePagePixelsPerMm = 12;
+
+// The companion library's page saver: the page collection block and the target path; true
+// when the file was written.
+using PageSaver = std::function<bool(const void* pages, const char* path)>;
+
+// Prints the job's pages into the PDF file `path`: each page rendered into a page file in
+// `scratchFolder`, then all handed to `save`. The page files are removed in every case; a
+// cancelled or failed run writes no file.
+[[nodiscard]] Status PrintLayoutToFile(const LayoutPrintJob& job, const std::string& path,
+                                       const std::string& scratchFolder, const PageSaver& save);
 
 }  // namespace vq

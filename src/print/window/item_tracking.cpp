@@ -6,7 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "core/module_instance.h"
 #include "print/page/grid_guides.h"
+#include "print/resource_ids.h"
 
 namespace vq {
 
@@ -199,36 +201,31 @@ std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& page
   return std::nullopt;
 }
 
-HCURSOR CursorForHandle(HandleCode code) {
-  const char* shape = nullptr;
+int CursorIdForHandle(HandleCode code) {
   switch (code) {
     case HandleCode::kTopLeft:
-    case HandleCode::kBottomRight:
-      shape = IDC_SIZENWSE;
-      break;
     case HandleCode::kTopRight:
+    case HandleCode::kBottomRight:
     case HandleCode::kBottomLeft:
-      shape = IDC_SIZENESW;
-      break;
+      return IDCUR_PRINT_CORNER;
     case HandleCode::kTop:
     case HandleCode::kBottom:
-      shape = IDC_SIZENS;
-      break;
+      return IDCUR_PRINT_TOP_BOTTOM;
     case HandleCode::kLeft:
     case HandleCode::kRight:
-      shape = IDC_SIZEWE;
-      break;
+      return IDCUR_PRINT_LEFT_RIGHT;
     case HandleCode::kInside:
-    case HandleCode::kCaption:
-      shape = IDC_SIZEALL;
-      break;
     case HandleCode::kRotate:
-      shape = IDC_CROSS;
-      break;
+      return IDCUR_PRINT_MOVE;
+    case HandleCode::kCaption:
     case HandleCode::kNone:
       break;
   }
-  return shape != nullptr ? LoadCursorA(nullptr, shape) : nullptr;
+  return 0;
+}
+
+HCURSOR LayoutCursor(int id) {
+  return id != 0 ? LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(id)) : nullptr;
 }
 
 bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, HandleCode code) {

@@ -22,8 +22,11 @@ struct ItemHit {
 // shown item's handles or body, topmost first.
 [[nodiscard]] std::optional<ItemHit> HitTestItem(const PageView& view, const LayoutPages& pages,
                                                  POINT client);
-// The cursor shown over a handle; null over nothing.
-[[nodiscard]] HCURSOR CursorForHandle(HandleCode code);
+// The cursor resource shown over a handle: one for the corners, one for the top and bottom
+// edges, one for the sides, the move cursor over the body and the knob; 0 elsewhere.
+[[nodiscard]] int CursorIdForHandle(HandleCode code);
+// The module's cursor of that resource; null for 0.
+[[nodiscard]] HCURSOR LayoutCursor(int id);
 
 // Resizes (handles 1 to 8) or turns (the knob) the item while the left button is held;
 // returns whether the item changed.

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/module_instance.h"
+#include "print/resource_ids.h"
+
 namespace vq {
 
 namespace {
@@ -16,21 +19,35 @@ bool LeftButtonDown() {
   return (GetAsyncKeyState(button) & 0x8000) != 0;
 }
 
-void DrawArrow(HDC dc, const RECT& r, bool left) {
-  const int midY = (r.top + r.bottom) / 2;
-  const int x0 = r.left + 3, x1 = r.right - 3;
-  const POINT tip[] = {
-      {left ? x0 : x1, midY}, {left ? x1 : x0, midY - 5}, {left ? x1 : x0, midY + 5}};
-  const GdiObject<HBRUSH> brush(CreateSolidBrush(GetSysColor(COLOR_BTNTEXT)));
-  const UniqueSelection brushSelection = SelectInto(dc, brush.Get());
-  const UniqueSelection penSelection = SelectInto(dc, GetStockObject(NULL_PEN));
-  Polygon(dc, tip, 3);
+HBITMAP LoadStripBitmap(int id) {
+  return static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+}
+
+int BitmapWidth(HBITMAP bitmap, int fallback) {
+  BITMAP info{};
+  return bitmap != nullptr && GetObjectA(bitmap, sizeof info, &info) != 0 ? info.bmWidth : fallback;
+}
+
+void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) return;
+  const UniqueCreatedDc memory(CreateCompatibleDC(dc));
+  const UniqueSelection chosen = SelectInto(memory.Get(), bitmap);
+  BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace
 
 PageStripPane::PageStripPane(HWND pageWindow, int controlId, WNDPROC controlProc, Owner owner)
-    : LightTablePane(pageWindow, controlId, controlProc), owner_(std::move(owner)) {
+    : LightTablePane(pageWindow, controlId, controlProc),
+      owner_(std::move(owner)),
+      box_(LoadStripBitmap(IDB_PRINT_STRIP_BOX)),
+      currentBox_(LoadStripBitmap(IDB_PRINT_STRIP_CURRENT)),
+      leftArrow_(LoadStripBitmap(IDB_PRINT_STRIP_LEFT)),
+      rightArrow_(LoadStripBitmap(IDB_PRINT_STRIP_RIGHT)),
+      boxWidth_(BitmapWidth(box_.Get(), kBoxWidth)),
+      arrowWidth_(BitmapWidth(leftArrow_.Get(), kArrowWidth)) {
   EnableBackBuffer(true);
 }
 
@@ -47,7 +64,7 @@ void PageStripPane::Redraw() {
 StripRow PageStripPane::Row() const {
   RECT client{};
   GetClientRect(Control(), &client);
-  return ComputeStripRow(client.right, kBoxWidth - 1, kArrowWidth, owner_.pageCount(), first_);
+  return ComputeStripRow(client.right, boxWidth_ - 1, arrowWidth_, owner_.pageCount(), first_);
 }
 
 void PageStripPane::DrawContents(HDC dc) {
@@ -65,33 +82,33 @@ void PageStripPane::DrawContents(HDC dc) {
                                           0, count > narrowAbove ? "Arial Narrow" : "Arial"));
   const UniqueSelection fontSelection = SelectInto(dc, font.Get());
   SetBkMode(dc, TRANSPARENT);
-  if (row.first > 0) DrawArrow(dc, RECT{0, top, kArrowWidth, top + kBoxHeight}, true);
-  const GdiObject<HPEN> frame(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
-  const UniqueSelection penSelection = SelectInto(dc, frame.Get());
+  if (row.first > 0) DrawBitmapAt(dc, leftArrow_.Get(), 0, top);
   for (int n = 0; n < row.shown; ++n) {
     const int page = row.first + n + 1;
-    const int left = kArrowWidth + n * (kBoxWidth - 1);
-    RECT box{left, top, left + kBoxWidth, top + kBoxHeight};
-    COLORREF fill = RGB(255, 255, 255);
+    const int left = arrowWidth_ + n * (boxWidth_ - 1);
     COLORREF ink = RGB(0, 0, 0);
     if (page == current) {
-      fill = RGB(70, 70, 70);
+      DrawBitmapAt(dc, currentBox_.Get(), left, top);
       ink = RGB(255, 255, 255);
-    } else if (page == hover_) {
-      fill = GetSysColor(COLOR_HIGHLIGHT);
-      ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    } else {
+      DrawBitmapAt(dc, box_.Get(), left, top);
+      if (page == hover_) {
+        // The box's white inside takes the highlight.
+        const GdiObject<HBRUSH> highlight(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+        const UniqueSelection brushSelection = SelectInto(dc, highlight.Get());
+        ExtFloodFill(dc, left + boxWidth_ / 2, top + kBoxHeight / 2, RGB(255, 255, 255),
+                     FLOODFILLSURFACE);
+        ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      }
     }
-    const GdiObject<HBRUSH> brush(CreateSolidBrush(fill));
-    const UniqueSelection brushSelection = SelectInto(dc, brush.Get());
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    RECT box{left, top + kNumberTop, left + boxWidth_, top + kBoxHeight};
     char text[8];
     const int length = std::snprintf(text, sizeof text, "%d", page);
     SetTextColor(dc, ink);
-    DrawTextA(dc, text, length, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(dc, text, length, &box, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (row.first + row.shown < count) {
-    const int left = kArrowWidth + row.shown * (kBoxWidth - 1) + 1;
-    DrawArrow(dc, RECT{left, top, left + kArrowWidth, top + kBoxHeight}, false);
+    DrawBitmapAt(dc, rightArrow_.Get(), arrowWidth_ + row.shown * (boxWidth_ - 1) + 1, top);
   }
 }
 
@@ -102,25 +119,25 @@ int PageStripPane::HitTestPoint(POINT client, RECT* box) const {
   const StripRow row = Row();
   const int count = owner_.pageCount();
   const int top = (strip.bottom - kBoxHeight) / 2;
-  const RECT left{0, top, kArrowWidth, top + kBoxHeight};
+  const RECT left{0, top, arrowWidth_, top + kBoxHeight};
   if (row.first > 0 && PtInRect(&left, client)) {
     if (box != nullptr) *box = left;
     return kLeftArrow;
   }
-  const int rightLeft = kArrowWidth + row.shown * (kBoxWidth - 1) + 1;
-  const RECT right{rightLeft, top, rightLeft + kArrowWidth, top + kBoxHeight};
+  const int rightLeft = arrowWidth_ + row.shown * (boxWidth_ - 1) + 1;
+  const RECT right{rightLeft, top, rightLeft + arrowWidth_, top + kBoxHeight};
   if (row.first + row.shown < count && PtInRect(&right, client)) {
     if (box != nullptr) *box = right;
     return kRightArrow;
   }
-  if (client.x < kArrowWidth || client.y < top || client.y >= top + kBoxHeight) return 0;
-  const int n = (client.x - kArrowWidth) / (kBoxWidth - 1);
+  if (client.x < arrowWidth_ || client.y < top || client.y >= top + kBoxHeight) return 0;
+  const int n = (client.x - arrowWidth_) / (boxWidth_ - 1);
   if (n >= row.shown) return 0;
   const int page = row.first + n + 1;
   if (page == owner_.currentPage()) return 0;
   if (box != nullptr) {
-    const int boxLeft = kArrowWidth + n * (kBoxWidth - 1);
-    *box = RECT{boxLeft, top, boxLeft + kBoxWidth, top + kBoxHeight};
+    const int boxLeft = arrowWidth_ + n * (boxWidth_ - 1);
+    *box = RECT{boxLeft, top, boxLeft + boxWidth_, top + kBoxHeight};
   }
   return page;
 }

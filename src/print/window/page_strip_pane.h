@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/win32_handles.h"
 #include "lighttable/light_table_pane.h"
 #include "print/page/page_strip_row.h"
 
@@ -14,9 +15,12 @@ namespace vq {
 
 class PageStripPane : public LightTablePane {
  public:
+  // The boxes' and arrows' sizes when their pictures are missing; else the pictures'.
   static constexpr int kBoxWidth = 22;
   static constexpr int kBoxHeight = 18;
   static constexpr int kArrowWidth = 12;
+  // The number stands this far below a box's top.
+  static constexpr int kNumberTop = 4;
   static constexpr int kLeftArrow = -1;
   static constexpr int kRightArrow = -2;
 
@@ -46,6 +50,9 @@ class PageStripPane : public LightTablePane {
   void ScrollWhileHeld(const RECT& arrow, int code);
 
   Owner owner_;
+  GdiObject<HBITMAP> box_, currentBox_, leftArrow_, rightArrow_;
+  int boxWidth_ = kBoxWidth;
+  int arrowWidth_ = kArrowWidth;
   int first_ = 0;
   int hover_ = 0;
   SIZE bufferSize_{0, 0};

@@ -25,9 +25,12 @@ namespace {
 
 constexpr int kPagePositionSlot = 47;
 constexpr int kToolColumnLeft = 4;
+constexpr int kSmallIconSize = 16;
 // The Shift key's state is looked at this often: the tools whose action it changes follow.
 constexpr UINT_PTR kShiftTimer = 5011;
 constexpr UINT kShiftTimerMs = 250;
+// The pointer's tip over a picture holds a path: it may be this wide before it breaks.
+constexpr int kItemTipWidth = 500;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -42,6 +45,15 @@ bool ScreenPointIn(HWND window, POINT screen) {
 bool PrintLayoutDialog::InitPageWindow(HWND window) {
   page_ = window;
   MoveToSavedPosition(window, kPagePositionSlot);
+  // The large icon too: without it the frame would show the system's default.
+  for (const bool small : {true, false}) {
+    const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
+    UniqueIcon& icon = small ? smallIcon_ : largeIcon_;
+    icon.Reset(static_cast<HICON>(LoadImageA(
+        ModuleInstance(), MAKEINTRESOURCEA(IDI_PRINT_PAGE_WINDOW), IMAGE_ICON, size, size, 0)));
+    SendMessageA(window, WM_SETICON, small ? ICON_SMALL : ICON_BIG,
+                 reinterpret_cast<LPARAM>(icon.Get()));
+  }
   char title[64] = {};
   LoadStringA(ModuleInstance(), IDS_PRINT_PREVIEW_TITLE, title, sizeof title);
   SetWindowTextA(window, title);
@@ -64,6 +76,7 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PRINT_PAGE_SIZE_GRIP)),
                   ModuleInstance(), nullptr);
   tools_ = std::make_unique<ToolColumn>(window);
+  ShowPageButtonPictures(window);
   // The rulers are drawn by the page view.
   for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
     SetWindowLongPtrA(GetDlgItem(window, ruler), GWLP_WNDPROC,
@@ -74,6 +87,19 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   AddDialogTooltips(IDD_PRINT_PAGE, window);
   SetTimer(window, kShiftTimer, kShiftTimerMs, nullptr);
   return true;
+}
+
+void PrintLayoutDialog::ShowPageButtonPictures(HWND window) {
+  const auto show = [&](int button, int picture, UniqueIcon& kept) {
+    kept.Reset(static_cast<HICON>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(picture),
+                                             IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0)));
+    const HWND control = GetDlgItem(window, button);
+    if (kept.Get() == nullptr || control == nullptr) return;
+    SetWindowLongPtrA(control, GWL_STYLE, GetWindowLongPtrA(control, GWL_STYLE) | BS_ICON);
+    SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(kept.Get()));
+  };
+  show(IDC_PRINT_PAGE_PAGE_ADD, IDI_PRINT_PAGE_ADD, pageAddPicture_);
+  show(IDC_PRINT_PAGE_PAGE_DELETE, IDI_PRINT_PAGE_DELETE, pageDeletePicture_);
 }
 
 void PrintLayoutDialog::DestroyPageParts() {
@@ -124,6 +150,13 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
     case WM_HSCROLL:
     case WM_VSCROLL: {
       const int code = LOWORD(wParam);
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, IDC_PRINT_PAGE_PAGE_SELECT)) {
+        if (code == SB_THUMBPOSITION) {
+          const int position = static_cast<short>(HIWORD(wParam));
+          GoToPage(static_cast<std::int16_t>(std::clamp(position, 1, int{pages_.pageCount})));
+        }
+        return TRUE;
+      }
       if (!scrollGesture_ && code != SB_ENDSCROLL) {
         SaveUndoSnapshot(SnapshotKind::kUndoable);
         scrollGesture_ = true;
@@ -168,7 +201,9 @@ INT_PTR PrintLayoutDialog::OnPageMessage(HWND window, UINT message, WPARAM wPara
       return FALSE;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_PAGE, window, header);
+      if (header->code == TTN_NEEDTEXTA && !SupplyItemTip(header)) {
+        SupplyTooltipText(IDD_PRINT_PAGE, window, header);
+      }
       return FALSE;
     }
     case WM_TIMER:
@@ -310,15 +345,72 @@ void PrintLayoutDialog::AfterPointerGesture() {
   RefreshPageControls();
 }
 
-bool PrintLayoutDialog::SetPageCursor(HWND over) {
-  if (view_ == nullptr || over != GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS)) return false;
-  POINT client{};
-  GetCursorPos(&client);
-  ScreenToClient(over, &client);
+int PrintLayoutDialog::PageCursorAt(POINT client, std::optional<std::size_t>* tipItem) const {
   const auto hit = HitTestItem(*view_, pages_, client);
-  const HCURSOR cursor = hit ? CursorForHandle(hit->code) : nullptr;
-  if (cursor == nullptr) return false;
-  SetCursor(cursor);
+  if (hit && hit->code == HandleCode::kInside && KeyDown(VK_SHIFT)) {
+    // Inside a cropped picture Shift pans it in its frame.
+    const PlacedPicture& base = pages_.items[hit->index].base;
+    const bool stored = base.pictureRect.right > base.pictureRect.left;
+    if (stored &&
+        (base.pictureRect.left != base.itemRect.left || base.pictureRect.top != base.itemRect.top ||
+         base.pictureRect.right != base.itemRect.right ||
+         base.pictureRect.bottom != base.itemRect.bottom)) {
+      return IDCUR_PRINT_CROP_PAN;
+    }
+  }
+  if (textBoxTool_) return IDCUR_PRINT_NEW_BOX;
+  if (hit) {
+    if (hit->code == HandleCode::kInside && !pages_.items[hit->index].IsTemplateSlot()) {
+      *tipItem = hit->index;
+    }
+    return CursorIdForHandle(hit->code);
+  }
+  if (const auto guide = GuideAtPoint(*view_, pages_, client)) {
+    return pages_.guides[*guide].horizontal != 0 ? IDCUR_PRINT_TOP_BOTTOM : IDCUR_PRINT_LEFT_RIGHT;
+  }
+  return 0;
+}
+
+bool PrintLayoutDialog::SetPageCursor(HWND over) {
+  if (view_ == nullptr) return false;
+  std::optional<std::size_t> tipItem;
+  int cursor = 0;
+  if (over == GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS)) {
+    POINT client{};
+    GetCursorPos(&client);
+    ScreenToClient(over, &client);
+    cursor = PageCursorAt(client, &tipItem);
+  } else if (pages_.grid.guidesActive != 0) {
+    // A guide is pulled out of a ruler.
+    if (over == GetDlgItem(page_, IDC_PRINT_PAGE_HORIZONTAL_RULER)) cursor = IDCUR_PRINT_TOP_BOTTOM;
+    if (over == GetDlgItem(page_, IDC_PRINT_PAGE_VERTICAL_RULER)) cursor = IDCUR_PRINT_LEFT_RIGHT;
+  }
+  ShowItemTip(tipItem);
+  const HCURSOR shape = LayoutCursor(cursor);
+  if (shape == nullptr) return false;
+  SetCursor(shape);
+  return true;
+}
+
+void PrintLayoutDialog::ShowItemTip(std::optional<std::size_t> item) {
+  if (item == tipItem_) return;
+  tipItem_ = item;
+  const HWND tooltip = TooltipWindow(page_);
+  if (tooltip == nullptr) return;
+  // The tip asks for its text again, or goes while the pointer is off a picture.
+  SendMessageA(tooltip, item ? TTM_UPDATE : TTM_POP, 0, 0);
+}
+
+bool PrintLayoutDialog::SupplyItemTip(NMHDR* header) {
+  const HWND canvas = GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS);
+  if (header->idFrom != reinterpret_cast<UINT_PTR>(canvas) || !tipItem_ ||
+      *tipItem_ >= pages_.items.size() || panelContents_ == nullptr) {
+    return false;
+  }
+  tipText_ = panelContents_->ItemInfo(pages_.items[*tipItem_]);
+  if (tipText_.empty()) return false;
+  SendMessageA(header->hwndFrom, TTM_SETMAXTIPWIDTH, 0, kItemTipWidth);
+  reinterpret_cast<NMTTDISPINFOA*>(header)->lpszText = tipText_.data();
   return true;
 }
 

@@ -3,8 +3,9 @@
   print_glyph.py OUT.bmp NAME
 
 NAME is a tool of the page window's column (22 x 22 over the button-face grey, which
-loading maps to the system colour), its "_off" twin drawn in grey for a disabled tool, or
-the logo. Each picture is a few SVG shapes, rendered by the shared glyph tool."""
+loading maps to the system colour), its "_off" twin drawn in grey for a disabled tool, the
+logo, a part of the page-number strip (a page box, the current page's box, the arrows) or
+the resolution slider's track. Each picture is a few SVG shapes, rendered by the shared glyph tool."""
 import os
 import re
 import subprocess
@@ -132,6 +133,42 @@ def logo():
             f'<circle cx="18.5" cy="10" r="1" fill="{AMBER}"/>')
 
 
+def strip_box(current):
+    # The page number is written on it: white for other pages (its inside flood-filled when
+    # hovered), dark for the current one.
+    fill, edge = ("#464646", "#1e1e1e") if current else ("#ffffff", "#7a7a7a")
+    return (f'<rect x="0.5" y="0.5" width="21" height="17" fill="{fill}" stroke="{edge}" '
+            'shape-rendering="crispEdges"/>')
+
+
+def strip_arrow(left):
+    tip = "M3 9 L9 4 L9 14 Z" if left else "M9 9 L3 4 L3 14 Z"
+    return f'<path d="{tip}" fill="{INK}"/>'
+
+
+def slider_track(width):
+    # A sunken groove between the knob's end positions, ticks where the resolution steps lie.
+    half = 3.5
+    usable = width - 7
+    ticks = "".join(f'<path d="M{half + usable * p:.1f} 11 V14" stroke="#6a6a6a"/>'
+                    for p in (0, .25, .75, .9, 1))
+    return (f'<rect x="{half}" y="4" width="{usable}" height="4" fill="#ffffff" '
+            'shape-rendering="crispEdges"/>'
+            f'<path d="M{half} 8 V4 H{width - half}" stroke="#808080" fill="none" '
+            'shape-rendering="crispEdges"/>'
+            f'<path d="M{half + 1} 7 H{width - half - 1}" stroke="#404040" '
+            'shape-rendering="crispEdges"/>' + ticks)
+
+
+# The other pictures of the page window and the panel: name -> (width, height, body).
+PARTS = {
+    "strip_box": (22, 18, lambda: strip_box(False)),
+    "strip_current": (22, 18, lambda: strip_box(True)),
+    "strip_left": (12, 18, lambda: strip_arrow(True)),
+    "strip_right": (12, 18, lambda: strip_arrow(False)),
+    "slider_track": (160, 14, lambda: slider_track(160)),
+}
+
 TOOLS = {
     "place": place, "place_slot": place_slot, "remove": remove,
     "turn_0": lambda: turn(0), "turn_1": lambda: turn(1), "turn_2": lambda: turn(2),
@@ -155,6 +192,9 @@ def greyed(body):
 def picture(name):
     if name == "logo":
         return 24, 20, logo()
+    if name in PARTS:
+        w, h, body = PARTS[name]
+        return w, h, body()
     if name.endswith("_off"):
         return 22, 22, greyed(TOOLS[name[:-4]]())
     return 22, 22, TOOLS[name]()
