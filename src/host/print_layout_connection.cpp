@@ -1,5 +1,8 @@
 #include "host/print_layout_connection.h"
 
+#include <cstring>
+#include <string>
+
 #include "core/callback_guard.h"
 #include "formats/batch_output_path.h"
 #include "color/colour_options.h"
@@ -11,6 +14,7 @@
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/print_pictures.h"
+#include "host/source_entry_selection.h"
 #include "host/welcome_dialog.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/print_layout_open.h"
@@ -33,6 +37,11 @@ void ConnectPrintLayout() {
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();
   host.printPictures = MakePrintPictureSource;
+  host.internalProfile = [] {
+    const auto& field = PluginState().settings.options.CMS_Profile_Internal;
+    return std::string(field, strnlen(field, sizeof field));
+  };
+  host.askImageFile = [](HWND owner) { return AskForImageFile(owner); };
   host.askPdfPath = [](HWND owner, std::string* path) {
     return GetBatchOutputPath(owner, path, BatchOutputKind::PrintToFile);
   };

@@ -132,19 +132,6 @@ std::string ImageFileFilter() {
   return filter;
 }
 
-std::optional<std::string> AskForImageFile(HWND owner) {
-  std::array<char, MAX_PATH> file{};
-  const std::string title = LoadModuleString(IDS_OPEN_IMAGE_TITLE);
-  const std::string filter = ImageFileFilter();
-  const std::string folder = StartFolder();
-  WORD nameOffset = 0;
-  if (!RunOpenDialogWithPreview(owner, title.c_str(), filter.c_str(), folder.c_str(), file.data(),
-                                static_cast<DWORD>(file.size()), &nameOffset)) {
-    return std::nullopt;
-  }
-  return std::string(file.data(), strnlen(file.data(), file.size()));
-}
-
 bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
@@ -196,6 +183,19 @@ bool OpenListedImage(std::int16_t index, HWND owner) {
 }
 
 }  // namespace
+
+std::optional<std::string> AskForImageFile(HWND owner) {
+  std::array<char, MAX_PATH> file{};
+  const std::string title = LoadModuleString(IDS_OPEN_IMAGE_TITLE);
+  const std::string filter = ImageFileFilter();
+  const std::string folder = StartFolder();
+  WORD nameOffset = 0;
+  if (!RunOpenDialogWithPreview(owner, title.c_str(), filter.c_str(), folder.c_str(), file.data(),
+                                static_cast<DWORD>(file.size()), &nameOffset)) {
+    return std::nullopt;
+  }
+  return std::string(file.data(), strnlen(file.data(), file.size()));
+}
 
 // A recent image that leaves the list, or an image whose pixels changed on the disk, takes
 // its device store and preview caches along.

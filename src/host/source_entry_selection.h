@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ void DeleteRecentImageFiles(const std::string& name);
 // box (unless the user cancelled its reading); otherwise entries of the current source take
 // the file's name. On failure the previous source stays.
 [[nodiscard]] bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner);
+
+// The open dialog (with its preview) for one image file; nothing when cancelled.
+[[nodiscard]] std::optional<std::string> AskForImageFile(HWND owner);
 
 // Makes `entry` the source in use. Index 1 or more opens that recent image; 0 asks for a file
 // (at the very first start, or when the entry failed, the sample picture is taken instead);

@@ -277,6 +277,18 @@ void FolderTreeView::DeselectAllNodes() {
   RefreshTree();
 }
 
+void FolderTreeView::MarkNodesByPath(const std::vector<std::string>& paths) {
+  bool changed = false;
+  for (FolderNode& node : nodes_.Rows()) {
+    const bool marked = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+      return lstrcmpiA(path.c_str(), node.path.c_str()) == 0;
+    });
+    changed = changed || marked != node.bandMarked;
+    node.bandMarked = marked;
+  }
+  if (changed) RefreshTree();
+}
+
 void FolderTreeView::RemoveNodeByPath(const std::string& path) {
   if (const auto row = nodes_.RowOfPath(WithoutBackslash(path))) nodes_.RemoveRow(*row);
   UpdateTreeScrollRange(false);

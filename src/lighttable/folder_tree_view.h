@@ -59,6 +59,9 @@ class FolderTreeView {
   virtual void SelectCurrentFolder();
   virtual bool SelectNodeByPath(const std::string& path);
   virtual void DeselectAllNodes();
+  // The rows of these paths (compared ignoring case) lit as marked, every other row not;
+  // the selection stays.
+  void MarkNodesByPath(const std::vector<std::string>& paths);
   virtual void RemoveNodeByPath(const std::string& path);
   [[nodiscard]] virtual bool HasNodeNamed(const std::string& name) const;
   [[nodiscard]] virtual std::vector<std::string> CollectNodeNames() const;
@@ -95,7 +98,11 @@ class FolderTreeView {
 
  protected:
   [[nodiscard]] HWND Control() const { return GetDlgItem(dialog_, controlId_); }
-  [[nodiscard]] std::vector<FolderNode> ListFolder(const std::string& folder, int depth) const;
+  // The rows of what a folder holds, one level below `depth`: its sub-folders and image
+  // files from the disk. A tree that shows other rows (an album's files, the templates)
+  // lists them here; every filling and opening of the tree goes through it.
+  [[nodiscard]] virtual std::vector<FolderNode> ListFolder(const std::string& folder,
+                                                           int depth) const;
   // 0-based row under a point of the control, or nothing.
   [[nodiscard]] std::optional<std::size_t> RowAt(int x, int y) const;
   virtual bool StartRowDrag(POINT screen);

@@ -35,6 +35,8 @@ class LayoutPanel {
   [[nodiscard]] virtual SlotFilling SlotFillingOptions() = 0;
   // The light table's changed picture file: the items showing it are read again.
   virtual void RefreshFile(const std::string& path) = 0;
+  // The selected picture's scale moved by `delta` percent (the scale keys).
+  virtual void StepScale(int delta) = 0;
   // The pointer's tip over an item of the page: "Free movable text" for a text box, else
   // the picture's path, size, pixels and resolution.
   [[nodiscard]] virtual std::string ItemInfo(const PlacedImageState& item) = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct PrintLayoutHost {
   CaptionMetadataLoader captionMetadata;
   // The pictures of one printing run, read through the processing chain.
   std::function<std::unique_ptr<PrintPictureSource>()> printPictures;
+  // The path of the options' internal working profile; empty when none is chosen.
+  std::function<std::string()> internalProfile;
+  // The open dialog for one image file; nothing when cancelled.
+  std::function<std::optional<std::string>(HWND owner)> askImageFile;
   // Printing to a PDF file: the save dialog for the file (false when cancelled), and the
   // companion library's page saver with whether the library offers it.
   std::function<bool(HWND owner, std::string* path)> askPdfPath;

@@ -272,6 +272,20 @@
 #define IDC_PRINT_PANEL_PROFILE_GROUP 1524
 #define IDC_PRINT_PANEL_DEFAULT_PROFILE 1525
 
+// The panel's printer profile and rendering intent, its image preview and the source list's
+// rows beyond the folder.
+#define IDC_PRINT_PANEL_PREVIEW 1445
+#define IDC_PRINT_PANEL_PRINTER_PROFILE 1446
+#define IDC_PRINT_PANEL_PROFILE_LABEL 1447
+#define IDC_PRINT_PANEL_INTENT_LABEL 1449
+#define IDC_PRINT_PANEL_INTENT 1450
+#define IDS_PRINT_PROFILE_NEEDS_INTERNAL 3137
+#define IDS_PRINT_SOURCE_FOLDER 3154
+#define IDS_PRINT_SOURCE_ALBUMS 3155
+#define IDS_PRINT_SOURCE_TEMPLATES 3156
+#define IDS_PRINT_SOURCE_OPEN_FILE 3157
+#define IDS_PRINT_PROFILE_NONE 39150
+#define IDS_PRINT_RUN_PROFILE_FAILED 39151
 // The page-number strip's boxes and arrows, the page buttons' signs, the resolution
 // slider's track and the page window's icon.
 #define IDB_PRINT_STRIP_BOX 546

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,12 +114,15 @@ inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
-// The panel's source browser opens on `folder`.
-inline void SeedSettings(const std::filesystem::path& folder) {
+// The panel's source browser opens on `folder`; new pictures take the size mode, when one
+// is given.
+inline void SeedSettings(const std::filesystem::path& folder,
+                         std::optional<vq::PlacementSize> sizeMode = std::nullopt) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::PrintLayoutSettings settings = vq::DefaultPrintLayoutSettings(true, "");
   settings.lastFolder = folder.string();
+  if (sizeMode) settings.sizeMode = *sizeMode;
   REQUIRE(vq::SavePrintLayoutSettings(store.Get(), settings));
 }
 

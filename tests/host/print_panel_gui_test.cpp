@@ -4,6 +4,7 @@
 // dragging the resolution slider resizes it; a printer chosen in the print dialog gives the
 // page its paper.
 #include <doctest/doctest.h>
+#include <lcms2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/app_folders.h"
 #include "core/file_handle.h"
@@ -24,6 +26,7 @@
 #include "pipeline/store_names.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/resource_ids.h"
+#include "ui/file_dialog_ids.h"
 #include "testhost/driver.h"
 #include "host/print_layout_windows.h"
 #include "formats/sample_images.h"
@@ -62,6 +65,84 @@ bool Painted(HWND view, POINT p) {
 double Field(HWND panel, int id) {
   return std::atof(Driver::Text(Driver::Control(panel, id)).c_str());
 }
+
+// The number of different colours in the control's client area, sampled on a grid.
+std::size_t Colours(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  std::vector<COLORREF> seen;
+  for (LONG y = 2; y < r.bottom - 2; y += 3)
+    for (LONG x = 2; x < r.right - 2; x += 3) {
+      const COLORREF c = GetPixel(dc.Get(), x, y);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  return seen.size();
+}
+
+// Whether the row of the source strip at `y` is lit (chosen or marked) behind its name.
+bool RowLit(HWND browser, int y) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(browser);
+  for (int x = 30; x < 80; ++x)
+    if (GetPixel(dc.Get(), x, y) == GetSysColor(COLOR_HIGHLIGHT)) return true;
+  return false;
+}
+
+// Whether the source list has a row for the folder level of that name (rows are indented).
+bool HasLevelRow(HWND combo, const std::string& name) {
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[256] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    std::string row = text;
+    row.erase(0, row.find_first_not_of(' '));
+    if (row == name) return true;
+  }
+  return false;
+}
+
+// How many points of a coarse grid over the page view are painted.
+int PaintedPoints(HWND view) {
+  int painted = 0;
+  for (int y = 2; y < 297; y += 4)
+    for (int x = 2; x < 210; x += 4) painted += Painted(view, AtMm(view, x, y, 210, 297)) ? 1 : 0;
+  return painted;
+}
+
+std::string ChosenRow(HWND combo) {
+  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return {};
+  char text[256] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// An RGB printer profile in the system's colour folder while the test runs.
+class InstalledPrinterProfile {
+ public:
+  explicit InstalledPrinterProfile(const char* description) {
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / "vq-test-printer.icc";
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    REQUIRE(cmsSaveProfileToFile(profile, path_.string().c_str()));
+    cmsCloseProfile(profile);
+  }
+  ~InstalledPrinterProfile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  InstalledPrinterProfile(const InstalledPrinterProfile&) = delete;
+  InstalledPrinterProfile& operator=(const InstalledPrinterProfile&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
 
 double ViewProportion(HWND view) {
   RECT r{};
@@ -206,4 +287,152 @@ TEST_CASE(
 
   REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));
+}
+
+TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys and the profile") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::TiffLayout picture;
+  picture.width = 300;
+  picture.height = 200;
+  vq::test::WriteTiff(folder / "a.tif", picture);
+  vq::test::WriteTiff(folder / "b.tif", picture);
+  // Placed at their own resolution: a scale of 100 %.
+  SeedSettings(folder, vq::PlacementSize::kOwnResolution);
+  const InstalledPrinterProfile profile("VQ Test Printer");
+
+  HWND table = StartLightTable(driver);
+  const OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND page = layout.page;
+  HWND panel = layout.panel;
+  HWND view = Driver::Control(page, IDC_PRINT_PAGE_CANVAS);
+  HWND sources = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_TYPE);
+  HWND browser = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER);
+  HWND preview = Driver::Control(panel, IDC_PRINT_PANEL_PREVIEW);
+
+  // The folder's levels, then the sources; the folder chosen.
+  CHECK(HasLevelRow(sources, "Pictures"));
+  for (const char* row : {"View file browser", "View albums", "PXB Album (all files)",
+                          "PXB Overview (all files)", "View templates", "Open file..."}) {
+    CAPTURE(row);
+    CHECK(Driver::ComboIndex(sources, row) > 0);
+  }
+  CHECK(ChosenRow(sources) == "View file browser");
+  // No printer profile until one is chosen; the intents in their order.
+  HWND profiles = Driver::Control(panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
+  CHECK(Driver::Text(profiles) == "None");
+  HWND intents = Driver::Control(panel, IDC_PRINT_PANEL_INTENT);
+  CHECK(SendMessageA(intents, CB_GETCOUNT, 0, 0) == 4);
+  CHECK(Driver::Text(intents) == "Perceptual");
+  // The profile and intent chosen; the options' working space (the prefix's Adobe RGB)
+  // is there, so no warning comes. Both are shown again at the next opening (below).
+  REQUIRE(IsWindowEnabled(profiles));
+  REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
+  REQUIRE(Driver::ChooseEntry(intents, 3));
+  CHECK(driver.WaitForWindow(IsMessageBox, 2s) == nullptr);
+
+  // One file chosen: the preview shows it.
+  CHECK(Colours(preview) <= 2);
+  REQUIRE(driver.ClickAt(browser, {60, 8}));
+  REQUIRE(driver.WaitUntil([&] { return Colours(preview) > 4; }));
+  SaveScreen("print_sources_preview");
+
+  // Placed and chosen on the page while the strip has the other file chosen: the page's
+  // picture is marked in the strip beside the chosen one.
+  REQUIRE(driver.Click(Driver::Control(page, IDC_PRINT_PAGE_PLACE)));
+  REQUIRE(driver.WaitUntil([&] { return Painted(view, AtMm(view, 20, 20, 210, 297)); }));
+  REQUIRE(driver.ClickAt(browser, {60, 28}));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, 28) && !RowLit(browser, 8); }));
+  REQUIRE(driver.ClickAt(view, AtMm(view, 20, 20, 210, 297)));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, 8); }));
+  CHECK(RowLit(browser, 28));
+  SaveScreen("print_sources_marked");
+
+  // Ctrl with plus steps the scale by ten percent, with Shift and minus back by one.
+  REQUIRE(driver.WaitUntil([&] { return Field(panel, IDC_PRINT_PANEL_SCALE) > 0; }));
+  const double scale = Field(panel, IDC_PRINT_PANEL_SCALE);
+  CHECK(scale == 100);
+  const double width = Field(panel, IDC_PRINT_PANEL_WIDTH);
+  REQUIRE(driver.PressKey(VK_OEM_PLUS, {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return std::abs(Field(panel, IDC_PRINT_PANEL_SCALE) - (scale + 10)) <= 1; }));
+  CHECK(Field(panel, IDC_PRINT_PANEL_WIDTH) > width);
+  const double stepped = Field(panel, IDC_PRINT_PANEL_SCALE);
+  REQUIRE(driver.PressKey(VK_OEM_MINUS, {VK_CONTROL, VK_SHIFT}));
+  REQUIRE(driver.WaitUntil(
+      [&] { return std::abs(Field(panel, IDC_PRINT_PANEL_SCALE) - (stepped - 1)) <= 1; }));
+  SaveScreen("print_sources_scaled");
+
+  // The separator below the folder's levels keeps the folder; "Open file..." cancelled
+  // keeps it too.
+  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, " ")));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(ChosenRow(sources) == "View file browser");
+  CHECK(RowLit(browser, 28));
+  const auto openDialog = [&] {
+    REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "Open file...")));
+    HWND open = driver.WaitForWindow(
+        [](HWND w) {
+          return Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
+                 Driver::Text(w) == "Name of image file:";
+        },
+        10s);
+    REQUIRE_MESSAGE(open != nullptr, driver.Failure());
+    return open;
+  };
+  HWND open = openDialog();
+  SaveScreen("print_sources_open_file");
+  REQUIRE(driver.Click(Driver::Control(open, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(ChosenRow(sources) == "View file browser");
+  CHECK(RowLit(browser, 28));
+  const int before = PaintedPoints(view);
+  CHECK(before > 0);
+  // A file chosen there is placed on the page beside the picture.
+  open = openDialog();
+  HWND name = Driver::Control(open, IDC_COMMON_NAME_COMBO);
+  if (name == nullptr) name = Driver::Control(open, IDC_COMMON_NAME_FIELD);
+  REQUIRE(name != nullptr);
+  const std::filesystem::path other = folder / "b.tif";
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+  REQUIRE(driver.Command(open, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
+  REQUIRE(driver.WaitUntil([&] { return PaintedPoints(view) > before + 10; }));
+  CHECK(ChosenRow(sources) == "View file browser");
+  SaveScreen("print_sources_opened");
+
+  // The templates: the strip lists the store's template folders.
+  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View templates")));
+  REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View templates"; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  SaveScreen("print_sources_templates");
+  CHECK_FALSE(HasLevelRow(sources, "Pictures"));
+  CHECK_FALSE(IsWindowEnabled(Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_UP)));
+  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View albums")));
+  REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View albums"; }));
+  SaveScreen("print_sources_albums");
+  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View file browser")));
+  REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "Pictures"); }));
+  // The list open at its top: the folder's levels with their icons.
+  REQUIRE(driver.Click(sources));
+  COMBOBOXINFO info{sizeof info};
+  REQUIRE(GetComboBoxInfo(sources, &info));
+  SendMessageA(info.hwndList, LB_SETTOPINDEX, 0, 0);
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("print_sources_list");
+  std::this_thread::sleep_for(1500ms);
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntilIdle(5s));
+
+  REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));
+
+  const OpenLayout again = OpenPrintLayout(driver, table);
+  CHECK(Driver::Text(Driver::Control(again.panel, IDC_PRINT_PANEL_PRINTER_PROFILE)) ==
+        "VQ Test Printer");
+  CHECK(Driver::Text(Driver::Control(again.panel, IDC_PRINT_PANEL_INTENT)) == "Abs. colorimetric");
+  REQUIRE(driver.Click(Driver::Control(again.panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(again.page) && IsWindowVisible(table); }));
 }

@@ -282,3 +282,35 @@ TEST_CASE(
     CHECK(PagePattern(view) == exported);
   }
 }
+
+TEST_CASE("a picture in a slot resized for a resolution carries its slot along") {
+  Driver driver;
+  const OpenLayout layout = OpenWithPicture(driver);
+  HWND panel = layout.panel;
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  const auto field = [&](int id) {
+    return std::atof(Driver::Text(Driver::Control(panel, id)).c_str());
+  };
+  // One frame 120 mm square from 45, 155; the picture, 120 x 80 mm, fills its width.
+  HWND tree = ShowTemplates(driver, panel);
+  REQUIRE(ClickItem(driver, tree, FindItem(tree, {"Basic Layouts", "1 Image Bottom"})));
+  REQUIRE(driver.WaitUntil([&] { return Painted(view, 105, 215) && !Painted(view, 20, 20); }));
+  REQUIRE(ClickTab(driver, Driver::Control(panel, IDC_PRINT_PANEL_TABS), 0));
+  REQUIRE(driver.ClickAt(view, AtMm(view, 105, 215)));
+  REQUIRE(driver.WaitUntil([&] { return field(IDC_PRINT_PANEL_HEIGHT) == 8.0; }));
+  CHECK(field(IDC_PRINT_PANEL_WIDTH) == 12.0);
+
+  // Twice the resolution: half the size about the picture's centre.
+  const double dpi = field(IDC_PRINT_PANEL_RESOLUTION);
+  REQUIRE(dpi > 0);
+  REQUIRE(driver.ReplaceText(Driver::Control(panel, IDC_PRINT_PANEL_RESOLUTION),
+                             std::to_string(static_cast<int>(2 * dpi))));
+  REQUIRE(driver.WaitUntil([&] { return std::abs(field(IDC_PRINT_PANEL_WIDTH) - 6.0) <= 0.1; }));
+  REQUIRE(driver.WaitUntil([&] { return !Painted(view, 60, 215); }));
+  SaveScreen("print_templates_partner_resized");
+
+  // The slot followed: as wide as the picture, its height in proportion, centred on it.
+  REQUIRE(driver.ClickAt(view, AtMm(view, 105, 190)));
+  REQUIRE(driver.WaitUntil([&] { return std::abs(field(IDC_PRINT_PANEL_HEIGHT) - 6.0) <= 0.1; }));
+  CHECK(std::abs(field(IDC_PRINT_PANEL_WIDTH) - 6.0) <= 0.1);
+}

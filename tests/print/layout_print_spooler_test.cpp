@@ -2,6 +2,7 @@
 // whose PDF is rendered back by the PDF tools; each page's picture must lie at its
 // millimetres on its own page.
 #include <doctest/doctest.h>
+#include <lcms2.h>
 
 #include <windows.h>
 
@@ -29,6 +30,29 @@ PlacedImageState Picture(const fs::path& path, std::int16_t page, RectD mm) {
   item.base.path = path.string();
   item.positionMm = mm;
   return item;
+}
+
+// The mean level of the page inside `box` (millimetres).
+double MeanLevel(const test::GrayPage& page, const RECT& box) {
+  double sum = 0;
+  int count = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x, ++count) sum += page.At(x, y);
+  return count > 0 ? sum / count : 0;
+}
+
+// An RGB profile of the sRGB primaries with the given tone curve, written as a file.
+void WriteRgbProfile(const fs::path& path, double gamma) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  REQUIRE(cmsSaveProfileToFile(profile, path.string().c_str()));
+  cmsCloseProfile(profile);
+  cmsFreeToneCurve(curve);
 }
 
 // Two pages, a picture on each.
@@ -106,5 +130,44 @@ TEST_CASE("Cancel on the second page abandons the document: the printer gets not
   layout.job.keepGoing = [](std::int32_t sent, std::int32_t total) { return sent < total / 2 + 1; };
   CHECK(PrintLayoutPages(printer.Get(), layout.job).Code() == StatusCode::Cancelled);
   Sleep(3000);  // the spooler would have written by now
+  CHECK(Pdfs().empty());
+}
+
+TEST_CASE(
+    "a printer profile matches the pictures' colours; one that cannot be used prints nothing") {
+  TwoPages layout;
+  layout.job.lastPage = 1;
+  const fs::path working = layout.folder.File("working.icc");
+  const fs::path printerProfile = layout.folder.File("printer.icc");
+  WriteRgbProfile(working, 2.2);
+  WriteRgbProfile(printerProfile, 1.0);
+  const RECT picture{25, 35, 75, 65};  // inside the picture at {20, 30, 60, 40}
+  const auto printedLevel = [&] {
+    for (const fs::path& old : Pdfs()) fs::remove(old);
+    // The page rendered back before is not taken for this one.
+    fs::remove(Windows(Env("VQ_PRINT_OUT") + "/back1.pgm"));
+    const UniqueCreatedDc printer = DefaultQueue();
+    REQUIRE(printer);
+    REQUIRE(PrintLayoutPages(printer.Get(), layout.job).IsOk());
+    const std::optional<fs::path> pdf = PrintedPdf();
+    REQUIRE(pdf);
+    const std::optional<test::GrayPage> back = RenderBack(*pdf, 1);
+    REQUIRE(back);
+    return MeanLevel(*back, picture);
+  };
+  const double plain = printedLevel();
+  // Into a linear printer space the mid-tones go darker.
+  layout.job.colours = PrintColourMatch{working.string(), printerProfile.string(), 0};
+  const double matched = printedLevel();
+  CHECK(matched < plain - 10);
+
+  for (const fs::path& old : Pdfs()) fs::remove(old);
+  layout.job.colours->printerProfile = layout.folder.File("gone.icc").string();
+  const UniqueCreatedDc printer = DefaultQueue();
+  REQUIRE(printer);
+  const Status printed = PrintLayoutPages(printer.Get(), layout.job);
+  CHECK(printed.Code() == StatusCode::Failed);
+  CHECK(printed.Message() == IDS_PRINT_RUN_PROFILE_FAILED);
+  Sleep(2000);
   CHECK(Pdfs().empty());
 }

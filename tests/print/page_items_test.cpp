@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/items/frame_lines.h"
+#include "print/page/item_commands.h"
 #include "print/page/template_slot_fit.h"
 
 using namespace vq;
@@ -125,6 +126,25 @@ TEST_CASE("nudges and fitting to the page") {
   REQUIRE(turned);
   CHECK(turned->width == doctest::Approx(200 / std::sqrt(2.0)));
   CHECK_FALSE(FitRectToArea({0, 0, 0, 0}, 0, area));
+}
+
+TEST_CASE("a resized item carries its partner along") {
+  PageItems items{Item(1, 1, true), Item(2, 1)};
+  items[0].partnerId = 2;
+  items[1].partnerId = 1;
+  // The slot is as wide as its picture and taller: the width follows exactly, the height
+  // in proportion, and both stay centred on the picture.
+  items[0].positionMm = {10, 10, 100, 80};
+  items[1].positionMm = {10, 20, 100, 60};
+  const RectD before = items[1].positionMm;
+  items[1].positionMm = {0, 15, 120, 90};
+  REQUIRE(MapPartnerRects(items, 1, before));
+  CHECK(items[0].positionMm.width == doctest::Approx(120));
+  CHECK(items[0].positionMm.height == doctest::Approx(120));
+  CHECK(items[0].positionMm.x == doctest::Approx(0));
+  CHECK(items[0].positionMm.y == doctest::Approx(0));
+  items[1].partnerId = 0;
+  CHECK_FALSE(MapPartnerRects(items, 1, before));
 }
 
 TEST_CASE("after the paper shrinks, items wholly outside it are moved in") {

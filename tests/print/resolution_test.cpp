@@ -96,6 +96,12 @@ TEST_CASE("a typed scale gives the resolution, never below 10 dpi; a zero scale 
   CHECK_FALSE(ResolutionForScale(300, 0));
 }
 
+TEST_CASE("a scale step moves the scale, never below 1 %") {
+  CHECK(ResolutionForScaleStep(300, 100, 10) == 273);   // 110 %
+  CHECK(ResolutionForScaleStep(300, 100, -1) == 303);   // 99 %
+  CHECK(ResolutionForScaleStep(300, 5, -10) == 30000);  // held at 1 %
+}
+
 TEST_CASE("a typed size keeps the picture's proportion unless it is cropped or a slot") {
   const RectD item{20, 30, 150, 100};
   const RectD byWidth = ItemSizeFromEdit(item, 12, 99, false, true);

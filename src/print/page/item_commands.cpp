@@ -75,4 +75,20 @@ void MoveSelected(PageItems& items, std::int16_t page, double dxMm, double dyMm)
   });
 }
 
+bool MapPartnerRects(PageItems& items, std::size_t index, const RectD& oldMm) {
+  const auto partner = PartnerOf(items, index);
+  if (!partner) return false;
+  const RectD& now = items[index].positionMm;
+  RectD& other = items[*partner].positionMm;
+  const auto follow = [](double side, double before, double after) {
+    if (side == before || before <= 0) return after;
+    return side * after / before;
+  };
+  other.width = follow(other.width, oldMm.width, now.width);
+  other.height = follow(other.height, oldMm.height, now.height);
+  other.x = now.x + (now.width - other.width) / 2;
+  other.y = now.y + (now.height - other.height) / 2;
+  return true;
+}
+
 }  // namespace vq

@@ -17,5 +17,9 @@ void ToggleCropMode(PageItems& items, std::int16_t page);
 // Moves every selected item of the page, and its partner, by the offset; the items are not
 // kept on the paper.
 void MoveSelected(PageItems& items, std::int16_t page, double dxMm, double dyMm);
+// The item at `index` was resized from `oldMm` to its rectangle now: its partner follows,
+// each side scaled as the item's was (a side as long as the item's old one takes the new
+// length) and centred on the item. False when the item has no partner.
+bool MapPartnerRects(PageItems& items, std::size_t index, const RectD& oldMm);
 
 }  // namespace vq

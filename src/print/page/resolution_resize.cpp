@@ -104,6 +104,11 @@ std::optional<std::int32_t> ResolutionForScale(std::int32_t fileResolution,
   return std::max(r, kLowestTypedResolution);
 }
 
+std::optional<std::int32_t> ResolutionForScaleStep(std::int32_t fileResolution,
+                                                   std::int32_t scalePercent, std::int32_t delta) {
+  return ResolutionForScale(fileResolution, std::max(scalePercent + delta, 1));
+}
+
 RectD ItemSizeFromEdit(const RectD& itemMm, double widthCm, double heightCm, bool keepsBoth,
                        bool widthTyped) {
   RectD out = itemMm;

@@ -53,6 +53,11 @@ inline constexpr std::int32_t kLowestTypedResolution = 10;
 // is not positive.
 [[nodiscard]] std::optional<std::int32_t> ResolutionForScale(std::int32_t fileResolution,
                                                              std::int32_t scalePercent);
+// The resolution one step of the scale keys gives: the scale moved by `delta` percent, never
+// below 1 %.
+[[nodiscard]] std::optional<std::int32_t> ResolutionForScaleStep(std::int32_t fileResolution,
+                                                                 std::int32_t scalePercent,
+                                                                 std::int32_t delta);
 
 // The item's new size in millimetres for a typed width or height in centimetres: a slot or
 // a cropped picture takes both as typed, any other picture keeps its proportion from the

@@ -16,14 +16,18 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "lighttable/folder_tree_view.h"
+#include "lighttable/info_pane.h"
 #include "print/items/placed_image_measures.h"
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
+#include "print/page/item_commands.h"
 #include "print/page/new_item_placement.h"
 #include "print/page/resolution_resize.h"
 #include "print/panels/print_layout_settings.h"
 #include "print/panels/resolution_slider.h"
 #include "print/panels/options_page.h"
+#include "print/panels/printer_profile_rows.h"
+#include "print/panels/source_browser.h"
 #include "print/panels/template_page.h"
 #include "print/panels/themed_group_boxes.h"
 #include "print/print_layout_host.h"
@@ -75,7 +79,7 @@ constexpr int kNoEdit = -32000;
 constexpr DWORD kDefaultEditDelay = 2000;
 constexpr DWORD kResolutionEditDelay = 1300;
 constexpr UINT_PTR kBrowserSubclass = 1;
-constexpr int kTreeRowStep = 10;
+constexpr UINT_PTR kPreviewSubclass = 2;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
 constexpr std::size_t kMaxLayoutFilePath = 255;
 
@@ -88,6 +92,10 @@ const int kGeneralPage[] = {
     IDC_PRINT_PANEL_PRINTERS,
     IDC_PRINT_PANEL_PRINTER_PROPERTIES,
     IDC_PRINT_PANEL_PRINTER_INFO,
+    IDC_PRINT_PANEL_PROFILE_LABEL,
+    IDC_PRINT_PANEL_PRINTER_PROFILE,
+    IDC_PRINT_PANEL_INTENT_LABEL,
+    IDC_PRINT_PANEL_INTENT,
     IDC_PRINT_PANEL_PAGE_SETUP,
     IDC_PRINT_PANEL_LAYOUT,
     IDC_PRINT_PANEL_FIX_LONGER,
@@ -114,6 +122,7 @@ const int kGeneralPage[] = {
     IDC_PRINT_PANEL_SLIDER,
     IDC_PRINT_PANEL_RESOLUTION,
     IDC_PRINT_PANEL_DPI_LABEL,
+    IDC_PRINT_PANEL_PREVIEW,
 };
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -261,14 +270,18 @@ class SettingsPanel final : public LayoutPanel {
         sizes_(layout.Sources()),
         templates_(layout, settings_,
                    [this](const std::string& path) { return BitmapRatio(path); }),
-        options_(layout, settings_) {}
+        options_(layout, settings_),
+        profiles_(settings_) {}
   ~SettingsPanel() override {
     if (panel_ != nullptr) KillTimer(panel_, kPanelTimer);
   }
 
   bool Init(HWND panel) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
-  void Refresh() override { UpdateImageProperties(nullptr, true); }
+  void Refresh() override {
+    UpdateImageProperties(nullptr, true);
+    MarkPageImages();
+  }
   [[nodiscard]] int SelectedSourceCount() const override {
     return static_cast<int>(SelectedFiles().size());
   }
@@ -288,12 +301,15 @@ class SettingsPanel final : public LayoutPanel {
   }
   [[nodiscard]] std::string ItemInfo(const PlacedImageState& item) override;
   void Close() override;
+  void StepScale(int delta) override;
   [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
   void SetCurrentLayoutFile(const std::string& path) override {
     settings_.lastDocument = path.substr(0, kMaxLayoutFilePath);
   }
   // The browser control's messages: its painting and presses.
   LRESULT OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  // The image preview's painting.
+  LRESULT OnPreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   // Raised while the panel writes its own edits, whose change notices it then ignores.
@@ -325,8 +341,10 @@ class SettingsPanel final : public LayoutPanel {
 
   void PlaceSourceControls();
   void BuildBrowser();
-  void UpdateUpButton();
-  void GoUpOneLevel();
+  // The page's selected pictures marked in the source strip.
+  void MarkPageImages();
+  // The one file chosen in the source browser shows in the image preview; else none.
+  void ShowSelectedInPreview();
 
   // The new items' ids go to `ids` when given.
   bool PlaceFiles(const std::vector<std::string>& paths, bool tryRotated,
@@ -363,6 +381,9 @@ class SettingsPanel final : public LayoutPanel {
   void UpdateImageProperties(const PixelRect* dragged, bool update);
   void OnItemSizeEdited(bool commit);
   void ApplyResolution(PlacedImageState& item, std::int32_t resolution);
+  // The picture's new rectangles, its partner carried along and the fields written.
+  void ApplyResize(PlacedImageState& item, const ResolutionDrag& drag,
+                   const ResolutionResult& resized);
   void ApplyResolutionEdit();
   void ApplyScaleEdit();
   void TrackResolutionSlider(HWND slider);
@@ -373,9 +394,11 @@ class SettingsPanel final : public LayoutPanel {
   FileSizes sizes_;
   HWND panel_ = nullptr;
   PrintLayoutSettings settings_;
-  std::unique_ptr<FolderTreeView> browser_;
+  std::unique_ptr<SourceBrowser> sources_;
+  std::unique_ptr<InfoGridPane> preview_;
   TemplatePage templates_;
   PanelOptionsPage options_;
+  PrinterProfileRows profiles_;
   ThemedGroupBoxes groups_;
   int selfUpdate_ = 0;
   int deferredControl_ = kNoEdit;
@@ -391,6 +414,12 @@ LRESULT BrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                                                    lParam);
 }
 constexpr auto kBrowserProc = Guarded<"PrintBrowserProc", BrowserMessage, 0>::Proc;
+LRESULT PreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                       DWORD_PTR panel) {
+  return reinterpret_cast<SettingsPanel*>(panel)->OnPreviewMessage(control, message, wParam,
+                                                                   lParam);
+}
+constexpr auto kPreviewProc = Guarded<"PrintPreviewProc", PreviewMessage, 0>::Proc;
 constexpr auto kSliderProc = WindowProc<"PrintSliderProc", SliderBody>;
 
 SettingsPanel::Geometry SettingsPanel::GeometryOf(const PlacedImageState& item) const {
@@ -407,12 +436,7 @@ SettingsPanel::Geometry SettingsPanel::GeometryOf(const PlacedImageState& item) 
 }
 
 std::vector<std::string> SettingsPanel::SelectedFiles() const {
-  std::vector<std::string> files;
-  if (browser_ == nullptr) return files;
-  for (const FolderNode& node : browser_->Nodes().Rows()) {
-    if (node.selected && node.kind == FolderNodeKind::kFile) files.push_back(node.path);
-  }
-  return files;
+  return sources_ != nullptr ? sources_->SelectedFiles() : std::vector<std::string>{};
 }
 
 std::optional<ResolutionDrag> SettingsPanel::BeginDrag(const PlacedImageState& item, bool alt) {
@@ -429,13 +453,18 @@ bool SettingsPanel::Init(HWND panel) {
   panel_ = panel;
   settings_ = LoadPrintLayoutSettings(Store(), DefaultPrintLayoutSettings(true, ""));
   PlaceSourceControls();
+  // The template store first: the source strip's templates are the store's.
+  templates_.Init(panel);
+  preview_ = std::make_unique<InfoGridPane>(panel, IDC_PRINT_PANEL_PREVIEW, nullptr);
+  SetWindowSubclass(GetDlgItem(panel, IDC_PRINT_PANEL_PREVIEW), kPreviewProc, kPreviewSubclass,
+                    reinterpret_cast<DWORD_PTR>(this));
   BuildBrowser();
   FillPrinterList();
+  profiles_.Init(panel);
   ShowPrinterState();
   ShowSizeDefaults();
   ShowUnitLabels();
   UpdateImageProperties(nullptr, true);
-  templates_.Init(panel);
   options_.Init(panel);
   ShowPage(1);
   groups_.Attach(panel, IDC_PRINT_PANEL_TABS, kThemedGroups);
@@ -458,7 +487,7 @@ std::string SettingsPanel::ItemInfo(const PlacedImageState& item) {
 }
 
 void SettingsPanel::Close() {
-  if (browser_ != nullptr) settings_.lastFolder = browser_->GetRootPath();
+  if (sources_ != nullptr) sources_->StoreFolder();
   const ResourceFile store = Store();
   if (!store.IsNull()) (void)SavePrintLayoutSettings(store, settings_);
   KillTimer(panel_, kPanelTimer);
@@ -491,49 +520,42 @@ void SettingsPanel::PlaceSourceControls() {
 }
 
 void SettingsPanel::BuildBrowser() {
-  browser_ = std::make_unique<FolderTreeView>(
-      panel_, IDC_PRINT_PANEL_BROWSER, RECT{0, 0, 0, 0}, IDC_PRINT_PANEL_BROWSER_TYPE,
-      IDC_PRINT_PANEL_BROWSER_SCROLLER, kTreeRowStep, false);
-  browser_->SetFolderCallbacks([this](const std::string&) { UpdateUpButton(); }, {});
+  SourceBrowser::Actions actions;
+  actions.snapshot = [this] { layout_.SaveUndoSnapshot(SnapshotKind::kUndoable); };
+  actions.placeFiles = [this](const std::vector<std::string>& paths) {
+    layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    (void)PlaceFiles(paths, true);
+  };
+  actions.holdsTemplate = [this](const std::string& name) {
+    return templates_.HoldsTemplate(name);
+  };
+  actions.chooseTemplate = [this](const std::string& name) { templates_.ChooseTemplate(name); };
   // Chosen files dragged onto the page are placed where they are dropped.
-  browser_->SetDragRoutine([this](int, std::vector<std::uint8_t> record, POINT screen) {
+  actions.dragFiles = [this](int, std::vector<std::uint8_t> record, POINT screen) {
     return layout_.DragSourceFiles(std::move(record), screen);
-  });
-  std::string folder = settings_.lastFolder;
-  // Else the folder of the light table's overview.
-  const PrintSourceCallbacks& sources = layout_.Sources();
-  constexpr int kOverviewAll = 2;
-  if (folder.empty() && sources.getPrintSourceCount && sources.getPrintSourceItemPath &&
-      sources.getPrintSourceCount() > kOverviewAll) {
-    if (const auto first = sources.getPrintSourceItemPath(kOverviewAll, 0)) {
-      folder = first->substr(0, first->find_last_of('\\'));
-    }
-  }
-  if (folder.empty()) (void)GetPicturesFolder(folder);
-  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  browser_->SetRootPath(folder, true);
-  browser_->SetCurrentPath(folder, true, false);
-  browser_->ReloadTree();
+  };
+  actions.sourceChanged = [this] {
+    ShowSelectedInPreview();
+    MarkPageImages();
+    layout_.RefreshPageControls();
+  };
+  sources_ = std::make_unique<SourceBrowser>(layout_.Sources(), settings_, std::move(actions));
+  sources_->Init(panel_);
   SetWindowSubclass(GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER), kBrowserProc, kBrowserSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
-  UpdateUpButton();
 }
 
-void SettingsPanel::UpdateUpButton() {
-  const std::string root = browser_ != nullptr ? browser_->GetRootPath() : std::string();
-  EnableItem(panel_, IDC_PRINT_PANEL_BROWSER_UP, root.size() > 3);
-}
-
-void SettingsPanel::GoUpOneLevel() {
-  std::string root = browser_->GetRootPath();
-  if (root.size() <= 3) return;
-  const std::size_t cut = root.find_last_of('\\');
-  if (cut == std::string::npos) return;
-  root = cut <= 2 ? root.substr(0, 3) : root.substr(0, cut);
-  browser_->SetRootPath(root, false);
-  browser_->SetCurrentPath(root, true, false);
-  browser_->ReloadTree();
-  UpdateUpButton();
+void SettingsPanel::MarkPageImages() {
+  if (sources_ == nullptr) return;
+  const LayoutPages& pages = layout_.Pages();
+  std::vector<std::string> paths;
+  for (const PlacedImageState& item : pages.items) {
+    if (item.page == pages.currentPage && item.base.selected != 0 && item.freeText == 0 &&
+        !item.IsTemplateSlot()) {
+      paths.push_back(item.base.path);
+    }
+  }
+  sources_->MarkFiles(paths);
 }
 
 LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -542,7 +564,7 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       PAINTSTRUCT ps;
       BeginPaint(control, &ps);
       EndPaint(control, &ps);
-      browser_->PaintTree();
+      if (FolderTreeView* tree = sources_->Current()) tree->PaintTree();
       return 0;
     }
     case WM_ERASEBKGND:
@@ -553,7 +575,10 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       MapWindowPoints(control, panel_, &p, 1);
       const auto before = SelectedFiles();
       const DWORD now = GetTickCount();
-      (void)browser_->OnTreeMouseDown(p.x, p.y, message == WM_LBUTTONDBLCLK);
+      if (FolderTreeView* tree = sources_->Current()) {
+        (void)tree->OnTreeMouseDown(p.x, p.y, message == WM_LBUTTONDBLCLK);
+      }
+      sources_->AfterPress();
       // A second click on the same file soon after places the chosen files.
       const auto after = SelectedFiles();
       const bool again =
@@ -562,6 +587,7 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       if (message == WM_LBUTTONDBLCLK || again) {
         if (!after.empty()) (void)AddSelectedFilesToPage(true);
       }
+      ShowSelectedInPreview();
       layout_.RefreshPageControls();
       return 0;
     }
@@ -572,6 +598,40 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       break;
   }
   return DefSubclassProc(control, message, wParam, lParam);
+}
+
+LRESULT SettingsPanel::OnPreviewMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(control, &ps);
+      EndPaint(control, &ps);
+      if (preview_ != nullptr) preview_->DrawContents(nullptr);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(control, kPreviewProc, kPreviewSubclass);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
+}
+
+void SettingsPanel::ShowSelectedInPreview() {
+  if (preview_ == nullptr) return;
+  const auto files = SelectedFiles();
+  std::size_t chosen = 0;
+  if (const FolderTreeView* tree = sources_ != nullptr ? sources_->Current() : nullptr) {
+    for (const FolderNode& node : tree->Nodes().Rows()) chosen += node.selected ? 1 : 0;
+  }
+  const std::string path = files.size() == 1 && chosen == 1 ? files.front() : std::string();
+  if (preview_->SetInfoFile(path)) {
+    preview_->ShowInfoFile();
+    InvalidateRect(GetDlgItem(panel_, IDC_PRINT_PANEL_PREVIEW), nullptr, FALSE);
+  }
 }
 
 bool SettingsPanel::AddSelectedFilesToPage(bool tryRotated) {
@@ -739,6 +799,7 @@ void SettingsPanel::ShowPrinterState() {
   EnableItem(panel_, IDC_PRINT_PANEL_PRINTERS, any);
   EnableItem(panel_, IDC_PRINT_PANEL_PRINTER_PROPERTIES, !name.empty());
   EnableItem(panel_, IDC_PRINT_PANEL_PAGE_SETUP, !name.empty());
+  profiles_.ShowState();
 }
 
 // The paper of a new printer or page setup: the page view and the items follow it.
@@ -784,6 +845,8 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
       PrintJob(choice->firstPage, choice->lastPage, parts.captions, parts.pictures.get());
   EmbeddedProfileNames profileNames;
   job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
+  // The printer's own profile matches what goes to it; a file takes the pages as they are.
+  job.colours = profiles_.Match();
   OpenProgress(true, IDS_PRINT_PRINTING, parts.ProgressPrefix(), panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
@@ -814,17 +877,17 @@ void SettingsPanel::PrintPagesToFile() {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
-  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code)) return;
+  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code) ||
+      profiles_.OnCommand(id, code)) {
+    return;
+  }
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
-      if (code == CBN_SELCHANGE && browser_ != nullptr) {
-        browser_->OnComboSelection();
-        UpdateUpButton();
-      }
+      if (code == CBN_SELCHANGE && sources_ != nullptr) sources_->OnSourceSelected();
       return;
     case IDC_PRINT_PANEL_BROWSER_UP:
-      if (code == BN_CLICKED) GoUpOneLevel();
+      if (code == BN_CLICKED && sources_ != nullptr) sources_->GoUpOneLevel();
       return;
     case IDC_PRINT_PANEL_PRINTERS:
       if (code == CBN_SELCHANGE && printer != nullptr) {
@@ -896,6 +959,17 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       }
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       // The frame's own commands (print, undo, close) go on to the layout.
+      return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT;
+    case WM_MEASUREITEM:
+      if (wParam != IDC_PRINT_PANEL_BROWSER_TYPE) return false;
+      SourceBrowser::MeasureSourceRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      *result = TRUE;
+      return true;
+    case WM_DRAWITEM:
+      if (wParam != IDC_PRINT_PANEL_BROWSER_TYPE) return false;
+      SourceBrowser::DrawSourceRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      *result = TRUE;
+      return true;
       return LOWORD(wParam) == IDC_PRINT_PANEL_PRINT || LOWORD(wParam) == IDC_PRINT_PANEL_PDF;
     case WM_CTLCOLORSTATIC:
       if (const HBRUSH brush = groups_.StaticBackground(reinterpret_cast<HDC>(wParam),
@@ -910,9 +984,9 @@ bool SettingsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       *result = TRUE;
       return true;
     case WM_VSCROLL:
-      if (browser_ != nullptr &&
+      if (sources_ != nullptr && sources_->Current() != nullptr &&
           reinterpret_cast<HWND>(lParam) == GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_SCROLLER)) {
-        (void)browser_->HandleTreeScroll(wParam, reinterpret_cast<HWND>(lParam));
+        (void)sources_->Current()->HandleTreeScroll(wParam, reinterpret_cast<HWND>(lParam));
         *result = TRUE;
         return true;
       }
@@ -1113,14 +1187,37 @@ void SettingsPanel::ApplyResolution(PlacedImageState& item, std::int32_t resolut
   {
     const SelfUpdate self(selfUpdate_);
     SetSlider(resized->resolution);
-    SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized->resolution, true);
-    if (const auto scale = ScalePercent(drag->fileResolution, resized->resolution)) {
+  }
+  ApplyResize(item, *drag, *resized);
+}
+
+void SettingsPanel::ApplyResize(PlacedImageState& item, const ResolutionDrag& drag,
+                                const ResolutionResult& resized) {
+  {
+    const SelfUpdate self(selfUpdate_);
+    SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized.resolution, true);
+    if (const auto scale = ScalePercent(drag.fileResolution, resized.resolution)) {
       SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_SCALE, *scale, true);
     }
   }
-  item.base.itemRect = resized->item;
-  item.base.pictureRect = resized->picture;
-  if (!drag->crop) item.positionMm = resized->itemMm;
+  item.base.itemRect = resized.item;
+  item.base.pictureRect = resized.picture;
+  if (!drag.crop) {
+    // The frame changed: a slot holding the picture, or the picture in a slot, follows.
+    const RectD before = item.positionMm;
+    item.positionMm = resized.itemMm;
+    PageItems& items = layout_.Pages().items;
+    const auto index = static_cast<std::size_t>(&item - items.data());
+    if (const auto partner = PartnerOf(items, index)) {
+      PlacedImageState& other = items[*partner];
+      const PixelRect oldItem = MmToViewRect(other.positionMm, Scale());
+      (void)MapPartnerRects(items, index, before);
+      const PixelRect newItem = MmToViewRect(other.positionMm, Scale());
+      other.base.pictureRect =
+          MapRectBetweenFrames(other.cropMode == 0, oldItem, other.base.pictureRect, newItem);
+      other.base.itemRect = newItem;
+    }
+  }
   layout_.RefreshPageView();
   UpdateImageProperties(nullptr, false);
 }
@@ -1153,6 +1250,24 @@ void SettingsPanel::ApplyScaleEdit() {
   ApplyResolution(*item, *resolution);
 }
 
+void SettingsPanel::StepScale(int delta) {
+  const LayoutPages& pages = layout_.Pages();
+  if (CountSelectedOnPage(pages.items, pages.currentPage, true) != 1) return;
+  PlacedImageState* item = layout_.CurrentItem();
+  if (item == nullptr) return;
+  const auto drag = BeginDrag(*item, false);
+  if (!drag) return;
+  const auto current = CurrentPrintResolution(*drag);
+  const auto scale = current ? ScalePercent(drag->fileResolution, *current) : std::nullopt;
+  const double typed =
+      ReadNumberField(panel_, IDC_PRINT_PANEL_SCALE, scale.value_or(100), nullptr, nullptr);
+  const auto resolution = ResolutionForScaleStep(
+      drag->fileResolution, static_cast<std::int32_t>(std::lround(typed)), delta);
+  if (!resolution) return;
+  layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
+  ApplyResolution(*item, *resolution);
+}
+
 // Modal while the button holds the knob: the picture is resized live for the resolution
 // the knob stands at.
 void SettingsPanel::TrackResolutionSlider(HWND slider) {
@@ -1181,20 +1296,15 @@ void SettingsPanel::TrackResolutionSlider(HWND slider) {
           std::clamp<std::int32_t>(startPosition + now.x - start.x, 0, usable);
       const std::int32_t wanted = SliderPosToDpi(position, usable);
       if (const auto resized = ResizeForResolution(*drag, wanted, Scale())) {
-        const SelfUpdate self(selfUpdate_);
-        SetWindowLongPtrA(
-            slider, kSliderPositionSlot,
-            resized->resolution != wanted ? DpiToSliderPos(resized->resolution, usable) : position);
-        RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_RESOLUTION, resized->resolution, true);
-        if (const auto scale = ScalePercent(drag->fileResolution, resized->resolution)) {
-          SetItemLongIfChanged(panel_, IDC_PRINT_PANEL_SCALE, *scale, true);
+        {
+          const SelfUpdate self(selfUpdate_);
+          SetWindowLongPtrA(slider, kSliderPositionSlot,
+                            resized->resolution != wanted
+                                ? DpiToSliderPos(resized->resolution, usable)
+                                : position);
+          RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         }
-        item->base.itemRect = resized->item;
-        item->base.pictureRect = resized->picture;
-        if (!drag->crop) item->positionMm = resized->itemMm;
-        layout_.RefreshPageView();
-        UpdateImageProperties(nullptr, false);
+        ApplyResize(*item, *drag, *resized);
       }
     }
     // Only painting goes on while the knob is held.

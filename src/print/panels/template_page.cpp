@@ -410,4 +410,12 @@ bool TemplatePage::OnNotify(const NMHDR& header) {
   return true;
 }
 
+bool TemplatePage::HoldsTemplate(const std::string& relativeName) const {
+  return state_->store != nullptr && state_->store->Contains(relativeName);
+}
+
+void TemplatePage::ChooseTemplate(const std::string& relativeName) {
+  if (HoldsTemplate(relativeName)) state_->Choose(relativeName);
+}
+
 }  // namespace vq

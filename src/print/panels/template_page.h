@@ -38,6 +38,10 @@ class TemplatePage {
   bool OnCommand(int id, int code);
   // A notification of the template tree; false when it is not the tree's.
   bool OnNotify(const NMHDR& header);
+  // Whether the store holds a template of the name below the templates folder.
+  [[nodiscard]] bool HoldsTemplate(const std::string& relativeName) const;
+  // The template of that name applied to the current page, as choosing it in the tree does.
+  void ChooseTemplate(const std::string& relativeName);
 
  private:
   struct State;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "color/colour_service.h"
+#include "color/profile_refs.h"
 #include "core/win32_handles.h"
 #include "print/printing/chain_picture_painter.h"
 #include "print/printing/page_collection.h"
@@ -130,6 +132,28 @@ class RunPictures {
   PicturePainter thumbnails_;
   std::optional<ChainPicturePainter> chain_;
 };
+
+// The transform of the job's colour match; null when it could not be made.
+UniqueTransform MakeColourMatch(const PrintColourMatch& match) {
+  return CreateTransformFileToFile(match.workingProfile.c_str(), match.printerProfile.c_str(),
+                                   match.intent)
+      .ValueOr(nullptr);
+}
+
+// The band's pixels matched to the printer in place.
+bool MatchBand(TransformHandle transform, HDC band, std::int32_t width, std::int32_t rows) {
+  DIBSECTION section{};
+  if (GetObjectA(GetCurrentObject(band, OBJ_BITMAP), sizeof section, &section) !=
+          static_cast<int>(sizeof section) ||
+      section.dsBm.bmBitsPixel != 32) {
+    return false;
+  }
+  GdiFlush();
+  const auto stride = static_cast<std::uint32_t>(section.dsBm.bmWidthBytes);
+  return TranslateBits(transform, section.dsBm.bmBits, BitmapFormat::XrgbQuads,
+                       static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(rows), stride,
+                       section.dsBm.bmBits, BitmapFormat::XrgbQuads, stride);
+}
 
 // A picture that could not be read is only crossed out on its page: that is said, not
 // passed as a good print.
@@ -276,6 +300,13 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   // The device's origin is the printable area's corner, not the paper's.
   transform.originX = -GetDeviceCaps(printer, PHYSICALOFFSETX);
   transform.originY = -GetDeviceCaps(printer, PHYSICALOFFSETY);
+  // The pages' colours are matched to the printer before each band goes out; a match that
+  // cannot be made prints nothing.
+  UniqueTransform match;
+  if (job.colours) {
+    match = MakeColourMatch(*job.colours);
+    if (match == nullptr) return {StatusCode::Failed, IDS_PRINT_RUN_PROFILE_FAILED};
+  }
   RunPictures pictures(job, dpi);
   const PageRenderOptions options{.onScreen = false,
                                   .printableArea = false,
@@ -287,7 +318,7 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   banded.paint = [&](HDC band, std::int32_t n, const BandRows& rows) {
     RenderPageBand(band, rows, *job.layout, static_cast<std::int16_t>(job.firstPage + n - 1),
                    job.paper, transform, pictures.Drawer(), options);
-    return true;
+    return match == nullptr || MatchBand(match.get(), band, pixels.cx, rows.rows);
   };
   banded.pageDone = [&] { pictures.EndPage(); };
   banded.heldWindows = job.heldWindows;

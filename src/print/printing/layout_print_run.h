@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ struct BandedPrintJob {
 // abandoned, so the printer gets nothing of it (Cancelled then).
 [[nodiscard]] Status PrintPagesInBands(HDC printer, const BandedPrintJob& job);
 
+// The pages' colours matched from the working space's profile to the printer's.
+struct PrintColourMatch {
+  std::string workingProfile;  // paths
+  std::string printerProfile;
+  std::uint32_t intent = 0;
+};
+
 struct LayoutPrintJob {
   const LayoutPages* layout = nullptr;
   PaperGeometry paper;
@@ -70,6 +78,8 @@ struct LayoutPrintJob {
   PrintPictureSource* pictures = nullptr;
   // Asked while a picture is rendered; true (the user's Cancel) abandons the document.
   std::function<bool()> stopRequested;
+  // Unset prints the pages' colours as they are.
+  std::optional<PrintColourMatch> colours;
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;

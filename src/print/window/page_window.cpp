@@ -493,6 +493,13 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
       OnPageCommand(command, 0, 0);
       return true;
     }
+    // Ctrl with the main keyboard's plus or minus steps the selected picture's scale by
+    // ten percent, by one with Shift.
+    if ((key == VK_OEM_PLUS || key == VK_OEM_MINUS) && !repeated && panelContents_ != nullptr) {
+      const int step = KeyDown(VK_SHIFT) ? 1 : 10;
+      panelContents_->StepScale(key == VK_OEM_PLUS ? step : -step);
+      return true;
+    }
   }
   const bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
   if (ctrl && KeyDown(VK_MENU) && arrow) {

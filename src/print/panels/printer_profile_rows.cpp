@@ -1,0 +1,127 @@
+#include "print/panels/printer_profile_rows.h"
+
+#include "color/colour_service.h"
+#include "color/proof_profile_manager.h"
+#include "core/module_instance.h"
+#include "core/paths.h"
+#include "core/resource_ids.h"
+#include "core/string_list.h"
+#include "prefs/resource_ids.h"
+#include "print/print_layout_host.h"
+#include "print/resource_ids.h"
+#include "ui/alerts.h"
+#include "ui/dialog_items.h"
+#include "ui/module_resources.h"
+
+namespace vq {
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  std::string name;
+  GetFileNamePart(path, name);
+  return name;
+}
+
+constexpr std::uint32_t kPrinterClass = 0x70727472;  // 'prtr'
+constexpr std::uint32_t kRgbSpace = 0x52474220;      // 'RGB '
+constexpr LRESULT kNoneRow = -1;                     // the "None" row's data
+
+const int kIntentTexts[] = {IDS_INTENT_PERCEPTUAL, IDS_INTENT_RELATIVE, IDS_INTENT_SATURATION,
+                            IDS_INTENT_ABSOLUTE};
+
+}  // namespace
+
+void PrinterProfileRows::Init(HWND panel) {
+  panel_ = panel;
+  const HWND list = GetDlgItem(panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
+  SendMessageA(list, CB_RESETCONTENT, 0, 0);
+  paths_.clear();
+  // A stored name no longer found shows (and prints) as none, never as another profile.
+  const std::string none = LoadModuleString(IDS_PRINT_PROFILE_NONE);
+  SendMessageA(list, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+  SendMessageA(list, CB_SETITEMDATA, 0, kNoneRow);
+  if (IsColorSystemLoaded()) {
+    const NamePairListPtr profiles(ListColorDirectoryProfiles(
+        kPrinterClass, kRgbSpace, kFilterDeviceClass | kFilterColourSpace, nullptr));
+    for (const NamePairList* p = profiles.get(); p != nullptr; p = p->next) {
+      const LRESULT row = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p->name));
+      if (row < 0) continue;
+      SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(row), paths_.size());
+      paths_.emplace_back(p->path);
+    }
+  }
+  // The sorted list may have put a profile above "None": it is found by its data.
+  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  LRESULT chosen = 0;
+  for (LRESULT row = 0; row < count; ++row) {
+    const std::string* path = PathOfRow(row);
+    const bool match = path == nullptr ? settings_.printerProfile.empty()
+                                       : !settings_.printerProfile.empty() &&
+                                             _stricmp(FileNameOf(*path).c_str(),
+                                                      settings_.printerProfile.c_str()) == 0;
+    if (match) chosen = row;
+  }
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+  if (PathOfRow(chosen) == nullptr) settings_.printerProfile.clear();
+
+  const HWND intents = GetDlgItem(panel, IDC_PRINT_PANEL_INTENT);
+  SendMessageA(intents, CB_RESETCONTENT, 0, 0);
+  for (const int text : kIntentTexts) {
+    const std::string name = LoadModuleString(text);
+    SendMessageA(intents, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  }
+  const auto intent = static_cast<WPARAM>(settings_.intent);
+  SendMessageA(intents, CB_SETCURSEL, intent < std::size(kIntentTexts) ? intent : 0, 0);
+  ShowState();
+}
+
+const std::string* PrinterProfileRows::PathOfRow(LRESULT row) const {
+  if (row < 0) return nullptr;
+  const LRESULT at =
+      SendDlgItemMessageA(panel_, IDC_PRINT_PANEL_PRINTER_PROFILE, CB_GETITEMDATA, row, 0);
+  return at >= 0 && static_cast<std::size_t>(at) < paths_.size() ? &paths_[at] : nullptr;
+}
+
+void PrinterProfileRows::ShowState() {
+  const bool colour = IsColorSystemLoaded();
+  EnableItem(panel_, IDC_PRINT_PANEL_PRINTER_PROFILE, colour && !paths_.empty());
+  EnableItem(panel_, IDC_PRINT_PANEL_INTENT, colour && !IsProofActive());
+}
+
+bool PrinterProfileRows::OnCommand(int id, int code) {
+  if (id != IDC_PRINT_PANEL_PRINTER_PROFILE && id != IDC_PRINT_PANEL_INTENT) return false;
+  if (code != CBN_SELCHANGE) return true;
+  const LRESULT row = SendDlgItemMessageA(panel_, id, CB_GETCURSEL, 0, 0);
+  if (row < 0) return true;
+  if (id == IDC_PRINT_PANEL_INTENT) {
+    settings_.intent = static_cast<RenderingIntentRow>(row);
+    return true;
+  }
+  const std::string* path = PathOfRow(row);
+  settings_.printerProfile = path != nullptr ? FileNameOf(*path) : std::string();
+  WarnIfNoInternalProfile();
+  return true;
+}
+
+void PrinterProfileRows::WarnIfNoInternalProfile() {
+  if (warned_ || settings_.printerProfile.empty() || !IsColorSystemLoaded()) return;
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  if (host.internalProfile && !host.internalProfile().empty()) return;
+  warned_ = true;
+  ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PRINT_PROFILE_NEEDS_INTERNAL, false, panel_);
+}
+
+std::optional<PrintColourMatch> PrinterProfileRows::Match() const {
+  if (settings_.printerProfile.empty() || !IsColorSystemLoaded()) return std::nullopt;
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  const std::string working = host.internalProfile ? host.internalProfile() : std::string();
+  if (working.empty()) return std::nullopt;
+  const std::string* printer = nullptr;
+  for (const std::string& path : paths_) {
+    if (_stricmp(FileNameOf(path).c_str(), settings_.printerProfile.c_str()) == 0) printer = &path;
+  }
+  if (printer == nullptr) return std::nullopt;
+  return PrintColourMatch{working, *printer, static_cast<std::uint32_t>(settings_.intent)};
+}
+
+}  // namespace vq

@@ -1,0 +1,40 @@
+#pragma once
+// The printer group's colour rows: the printer profile (the system's RGB printer profiles)
+// and the rendering intent. The profile chosen matches the printed pages from the options'
+// internal working profile to the printer.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "print/panels/print_layout_settings.h"
+#include "print/printing/layout_print_run.h"
+
+namespace vq {
+
+class PrinterProfileRows {
+ public:
+  explicit PrinterProfileRows(PrintLayoutSettings& settings) : settings_(settings) {}
+
+  // Fills both lists with the stored choices; without colour management both stay off.
+  void Init(HWND panel);
+  // The intent list is off while a proof print is active: the proof has its own intents.
+  void ShowState();
+  // A command of one of the two lists; false when it is not theirs.
+  bool OnCommand(int id, int code);
+  // The printed pages' colour match; nothing with no profile chosen, without colour
+  // management or without an internal working profile.
+  [[nodiscard]] std::optional<PrintColourMatch> Match() const;
+
+ private:
+  [[nodiscard]] const std::string* PathOfRow(LRESULT row) const;
+  void WarnIfNoInternalProfile();
+
+  PrintLayoutSettings& settings_;
+  HWND panel_ = nullptr;
+  std::vector<std::string> paths_;  // of the profile list's rows
+  bool warned_ = false;             // the missing internal profile is said once an opening
+};
+
+}  // namespace vq
