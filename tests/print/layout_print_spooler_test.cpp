@@ -145,7 +145,7 @@ TEST_CASE(
   const auto printedLevel = [&] {
     for (const fs::path& old : Pdfs()) fs::remove(old);
     // The page rendered back before is not taken for this one.
-    fs::remove(Windows(Env("VQ_PRINT_OUT") + "/back1.pgm"));
+    fs::remove(UnixToWindows(Env("VQ_PRINT_OUT") + "/back1.pgm"));
     const UniqueCreatedDc printer = DefaultQueue();
     REQUIRE(printer);
     REQUIRE(PrintLayoutPages(printer.Get(), layout.job).IsOk());
