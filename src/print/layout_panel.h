@@ -59,7 +59,5 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] bool LayoutPrintingBuilt();
 [[nodiscard]] bool ImageTextDialogBuilt();
 [[nodiscard]] bool TextBoxCreationBuilt();
-// Whether the grid's settings dialog can be opened from the panel's options page.
-[[nodiscard]] bool LayoutGridDialogBuilt();
 
 }  // namespace vq

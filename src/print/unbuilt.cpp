@@ -14,7 +14,4 @@ bool LayoutPrintingBuilt() { return false; }
 bool ImageTextDialogBuilt() { return false; }
 bool TextBoxCreationBuilt() { return false; }
 
-// The grid's settings dialog: the options page's "Settings..." is off.
-bool LayoutGridDialogBuilt() { return false; }
-
 }  // namespace vq

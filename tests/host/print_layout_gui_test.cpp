@@ -24,6 +24,7 @@
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
+#include "print/page/grid_guides.h"
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
 #include "testhost/driver.h"
@@ -74,7 +75,8 @@ std::string PluginVersionText() {
 
 // A layout of `pages` pages with one picture box on page 1 (none without a picture), left
 // in the undo slot as closing the print layout leaves it.
-void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
+void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages,
+                      const vq::PrintGrid* grid = nullptr) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
@@ -82,6 +84,7 @@ void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
   state.layout.items = items;
+  if (grid != nullptr) state.pages.grid = *grid;
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 
@@ -566,5 +569,103 @@ TEST_CASE(
   std::this_thread::sleep_for(300ms);
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
+  Close(driver, layout, table);
+}
+
+namespace {
+
+// The pixels of the page view that are not white in a square of the paper (millimetres on
+// an A4 page shown whole).
+int InkedPixels(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const int left = static_cast<int>(leftMm * ppm), top = static_cast<int>(topMm * ppm);
+  const int width = static_cast<int>((rightMm - leftMm) * ppm),
+            height = static_cast<int>((bottomMm - topMm) * ppm);
+  const vq::UniqueWindowDc screen = vq::TakeWindowDc(view);
+  const vq::UniqueCreatedDc memory(CreateCompatibleDC(screen.Get()));
+  vq::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  {
+    const vq::UniqueSelection selection = vq::SelectInto(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), left, top, SRCCOPY);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  GetDIBits(memory.Get(), bitmap.Get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  return static_cast<int>(std::count_if(
+      pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xffffff) != 0xffffff; }));
+}
+
+HWND OpenGridDialog(Driver& driver, HWND panel) {
+  REQUIRE(ClickTab(driver, Driver::Control(panel, IDC_PRINT_PANEL_TABS), 2));
+  HWND settings = Driver::Control(panel, IDC_PRINT_PANEL_GRID_SETTINGS);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }));
+  REQUIRE(IsWindowEnabled(settings));
+  REQUIRE(driver.Click(settings));
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Grid Settings" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(5s));
+  return dialog;
+}
+
+}  // namespace
+
+TEST_CASE("the grid dialog shows the grid on the page while it changes; Cancel takes it back") {
+  Driver driver;
+  const vq::PrintGrid grid = vq::DefaultLayoutGrid();
+  SaveSeededLayout({}, 1, &grid);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  const auto gridInk = [&] { return InkedPixels(view, 60, 60, 140, 140); };
+  REQUIRE(gridInk() == 0);
+
+  HWND dialog = OpenGridDialog(driver, layout.panel);
+  CheckOnScreen(dialog);
+  CheckInside(dialog);
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_GRID_HORIZONTAL)) == "1.0");
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_GRID_HORIZONTAL_UNIT)) == "cm");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_SHOW)));
+  // A 1 cm grid: 8 x 8 points or more in an 80 mm square, seen before OK.
+  REQUIRE(driver.WaitUntil([&] { return gridInk() >= 64; }));
+  const int oneCentimetre = gridInk();
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_PER_UNIT)));
+  CHECK(driver.WaitUntil([&] {
+    return Driver::Text(Driver::Control(dialog, IDC_GRID_VERTICAL_UNIT)) == "grids per cm";
+  }));
+  // One grid point per centimetre is the same grid; typing "1000" is shown as 999.9 only
+  // after a pause, with the page keeping the last accepted grid meanwhile.
+  HWND horizontal = Driver::Control(dialog, IDC_GRID_HORIZONTAL);
+  REQUIRE(driver.ReplaceText(horizontal, "2"));
+  // Two points per centimetre across: twice the columns.
+  REQUIRE(driver.WaitUntil([&] { return gridInk() >= 2 * oneCentimetre - 16; }));
+  REQUIRE(driver.ReplaceText(horizontal, "1000"));
+  std::this_thread::sleep_for(500ms);
+  CHECK(Driver::Text(horizontal) == "1000");
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(horizontal) == "999.9"; }, 5s));
+  DWORD start = 0, end = 0;
+  SendMessageA(horizontal, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  CHECK(start == 0);
+  CHECK(end == 5);
+  SaveScreen("print_grid_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return gridInk() == 0; }));
+
+  // Shown and kept with OK; F7 then hides it with the guides.
+  dialog = OpenGridDialog(driver, layout.panel);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_SHOW)));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return gridInk() == oneCentimetre; }));
+  SaveScreen("print_grid_shown");
   Close(driver, layout, table);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The print layout's windows as the host tests find them, and their screenshots.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <doctest/doctest.h>
 
@@ -69,6 +70,13 @@ inline OpenLayout OpenPrintLayout(Driver& driver, HWND table) {
   REQUIRE(driver.WaitUntilIdle(std::chrono::seconds(10)));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   return layout;
+}
+
+// A click on the middle of a tab of the panel's tab control.
+inline bool ClickTab(Driver& driver, HWND tabs, int index) {
+  RECT r{};
+  if (!TabCtrl_GetItemRect(tabs, index, &r)) return false;
+  return driver.ClickAt(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 // The plug-in's preferences store of the test's settings folder, opened for seeding it

@@ -10,6 +10,7 @@
 #include "core/resource_ids.h"
 #include "print/print_layout_dialog.h"
 #include "print/resource_ids.h"
+#include "print/window/grid_dialog.h"
 #include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
 #include "print/window/page_strip_pane.h"
@@ -280,12 +281,13 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     return true;
   }
   for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
-    if (message.message == WM_LBUTTONDOWN && ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) {
-      if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
-        RefreshPageControls();
-      }
-      return true;
+    if (!ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) continue;
+    if (message.message == WM_LBUTTONDBLCLK) {
+      (void)RunGridDialog(page_, *this);
+    } else if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
+      RefreshPageControls();
     }
+    return true;
   }
   const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
   if (ScreenPointIn(strip, message.pt)) {
