@@ -26,6 +26,8 @@ class LayoutPanel {
   // Places the files chosen in the source browser on the current page (the undo snapshot
   // taken first); false with none chosen.
   virtual bool AddSelectedFilesToPage(bool tryRotated) = 0;
+  // The font new texts start with, kept in the settings.
+  [[nodiscard]] virtual TextFont DefaultTextFont() const { return {}; }
   // The light table's changed picture file: the items showing it are read again.
   virtual void RefreshFile(const std::string& path) = 0;
   // WM_DESTROY of the panel: the settings are stored.
@@ -54,10 +56,9 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
 
-// Whether the pages can be printed (to the printer or a file), the image-text dialog be
-// opened and a click on the page make a text box; while not, their controls are off.
+// Whether the pages can be printed (to the printer or a file) and the image-text dialog be
+// opened; while not, their controls are off.
 [[nodiscard]] bool LayoutPrintingBuilt();
 [[nodiscard]] bool ImageTextDialogBuilt();
-[[nodiscard]] bool TextBoxCreationBuilt();
 
 }  // namespace vq

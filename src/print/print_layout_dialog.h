@@ -101,6 +101,9 @@ class PrintLayoutDialog final : public LayoutServices {
   // The text tool's menu at its button; the text-box tool armed for the next click.
   void ShowTextToolMenu();
   void ToggleTextBoxTool();
+  // The armed text-box tool's press at a client point of the page area: a band drawn from
+  // there becomes a new text box, edited at once.
+  void CreateTextBox(POINT start);
   // The current item's text edited in place, with the format bar.
   void EditItemText();
   // F7: templates, grid and guides shown or hidden together.

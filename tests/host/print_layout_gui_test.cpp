@@ -407,23 +407,36 @@ TEST_CASE(
   Close(driver, layout, table);
 }
 
-TEST_CASE("a text box is typed in place and made bold in the format bar; the text is kept") {
+TEST_CASE("a text box drawn with the text tool is typed in place and made bold; it is kept") {
   Driver driver;
-  vq::PlacedImageState box;
-  box.uniqueId = 1;
-  box.page = 1;
-  box.freeText = 1;
-  box.positionMm = {20, 150, 120, 40};
-  SaveSeededLayout({box}, 1);
+  SaveSeededLayout({}, 1);
   HWND table = StartLightTable(driver);
   OpenLayout layout = OpenPrintLayout(driver, table);
   HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   RECT r{};
   GetClientRect(view, &r);
-  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The text tool's menu: its last entry arms the tool, and a band drawn on the page makes
+  // the box. A band of 5 pixels or less makes none.
+  const auto armTextBoxTool = [&] {
+    REQUIRE(driver.ClickAt(Driver::Control(layout.page, IDC_PRINT_PAGE_TEXT_EDIT), {7, 7}));
+    std::this_thread::sleep_for(500ms);
+    REQUIRE(driver.PressKey(VK_UP));
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntilIdle(5s));
+  };
+  armTextBoxTool();
+  REQUIRE(driver.Drag(view, at(20, 150), {at(20, 150).x + 4, at(20, 150).y + 30}, 60ms));
   REQUIRE(driver.WaitUntilIdle(5s));
-  std::this_thread::sleep_for(300ms);
-  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  std::this_thread::sleep_for(500ms);
+  CHECK(driver.FindHostThreadWindow([](HWND w) {
+    return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w);
+  }) == nullptr);
+  armTextBoxTool();
+  REQUIRE(driver.Drag(view, at(20, 150), at(120, 190), 60ms));
   HWND editor = driver.WaitForWindow(
       [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(editor != nullptr, driver.Failure());

@@ -223,6 +223,7 @@ class SettingsPanel final : public LayoutPanel {
     return static_cast<int>(SelectedFiles().size());
   }
   bool AddSelectedFilesToPage(bool tryRotated) override;
+  [[nodiscard]] TextFont DefaultTextFont() const override { return settings_.defaultFont; }
   void RefreshFile(const std::string& path) override {
     sizes_.Forget(path);
     Refresh();

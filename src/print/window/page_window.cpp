@@ -254,6 +254,10 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     SetFocus(canvas);
     const bool extend = KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL);
     const bool press = message.message == WM_LBUTTONDOWN;
+    if (press && textBoxTool_) {
+      CreateTextBox(client);
+      return true;
+    }
     const auto hit = HitTestItem(*view_, pages_, client);
     if (press && hit && (IsResizeHandle(hit->code) || hit->code == HandleCode::kRotate)) {
       SelectOnly(hit->index);
@@ -314,6 +318,10 @@ void PrintLayoutDialog::AfterPointerGesture() {
 
 bool PrintLayoutDialog::SetPageCursor(HWND over) {
   if (view_ == nullptr || over != GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS)) return false;
+  if (textBoxTool_) {
+    SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+    return true;
+  }
   POINT client{};
   GetCursorPos(&client);
   ScreenToClient(over, &client);
