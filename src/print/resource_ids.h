@@ -240,6 +240,14 @@
 #define IDC_PRINT_TEXT_BELOW 1549
 #define IDC_PRINT_TEXT_ABOVE 1550
 #define IDC_PRINT_TEXT_META 1473
+// The labels of the metadata elements' menu that are the print layout's own.
+#define IDS_PRINT_META_EXIF_CAMERA 3160
+#define IDS_PRINT_META_GPS 3161
+#define IDS_PRINT_META_IPTC 3162
+#define IDS_PRINT_META_CURRENT_DATE 3164
+#define IDS_PRINT_META_EXIF_IMAGE 3165
+#define IDS_PRINT_META_FILE_NAME 3167
+#define IDS_PRINT_META_FILE_PATH 3168
 
 // Printing the layout's pages
 #define IDS_PRINT_RUN_FAILED 37410

@@ -682,3 +682,46 @@ TEST_CASE("the grid dialog shows the grid on the page while it changes; Cancel t
   SaveScreen("print_grid_shown");
   Close(driver, layout, table);
 }
+
+TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a caption") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  HWND editor = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
+  HWND bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  HWND meta = Driver::Control(bar, IDC_PRINT_TEXT_META);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(meta) != FALSE; }));
+  // The first entry is the file name; the last submenu's first entry the IPTC caption.
+  const auto choose = [&](std::initializer_list<WORD> keys) {
+    REQUIRE(driver.Click(meta));
+    std::this_thread::sleep_for(500ms);
+    for (const WORD key : keys) REQUIRE(driver.PressKey(key));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  choose({VK_DOWN});
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(editor) == "<%fileName>"; }));
+  choose({VK_UP, VK_RIGHT});
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(editor) == "<%fileName><%iCapt>"; }));
+  SaveScreen("print_text_meta");
+  // Ending the edit shows the file's name under the picture.
+  REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 250 / 297}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor); }));
+  CHECK(driver.WaitUntil([&] { return InkIn(view, 60, 112, 100, 118); }));
+  Close(driver, layout, table);
+}

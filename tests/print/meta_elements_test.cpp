@@ -93,6 +93,10 @@ TEST_CASE("element insertion finds tokens without letter case") {
   CHECK(IptcKeyOfLabel(2810) == 0x0278u);
   CHECK(IptcKeyOfLabel(1) == std::nullopt);
   CHECK(MetaElementTable().size() == 8 + 14 + 45 + 27 + 19);
+  // Menus show the labels without the colon and blanks they end with.
+  CHECK(MetaElementMenuLabel("Caption: ") == "Caption");
+  CHECK(MetaElementMenuLabel("X resolution") == "X resolution");
+  CHECK(MetaElementMenuLabel(" :") == "");
 }
 
 TEST_CASE("a rich text streamed in pieces is expanded whole and stays in its block") {

@@ -193,6 +193,11 @@ CaptionMetadataLoader CaptionMetadataCache::Loader() {
 void CaptionMetadataCache::Forget(const std::string& path) { state_->files.erase(path); }
 void CaptionMetadataCache::Clear() { state_->files.clear(); }
 
+std::string_view MetaElementMenuLabel(std::string_view label) {
+  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
+  return label;
+}
+
 std::span<const MetaElement> MetaElementTable() { return kTable; }
 
 const MetaElement* FindMetaElementExact(std::string_view token) {

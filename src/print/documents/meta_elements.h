@@ -34,6 +34,8 @@ inline constexpr std::uint16_t kFilePathTextId = 3168;
 
 // The whole table in menu order, headers included.
 [[nodiscard]] std::span<const MetaElement> MetaElementTable();
+// An element's label as a menu shows it: without trailing blanks and colons.
+[[nodiscard]] std::string_view MetaElementMenuLabel(std::string_view label);
 // The element of a token: compared whole, byte for byte.
 [[nodiscard]] const MetaElement* FindMetaElementExact(std::string_view token);
 // The element of a token, the letters a to z compared without case (element insertion).

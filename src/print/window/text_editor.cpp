@@ -12,6 +12,7 @@
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
 #include "print/text/rich_text_services.h"
+#include "print/window/meta_element_menu.h"
 
 namespace vq {
 
@@ -255,6 +256,9 @@ void TextEditor::OnBarCommand(int id) {
     case IDC_PRINT_TEXT_UNDERLINE:
       ToggleEffect(CFM_UNDERLINE, CFE_UNDERLINE);
       break;
+    case IDC_PRINT_TEXT_META:
+      InsertMetaElement();
+      break;
     case IDC_PRINT_TEXT_BELOW:
     case IDC_PRINT_TEXT_ABOVE:
       if (PlacedImageState* item = EditedItem(); item != nullptr && item->freeText == 0) {
@@ -270,6 +274,17 @@ void TextEditor::OnBarCommand(int id) {
   }
   RefreshBar();
   SetFocus(editor_.Get());
+}
+
+void TextEditor::InsertMetaElement() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  choosing_ = true;
+  const MetaElement* element = ChooseMetaElement(bar_.Get(), cursor);
+  choosing_ = false;
+  if (element == nullptr) return;
+  const std::wstring token(element->token.begin(), element->token.end());
+  SendMessageW(editor_.Get(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(token.c_str()));
 }
 
 void TextEditor::RefreshBar() {
@@ -295,6 +310,7 @@ void TextEditor::RefreshBar() {
   const bool caption = item != nullptr && item->freeText == 0;
   EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_BELOW), caption);
   EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_ABOVE), caption);
+  EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_META), caption);
   show(IDC_PRINT_TEXT_BELOW, caption && item->blocks[0].placement == TextPlacement::kBelow);
   show(IDC_PRINT_TEXT_ABOVE, caption && item->blocks[0].placement == TextPlacement::kAbove);
 }

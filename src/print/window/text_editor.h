@@ -43,6 +43,8 @@ class TextEditor {
   void SetAlignment(WORD alignment);
   void ChooseFontForSelection();
   void ChooseColourForSelection();
+  // The metadata elements' menu at the pointer: the token chosen replaces the selection.
+  void InsertMetaElement();
 
   LayoutServices& layout_;
   SystemLibrary library_;
