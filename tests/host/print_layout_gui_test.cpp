@@ -142,6 +142,16 @@ void CheckOnScreen(HWND window) {
   CHECK(r.bottom <= work.bottom + kFrameSlack);
 }
 
+// A page holding the picture a.jpg at 20, 20 mm, the layout opened from the light table.
+OpenLayout OpenWithPicture(Driver& driver, HWND& table) {
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
+  SeedLayout(folder / "a.jpg", 1);
+  table = StartLightTable(driver);
+  return OpenPrintLayout(driver, table);
+}
+
 void Close(Driver& driver, const OpenLayout& layout, HWND table) {
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
@@ -480,12 +490,8 @@ TEST_CASE("a text box drawn with the text tool is typed in place and made bold; 
 
 TEST_CASE("a picture is moved and resized with the pointer; one undo takes back the resize") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", 1);
-  HWND table = StartLightTable(driver);
-  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND table = nullptr;
+  OpenLayout layout = OpenWithPicture(driver, table);
   HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
   RECT r{};
@@ -517,12 +523,8 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
 TEST_CASE(
     "a guide dragged from the top ruler stays on the page and a dragged picture snaps to it") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", 1);
-  HWND table = StartLightTable(driver);
-  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND table = nullptr;
+  OpenLayout layout = OpenWithPicture(driver, table);
   HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
@@ -640,6 +642,39 @@ TEST_CASE("the grid dialog shows the grid on the page while it changes; Cancel t
   const auto gridInk = [&] { return InkedPixels(view, 60, 60, 140, 140); };
   REQUIRE(gridInk() == 0);
 
+  // The pointer's place on the paper is marked on the top ruler by one inverted column.
+  HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
+  RECT rr{};
+  GetClientRect(ruler, &rr);
+  const auto rulerRow = [&] {
+    std::vector<COLORREF> row;
+    for (LONG x = 0; x < rr.right; ++x) row.push_back(PixelOf(ruler, {x, rr.bottom / 2}));
+    return row;
+  };
+  const auto changedColumns = [&](const std::vector<COLORREF>& before) {
+    std::vector<LONG> columns;
+    const std::vector<COLORREF> now = rulerRow();
+    for (LONG x = 0; x < rr.right; ++x) {
+      if (now[x] != before[x]) {
+        CHECK(now[x] == (before[x] ^ 0xffffff));
+        columns.push_back(x);
+      }
+    }
+    return columns;
+  };
+  RECT vr{};
+  GetClientRect(view, &vr);
+  const std::vector<COLORREF> unmarked = rulerRow();
+  const POINT onPaper{vr.right / 2, vr.bottom * 2 / 3};
+  REQUIRE(driver.ClickAt(view, onPaper));
+  REQUIRE(driver.WaitUntil([&] { return changedColumns(unmarked).size() == 1; }));
+  CHECK(std::abs(changedColumns(unmarked)[0] - onPaper.x) <= 4);
+  REQUIRE(driver.ClickAt(view, {vr.right / 4, vr.bottom * 2 / 3}));
+  REQUIRE(driver.WaitUntil([&] {
+    const auto columns = changedColumns(unmarked);
+    return columns.size() == 1 && std::abs(columns[0] - vr.right / 4) <= 4;
+  }));
+
   HWND dialog = OpenGridDialog(driver, layout.panel);
   CheckOnScreen(dialog);
   CheckInside(dialog);
@@ -685,12 +720,8 @@ TEST_CASE("the grid dialog shows the grid on the page while it changes; Cancel t
 
 TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a caption") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", 1);
-  HWND table = StartLightTable(driver);
-  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND table = nullptr;
+  OpenLayout layout = OpenWithPicture(driver, table);
   HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
   RECT r{};

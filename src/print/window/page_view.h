@@ -68,6 +68,9 @@ class PageView : public ThumbnailGridPane {
   void ShowDraggedGuide(std::optional<LayoutGuide> guide);
   // The ruler controls: centimetres along the paper's edges as the view shows them.
   void PaintRuler(HWND ruler, HDC dc) const;
+  // The pointer's place on the paper (millimetres), marked on both rulers by an inverted
+  // line; nothing removes the marks.
+  void SetRulerMarkers(std::optional<PointD> mm);
   // The painter the page's pictures are drawn with (shared with previews).
   [[nodiscard]] PicturePainter& Pictures() { return pictures_; }
   // The painter of the items' texts (shared with previews and printing).
@@ -80,6 +83,8 @@ class PageView : public ThumbnailGridPane {
   void DrawGrid(HDC dc, const PageTransform& t) const;
   void DrawGuides(HDC dc, const PageTransform& t) const;
   RECT AvailableArea() const;
+  // Inverts the marker line of `mm` on a ruler: drawn twice, it is gone.
+  void InvertRulerMarker(HWND ruler, HDC dc, double mm) const;
 
   LayoutServices& layout_;
   HWND page_;
@@ -91,6 +96,7 @@ class PageView : public ThumbnailGridPane {
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
   std::optional<LayoutGuide> draggedGuide_;
+  PointD rulerMarkers_{-1, -1};  // below 0 on an axis without a marker
 };
 
 }  // namespace vq

@@ -349,6 +349,18 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
       return taken;
     }
     case WM_MOUSEMOVE:
+      if (view_ != nullptr) {
+        const HWND canvas = GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS);
+        std::optional<PointD> onPaper;
+        if (ScreenPointIn(canvas, message.pt)) {
+          POINT client = message.pt;
+          ScreenToClient(canvas, &client);
+          const PageTransform t = view_->Transform();
+          onPaper = PointD{(client.x - t.originX) / t.pixelsPerMm,
+                           (client.y - t.originY) / t.pixelsPerMm};
+        }
+        view_->SetRulerMarkers(onPaper);
+      }
       if (strip_ != nullptr) {
         const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
         POINT client = message.pt;

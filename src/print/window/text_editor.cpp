@@ -13,6 +13,7 @@
 #include "print/text/plain_rich_text.h"
 #include "print/text/rich_text_services.h"
 #include "print/window/meta_element_menu.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -48,7 +49,22 @@ LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                        [&] { return EditorMessage(window, message, wParam, lParam, id, data); });
 }
 
-INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      AddDialogTooltips(IDD_PRINT_TEXT_BAR, bar);
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_TEXT_BAR, bar, header);
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_TEXT_BAR, bar);
+      return FALSE;
+    default:
+      break;
+  }
   auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(bar, DWLP_USER));
   if (editor == nullptr) return FALSE;
   switch (message) {
