@@ -5,6 +5,7 @@
 // and opening again restores the layout.
 #include <doctest/doctest.h>
 #include <windows.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <chrono>
@@ -750,6 +751,27 @@ TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a 
   choose({VK_UP, VK_RIGHT});
   REQUIRE(driver.WaitUntil([&] { return Driver::Text(editor) == "<%fileName><%iCapt>"; }));
   SaveScreen("print_text_meta");
+  // The colour dialog colours the selection while it is open; its Cancel keeps that.
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL}));
+  REQUIRE(driver.Click(Driver::Control(bar, IDC_PRINT_TEXT_COLOUR)));
+  HWND colours = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Color" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(colours != nullptr, driver.Failure());
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 706), "200"));
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 707), "0"));
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 708), "0"));
+  const auto selectionColour = [&] {
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return format.crTextColor;
+  };
+  REQUIRE(driver.WaitUntil([&] { return selectionColour() == RGB(200, 0, 0); }));
+  REQUIRE(IsWindow(colours));
+  SaveScreen("print_text_colour");
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(colours); }));
+  CHECK(selectionColour() == RGB(200, 0, 0));
   // Ending the edit shows the file's name under the picture.
   REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 250 / 297}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor); }));

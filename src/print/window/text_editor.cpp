@@ -83,6 +83,68 @@ INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// The font and colour dialogs apply what they show to the selection twice a second, so
+// the text changes while they are open; a cancel keeps what was applied.
+constexpr UINT_PTR kLiveTimer = 1;
+constexpr UINT kLiveTimerMs = 500;
+
+UINT_PTR LiveFontHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* choose = reinterpret_cast<const CHOOSEFONTW*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, choose->lCustData);
+      SetTimer(dialog, kLiveTimer, kLiveTimerMs, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER: {
+      auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      LOGFONTW font{};
+      SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&font));
+      // A dialog that does not answer leaves the font empty: nothing is taken from it.
+      if (editor != nullptr && font.lfFaceName[0] != 0) editor->ApplyFontToSelection(font);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      KillTimer(dialog, kLiveTimer);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// The colour dialog's red, green and blue fields.
+constexpr int kColourRedField = 706;
+constexpr int kColourGreenField = 707;
+constexpr int kColourBlueField = 708;
+
+UINT_PTR LiveColourHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* choose = reinterpret_cast<const CHOOSECOLORW*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, choose->lCustData);
+      SetTimer(dialog, kLiveTimer, kLiveTimerMs, nullptr);
+      return TRUE;
+    }
+    case WM_TIMER: {
+      auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+      const auto field = [&](int id) {
+        BOOL read = FALSE;
+        const UINT value = GetDlgItemInt(dialog, id, &read, FALSE);
+        return static_cast<BYTE>(std::min<UINT>(read ? value : 0, 255));
+      };
+      if (editor != nullptr)
+        editor->ApplyColourToSelection(
+            RGB(field(kColourRedField), field(kColourGreenField), field(kColourBlueField)));
+      return TRUE;
+    }
+    case WM_DESTROY:
+      KillTimer(dialog, kLiveTimer);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
 }  // namespace
 
 TextEditor::TextEditor(LayoutServices& layout) : layout_(layout), library_("riched20.dll") {}
@@ -206,19 +268,36 @@ void TextEditor::ChooseFontForSelection() {
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = bar_.Get();
   choose.lpLogFont = &font;
-  choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_SCALABLEONLY | CF_NOSCRIPTSEL;
+  choose.Flags =
+      CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_SCALABLEONLY | CF_NOSCRIPTSEL | CF_ENABLEHOOK;
+  choose.lCustData = reinterpret_cast<LPARAM>(this);
+  choose.lpfnHook = Guarded<"LiveFontHook", LiveFontHookMessage, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseFontW(&choose);
   choosing_ = false;
-  if (!chosen) return;
+  if (chosen) ApplyFontToSelection(font);
+}
+
+void TextEditor::ApplyFontToSelection(const LOGFONTW& font) {
+  if (!editor_) return;
   CHARFORMAT2W applied{};
   applied.cbSize = sizeof applied;
-  applied.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
-  applied.yHeight = choose.iPointSize * 2;  // tenths of a point to twips
-  applied.dwEffects = (font.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (font.lfItalic ? CFE_ITALIC : 0) |
-                      (font.lfUnderline ? CFE_UNDERLINE : 0);
-  lstrcpynW(applied.szFaceName, font.lfFaceName, LF_FACESIZE);
+  applied.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+  applied.dwEffects = (font.lfWeight > FW_NORMAL ? CFE_BOLD : 0) |
+                      (font.lfItalic ? CFE_ITALIC : 0) | (font.lfUnderline ? CFE_UNDERLINE : 0);
+  if (lstrlenW(font.lfFaceName) > 1) {
+    applied.dwMask |= CFM_FACE;
+    lstrcpynW(applied.szFaceName, font.lfFaceName, LF_FACESIZE);
+  }
+  if (font.lfHeight != 0) {
+    // The dialog's height is in screen pixels; the text's size in points.
+    const UniqueWindowDc screen = TakeWindowDc(nullptr);
+    applied.dwMask |= CFM_SIZE;
+    applied.yHeight =
+        MulDiv(std::abs(font.lfHeight), 1440, GetDeviceCaps(screen.Get(), LOGPIXELSY));
+  }
   SendMessageW(editor_.Get(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&applied));
+  RefreshBar();
 }
 
 void TextEditor::ChooseColourForSelection() {
@@ -230,15 +309,21 @@ void TextEditor::ChooseColourForSelection() {
   choose.hwndOwner = bar_.Get();
   choose.rgbResult = format.crTextColor;
   choose.lpCustColors = customColours_;
-  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK;
+  choose.lCustData = reinterpret_cast<LPARAM>(this);
+  choose.lpfnHook = Guarded<"LiveColourHook", LiveColourHookMessage, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseColorW(&choose);
   choosing_ = false;
-  if (!chosen) return;
+  if (chosen) ApplyColourToSelection(choose.rgbResult);
+}
+
+void TextEditor::ApplyColourToSelection(COLORREF colour) {
+  if (!editor_) return;
   CHARFORMAT2W applied{};
   applied.cbSize = sizeof applied;
   applied.dwMask = CFM_COLOR;
-  applied.crTextColor = choose.rgbResult;
+  applied.crTextColor = colour;
   SendMessageW(editor_.Get(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&applied));
 }
 

@@ -33,6 +33,9 @@ class TextEditor {
   void OnBarCommand(int id);
   // The bar's buttons from the selection's format.
   void RefreshBar();
+  // What the font and colour dialogs show, applied to the selection while they are open.
+  void ApplyFontToSelection(const LOGFONTW& font);
+  void ApplyColourToSelection(COLORREF colour);
   // The editor lost the focus to `to`: editing ends unless it went to the bar or a
   // dialog of the bar.
   void OnFocusLeft(HWND to);
