@@ -88,28 +88,11 @@ INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
 constexpr UINT_PTR kLiveTimer = 1;
 constexpr UINT kLiveTimerMs = 500;
 
-UINT_PTR LiveFontHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const auto* choose = reinterpret_cast<const CHOOSEFONTW*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, choose->lCustData);
-      SetTimer(dialog, kLiveTimer, kLiveTimerMs, nullptr);
-      return TRUE;
-    }
-    case WM_TIMER: {
-      auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      LOGFONTW font{};
-      SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&font));
-      // A dialog that does not answer leaves the font empty: nothing is taken from it.
-      if (editor != nullptr && font.lfFaceName[0] != 0) editor->ApplyFontToSelection(font);
-      return TRUE;
-    }
-    case WM_DESTROY:
-      KillTimer(dialog, kLiveTimer);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+void ApplyShownFont(HWND dialog, TextEditor& editor) {
+  LOGFONTW font{};
+  SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&font));
+  // A dialog that does not answer leaves the font empty: nothing is taken from it.
+  if (font.lfFaceName[0] != 0) editor.ApplyFontToSelection(font);
 }
 
 // The colour dialog's red, green and blue fields.
@@ -117,26 +100,28 @@ constexpr int kColourRedField = 706;
 constexpr int kColourGreenField = 707;
 constexpr int kColourBlueField = 708;
 
-UINT_PTR LiveColourHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+void ApplyShownColour(HWND dialog, TextEditor& editor) {
+  const auto field = [&](int id) {
+    BOOL read = FALSE;
+    const UINT value = GetDlgItemInt(dialog, id, &read, FALSE);
+    return static_cast<BYTE>(std::min<UINT>(read ? value : 0, 255));
+  };
+  editor.ApplyColourToSelection(
+      RGB(field(kColourRedField), field(kColourGreenField), field(kColourBlueField)));
+}
+
+// The hook of a common dialog whose structure `Choose` carries the editor.
+template <class Choose, void (*Apply)(HWND, TextEditor&)>
+UINT_PTR LiveHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: {
-      const auto* choose = reinterpret_cast<const CHOOSECOLORW*>(lParam);
-      SetWindowLongPtrW(dialog, DWLP_USER, choose->lCustData);
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<const Choose*>(lParam)->lCustData);
       SetTimer(dialog, kLiveTimer, kLiveTimerMs, nullptr);
       return TRUE;
-    }
-    case WM_TIMER: {
-      auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      const auto field = [&](int id) {
-        BOOL read = FALSE;
-        const UINT value = GetDlgItemInt(dialog, id, &read, FALSE);
-        return static_cast<BYTE>(std::min<UINT>(read ? value : 0, 255));
-      };
-      if (editor != nullptr)
-        editor->ApplyColourToSelection(
-            RGB(field(kColourRedField), field(kColourGreenField), field(kColourBlueField)));
+    case WM_TIMER:
+      if (auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)))
+        Apply(dialog, *editor);
       return TRUE;
-    }
     case WM_DESTROY:
       KillTimer(dialog, kLiveTimer);
       return FALSE;
@@ -271,7 +256,8 @@ void TextEditor::ChooseFontForSelection() {
   choose.Flags =
       CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_SCALABLEONLY | CF_NOSCRIPTSEL | CF_ENABLEHOOK;
   choose.lCustData = reinterpret_cast<LPARAM>(this);
-  choose.lpfnHook = Guarded<"LiveFontHook", LiveFontHookMessage, FALSE>::Proc;
+  choose.lpfnHook =
+      Guarded<"LiveFontHook", LiveHookMessage<CHOOSEFONTW, ApplyShownFont>, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseFontW(&choose);
   choosing_ = false;
@@ -311,7 +297,8 @@ void TextEditor::ChooseColourForSelection() {
   choose.lpCustColors = customColours_;
   choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK;
   choose.lCustData = reinterpret_cast<LPARAM>(this);
-  choose.lpfnHook = Guarded<"LiveColourHook", LiveColourHookMessage, FALSE>::Proc;
+  choose.lpfnHook =
+      Guarded<"LiveColourHook", LiveHookMessage<CHOOSECOLORW, ApplyShownColour>, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseColorW(&choose);
   choosing_ = false;
