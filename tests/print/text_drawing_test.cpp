@@ -180,3 +180,41 @@ TEST_CASE("a caption shows its elements' values from the picture and its file") 
   CHECK(services->Document().paragraphs[0].runs[0].text == u"beach.jpg");
   CHECK(painter.ShownRichText(PlacedImageState{}, 0).empty());
 }
+
+TEST_CASE("a mirrored text is drawn as the plain one seen in a mirror") {
+  const auto services = RichTextServices::Create();
+  REQUIRE(services);
+  REQUIRE(services->Load(PlainTextAsRichText("Mirror Lp", Font(28), TextAlignment::kLeft)));
+  GdiTextMeasurer measurer;
+  const TextLayout layout = measurer.LayOut(services->Document(), 0);
+  const double scale = 96.0 / kLayoutUnitsPerInch;
+  const XFORM place = ScaleAndMove(scale, 200, 200);
+  struct Row {
+    bool horizontal, vertical;
+  };
+  for (const Row row : {Row{true, false}, Row{false, true}, Row{true, true}}) {
+    CAPTURE(row.horizontal);
+    CAPTURE(row.vertical);
+    Canvas plain, mirrored;
+    DrawTextLayout(plain.dc.Get(), layout, place, measurer);
+    DrawTextLayout(mirrored.dc.Get(), layout,
+                   Then(place, MirrorAbout(row.horizontal, row.vertical, 300, 300)), measurer);
+    const RECT box = plain.InkBox();
+    REQUIRE(box.right > box.left);
+    // Every inked pixel of the plain text has its mirror image inked, give or take one.
+    int missing = 0, inked = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+      for (int x = box.left; x <= box.right; ++x) {
+        if (!plain.Ink(x, y)) continue;
+        ++inked;
+        const int mx = row.horizontal ? 600 - x : x, my = row.vertical ? 600 - y : y;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) found = mirrored.Ink(mx + dx, my + dy);
+        if (!found) ++missing;
+      }
+    }
+    CHECK(inked > 100);
+    CHECK(missing * 50 <= inked);
+  }
+}
