@@ -56,9 +56,8 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
 
-// Whether the pages can be printed (to the printer or a file) and the image-text dialog be
-// opened; while not, their controls are off.
+// Whether the pages can be printed (to the printer or a file); while not, its controls are
+// off.
 [[nodiscard]] bool LayoutPrintingBuilt();
-[[nodiscard]] bool ImageTextDialogBuilt();
 
 }  // namespace vq

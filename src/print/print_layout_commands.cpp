@@ -9,6 +9,7 @@
 #include "print/resource_ids.h"
 #include "print/text/caption_layout.h"
 #include "print/window/image_frame_dialog.h"
+#include "print/window/image_text_dialog.h"
 #include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
 #include "print/window/page_view.h"
@@ -132,6 +133,9 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
     case IDM_PRINT_EDIT_IMAGE_TEXT:
       EditItemText();
       return false;
+    case IDM_PRINT_EDIT_COPYRIGHT:
+      EditCopyrightNotice();
+      return false;
     case IDC_PRINT_PAGE_FRAME:
       if (code == STN_CLICKED && RunImageFrameDialog(page_, *this)) RefreshPageControls();
       return false;
@@ -231,7 +235,7 @@ void PrintLayoutDialog::ShowTextToolMenu() {
     AppendMenuA(menu.Get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, label);
   };
   add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, CurrentItem() != nullptr);
-  add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, ImageTextDialogBuilt());
+  add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, true);
   AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
   add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, true);
   RECT button{};
@@ -240,6 +244,18 @@ void PrintLayoutDialog::ShowTextToolMenu() {
                                     button.left, button.top, 0, page_, nullptr);
   if (chosen == IDM_PRINT_NEW_TEXT_BOX) ToggleTextBoxTool();
   if (chosen == IDM_PRINT_EDIT_IMAGE_TEXT) EditItemText();
+  if (chosen == IDM_PRINT_EDIT_COPYRIGHT) EditCopyrightNotice();
+}
+
+void PrintLayoutDialog::EditCopyrightNotice() {
+  if (view_ == nullptr) return;
+  ImageTextRequest request;
+  request.store = Store();
+  request.metadata = view_->Captions().Metadata();
+  if (panelContents_ != nullptr) request.defaultFont = panelContents_->DefaultTextFont();
+  request.scope = copyrightScope_;
+  if (const auto scope = RunImageTextDialog(page_, *this, request)) copyrightScope_ = *scope;
+  RefreshPageControls();
 }
 
 void PrintLayoutDialog::EditItemText() {

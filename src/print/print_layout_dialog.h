@@ -16,6 +16,7 @@
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
 #include "print/print_layout_open.h"
+#include "print/window/image_text_dialog.h"
 
 namespace vq {
 
@@ -106,6 +107,8 @@ class PrintLayoutDialog final : public LayoutServices {
   void CreateTextBox(POINT start);
   // The current item's text edited in place, with the format bar.
   void EditItemText();
+  // The image-text dialog on the text over the pictures of a scope.
+  void EditCopyrightNotice();
   // F7: templates, grid and guides shown or hidden together.
   void ToggleShownHelpers();
   // A held key moves on without a snapshot for every step: one for the whole press.
@@ -141,6 +144,8 @@ class PrintLayoutDialog final : public LayoutServices {
   // The next click on the page makes a text box.
   bool textBoxTool_ = false;
   int lastClickedArea_ = 0;
+  // The scope the image-text dialog was given last.
+  ImageTextScope copyrightScope_ = ImageTextScope::kPage;
 };
 
 }  // namespace vq

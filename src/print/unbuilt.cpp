@@ -8,9 +8,7 @@ int LayoutControlAt(int, int) { return 0; }
 bool LayoutDropEffect(IDataObject*, POINTL, DWORD*) { return false; }
 bool LayoutDrop(IDataObject*, POINTL, DWORD) { return false; }
 
-// Printing the pages to a file ("PDF") and the image-text dialog: their buttons and menu
-// entries are off. Printing on a printer is built.
+// Printing the pages to a file ("PDF"): its button is off. Printing on a printer is built.
 bool LayoutPrintingBuilt() { return false; }
-bool ImageTextDialogBuilt() { return false; }
 
 }  // namespace vq

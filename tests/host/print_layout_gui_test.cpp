@@ -590,9 +590,10 @@ TEST_CASE(
 
 namespace {
 
-// The pixels of the page view that are not white in a square of the paper (millimetres on
-// an A4 page shown whole).
-int InkedPixels(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+// The pixels of the page view in a rectangle of the paper (millimetres on an A4 page shown
+// whole), row by row.
+std::vector<std::uint32_t> PagePixels(HWND view, double leftMm, double topMm, double rightMm,
+                                      double bottomMm) {
   RECT r{};
   GetClientRect(view, &r);
   const double ppm = r.bottom / 297.0;
@@ -614,8 +615,15 @@ int InkedPixels(HWND view, double leftMm, double topMm, double rightMm, double b
   info.bmiHeader.biBitCount = 32;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   GetDIBits(memory.Get(), bitmap.Get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-  return static_cast<int>(std::count_if(
-      pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xffffff) != 0xffffff; }));
+  for (std::uint32_t& p : pixels) p &= 0xffffff;
+  return pixels;
+}
+
+// The pixels that are not white there.
+int InkedPixels(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+  const std::vector<std::uint32_t> pixels = PagePixels(view, leftMm, topMm, rightMm, bottomMm);
+  return static_cast<int>(
+      std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xffffff; }));
 }
 
 HWND OpenGridDialog(Driver& driver, HWND panel) {
@@ -776,5 +784,86 @@ TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a 
   REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 250 / 297}));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor); }));
   CHECK(driver.WaitUntil([&] { return InkIn(view, 60, 112, 100, 118); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the image-text dialog puts a notice over the page's pictures; Cancel takes it back") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  std::vector<vq::PlacedImageState> items;
+  for (const int i : {0, 1}) {
+    const std::filesystem::path file = folder / (i == 0 ? "a.jpg" : "b.jpg");
+    vq::test::WriteJpeg8(file, 400, 300, 3, false);
+    vq::PlacedImageState item;
+    item.uniqueId = static_cast<std::uint32_t>(i + 1);
+    item.page = 1;
+    item.base.isPicture = 1;
+    item.base.path = file.string();
+    item.originId = item.base.path;
+    item.positionMm = {20, 20.0 + 140 * i, 120, 90};
+    items.push_back(item);
+  }
+  SaveSeededLayout(items, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  // The lower part of each picture, where a text over it goes.
+  const auto lowerPart = [&](int i) {
+    return PagePixels(view, 25, 80.0 + 140 * i, 135, 108.0 + 140 * i);
+  };
+  const auto plain0 = lowerPart(0), plain1 = lowerPart(1);
+
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CheckOnScreen(dialog);
+  CheckInside(dialog);
+  HWND scope = Driver::Control(dialog, IDC_IMAGE_TEXT_SCOPE);
+  CHECK(Driver::Text(scope) == "All thumbnails on this page");
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_FONT_TEXT)) ==
+        "Arial; 8; Normal; RGB(0/0/0)");
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.ReplaceText(text, "(c) <%FILENAME>"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "(c) <%FILENAME>"; }));
+  // Both pictures show it while the dialog is open.
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) != plain0 && lowerPart(1) != plain1; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("print_image_text_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) == plain0 && lowerPart(1) == plain1; }));
+
+  // Only the selected picture gets it with OK, and keeps it after reopening.
+  REQUIRE(driver.ClickAt(view, {0, 0}));
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 50 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+  dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+  REQUIRE(dialog != nullptr);
+  REQUIRE(Driver::ChooseEntry(scope = Driver::Control(dialog, IDC_IMAGE_TEXT_SCOPE), 1));
+  REQUIRE(driver.ReplaceText(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT), "(c) <%FILENAME>"));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) != plain0; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.ClickAt(view, {r.right * 190 / 210, r.bottom * 5 / 297}));  // unselected
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  const auto noticed = lowerPart(0);
+  CHECK(noticed != plain0);
+  CHECK(lowerPart(1) == plain1);
+  Close(driver, layout, table);
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(driver.WaitUntil([&] { return lowerPart(0) == noticed; }));
   Close(driver, layout, table);
 }

@@ -119,3 +119,13 @@ TEST_CASE("a stored rich text ends with its brace and stays in its block") {
   CHECK(closed.size() == 8191);
   CHECK(closed.back() == '}');
 }
+
+TEST_CASE("a dialog's text gets its elements' values; an open '<' keeps the rest as it is") {
+  Loads loads;
+  CaptionValues values("C:\\p\\IMG_1.jpg", {5, 3, 2007}, loads.Loader());
+  CHECK(ExpandElementTokens("(c) <%FILENAME>, <%currDate> <%none>", values) ==
+        "(c) IMG_1.jpg, 05.03.2007 <%none>");
+  CHECK(ExpandElementTokens("<%fileName> a<b <%fileName>", values) == "IMG_1.jpg a<b <%fileName>");
+  CHECK(ExpandElementTokens("plain", values) == "plain");
+  CHECK(ExpandElementTokens("", values).empty());
+}

@@ -94,6 +94,8 @@ class CaptionValues {
   bool loaded_ = false;
 };
 
+// The local calendar's date of today.
+[[nodiscard]] CalendarDate TodaysDate();
 // "dd.mm.yyyy".
 [[nodiscard]] std::string FormatCaptionDate(const CalendarDate& date);
 // The IPTC key of an element's label; nothing when no dataset has it.
@@ -108,6 +110,11 @@ class CaptionValues {
 // case: nothing when it names no element; empty for a menu header or what the file lacks.
 [[nodiscard]] std::optional<std::string> InsertMetaElement(std::string_view token,
                                                            CaptionValues& values);
+
+// A plain text with every "<...>" that names an element (letters compared without case)
+// replaced by its value; other tokens stay, and from a "<" without a ">" on the text stays
+// as it is.
+[[nodiscard]] std::string ExpandElementTokens(std::string_view text, CaptionValues& values);
 
 // A rich text streamed out of the editor in pieces, kept whole up to its block's size, so
 // that tokens split between pieces are expanded once the stream has ended.

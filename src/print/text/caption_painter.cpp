@@ -1,6 +1,5 @@
 #include "print/text/caption_painter.h"
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -16,13 +15,6 @@ constexpr std::size_t kCachedTexts = 512;
 constexpr COLORREF kCaptionOutline = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kSlotCaptionOutline = RGB(0xC0, 0x00, 0xC0);
 constexpr COLORREF kOverflowMark = RGB(0xFF, 0x00, 0x00);
-
-CalendarDate Today() {
-  const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  const std::chrono::year_month_day date{days};
-  return {static_cast<int>(static_cast<unsigned>(date.day())),
-          static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(date.year())};
-}
 
 PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -80,7 +72,7 @@ std::string CaptionPainter::ShownRichText(const PlacedImageState& item, int bloc
   } else {
     return {};
   }
-  CaptionValues values(item.base.path, Today(), metadata_);
+  CaptionValues values(item.base.path, TodaysDate(), metadata_);
   return ExpandPlaceholders(rich, values, kTextBlockBytes - 1);
 }
 
