@@ -867,3 +867,62 @@ TEST_CASE("the image-text dialog puts a notice over the page's pictures; Cancel 
   CHECK(driver.WaitUntil([&] { return lowerPart(0) == noticed; }));
   Close(driver, layout, table);
 }
+
+TEST_CASE("an image-text preset is saved under a name, found again, and not replaced on No") {
+  Driver driver;
+  HWND table = nullptr;
+  OpenLayout layout = OpenWithPicture(driver, table);
+  const auto openDialog = [&] {
+    REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+    HWND dialog = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+    return dialog;
+  };
+  const auto saveAs = [&](HWND dialog, const std::string& name) {
+    REQUIRE(Driver::ChooseEntry(Driver::Control(dialog, IDC_IMAGE_TEXT_PRESETS), 0));
+    HWND prompt = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Name" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+    const std::string proposed = Driver::Text(Driver::Control(prompt, 1108));
+    CAPTURE(proposed);
+    CHECK(proposed.rfind("Image Text_", 0) == 0);
+    REQUIRE(driver.ReplaceText(Driver::Control(prompt, 1108), name));
+    REQUIRE(driver.WaitUntil([&] { return Driver::Text(Driver::Control(prompt, 1108)) == name; }));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  HWND dialog = openDialog();
+  HWND presets = Driver::Control(dialog, IDC_IMAGE_TEXT_PRESETS);
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.ReplaceText(text, "Studio North"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "Studio North"; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_TOP)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED; }));
+  saveAs(dialog, "Studio");
+  // The list holds it and shows it as the settings' own.
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(presets) == "Studio"; }));
+  CHECK(SendMessageA(presets, CB_GETCOUNT, 0, 0) == 4);
+  // Other settings under the same name: No keeps the stored preset.
+  REQUIRE(driver.ReplaceText(text, "Other"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "Other"; }));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(presets) == "Save..."; }));
+  saveAs(dialog, "Studio");
+  const auto question = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(question.has_value());
+  CHECK(question->find("same name") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(SendMessageA(presets, CB_GETCOUNT, 0, 0) == 4);
+  // Chosen, the preset brings back its text and placement.
+  REQUIRE(Driver::ChooseEntry(presets, 3));
+  std::this_thread::sleep_for(1s);
+  CAPTURE(Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT)));
+  CAPTURE(Driver::Text(presets));
+  REQUIRE(driver.WaitUntil([&] {
+    return Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT)) == "Studio North";
+  }));
+  CHECK(IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  Close(driver, layout, table);
+}

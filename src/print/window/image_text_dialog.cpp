@@ -21,6 +21,7 @@
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/record_lists.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -389,6 +390,7 @@ void Init(HWND dialog, ImageTextState& state) {
   FillPresets(dialog, state);
   Refresh(dialog, state);
   ApplyToScope(state);
+  AddDialogTooltips(IDD_PRINT_IMAGE_TEXT, dialog);
   const HWND edit = GetDlgItem(dialog, IDC_IMAGE_TEXT_TEXT);
   SetFocus(edit);
   SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -401,8 +403,21 @@ INT_PTR ImageTextMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     return FALSE;  // the focus is set
   }
   ImageTextState* state = StateOf(dialog);
-  if (state == nullptr || message != WM_COMMAND) return FALSE;
-  return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+  if (state == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_IMAGE_TEXT, dialog, header);
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_IMAGE_TEXT, dialog);
+      return FALSE;
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
