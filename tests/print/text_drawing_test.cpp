@@ -218,3 +218,36 @@ TEST_CASE("a mirrored text is drawn as the plain one seen in a mirror") {
     CHECK(missing * 50 <= inked);
   }
 }
+
+TEST_CASE("a caption's outline on the screen turns with its picture") {
+  CaptionPainter painter;
+  PlacedImageState item;
+  item.base.isPicture = 1;
+  item.blocks[0].plainText = "Caption under the picture";
+  item.blocks[0].font = Font(12);
+  const RECT itemRect{200, 150, 400, 300};
+  CaptionDevice device;
+  device.sheet = {0, 0, Canvas::kSide, Canvas::kSide};
+  device.pixelsPerMm = 96 / 25.4;
+  const auto outlineAt = [](const Canvas& canvas, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((canvas.bits[(y + dy) * Canvas::kSide + x + dx] & 0xFFFFFF) == 0xC0C0C0) return true;
+    return false;
+  };
+  // Unturned, the outline's bottom edge runs level below the picture: its middle and ends
+  // on one row. Turned by 90 degrees about the picture's centre, that row becomes a column
+  // left of the picture.
+  Canvas flat, turned;
+  painter.Draw(flat.dc.Get(), item, itemRect, device);
+  int row = -1;
+  for (int y = Canvas::kSide - 2; y > 300 && row < 0; --y)
+    if (outlineAt(flat, 300, y)) row = y;
+  REQUIRE(row > 300);
+  item.base.angle = 90;
+  painter.Draw(turned.dc.Get(), item, itemRect, device);
+  // The point (300, row) turned clockwise by a quarter about (300, 225).
+  const int x = 300 - (row - 225);
+  CHECK_FALSE(outlineAt(turned, 300, row));
+  CHECK(outlineAt(turned, x, 225));
+}
