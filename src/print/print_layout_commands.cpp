@@ -254,6 +254,13 @@ void PrintLayoutDialog::EditCopyrightNotice() {
   request.metadata = view_->Captions().Metadata();
   if (panelContents_ != nullptr) request.defaultFont = panelContents_->DefaultTextFont();
   request.scope = copyrightScope_;
+  const HWND canvas = view_->Control();
+  if (const PlacedImageState* item = CurrentItem()) {
+    request.anchor = view_->Transform().ToDevice(item->positionMm);
+    MapWindowPoints(canvas, nullptr, reinterpret_cast<POINT*>(&request.anchor), 2);
+  } else {
+    GetWindowRect(canvas, &request.anchor);
+  }
   if (const auto scope = RunImageTextDialog(page_, *this, request)) copyrightScope_ = *scope;
   RefreshPageControls();
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -380,7 +381,24 @@ bool OnCommand(HWND dialog, ImageTextState& state, int id, int code) {
   return true;
 }
 
+// Its right edge on the anchor's, centred on it from top to bottom, and whole on the screen.
+void PlaceBeside(HWND dialog, const RECT& anchor) {
+  RECT r{};
+  GetWindowRect(dialog, &r);
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&anchor, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT& work = monitor.rcWork;
+  const LONG x =
+      std::clamp(anchor.right - width, work.left, std::max(work.left, work.right - width));
+  const LONG y = std::clamp((anchor.top + anchor.bottom - height) / 2, work.top,
+                            std::max(work.top, work.bottom - height));
+  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Init(HWND dialog, ImageTextState& state) {
+  if (!IsRectEmpty(&state.request->anchor)) PlaceBeside(dialog, state.request->anchor);
   SendDlgItemMessageA(dialog, IDC_IMAGE_TEXT_TEXT, EM_LIMITTEXT, kTextBlockBytes - 1, 0);
   for (const int id : {IDS_PRINT_SCOPE_NONE, IDS_PRINT_SCOPE_SELECTED, IDS_PRINT_SCOPE_PAGE,
                        IDS_PRINT_SCOPE_ALL_PAGES}) {

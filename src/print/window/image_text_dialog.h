@@ -23,6 +23,8 @@ struct ImageTextRequest {
   TextFont defaultFont;            // a text not yet given one starts with it
   ImageTextScope scope = ImageTextScope::kPage;
   int block = 1;  // the text over the picture
+  // The dialog opens beside this (screen pixels): the chosen picture, or the page.
+  RECT anchor{0, 0, 0, 0};
 };
 
 // Runs the dialog (an undo snapshot taken first); the scope chosen on OK, nothing when
