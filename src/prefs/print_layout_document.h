@@ -24,6 +24,8 @@ struct TextFont {
   std::string faceName = "Arial";  // at most 257 characters
   std::int32_t colour = 0;
   std::int16_t forcedHeight = 0;
+
+  bool operator==(const TextFont&) const = default;
 };
 
 // A text block as the document keeps it.

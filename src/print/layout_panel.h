@@ -33,6 +33,8 @@ class LayoutPanel {
   virtual std::vector<std::uint32_t> PlaceFilesOnPage(const std::vector<std::string>& paths) = 0;
   // How pictures go into template slots with the layout's placement options.
   [[nodiscard]] virtual SlotFilling SlotFillingOptions() = 0;
+  // The font new texts start with, kept in the settings.
+  [[nodiscard]] virtual TextFont DefaultTextFont() const { return {}; }
   // The light table's changed picture file: the items showing it are read again.
   virtual void RefreshFile(const std::string& path) = 0;
   // The selected picture's scale moved by `delta` percent (the scale keys).
@@ -65,12 +67,5 @@ using PrinterDevicePtr = std::unique_ptr<PrinterDevice, PrinterDeviceDelete>;
 // layout uses the A4 fallback paper.
 [[nodiscard]] PrinterDevicePtr CreatePrinterDevice(HWND owner);
 [[nodiscard]] PaperGeometry PrinterPaper(const PrinterDevice& device);
-
-// Whether the image-text dialog can be opened and a click on the page make a text box;
-// while not, their controls are off.
-[[nodiscard]] bool ImageTextDialogBuilt();
-[[nodiscard]] bool TextBoxCreationBuilt();
-// Whether the grid's settings dialog can be opened from the panel's options page.
-[[nodiscard]] bool LayoutGridDialogBuilt();
 
 }  // namespace vq

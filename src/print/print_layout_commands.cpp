@@ -9,6 +9,8 @@
 #include "print/resource_ids.h"
 #include "print/text/caption_layout.h"
 #include "print/window/image_frame_dialog.h"
+#include "print/window/image_text_dialog.h"
+#include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
 #include "print/window/page_view.h"
 #include "print/window/tool_column.h"
@@ -131,11 +133,14 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
     case IDM_PRINT_EDIT_IMAGE_TEXT:
       EditItemText();
       return false;
+    case IDM_PRINT_EDIT_COPYRIGHT:
+      EditCopyrightNotice();
+      return false;
     case IDC_PRINT_PAGE_FRAME:
       if (code == STN_CLICKED && RunImageFrameDialog(page_, *this)) RefreshPageControls();
       return false;
     case IDC_PRINT_PAGE_TEXT_NEW:
-      if (code == STN_CLICKED && TextBoxCreationBuilt()) ToggleTextBoxTool();
+      if (code == STN_CLICKED) ToggleTextBoxTool();
       return false;
     case IDC_PRINT_PAGE_LAYOUT_FILE:
       if (code == STN_CLICKED) ExportPictures();
@@ -195,6 +200,32 @@ void PrintLayoutDialog::ToggleTextBoxTool() {
   RefreshPageControls();
 }
 
+void PrintLayoutDialog::CreateTextBox(POINT start) {
+  // The tool serves one press, whatever it draws.
+  textBoxTool_ = false;
+  RefreshPageControls();
+  const auto band = TrackRubberBand(*view_, start);
+  if (!band) return;
+  SaveUndoSnapshot(SnapshotKind::kUndoable);
+  PlacedImageState box;
+  box.page = pages_.currentPage;
+  box.freeText = 1;
+  const PixelRect rect{band->left, band->top, band->right, band->bottom};
+  box.base.itemRect = box.base.pictureRect = rect;
+  box.positionMm = ViewRectToMm(rect, view_->Scale());
+  if (panelContents_ != nullptr) box.blocks[0].font = panelContents_->DefaultTextFont();
+  box.uniqueId = NextUniqueId(pages_.items);
+  if (box.uniqueId == 0) {
+    RenumberItems(pages_.items);
+    box.uniqueId = NextUniqueId(pages_.items);
+  }
+  for (PlacedImageState& item : pages_.items) item.base.selected = 0;
+  box.base.selected = 1;
+  AddItemKeepingPartners(pages_.items, std::move(box));
+  AfterPointerGesture();
+  EditItemText();
+}
+
 void PrintLayoutDialog::ShowTextToolMenu() {
   const UniqueMenu menu(CreatePopupMenu());
   if (!menu) return;
@@ -204,15 +235,34 @@ void PrintLayoutDialog::ShowTextToolMenu() {
     AppendMenuA(menu.Get(), MF_STRING | (enabled ? 0 : MF_GRAYED), id, label);
   };
   add(IDM_PRINT_EDIT_IMAGE_TEXT, IDS_PRINT_EDIT_IMAGE_TEXT, CurrentItem() != nullptr);
-  add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, ImageTextDialogBuilt());
+  add(IDM_PRINT_EDIT_COPYRIGHT, IDS_PRINT_EDIT_COPYRIGHT, true);
   AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
-  add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, TextBoxCreationBuilt());
+  add(IDM_PRINT_NEW_TEXT_BOX, IDS_PRINT_NEW_TEXT_BOX, true);
   RECT button{};
   GetWindowRect(GetDlgItem(page_, IDC_PRINT_PAGE_TEXT_EDIT), &button);
   const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
                                     button.left, button.top, 0, page_, nullptr);
   if (chosen == IDM_PRINT_NEW_TEXT_BOX) ToggleTextBoxTool();
   if (chosen == IDM_PRINT_EDIT_IMAGE_TEXT) EditItemText();
+  if (chosen == IDM_PRINT_EDIT_COPYRIGHT) EditCopyrightNotice();
+}
+
+void PrintLayoutDialog::EditCopyrightNotice() {
+  if (view_ == nullptr) return;
+  ImageTextRequest request;
+  request.store = Store();
+  request.metadata = view_->Captions().Metadata();
+  if (panelContents_ != nullptr) request.defaultFont = panelContents_->DefaultTextFont();
+  request.scope = copyrightScope_;
+  const HWND canvas = view_->Control();
+  if (const PlacedImageState* item = CurrentItem()) {
+    request.anchor = view_->Transform().ToDevice(item->positionMm);
+    MapWindowPoints(canvas, nullptr, reinterpret_cast<POINT*>(&request.anchor), 2);
+  } else {
+    GetWindowRect(canvas, &request.anchor);
+  }
+  if (const auto scope = RunImageTextDialog(page_, *this, request)) copyrightScope_ = *scope;
+  RefreshPageControls();
 }
 
 void PrintLayoutDialog::EditItemText() {

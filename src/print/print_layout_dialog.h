@@ -21,6 +21,7 @@
 #include "print/layout_panel.h"
 #include "print/layout_services.h"
 #include "print/print_layout_open.h"
+#include "print/window/image_text_dialog.h"
 
 namespace vq {
 
@@ -124,8 +125,13 @@ class PrintLayoutDialog final : public LayoutServices {
   // The text tool's menu at its button; the text-box tool armed for the next click.
   void ShowTextToolMenu();
   void ToggleTextBoxTool();
+  // The armed text-box tool's press at a client point of the page area: a band drawn from
+  // there becomes a new text box, edited at once.
+  void CreateTextBox(POINT start);
   // The current item's text edited in place, with the format bar.
   void EditItemText();
+  // The image-text dialog on the text over the pictures of a scope.
+  void EditCopyrightNotice();
   // F7: templates, grid and guides shown or hidden together.
   void ToggleShownHelpers();
   // A held key moves on without a snapshot for every step: one for the whole press.
@@ -200,6 +206,8 @@ class PrintLayoutDialog final : public LayoutServices {
   RectD dragRectMm_{0, 0, 0, 0};
   POINT dragPoint_{0, 0};
   std::uint32_t draggedId_ = 0;
+  // The scope the image-text dialog was given last.
+  ImageTextScope copyrightScope_ = ImageTextScope::kPage;
 };
 
 }  // namespace vq

@@ -6,6 +6,8 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <richedit.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -372,23 +374,36 @@ TEST_CASE(
   Close(driver, layout, table);
 }
 
-TEST_CASE("a text box is typed in place and made bold in the format bar; the text is kept") {
+TEST_CASE("a text box drawn with the text tool is typed in place and made bold; it is kept") {
   Driver driver;
-  vq::PlacedImageState box;
-  box.uniqueId = 1;
-  box.page = 1;
-  box.freeText = 1;
-  box.positionMm = {20, 150, 120, 40};
-  SaveSeededLayout({box}, 1);
+  SaveSeededLayout({}, 1);
   HWND table = StartLightTable(driver);
   OpenLayout layout = OpenPrintLayout(driver, table);
   HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
   RECT r{};
   GetClientRect(view, &r);
-  REQUIRE(driver.ClickAt(view, {r.right * 60 / 210, r.bottom * 170 / 297}));
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(r.right * xMm / 210)),
+                 static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+  };
+  // The text tool's menu: its last entry arms the tool, and a band drawn on the page makes
+  // the box. A band of 5 pixels or less makes none.
+  const auto armTextBoxTool = [&] {
+    REQUIRE(driver.ClickAt(Driver::Control(layout.page, IDC_PRINT_PAGE_TEXT_EDIT), {7, 7}));
+    std::this_thread::sleep_for(500ms);
+    REQUIRE(driver.PressKey(VK_UP));
+    REQUIRE(driver.PressKey(VK_RETURN));
+    REQUIRE(driver.WaitUntilIdle(5s));
+  };
+  armTextBoxTool();
+  REQUIRE(driver.Drag(view, at(20, 150), {at(20, 150).x + 4, at(20, 150).y + 30}, 60ms));
   REQUIRE(driver.WaitUntilIdle(5s));
-  std::this_thread::sleep_for(300ms);
-  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  std::this_thread::sleep_for(500ms);
+  CHECK(driver.FindHostThreadWindow([](HWND w) {
+    return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w);
+  }) == nullptr);
+  armTextBoxTool();
+  REQUIRE(driver.Drag(view, at(20, 150), at(120, 190), 60ms));
   HWND editor = driver.WaitForWindow(
       [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
   REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
@@ -547,6 +562,59 @@ TEST_CASE(
   REQUIRE(driver.WaitUntil([&] { return lastRowWhere(isGuide, r.bottom) == guideRow; }));
   Close(driver, layout, table);
 }
+
+namespace {
+
+// The pixels of the page view in a rectangle of the paper (millimetres on an A4 page shown
+// whole), row by row.
+std::vector<std::uint32_t> PagePixels(HWND view, double leftMm, double topMm, double rightMm,
+                                      double bottomMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const int left = static_cast<int>(leftMm * ppm), top = static_cast<int>(topMm * ppm);
+  const int width = static_cast<int>((rightMm - leftMm) * ppm),
+            height = static_cast<int>((bottomMm - topMm) * ppm);
+  const vq::UniqueWindowDc screen = vq::TakeWindowDc(view);
+  const vq::UniqueCreatedDc memory(CreateCompatibleDC(screen.Get()));
+  vq::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  {
+    const vq::UniqueSelection selection = vq::SelectInto(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), left, top, SRCCOPY);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  GetDIBits(memory.Get(), bitmap.Get(), 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  for (std::uint32_t& p : pixels) p &= 0xffffff;
+  return pixels;
+}
+
+// The pixels that are not white there.
+int InkedPixels(HWND view, double leftMm, double topMm, double rightMm, double bottomMm) {
+  const std::vector<std::uint32_t> pixels = PagePixels(view, leftMm, topMm, rightMm, bottomMm);
+  return static_cast<int>(
+      std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xffffff; }));
+}
+
+HWND OpenGridDialog(Driver& driver, HWND panel) {
+  REQUIRE(ClickTab(driver, Driver::Control(panel, IDC_PRINT_PANEL_TABS), 2));
+  HWND settings = Driver::Control(panel, IDC_PRINT_PANEL_GRID_SETTINGS);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }));
+  REQUIRE(IsWindowEnabled(settings));
+  REQUIRE(driver.Click(settings));
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Grid Settings" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(5s));
+  return dialog;
+}
+
+}  // namespace
 
 namespace {
 
@@ -819,5 +887,287 @@ TEST_CASE("a picture dragged over an empty template slot goes into it; Ctrl+Alt+
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 50, 65); }));
   CHECK(PictureShown(view, 200, 65));
   CHECK(PictureShown(view, 150, 65));
+  Close(driver, layout, table);
+}
+TEST_CASE("the grid dialog shows the grid on the page while it changes; Cancel takes it back") {
+  Driver driver;
+  const vq::PrintGrid grid = vq::DefaultLayoutGrid();
+  SaveSeededLayout({}, 1, &grid);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  const auto gridInk = [&] { return InkedPixels(view, 60, 60, 140, 140); };
+  REQUIRE(gridInk() == 0);
+
+  // The pointer's place on the paper is marked on the top ruler by one inverted column.
+  HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
+  RECT rr{};
+  GetClientRect(ruler, &rr);
+  const auto rulerRow = [&] {
+    std::vector<COLORREF> row;
+    for (LONG x = 0; x < rr.right; ++x) row.push_back(PixelOf(ruler, {x, rr.bottom / 2}));
+    return row;
+  };
+  const auto changedColumns = [&](const std::vector<COLORREF>& before) {
+    std::vector<LONG> columns;
+    const std::vector<COLORREF> now = rulerRow();
+    for (LONG x = 0; x < rr.right; ++x) {
+      if (now[x] != before[x]) {
+        CHECK(now[x] == (before[x] ^ 0xffffff));
+        columns.push_back(x);
+      }
+    }
+    return columns;
+  };
+  RECT vr{};
+  GetClientRect(view, &vr);
+  const std::vector<COLORREF> unmarked = rulerRow();
+  const POINT onPaper{vr.right / 2, vr.bottom * 2 / 3};
+  REQUIRE(driver.ClickAt(view, onPaper));
+  REQUIRE(driver.WaitUntil([&] { return changedColumns(unmarked).size() == 1; }));
+  CHECK(std::abs(changedColumns(unmarked)[0] - onPaper.x) <= 4);
+  REQUIRE(driver.ClickAt(view, {vr.right / 4, vr.bottom * 2 / 3}));
+  REQUIRE(driver.WaitUntil([&] {
+    const auto columns = changedColumns(unmarked);
+    return columns.size() == 1 && std::abs(columns[0] - vr.right / 4) <= 4;
+  }));
+
+  HWND dialog = OpenGridDialog(driver, layout.panel);
+  CheckOnScreen(dialog);
+  CheckInside(dialog);
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_GRID_HORIZONTAL)) == "1.0");
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_GRID_HORIZONTAL_UNIT)) == "cm");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_SHOW)));
+  // A 1 cm grid: 8 x 8 points or more in an 80 mm square, seen before OK.
+  REQUIRE(driver.WaitUntil([&] { return gridInk() >= 64; }));
+  const int oneCentimetre = gridInk();
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_PER_UNIT)));
+  CHECK(driver.WaitUntil([&] {
+    return Driver::Text(Driver::Control(dialog, IDC_GRID_VERTICAL_UNIT)) == "grids per cm";
+  }));
+  // One grid point per centimetre is the same grid; typing "1000" is shown as 999.9 only
+  // after a pause, with the page keeping the last accepted grid meanwhile.
+  HWND horizontal = Driver::Control(dialog, IDC_GRID_HORIZONTAL);
+  REQUIRE(driver.ReplaceText(horizontal, "2"));
+  // Two points per centimetre across: twice the columns.
+  REQUIRE(driver.WaitUntil([&] { return gridInk() >= 2 * oneCentimetre - 16; }));
+  REQUIRE(driver.ReplaceText(horizontal, "1000"));
+  std::this_thread::sleep_for(500ms);
+  CHECK(Driver::Text(horizontal) == "1000");
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(horizontal) == "999.9"; }, 5s));
+  DWORD start = 0, end = 0;
+  SendMessageA(horizontal, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  CHECK(start == 0);
+  CHECK(end == 5);
+  SaveScreen("print_grid_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return gridInk() == 0; }));
+
+  // Shown and kept with OK; F7 then hides it with the guides.
+  dialog = OpenGridDialog(driver, layout.panel);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_SHOW)));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRID_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return gridInk() == oneCentimetre; }));
+  SaveScreen("print_grid_shown");
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a caption") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 65 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_IMAGE_TEXT));
+  HWND editor = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "RichEdit20W" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(editor != nullptr, driver.Failure());
+  HWND bar = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
+  REQUIRE(bar != nullptr);
+  HWND meta = Driver::Control(bar, IDC_PRINT_TEXT_META);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(meta) != FALSE; }));
+  // The first entry is the file name; the last submenu's first entry the IPTC caption.
+  const auto choose = [&](std::initializer_list<WORD> keys) {
+    REQUIRE(driver.Click(meta));
+    std::this_thread::sleep_for(500ms);
+    for (const WORD key : keys) REQUIRE(driver.PressKey(key));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  choose({VK_DOWN});
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(editor) == "<%fileName>"; }));
+  choose({VK_UP, VK_RIGHT});
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(editor) == "<%fileName><%iCapt>"; }));
+  SaveScreen("print_text_meta");
+  // The colour dialog colours the selection while it is open; its Cancel keeps that.
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT, VK_CONTROL}));
+  REQUIRE(driver.Click(Driver::Control(bar, IDC_PRINT_TEXT_COLOUR)));
+  HWND colours = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Color" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(colours != nullptr, driver.Failure());
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 706), "200"));
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 707), "0"));
+  REQUIRE(driver.ReplaceText(Driver::Control(colours, 708), "0"));
+  const auto selectionColour = [&] {
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    SendMessageW(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return format.crTextColor;
+  };
+  REQUIRE(driver.WaitUntil([&] { return selectionColour() == RGB(200, 0, 0); }));
+  REQUIRE(IsWindow(colours));
+  SaveScreen("print_text_colour");
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(colours); }));
+  CHECK(selectionColour() == RGB(200, 0, 0));
+  // Ending the edit shows the file's name under the picture.
+  REQUIRE(driver.ClickAt(view, {r.right * 150 / 210, r.bottom * 250 / 297}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(editor); }));
+  CHECK(driver.WaitUntil([&] { return InkIn(view, 60, 112, 100, 118); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the image-text dialog puts a notice over the page's pictures; Cancel takes it back") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder);
+  std::vector<vq::PlacedImageState> items;
+  for (const int i : {0, 1}) {
+    const std::filesystem::path file = folder / (i == 0 ? "a.jpg" : "b.jpg");
+    vq::test::WriteJpeg8(file, 400, 300, 3, false);
+    vq::PlacedImageState item;
+    item.uniqueId = static_cast<std::uint32_t>(i + 1);
+    item.page = 1;
+    item.base.isPicture = 1;
+    item.base.path = file.string();
+    item.originId = item.base.path;
+    item.positionMm = {20, 20.0 + 140 * i, 120, 90};
+    items.push_back(item);
+  }
+  SaveSeededLayout(items, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  // The lower part of each picture, where a text over it goes.
+  const auto lowerPart = [&](int i) {
+    return PagePixels(view, 25, 80.0 + 140 * i, 135, 108.0 + 140 * i);
+  };
+  const auto plain0 = lowerPart(0), plain1 = lowerPart(1);
+
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CheckOnScreen(dialog);
+  CheckInside(dialog);
+  HWND scope = Driver::Control(dialog, IDC_IMAGE_TEXT_SCOPE);
+  CHECK(Driver::Text(scope) == "All thumbnails on this page");
+  CHECK(Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_FONT_TEXT)) ==
+        "Arial; 8; Normal; RGB(0/0/0)");
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.ReplaceText(text, "(c) <%FILENAME>"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "(c) <%FILENAME>"; }));
+  // Both pictures show it while the dialog is open.
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) != plain0 && lowerPart(1) != plain1; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  SaveScreen("print_image_text_dialog");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) == plain0 && lowerPart(1) == plain1; }));
+
+  // Only the selected picture gets it with OK, and keeps it after reopening.
+  REQUIRE(driver.ClickAt(view, {0, 0}));
+  RECT r{};
+  GetClientRect(view, &r);
+  REQUIRE(driver.ClickAt(view, {r.right * 80 / 210, r.bottom * 50 / 297}));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+  dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+  REQUIRE(dialog != nullptr);
+  REQUIRE(Driver::ChooseEntry(scope = Driver::Control(dialog, IDC_IMAGE_TEXT_SCOPE), 1));
+  REQUIRE(driver.ReplaceText(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT), "(c) <%FILENAME>"));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart(0) != plain0; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.ClickAt(view, {r.right * 190 / 210, r.bottom * 5 / 297}));  // unselected
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  const auto noticed = lowerPart(0);
+  CHECK(noticed != plain0);
+  CHECK(lowerPart(1) == plain1);
+  Close(driver, layout, table);
+  layout = OpenPrintLayout(driver, table);
+  view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view); }));
+  CHECK(driver.WaitUntil([&] { return lowerPart(0) == noticed; }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("an image-text preset is saved under a name, found again, and not replaced on No") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  const auto openDialog = [&] {
+    REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+    HWND dialog = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+    return dialog;
+  };
+  const auto saveAs = [&](HWND dialog, const std::string& name) {
+    REQUIRE(Driver::ChooseEntry(Driver::Control(dialog, IDC_IMAGE_TEXT_PRESETS), 0));
+    HWND prompt = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Name" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+    const std::string proposed = Driver::Text(Driver::Control(prompt, 1108));
+    CAPTURE(proposed);
+    CHECK(proposed.rfind("Image Text_", 0) == 0);
+    REQUIRE(driver.ReplaceText(Driver::Control(prompt, 1108), name));
+    REQUIRE(driver.WaitUntil([&] { return Driver::Text(Driver::Control(prompt, 1108)) == name; }));
+    REQUIRE(driver.PressKey(VK_RETURN));
+  };
+  HWND dialog = openDialog();
+  HWND presets = Driver::Control(dialog, IDC_IMAGE_TEXT_PRESETS);
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.ReplaceText(text, "Studio North"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "Studio North"; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_TOP)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED; }));
+  saveAs(dialog, "Studio");
+  // The list holds it and shows it as the settings' own.
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(presets) == "Studio"; }));
+  CHECK(SendMessageA(presets, CB_GETCOUNT, 0, 0) == 4);
+  // Other settings under the same name: No keeps the stored preset.
+  REQUIRE(driver.ReplaceText(text, "Other"));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text) == "Other"; }));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(presets) == "Save..."; }));
+  saveAs(dialog, "Studio");
+  const auto question = driver.WaitForMessageBox(10s, IDNO);
+  REQUIRE(question.has_value());
+  CHECK(question->find("same name") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK(SendMessageA(presets, CB_GETCOUNT, 0, 0) == 4);
+  // Chosen, the preset brings back its text and placement.
+  REQUIRE(Driver::ChooseEntry(presets, 3));
+  std::this_thread::sleep_for(1s);
+  CAPTURE(Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT)));
+  CAPTURE(Driver::Text(presets));
+  REQUIRE(driver.WaitUntil([&] {
+    return Driver::Text(Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT)) == "Studio North";
+  }));
+  CHECK(IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
   Close(driver, layout, table);
 }

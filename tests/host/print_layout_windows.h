@@ -1,6 +1,7 @@
 #pragma once
 // The print layout's windows as the host tests find them, and their screenshots.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <doctest/doctest.h>
 
@@ -71,6 +72,13 @@ inline OpenLayout OpenPrintLayout(Driver& driver, HWND table) {
   return layout;
 }
 
+// A click on the middle of a tab of the panel's tab control.
+inline bool ClickTab(Driver& driver, HWND tabs, int index) {
+  RECT r{};
+  if (!TabCtrl_GetItemRect(tabs, index, &r)) return false;
+  return driver.ClickAt(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
 // The plug-in's preferences store of the test's settings folder, opened for seeding it
 // before the plug-in starts; empty when it cannot be opened.
 inline vq::UniqueResourceFile OpenPluginPreferences() {
@@ -100,9 +108,10 @@ inline std::string PluginVersionText() {
   return value("FileDescription") + " v" + value("FileVersion");
 }
 
-// A layout of `pages` pages with the items, left in the undo slot as closing the print
-// layout leaves it, so that the next opening shows it.
-inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages) {
+// A layout of `pages` pages with the items (and the grid), left in the undo slot as closing the
+// print layout leaves it, so that the next opening shows it.
+inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages,
+                             const vq::PrintGrid* grid = nullptr) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
@@ -110,7 +119,8 @@ inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std
   state.layout.pageCount = pages;
   state.layout.currentPage = 1;
   state.layout.items = items;
-  state.pages.grid = vq::DefaultLayoutGrid();  // templates and guides shown, the grid not
+  // Templates and guides shown, the grid not, unless the test gives its own.
+  state.pages.grid = grid != nullptr ? *grid : vq::DefaultLayoutGrid();
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 

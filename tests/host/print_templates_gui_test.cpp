@@ -72,12 +72,6 @@ bool ClickItem(Driver& driver, HWND tree, HTREEITEM item) {
   return driver.ClickAt(tree, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-bool ClickTab(Driver& driver, HWND tabs, int index) {
-  RECT r{};
-  if (!TabCtrl_GetItemRect(tabs, index, &r)) return false;
-  return driver.ClickAt(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-}
-
 POINT AtMm(HWND view, double x, double y) {
   RECT r{};
   GetClientRect(view, &r);

@@ -82,3 +82,22 @@ TEST_CASE("only the left and top edges snap to the grid") {
   // The right edge at 45 lies on a column, the left at 28 is far from one.
   CHECK_FALSE(SnapToGrid(grid, area, {28, 30, 17, 20}, 2).dx.has_value());
 }
+
+TEST_CASE("a typed grid value is kept between 0.1 and 999.9; clamped or no number is not exact") {
+  struct Row {
+    const char* text;
+    double value;
+    bool exact;
+  };
+  const Row rows[] = {
+      {"12.5", 12.5, true},   {" 3 ", 3, true},    {"0.1", 0.1, true},  {"999.9", 999.9, true},
+      {"1000", 999.9, false}, {"0", 0.1, false},   {"-4", 0.1, false},  {"", 0.1, false},
+      {"abc", 0.1, false},    {"2,5", 0.1, false}, {"nan", 0.1, false},
+  };
+  for (const Row& row : rows) {
+    CAPTURE(row.text);
+    const GridValueEntry entry = ReadGridValue(row.text);
+    CHECK(entry.value == doctest::Approx(row.value));
+    CHECK(entry.exact == row.exact);
+  }
+}

@@ -93,6 +93,10 @@ TEST_CASE("element insertion finds tokens without letter case") {
   CHECK(IptcKeyOfLabel(2810) == 0x0278u);
   CHECK(IptcKeyOfLabel(1) == std::nullopt);
   CHECK(MetaElementTable().size() == 8 + 14 + 45 + 27 + 19);
+  // Menus show the labels without the colon and blanks they end with.
+  CHECK(MetaElementMenuLabel("Caption: ") == "Caption");
+  CHECK(MetaElementMenuLabel("X resolution") == "X resolution");
+  CHECK(MetaElementMenuLabel(" :") == "");
 }
 
 TEST_CASE("a rich text streamed in pieces is expanded whole and stays in its block") {
@@ -114,4 +118,14 @@ TEST_CASE("a stored rich text ends with its brace and stays in its block") {
   const std::string closed = TerminatedRichText(full, 8191);
   CHECK(closed.size() == 8191);
   CHECK(closed.back() == '}');
+}
+
+TEST_CASE("a dialog's text gets its elements' values; an open '<' keeps the rest as it is") {
+  Loads loads;
+  CaptionValues values("C:\\p\\IMG_1.jpg", {5, 3, 2007}, loads.Loader());
+  CHECK(ExpandElementTokens("(c) <%FILENAME>, <%currDate> <%none>", values) ==
+        "(c) IMG_1.jpg, 05.03.2007 <%none>");
+  CHECK(ExpandElementTokens("<%fileName> a<b <%fileName>", values) == "IMG_1.jpg a<b <%fileName>");
+  CHECK(ExpandElementTokens("plain", values) == "plain");
+  CHECK(ExpandElementTokens("", values).empty());
 }

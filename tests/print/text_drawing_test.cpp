@@ -180,3 +180,74 @@ TEST_CASE("a caption shows its elements' values from the picture and its file") 
   CHECK(services->Document().paragraphs[0].runs[0].text == u"beach.jpg");
   CHECK(painter.ShownRichText(PlacedImageState{}, 0).empty());
 }
+
+TEST_CASE("a mirrored text is drawn as the plain one seen in a mirror") {
+  const auto services = RichTextServices::Create();
+  REQUIRE(services);
+  REQUIRE(services->Load(PlainTextAsRichText("Mirror Lp", Font(28), TextAlignment::kLeft)));
+  GdiTextMeasurer measurer;
+  const TextLayout layout = measurer.LayOut(services->Document(), 0);
+  const double scale = 96.0 / kLayoutUnitsPerInch;
+  const XFORM place = ScaleAndMove(scale, 200, 200);
+  struct Row {
+    bool horizontal, vertical;
+  };
+  for (const Row row : {Row{true, false}, Row{false, true}, Row{true, true}}) {
+    CAPTURE(row.horizontal);
+    CAPTURE(row.vertical);
+    Canvas plain, mirrored;
+    DrawTextLayout(plain.dc.Get(), layout, place, measurer);
+    DrawTextLayout(mirrored.dc.Get(), layout,
+                   Then(place, MirrorAbout(row.horizontal, row.vertical, 300, 300)), measurer);
+    const RECT box = plain.InkBox();
+    REQUIRE(box.right > box.left);
+    // Every inked pixel of the plain text has its mirror image inked, give or take one.
+    int missing = 0, inked = 0;
+    for (int y = box.top; y <= box.bottom; ++y) {
+      for (int x = box.left; x <= box.right; ++x) {
+        if (!plain.Ink(x, y)) continue;
+        ++inked;
+        const int mx = row.horizontal ? 600 - x : x, my = row.vertical ? 600 - y : y;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) found = mirrored.Ink(mx + dx, my + dy);
+        if (!found) ++missing;
+      }
+    }
+    CHECK(inked > 100);
+    CHECK(missing * 50 <= inked);
+  }
+}
+
+TEST_CASE("a caption's outline on the screen turns with its picture") {
+  CaptionPainter painter;
+  PlacedImageState item;
+  item.base.isPicture = 1;
+  item.blocks[0].plainText = "Caption under the picture";
+  item.blocks[0].font = Font(12);
+  const RECT itemRect{200, 150, 400, 300};
+  CaptionDevice device;
+  device.sheet = {0, 0, Canvas::kSide, Canvas::kSide};
+  device.pixelsPerMm = 96 / 25.4;
+  const auto outlineAt = [](const Canvas& canvas, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if ((canvas.bits[(y + dy) * Canvas::kSide + x + dx] & 0xFFFFFF) == 0xC0C0C0) return true;
+    return false;
+  };
+  // Unturned, the outline's bottom edge runs level below the picture: its middle and ends
+  // on one row. Turned by 90 degrees about the picture's centre, that row becomes a column
+  // left of the picture.
+  Canvas flat, turned;
+  painter.Draw(flat.dc.Get(), item, itemRect, device);
+  int row = -1;
+  for (int y = Canvas::kSide - 2; y > 300 && row < 0; --y)
+    if (outlineAt(flat, 300, y)) row = y;
+  REQUIRE(row > 300);
+  item.base.angle = 90;
+  painter.Draw(turned.dc.Get(), item, itemRect, device);
+  // The point (300, row) turned clockwise by a quarter about (300, 225).
+  const int x = 300 - (row - 225);
+  CHECK_FALSE(outlineAt(turned, 300, row));
+  CHECK(outlineAt(turned, x, 225));
+}

@@ -1,6 +1,7 @@
 #include "print/documents/meta_elements.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -193,6 +194,18 @@ CaptionMetadataLoader CaptionMetadataCache::Loader() {
 void CaptionMetadataCache::Forget(const std::string& path) { state_->files.erase(path); }
 void CaptionMetadataCache::Clear() { state_->files.clear(); }
 
+CalendarDate TodaysDate() {
+  const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const std::chrono::year_month_day date{days};
+  return {static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(date.year())};
+}
+
+std::string_view MetaElementMenuLabel(std::string_view label) {
+  while (!label.empty() && (label.back() == ' ' || label.back() == ':')) label.remove_suffix(1);
+  return label;
+}
+
 std::span<const MetaElement> MetaElementTable() { return kTable; }
 
 const MetaElement* FindMetaElementExact(std::string_view token) {
@@ -290,6 +303,22 @@ std::string TerminatedRichText(std::string_view text, std::size_t limit) {
   if (!out.empty() && out.back() == '}') return out;
   if (out.size() == limit) out.pop_back();  // room for the closing brace
   out += '}';
+  return out;
+}
+
+std::string ExpandElementTokens(std::string_view text, CaptionValues& values) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t open = text.find('<');
+    const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) break;
+    out.append(text.substr(0, open));
+    const std::string_view token = text.substr(open, close - open + 1);
+    const auto value = InsertMetaElement(token, values);
+    out.append(value ? std::string_view(*value) : token);
+    text.remove_prefix(close + 1);
+  }
+  out.append(text);
   return out;
 }
 

@@ -34,6 +34,8 @@ inline constexpr std::uint16_t kFilePathTextId = 3168;
 
 // The whole table in menu order, headers included.
 [[nodiscard]] std::span<const MetaElement> MetaElementTable();
+// An element's label as a menu shows it: without trailing blanks and colons.
+[[nodiscard]] std::string_view MetaElementMenuLabel(std::string_view label);
 // The element of a token: compared whole, byte for byte.
 [[nodiscard]] const MetaElement* FindMetaElementExact(std::string_view token);
 // The element of a token, the letters a to z compared without case (element insertion).
@@ -92,6 +94,8 @@ class CaptionValues {
   bool loaded_ = false;
 };
 
+// The local calendar's date of today.
+[[nodiscard]] CalendarDate TodaysDate();
 // "dd.mm.yyyy".
 [[nodiscard]] std::string FormatCaptionDate(const CalendarDate& date);
 // The IPTC key of an element's label; nothing when no dataset has it.
@@ -106,6 +110,11 @@ class CaptionValues {
 // case: nothing when it names no element; empty for a menu header or what the file lacks.
 [[nodiscard]] std::optional<std::string> InsertMetaElement(std::string_view token,
                                                            CaptionValues& values);
+
+// A plain text with every "<...>" that names an element (letters compared without case)
+// replaced by its value; other tokens stay, and from a "<" without a ">" on the text stays
+// as it is.
+[[nodiscard]] std::string ExpandElementTokens(std::string_view text, CaptionValues& values);
 
 // A rich text streamed out of the editor in pieces, kept whole up to its block's size, so
 // that tokens split between pieces are expanded once the stream has ended.

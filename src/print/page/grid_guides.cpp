@@ -1,6 +1,7 @@
 // The grid, the guides and snapping to them.
 #include "print/page/grid_guides.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "print/page/page_geometry.h"
@@ -8,9 +9,6 @@
 namespace vq {
 
 namespace {
-
-constexpr std::int32_t kGridByDistance = 1;
-constexpr std::int32_t kGridPerUnit = 2;
 
 double MmPerUnit(std::int32_t unit) {
   return ConvertLength(1, static_cast<LengthUnit>(unit), LengthUnit::kMillimetre, ViewScale{})
@@ -32,6 +30,17 @@ std::optional<double> Reach(double edge, double line, double reachMm) {
 }
 
 }  // namespace
+
+GridValueEntry ReadGridValue(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  double typed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), typed);
+  const bool number = error == std::errc{} && end == text.data() + text.size() && !text.empty();
+  if (!number || !(typed >= kGridValueLowest)) return {kGridValueLowest, false};
+  if (typed > kGridValueHighest) return {kGridValueHighest, false};
+  return {typed, true};
+}
 
 PrintGrid DefaultLayoutGrid() {
   PrintGrid grid;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/short_rect.h"
@@ -28,6 +29,21 @@ struct GridCount {
 // The millimetre position of a grid point.
 [[nodiscard]] PointD GridPointMm(const PrintGrid& grid, const RectD& printableMm, int column,
                                  int row);
+
+// The grid's kinds of step: a distance in the unit, or a number of steps per unit.
+inline constexpr std::int32_t kGridByDistance = 1;
+inline constexpr std::int32_t kGridPerUnit = 2;
+
+// A step value typed into the grid's settings: kept between 0.1 and 999.9. It is not
+// `exact` when it had to be clamped or was no number; the dialog then shows the value it
+// took only after a pause, so that the user can go on typing.
+inline constexpr double kGridValueLowest = 0.1;
+inline constexpr double kGridValueHighest = 999.9;
+struct GridValueEntry {
+  double value = kGridValueLowest;
+  bool exact = false;
+};
+[[nodiscard]] GridValueEntry ReadGridValue(std::string_view text);
 
 // A guide of `page` at `positionMm`, stored in the first free slot or appended.
 void AddGuide(std::vector<LayoutGuide>& guides, bool horizontal, std::int16_t page,

@@ -7,6 +7,7 @@
 #include "print/layout_panel.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
+#include "print/window/grid_dialog.h"
 #include "ui/dialog_items.h"
 
 namespace vq {
@@ -45,7 +46,6 @@ void PanelOptionsPage::Init(HWND panel) {
   }
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
   EnableItem(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE, count > 0);
-  EnableItem(panel, IDC_PRINT_PANEL_GRID_SETTINGS, LayoutGridDialogBuilt());
   EnableItem(panel, IDC_PRINT_PANEL_WELCOME_OPEN,
              static_cast<bool>(PrintLayoutHostOf().showWelcome));
 }
@@ -64,6 +64,9 @@ void PanelOptionsPage::Show(bool show) {
 
 bool PanelOptionsPage::OnCommand(int id, int code) {
   switch (id) {
+    case IDC_PRINT_PANEL_GRID_SETTINGS:
+      if (code == BN_CLICKED) (void)RunGridDialog(layout_.PageWindow(), layout_);
+      return true;
     case IDC_PRINT_PANEL_WELCOME_OPEN:
       if (code == BN_CLICKED && PrintLayoutHostOf().showWelcome) PrintLayoutHostOf().showWelcome();
       return true;

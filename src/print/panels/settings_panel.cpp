@@ -295,6 +295,7 @@ class SettingsPanel final : public LayoutPanel {
     return MakeSlotFilling(settings_, layout_.Paper(),
                            [this](const std::string& path) { return BitmapRatio(path); });
   }
+  [[nodiscard]] TextFont DefaultTextFont() const override { return settings_.defaultFont; }
   void RefreshFile(const std::string& path) override {
     sizes_.Forget(path);
     Refresh();

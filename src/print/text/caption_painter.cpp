@@ -1,7 +1,7 @@
 #include "print/text/caption_painter.h"
 
-#include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "print/text/plain_rich_text.h"
 
@@ -16,20 +16,23 @@ constexpr COLORREF kCaptionOutline = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kSlotCaptionOutline = RGB(0xC0, 0x00, 0xC0);
 constexpr COLORREF kOverflowMark = RGB(0xFF, 0x00, 0x00);
 
-CalendarDate Today() {
-  const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-  const std::chrono::year_month_day date{days};
-  return {static_cast<int>(static_cast<unsigned>(date.day())),
-          static_cast<int>(static_cast<unsigned>(date.month())), static_cast<int>(date.year())};
-}
-
 PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-void Outline(HDC dc, const PixelRect& r, COLORREF colour) {
+// The caption's outline 1 pixel outside it, turned with its picture about `centre`.
+void Outline(HDC dc, const PixelRect& r, COLORREF colour, double angle, PointD centre) {
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
   const UniqueSelection penSelection = SelectInto(dc, pen.Get());
-  const UniqueSelection brushSelection = SelectInto(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+  const double a = angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  const auto turned = [&](double x, double y) {
+    const double dx = x - centre.x, dy = y - centre.y;
+    return POINT{static_cast<LONG>(std::lround(centre.x + c * dx - s * dy)),
+                 static_cast<LONG>(std::lround(centre.y + s * dx + c * dy))};
+  };
+  // The last pixel of each edge: Rectangle's right and bottom edges lie inside its bounds.
+  const double left = r.left - 1, top = r.top - 1, right = r.right, bottom = r.bottom;
+  const POINT corners[] = {turned(left, top), turned(right, top), turned(right, bottom),
+                           turned(left, bottom), turned(left, top)};
+  Polyline(dc, corners, 5);
 }
 
 // A small downward triangle under an arch at the middle of the box's bottom edge: the
@@ -69,7 +72,7 @@ std::string CaptionPainter::ShownRichText(const PlacedImageState& item, int bloc
   } else {
     return {};
   }
-  CaptionValues values(item.base.path, Today(), metadata_);
+  CaptionValues values(item.base.path, TodaysDate(), metadata_);
   return ExpandPlaceholders(rich, values, kTextBlockBytes - 1);
 }
 
@@ -120,8 +123,11 @@ void CaptionPainter::Draw(HDC dc, const PlacedImageState& item, const RECT& item
     const TextBlock& block = item.blocks[index];
     const int turns = ((block.quarterTurns % 4) + 4) % 4;
     const PixelRect& r = box.rect;
+    const PointD itemCentre{(itemRect.left + itemRect.right) / 2.0,
+                            (itemRect.top + itemRect.bottom) / 2.0};
     if (device.onScreen && !boxed)
-      Outline(dc, r, item.templateSlot != 0 ? kSlotCaptionOutline : kCaptionOutline);
+      Outline(dc, r, item.templateSlot != 0 ? kSlotCaptionOutline : kCaptionOutline,
+              item.base.angle, itemCentre);
     if (device.onScreen && item.freeText != 0 && item.heightWarning != 0 &&
         box.measured.height > (turns % 2 != 0 ? r.right - r.left : r.bottom - r.top))
       DrawOverflowMark(dc, r);
@@ -135,10 +141,11 @@ void CaptionPainter::Draw(HDC dc, const PlacedImageState& item, const RECT& item
         boxed ? (turns % 2 != 0 ? r.right - r.left : r.bottom - r.top) : toPixels(lines->height);
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     XFORM toDevice = ScaleAndMove(1 / twipsPerPixel, cx - width / 2, cy - height / 2);
+    if (block.mirrorH != 0 || block.mirrorV != 0)
+      toDevice = Then(toDevice, MirrorAbout(block.mirrorH != 0, block.mirrorV != 0, cx, cy));
     toDevice = Then(toDevice, TurnAbout(turns * 90.0, cx, cy));
     if (item.base.angle != 0)
-      toDevice = Then(toDevice, TurnAbout(item.base.angle, (itemRect.left + itemRect.right) / 2.0,
-                                          (itemRect.top + itemRect.bottom) / 2.0));
+      toDevice = Then(toDevice, TurnAbout(item.base.angle, itemCentre.x, itemCentre.y));
     DrawTextLayout(dc, *lines, toDevice, measurer_);
   }
 }

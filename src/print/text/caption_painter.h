@@ -27,6 +27,8 @@ struct CaptionDevice {
 class CaptionPainter {
  public:
   explicit CaptionPainter(CaptionMetadataLoader metadata = {});
+  // The element values of a picture's file, as the captions read them.
+  [[nodiscard]] const CaptionMetadataLoader& Metadata() const { return metadata_; }
 
   // Draws the item's texts; `itemRect` is where the item lies on the device.
   void Draw(HDC dc, const PlacedImageState& item, const RECT& itemRect,

@@ -106,6 +106,13 @@ XFORM TurnAbout(double degreesClockwise, double x, double y) {
                static_cast<FLOAT>(y - s * x - c * y)};
 }
 
+XFORM MirrorAbout(bool horizontal, bool vertical, double x, double y) {
+  const double sx = horizontal ? -1 : 1, sy = vertical ? -1 : 1;
+  return XFORM{
+      static_cast<FLOAT>(sx),        0, 0, static_cast<FLOAT>(sy), static_cast<FLOAT>(x - sx * x),
+      static_cast<FLOAT>(y - sy * y)};
+}
+
 XFORM Then(const XFORM& first, const XFORM& then) {
   XFORM combined{};
   CombineTransform(&combined, &first, &then);

@@ -36,6 +36,8 @@ class GdiTextMeasurer {
 // Transforms of the plane, applied `first` then `then`.
 [[nodiscard]] XFORM ScaleAndMove(double scale, double x, double y);
 [[nodiscard]] XFORM TurnAbout(double degreesClockwise, double x, double y);
+// Mirrors left and right (`horizontal`), top and bottom (`vertical`) about a point.
+[[nodiscard]] XFORM MirrorAbout(bool horizontal, bool vertical, double x, double y);
 [[nodiscard]] XFORM Then(const XFORM& first, const XFORM& then);
 
 // Draws `layout` (twips from its top-left corner) into `dc` through `toDevice`; the

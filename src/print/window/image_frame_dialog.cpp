@@ -11,6 +11,7 @@
 #include "core/win32_handles.h"
 #include "print/items/image_frame_edit.h"
 #include "print/resource_ids.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -157,11 +158,20 @@ INT_PTR FrameDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     SendDlgItemMessageW(dialog, IDC_PRINT_FRAME_DISTANCE_TRACK, TBM_SETRANGE, TRUE,
                         MAKELPARAM(0, 3 * kFrameDistanceBias));
     Refresh(dialog, state);
+    AddDialogTooltips(IDD_PRINT_IMAGE_FRAME, dialog);
     return TRUE;
   }
   FrameDialogState* state = StateOf(dialog);
   if (state == nullptr) return FALSE;
   switch (message) {
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_IMAGE_FRAME, dialog, header);
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_IMAGE_FRAME, dialog);
+      return FALSE;
     case WM_COMMAND:
       OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
       return TRUE;

@@ -10,6 +10,7 @@
 #include "print/page/grid_guides.h"
 #include "print/page/item_moves.h"
 #include "print/resource_ids.h"
+#include "ui/drawing_helpers.h"
 
 namespace vq {
 
@@ -299,6 +300,31 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
     view.Redraw();
   }
   return changed;
+}
+
+std::optional<RECT> TrackRubberBand(PageView& view, POINT start) {
+  constexpr int kSmallestBand = 5;
+  const HWND canvas = view.Control();
+  const HWND parent = GetParent(canvas);
+  const int id = GetDlgCtrlID(canvas);
+  std::optional<RECT> drawn;
+  const auto invert = [&](const RECT& r) {
+    DrawInvertedRect(parent, id, r.left, r.top, r.right, r.bottom, nullptr);
+  };
+  WhileButtonHeld(canvas, [&](PointD cursor) {
+    const auto x = static_cast<LONG>(cursor.x), y = static_cast<LONG>(cursor.y);
+    const RECT band{std::min(start.x, x), std::min(start.y, y), std::max(start.x, x),
+                    std::max(start.y, y)};
+    if (drawn && EqualRect(&*drawn, &band)) return;
+    if (drawn) invert(*drawn);
+    invert(band);
+    drawn = band;
+  });
+  if (!drawn) return std::nullopt;
+  invert(*drawn);
+  if (drawn->right - drawn->left <= kSmallestBand || drawn->bottom - drawn->top <= kSmallestBand)
+    return std::nullopt;
+  return drawn;
 }
 
 }  // namespace vq

@@ -41,4 +41,8 @@ bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);
 // step; returns whether the guides changed.
 bool TrackGuideMove(PageView& view, LayoutServices& layout, std::size_t guide);
 
+// The text-box tool's band from `start` (client point of the page area) while the left
+// button is held; its rectangle in client pixels when wider and higher than 5 pixels.
+[[nodiscard]] std::optional<RECT> TrackRubberBand(PageView& view, POINT start);
+
 }  // namespace vq

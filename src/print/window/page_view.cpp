@@ -507,6 +507,52 @@ void PageView::PaintRuler(HWND ruler, HDC dc) const {
       }
     }
   }
+  InvertRulerMarker(ruler, dc, horizontal ? rulerMarkers_.x : rulerMarkers_.y);
+}
+
+void PageView::InvertRulerMarker(HWND ruler, HDC dc, double mm) const {
+  if (mm < 0) return;
+  RECT r{};
+  GetClientRect(ruler, &r);
+  const bool horizontal = GetDlgCtrlID(ruler) == IDC_PRINT_PAGE_HORIZONTAL_RULER;
+  const double offset = horizontal ? scroll_.x : scroll_.y;
+  const auto at = static_cast<int>(std::lround(mm * PixelsPerMm() - offset));
+  const int length = horizontal ? r.right : r.bottom;
+  const int depth = horizontal ? r.bottom : r.right;
+  // A line on the ruler's edge would not be seen; it is left out.
+  if (at <= 0 || at >= length - 1) return;
+  const int mode = SetROP2(dc, R2_XORPEN);
+  {
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    const UniqueSelection selection = SelectInto(dc, pen.Get());
+    if (horizontal) {
+      MoveToEx(dc, at, 1, nullptr);
+      LineTo(dc, at, depth - 1);
+    } else {
+      MoveToEx(dc, 1, at, nullptr);
+      LineTo(dc, depth - 1, at);
+    }
+  }
+  SetROP2(dc, mode);
+}
+
+void PageView::SetRulerMarkers(std::optional<PointD> mm) {
+  PointD next{-1, -1};
+  if (mm) {
+    next = {std::clamp(mm->x, 0.0, layout_.Paper().widthMm),
+            std::clamp(mm->y, 0.0, layout_.Paper().heightMm)};
+  }
+  const auto update = [&](int id, double& marker, double value) {
+    if (marker == value) return;
+    const HWND ruler = GetDlgItem(page_, id);
+    const UniqueWindowDc dc = TakeWindowDc(ruler);
+    if (!dc) return;
+    InvertRulerMarker(ruler, dc.Get(), marker);
+    marker = value;
+    InvertRulerMarker(ruler, dc.Get(), marker);
+  };
+  update(IDC_PRINT_PAGE_HORIZONTAL_RULER, rulerMarkers_.x, next.x);
+  update(IDC_PRINT_PAGE_VERTICAL_RULER, rulerMarkers_.y, next.y);
 }
 
 }  // namespace vq

@@ -71,6 +71,9 @@ class PageView : public ThumbnailGridPane {
   void ShowDropOutlines(std::vector<RectD> outlines);
   // The ruler controls: centimetres along the paper's edges as the view shows them.
   void PaintRuler(HWND ruler, HDC dc) const;
+  // The pointer's place on the paper (millimetres), marked on both rulers by an inverted
+  // line; nothing removes the marks.
+  void SetRulerMarkers(std::optional<PointD> mm);
   // The painter the page's pictures are drawn with (shared with previews).
   [[nodiscard]] PicturePainter& Pictures() { return pictures_; }
   // Everything read from the file goes (it changed): its picture and its profile's name.
@@ -88,6 +91,8 @@ class PageView : public ThumbnailGridPane {
   void DrawGrid(HDC dc, const PageTransform& t) const;
   void DrawGuides(HDC dc, const PageTransform& t) const;
   RECT AvailableArea() const;
+  // Inverts the marker line of `mm` on a ruler: drawn twice, it is gone.
+  void InvertRulerMarker(HWND ruler, HDC dc, double mm) const;
 
   LayoutServices& layout_;
   HWND page_;
@@ -101,6 +106,7 @@ class PageView : public ThumbnailGridPane {
   POINT scroll_{0, 0};
   std::optional<LayoutGuide> draggedGuide_;
   std::vector<RectD> dropOutlines_;
+  PointD rulerMarkers_{-1, -1};  // below 0 on an axis without a marker
 };
 
 }  // namespace vq

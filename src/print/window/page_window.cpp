@@ -12,6 +12,7 @@
 #include "print/print_layout_dialog.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
+#include "print/window/grid_dialog.h"
 #include "print/window/item_tracking.h"
 #include "print/window/text_editor.h"
 #include "print/window/page_strip_pane.h"
@@ -305,6 +306,10 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     SetFocus(canvas);
     const bool extend = KeyDown(VK_SHIFT) || KeyDown(VK_CONTROL);
     const bool press = message.message == WM_LBUTTONDOWN;
+    if (press && textBoxTool_) {
+      CreateTextBox(client);
+      return true;
+    }
     const auto hit = HitTestItem(*view_, pages_, client);
     if (press && hit && (IsResizeHandle(hit->code) || hit->code == HandleCode::kRotate)) {
       SelectOnly(hit->index);
@@ -333,12 +338,13 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
     return true;
   }
   for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
-    if (message.message == WM_LBUTTONDOWN && ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) {
-      if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
-        RefreshPageControls();
-      }
-      return true;
+    if (!ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) continue;
+    if (message.message == WM_LBUTTONDBLCLK) {
+      (void)RunGridDialog(page_, *this);
+    } else if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
+      RefreshPageControls();
     }
+    return true;
   }
   const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
   if (ScreenPointIn(strip, message.pt)) {
@@ -449,6 +455,18 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
       return taken;
     }
     case WM_MOUSEMOVE:
+      if (view_ != nullptr) {
+        const HWND canvas = GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS);
+        std::optional<PointD> onPaper;
+        if (ScreenPointIn(canvas, message.pt)) {
+          POINT client = message.pt;
+          ScreenToClient(canvas, &client);
+          const PageTransform t = view_->Transform();
+          onPaper = PointD{(client.x - t.originX) / t.pixelsPerMm,
+                           (client.y - t.originY) / t.pixelsPerMm};
+        }
+        view_->SetRulerMarkers(onPaper);
+      }
       if (strip_ != nullptr) {
         const HWND strip = GetDlgItem(page_, IDC_PRINT_PAGE_STRIP);
         POINT client = message.pt;

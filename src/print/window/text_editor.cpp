@@ -12,6 +12,8 @@
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
 #include "print/text/rich_text_services.h"
+#include "print/window/meta_element_menu.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 
@@ -47,7 +49,22 @@ LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                        [&] { return EditorMessage(window, message, wParam, lParam, id, data); });
 }
 
-INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      AddDialogTooltips(IDD_PRINT_TEXT_BAR, bar);
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_TEXT_BAR, bar, header);
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_PRINT_TEXT_BAR, bar);
+      return FALSE;
+    default:
+      break;
+  }
   auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(bar, DWLP_USER));
   if (editor == nullptr) return FALSE;
   switch (message) {
@@ -61,6 +78,53 @@ INT_PTR BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM) {
     case WM_CLOSE:
       editor->End();
       return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The font and colour dialogs apply what they show to the selection twice a second, so
+// the text changes while they are open; a cancel keeps what was applied.
+constexpr UINT_PTR kLiveTimer = 1;
+constexpr UINT kLiveTimerMs = 500;
+
+void ApplyShownFont(HWND dialog, TextEditor& editor) {
+  LOGFONTW font{};
+  SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&font));
+  // A dialog that does not answer leaves the font empty: nothing is taken from it.
+  if (font.lfFaceName[0] != 0) editor.ApplyFontToSelection(font);
+}
+
+// The colour dialog's red, green and blue fields.
+constexpr int kColourRedField = 706;
+constexpr int kColourGreenField = 707;
+constexpr int kColourBlueField = 708;
+
+void ApplyShownColour(HWND dialog, TextEditor& editor) {
+  const auto field = [&](int id) {
+    BOOL read = FALSE;
+    const UINT value = GetDlgItemInt(dialog, id, &read, FALSE);
+    return static_cast<BYTE>(std::min<UINT>(read ? value : 0, 255));
+  };
+  editor.ApplyColourToSelection(
+      RGB(field(kColourRedField), field(kColourGreenField), field(kColourBlueField)));
+}
+
+// The hook of a common dialog whose structure `Choose` carries the editor.
+template <class Choose, void (*Apply)(HWND, TextEditor&)>
+UINT_PTR LiveHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<const Choose*>(lParam)->lCustData);
+      SetTimer(dialog, kLiveTimer, kLiveTimerMs, nullptr);
+      return TRUE;
+    case WM_TIMER:
+      if (auto* editor = reinterpret_cast<TextEditor*>(GetWindowLongPtrW(dialog, DWLP_USER)))
+        Apply(dialog, *editor);
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(dialog, kLiveTimer);
+      return FALSE;
     default:
       return FALSE;
   }
@@ -189,19 +253,37 @@ void TextEditor::ChooseFontForSelection() {
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = bar_.Get();
   choose.lpLogFont = &font;
-  choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_SCALABLEONLY | CF_NOSCRIPTSEL;
+  choose.Flags =
+      CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_SCALABLEONLY | CF_NOSCRIPTSEL | CF_ENABLEHOOK;
+  choose.lCustData = reinterpret_cast<LPARAM>(this);
+  choose.lpfnHook =
+      Guarded<"LiveFontHook", LiveHookMessage<CHOOSEFONTW, ApplyShownFont>, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseFontW(&choose);
   choosing_ = false;
-  if (!chosen) return;
+  if (chosen) ApplyFontToSelection(font);
+}
+
+void TextEditor::ApplyFontToSelection(const LOGFONTW& font) {
+  if (!editor_) return;
   CHARFORMAT2W applied{};
   applied.cbSize = sizeof applied;
-  applied.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
-  applied.yHeight = choose.iPointSize * 2;  // tenths of a point to twips
-  applied.dwEffects = (font.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (font.lfItalic ? CFE_ITALIC : 0) |
-                      (font.lfUnderline ? CFE_UNDERLINE : 0);
-  lstrcpynW(applied.szFaceName, font.lfFaceName, LF_FACESIZE);
+  applied.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+  applied.dwEffects = (font.lfWeight > FW_NORMAL ? CFE_BOLD : 0) |
+                      (font.lfItalic ? CFE_ITALIC : 0) | (font.lfUnderline ? CFE_UNDERLINE : 0);
+  if (lstrlenW(font.lfFaceName) > 1) {
+    applied.dwMask |= CFM_FACE;
+    lstrcpynW(applied.szFaceName, font.lfFaceName, LF_FACESIZE);
+  }
+  if (font.lfHeight != 0) {
+    // The dialog's height is in screen pixels; the text's size in points.
+    const UniqueWindowDc screen = TakeWindowDc(nullptr);
+    applied.dwMask |= CFM_SIZE;
+    applied.yHeight =
+        MulDiv(std::abs(font.lfHeight), 1440, GetDeviceCaps(screen.Get(), LOGPIXELSY));
+  }
   SendMessageW(editor_.Get(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&applied));
+  RefreshBar();
 }
 
 void TextEditor::ChooseColourForSelection() {
@@ -213,15 +295,22 @@ void TextEditor::ChooseColourForSelection() {
   choose.hwndOwner = bar_.Get();
   choose.rgbResult = format.crTextColor;
   choose.lpCustColors = customColours_;
-  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ENABLEHOOK;
+  choose.lCustData = reinterpret_cast<LPARAM>(this);
+  choose.lpfnHook =
+      Guarded<"LiveColourHook", LiveHookMessage<CHOOSECOLORW, ApplyShownColour>, FALSE>::Proc;
   choosing_ = true;
   const BOOL chosen = ChooseColorW(&choose);
   choosing_ = false;
-  if (!chosen) return;
+  if (chosen) ApplyColourToSelection(choose.rgbResult);
+}
+
+void TextEditor::ApplyColourToSelection(COLORREF colour) {
+  if (!editor_) return;
   CHARFORMAT2W applied{};
   applied.cbSize = sizeof applied;
   applied.dwMask = CFM_COLOR;
-  applied.crTextColor = choose.rgbResult;
+  applied.crTextColor = colour;
   SendMessageW(editor_.Get(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&applied));
 }
 
@@ -255,6 +344,9 @@ void TextEditor::OnBarCommand(int id) {
     case IDC_PRINT_TEXT_UNDERLINE:
       ToggleEffect(CFM_UNDERLINE, CFE_UNDERLINE);
       break;
+    case IDC_PRINT_TEXT_META:
+      InsertMetaElement();
+      break;
     case IDC_PRINT_TEXT_BELOW:
     case IDC_PRINT_TEXT_ABOVE:
       if (PlacedImageState* item = EditedItem(); item != nullptr && item->freeText == 0) {
@@ -270,6 +362,17 @@ void TextEditor::OnBarCommand(int id) {
   }
   RefreshBar();
   SetFocus(editor_.Get());
+}
+
+void TextEditor::InsertMetaElement() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  choosing_ = true;
+  const MetaElement* element = ChooseMetaElement(bar_.Get(), cursor);
+  choosing_ = false;
+  if (element == nullptr) return;
+  const std::wstring token(element->token.begin(), element->token.end());
+  SendMessageW(editor_.Get(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(token.c_str()));
 }
 
 void TextEditor::RefreshBar() {
@@ -295,6 +398,7 @@ void TextEditor::RefreshBar() {
   const bool caption = item != nullptr && item->freeText == 0;
   EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_BELOW), caption);
   EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_ABOVE), caption);
+  EnableWindow(GetDlgItem(bar, IDC_PRINT_TEXT_META), caption);
   show(IDC_PRINT_TEXT_BELOW, caption && item->blocks[0].placement == TextPlacement::kBelow);
   show(IDC_PRINT_TEXT_ABOVE, caption && item->blocks[0].placement == TextPlacement::kAbove);
 }

@@ -33,6 +33,9 @@ class TextEditor {
   void OnBarCommand(int id);
   // The bar's buttons from the selection's format.
   void RefreshBar();
+  // What the font and colour dialogs show, applied to the selection while they are open.
+  void ApplyFontToSelection(const LOGFONTW& font);
+  void ApplyColourToSelection(COLORREF colour);
   // The editor lost the focus to `to`: editing ends unless it went to the bar or a
   // dialog of the bar.
   void OnFocusLeft(HWND to);
@@ -43,6 +46,8 @@ class TextEditor {
   void SetAlignment(WORD alignment);
   void ChooseFontForSelection();
   void ChooseColourForSelection();
+  // The metadata elements' menu at the pointer: the token chosen replaces the selection.
+  void InsertMetaElement();
 
   LayoutServices& layout_;
   SystemLibrary library_;
