@@ -563,6 +563,14 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pa
       SendInputs({MouseButton(MOUSEEVENTF_MOVE)});
     }
   }
+  if (paced) {
+    // A hand rests on the end before it lets go: a drag of the system's that the window
+    // started late meets the button still held over its target.
+    for (int rest = 0; rest < 4; ++rest) {
+      pause();
+      SendInputs({MouseMoveTo({to.x + (rest % 2 == 0 ? 1 : 0), to.y})});
+    }
+  }
   pause();
   return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
 }

@@ -108,8 +108,9 @@ class Driver final {
   // A left click with the keys held down around it (Alt, Shift, Ctrl...): the window sees
   // them held while it takes the click.
   bool ClickHolding(HWND window, POINT client, std::initializer_list<WORD> keys);
-  // `pace` is the pause before the press, between the moves and before the release: a
-  // window that tracks the mouse by polling the button sees it held while the cursor moves.
+  // `pace` is the pause before the press, between the moves, while the pointer rests on the
+  // end and before the release: a window that tracks the mouse by polling the button sees it
+  // held while the cursor moves.
   bool Drag(HWND window, POINT fromClient, POINT toClient,
             Milliseconds pace = Milliseconds::zero());
   // A drag through screen points as they lie, without bringing a window to the front (for a

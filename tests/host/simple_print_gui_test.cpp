@@ -144,22 +144,9 @@ TEST_CASE("Print puts the frame on one page, fitted and centred; Cancel prints n
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_FIT)));
     REQUIRE(driver.Click(GetDlgItem(options, IDC_SIMPLE_PRINT_CENTRE)));
     Close(driver, options, IDOK);
-    std::uintmax_t lastSize = 0;
-    fs::path pdf;
-    // Written whole once its size stays put.
-    REQUIRE(driver.WaitUntil(
-        [&] {
-          const std::vector<fs::path> found = Pdfs();
-          if (found.size() != 1) return false;
-          pdf = found.front();
-          std::error_code error;
-          const std::uintmax_t size = fs::file_size(pdf, error);
-          const bool settled = !error && size > 0 && size == lastSize;
-          lastSize = size;
-          Sleep(500);
-          return settled;
-        },
-        60s));
+    const std::optional<fs::path> printed = vq::test::PrintedPdf();
+    REQUIRE(printed);
+    const fs::path pdf = *printed;
     const std::optional<Page> page = RenderPage(driver, pdf);
     REQUIRE_MESSAGE(page, pdf.string());
     int left = page->width, right = -1, top = page->height, bottom = -1;
