@@ -387,6 +387,7 @@ class SettingsPanel final : public LayoutPanel {
                    const ResolutionResult& resized);
   void ApplyResolutionEdit();
   void ApplyScaleEdit();
+  [[nodiscard]] std::int32_t TypedScale(const ResolutionDrag& drag) const;
   void TrackResolutionSlider(HWND slider);
   void SetSlider(std::int32_t resolution);
   [[nodiscard]] std::int32_t SliderUsable() const;
@@ -1235,17 +1236,21 @@ void SettingsPanel::ApplyResolutionEdit() {
   ApplyResolution(*item, static_cast<std::int32_t>(std::max(typed, 10.0)));
 }
 
+// The scale field's number, or the picture's current scale while the field holds none.
+std::int32_t SettingsPanel::TypedScale(const ResolutionDrag& drag) const {
+  const auto current = CurrentPrintResolution(drag);
+  const auto scale = current ? ScalePercent(drag.fileResolution, *current) : std::nullopt;
+  const double typed =
+      ReadNumberField(panel_, IDC_PRINT_PANEL_SCALE, scale.value_or(100), nullptr, nullptr);
+  return static_cast<std::int32_t>(std::lround(typed));
+}
+
 void SettingsPanel::ApplyScaleEdit() {
   PlacedImageState* item = layout_.CurrentItem();
   if (item == nullptr) return;
   const auto drag = BeginDrag(*item, false);
   if (!drag) return;
-  const auto current = CurrentPrintResolution(*drag);
-  const auto scale = current ? ScalePercent(drag->fileResolution, *current) : std::nullopt;
-  const double typed =
-      ReadNumberField(panel_, IDC_PRINT_PANEL_SCALE, scale.value_or(100), nullptr, nullptr);
-  const auto resolution =
-      ResolutionForScale(drag->fileResolution, static_cast<std::int32_t>(std::lround(typed)));
+  const auto resolution = ResolutionForScale(drag->fileResolution, TypedScale(*drag));
   if (!resolution) return;  // a scale of 0 keeps the current one
   layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
   ApplyResolution(*item, *resolution);
@@ -1258,12 +1263,7 @@ void SettingsPanel::StepScale(int delta) {
   if (item == nullptr) return;
   const auto drag = BeginDrag(*item, false);
   if (!drag) return;
-  const auto current = CurrentPrintResolution(*drag);
-  const auto scale = current ? ScalePercent(drag->fileResolution, *current) : std::nullopt;
-  const double typed =
-      ReadNumberField(panel_, IDC_PRINT_PANEL_SCALE, scale.value_or(100), nullptr, nullptr);
-  const auto resolution = ResolutionForScaleStep(
-      drag->fileResolution, static_cast<std::int32_t>(std::lround(typed)), delta);
+  const auto resolution = ResolutionForScaleStep(drag->fileResolution, TypedScale(*drag), delta);
   if (!resolution) return;
   layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
   ApplyResolution(*item, *resolution);
