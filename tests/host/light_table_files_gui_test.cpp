@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -153,12 +154,24 @@ TEST_CASE("the overview's menu copies the selection under the names its preview 
   REQUIRE(s.driver.Click(GetDlgItem(dialog, IDOK)));
   REQUIRE(s.driver.WaitUntil([&] { return !IsWindow(dialog); }, 10s));
   REQUIRE(s.driver.WaitUntil([&] { return fs::exists(out / "Trip02.jpg"); }, 10s));
+  const auto bytesOf = [&](const std::string& name) {
+    std::ifstream in(out / name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  // A copy takes its name before its IPTC block is added (aside, then renamed again): the
+  // run is over once no file of its own is left beside the copies and both hold the block.
+  (void)s.driver.WaitUntil(
+      [&] {
+        return NamesIn(out) == std::set<std::string>(previewed.begin(), previewed.end()) &&
+               std::all_of(previewed.begin(), previewed.end(), [&](const std::string& name) {
+                 return bytesOf(name).find("Trip day") != std::string::npos;
+               });
+      },
+      10s);
   CHECK(NamesIn(out) == std::set<std::string>(previewed.begin(), previewed.end()));
   for (const std::string& name : previewed) {
     CAPTURE(name);
-    std::ifstream in(out / name, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    CHECK(bytes.find("Trip day") != std::string::npos);
+    CHECK(bytesOf(name).find("Trip day") != std::string::npos);
   }
   CHECK(NamesIn(s.folder) == std::set<std::string>{"a.jpg", "b.jpg"});
   s.End();
