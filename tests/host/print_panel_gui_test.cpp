@@ -66,30 +66,34 @@ double Field(HWND panel, int id) {
   return std::atof(Driver::Text(Driver::Control(panel, id)).c_str());
 }
 
-// Hands `take` every third pixel's colour of the control's client area, a margin in.
+// Hands `take` the colour of every third pixel of the part of the control's client area.
 template <class Take>
-void SamplePixels(HWND control, LONG margin, Take take) {
-  RECT r{};
-  GetClientRect(control, &r);
+void SamplePixels(HWND control, const RECT& part, Take take) {
   const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
-  for (LONG y = margin; y < r.bottom - margin; y += 3)
-    for (LONG x = margin; x < r.right - margin; x += 3) take(GetPixel(dc.Get(), x, y));
+  for (LONG y = part.top; y < part.bottom; y += 3)
+    for (LONG x = part.left; x < part.right; x += 3) take(GetPixel(dc.Get(), x, y));
 }
 
 // The number of different colours in the control's client area, sampled on a grid.
 std::size_t Colours(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
   std::vector<COLORREF> seen;
-  SamplePixels(control, 2, [&](COLORREF c) {
+  SamplePixels(control, {2, 2, r.right - 2, r.bottom - 2}, [&](COLORREF c) {
     if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
   });
   return seen.size();
 }
 
-// The mean brightness of the control's client area, sampled on a grid.
-double MeanLevel(HWND control) {
+// The mean brightness of the middle of the control's client area, where a preview shows its
+// picture.
+double MiddleLevel(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  const LONG x = r.right / 2, y = r.bottom / 2;
   double sum = 0;
   int count = 0;
-  SamplePixels(control, 4, [&](COLORREF c) {
+  SamplePixels(control, {x - 12, y - 12, x + 12, y + 12}, [&](COLORREF c) {
     sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
     ++count;
   });
@@ -560,14 +564,18 @@ TEST_CASE("the source strip's menu and keys, and the preview through the default
   // The preview: the chosen file as it is while no default profile is kept, then brighter
   // once the linear one is the default.
   REQUIRE(driver.WaitUntil([&] { return Colours(preview) > 4; }));
-  const double plain = MeanLevel(preview);
+  const double plain = MiddleLevel(preview);
+  MESSAGE("plain ", plain);
   HWND tabs = Driver::Control(panel, IDC_PRINT_PANEL_TABS);
   REQUIRE(ClickTab(driver, tabs, 2));
   HWND defaults = Driver::Control(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE);
   REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(defaults); }));
   REQUIRE(Driver::ChooseEntry(defaults, Driver::ComboIndex(defaults, "VQ Linear Light")));
   REQUIRE(ClickTab(driver, tabs, 0));
-  REQUIRE(driver.WaitUntil([&] { return MeanLevel(preview) > plain + 15; }));
+  const bool brighter =
+      driver.WaitUntil([&] { return Colours(preview) > 4 && MiddleLevel(preview) > plain + 15; });
+  MESSAGE("after ", MiddleLevel(preview));
+  REQUIRE(brighter);
   SaveScreen("print_strip_preview_linear");
 
   // With the templates shown the strip has no menu.
