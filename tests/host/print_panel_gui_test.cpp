@@ -565,17 +565,14 @@ TEST_CASE("the source strip's menu and keys, and the preview through the default
   // once the linear one is the default.
   REQUIRE(driver.WaitUntil([&] { return Colours(preview) > 4; }));
   const double plain = MiddleLevel(preview);
-  MESSAGE("plain ", plain);
   HWND tabs = Driver::Control(panel, IDC_PRINT_PANEL_TABS);
   REQUIRE(ClickTab(driver, tabs, 2));
   HWND defaults = Driver::Control(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE);
   REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(defaults); }));
   REQUIRE(Driver::ChooseEntry(defaults, Driver::ComboIndex(defaults, "VQ Linear Light")));
   REQUIRE(ClickTab(driver, tabs, 0));
-  const bool brighter =
-      driver.WaitUntil([&] { return Colours(preview) > 4 && MiddleLevel(preview) > plain + 15; });
-  MESSAGE("after ", MiddleLevel(preview));
-  REQUIRE(brighter);
+  REQUIRE(
+      driver.WaitUntil([&] { return Colours(preview) > 4 && MiddleLevel(preview) > plain + 15; }));
   SaveScreen("print_strip_preview_linear");
 
   // With the templates shown the strip has no menu.
