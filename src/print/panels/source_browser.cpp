@@ -9,7 +9,6 @@
 #include "print/panels/source_trees.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
-#include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 
 namespace vq {
@@ -158,20 +157,20 @@ void SourceBrowser::OpenSelection() {
   }
   // Only the file browser opens its folders in the strip: the other sources' trees keep
   // their own top.
-  if (files.empty() && folders == 1 && current_ == folder_.get()) {
-    MoveFolderTo(folder);
-    current_->UpdateTreeScrollRange(true);
-    current_->RefreshTree();
-    FillSourceList();
-    UpdateUpButton();
-    if (actions_.sourceChanged) actions_.sourceChanged();
-  }
+  if (files.empty() && folders == 1 && current_ == folder_.get()) ShowFolder(folder);
 }
 
 void SourceBrowser::MoveFolderTo(const std::string& folder) {
   folder_->SetRootPath(folder, false);
   folder_->SetCurrentPath(folder, true, false);
   folder_->ReloadTree();
+}
+
+void SourceBrowser::ShowFolder(const std::string& folder) {
+  MoveFolderTo(folder);
+  FillSourceList();
+  UpdateUpButton();
+  if (actions_.sourceChanged) actions_.sourceChanged();
 }
 
 void SourceBrowser::AfterPress() {
@@ -356,11 +355,7 @@ void SourceBrowser::GoUpOneLevel() {
   if (settings_.sourceKind != ImageSourceKind::kFolder) return;
   const std::string root = folder_->GetRootPath();
   const std::string parent = ParentOf(root);
-  if (parent == root) return;
-  MoveFolderTo(parent);
-  FillSourceList();
-  UpdateUpButton();
-  if (actions_.sourceChanged) actions_.sourceChanged();
+  if (parent != root) ShowFolder(parent);
 }
 
 void SourceBrowser::OpenImageFile() {

@@ -78,6 +78,8 @@ class SourceBrowser {
   void ApplySource();
   // The folder source shows `folder` from now on.
   void MoveFolderTo(const std::string& folder);
+  // The same, the source list and the up button following it.
+  void ShowFolder(const std::string& folder);
   [[nodiscard]] std::vector<std::string> Files(bool selectedOnly) const;
   void OpenImageFile();
   [[nodiscard]] int AlbumCount() const;
