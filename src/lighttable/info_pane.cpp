@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "color/profile_file.h"
 #include "color/profile_refs.h"
 #include "core/module_instance.h"
 #include "formats/image_reader_factory.h"
@@ -113,6 +114,10 @@ void InfoPane::TakeProfile(ThumbnailItem& item) {
   fileProfileData_.clear();
   if (item.GetColorProfile().IsValid()) return;
   fileProfileData_ = EmbeddedProfileOf(item.Path());
+  if (fileProfileData_.empty() && defaultProfile_) {
+    const std::string path = defaultProfile_();
+    if (!path.empty() && !ReadWholeFile(path, fileProfileData_)) fileProfileData_.clear();
+  }
   if (!fileProfileData_.empty()) {
     fileProfile_->SetMemory(fileProfileData_.data(),
                             static_cast<std::uint32_t>(fileProfileData_.size()));

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ class InfoPane : public LightTablePane {
   virtual void SetInfoFlag(std::uint8_t flag);
   [[nodiscard]] virtual std::uint8_t GetInfoFlag() const;
   void SetLoadMode(int mode) { loadMode_ = mode; }
+  // Gives the full path of the profile that pictures carrying none of their own are shown
+  // through (empty for none); unset, such pictures show as their files give them.
+  void SetDefaultProfileSource(std::function<std::string()> source) {
+    defaultProfile_ = std::move(source);
+  }
 
  private:
   void LoadPicture(const std::string& path);
@@ -63,6 +69,7 @@ class InfoPane : public LightTablePane {
   // The shown file's own profile, for an item that keeps none.
   std::unique_ptr<ColorProfileRef> fileProfile_;
   std::vector<std::uint8_t> fileProfileData_;
+  std::function<std::string()> defaultProfile_;
 };
 
 // An info pane that shows a file given by its path, without a grid around it: it keeps one

@@ -39,6 +39,11 @@ class LayoutPanel {
   virtual void RefreshFile(const std::string& path) = 0;
   // The selected picture's scale moved by `delta` percent (the scale keys).
   virtual void StepScale(int delta) = 0;
+  // A key while the source strip was clicked last (arrows, with Alt or without); true when
+  // the strip took it.
+  virtual bool BrowserKey(int key, bool alt) = 0;
+  // Alt with Enter on the source strip: its chosen files placed, or its chosen folder opened.
+  virtual void OpenBrowserSelection() = 0;
   // The pointer's tip over an item of the page: "Free movable text" for a text box, else
   // the picture's path, size, pixels and resolution.
   [[nodiscard]] virtual std::string ItemInfo(const PlacedImageState& item) = 0;

@@ -378,3 +378,10 @@
 #define IDS_PRINT_FONT_STRIKEOUT 89
 // The shell's string "RGB", shared with the channel names.
 #define IDS_PRINT_FONT_RGB 3017
+
+// The source strip's menu. Its command numbers are the text tool's again: each menu returns
+// its own choice.
+#define IDM_PRINT_PLACE_ALL_FILES 10581
+#define IDM_PRINT_PLACE_SELECTED_FILES 10582
+#define IDS_PRINT_PLACE_ALL_FILES 3114
+#define IDS_PRINT_PLACE_SELECTED_FILES 3115

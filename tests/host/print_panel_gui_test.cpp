@@ -66,18 +66,38 @@ double Field(HWND panel, int id) {
   return std::atof(Driver::Text(Driver::Control(panel, id)).c_str());
 }
 
+// Hands `take` the colour of every third pixel of the part of the control's client area.
+template <class Take>
+void SamplePixels(HWND control, const RECT& part, Take take) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  for (LONG y = part.top; y < part.bottom; y += 3)
+    for (LONG x = part.left; x < part.right; x += 3) take(GetPixel(dc.Get(), x, y));
+}
+
 // The number of different colours in the control's client area, sampled on a grid.
 std::size_t Colours(HWND control) {
   RECT r{};
   GetClientRect(control, &r);
-  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
   std::vector<COLORREF> seen;
-  for (LONG y = 2; y < r.bottom - 2; y += 3)
-    for (LONG x = 2; x < r.right - 2; x += 3) {
-      const COLORREF c = GetPixel(dc.Get(), x, y);
-      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    }
+  SamplePixels(control, {2, 2, r.right - 2, r.bottom - 2}, [&](COLORREF c) {
+    if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+  });
   return seen.size();
+}
+
+// The mean brightness of the middle of the control's client area, where a preview shows its
+// picture.
+double MiddleLevel(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  const LONG x = r.right / 2, y = r.bottom / 2;
+  double sum = 0;
+  int count = 0;
+  SamplePixels(control, {x - 12, y - 12, x + 12, y + 12}, [&](COLORREF c) {
+    sum += (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0;
+    ++count;
+  });
+  return count > 0 ? sum / count : 0;
 }
 
 // Whether the row of the source strip at `y` is lit (chosen or marked) behind its name.
@@ -117,15 +137,27 @@ std::string ChosenRow(HWND combo) {
   return text;
 }
 
-// An RGB printer profile in the system's colour folder while the test runs.
-class InstalledPrinterProfile {
+// An RGB profile in the system's colour folder while the test runs: sRGB's, or with its
+// curves at `gamma` when one is given.
+class InstalledProfile {
  public:
-  explicit InstalledPrinterProfile(const char* description) {
+  InstalledProfile(const char* description, const char* fileName, cmsProfileClassSignature kind,
+                   double gamma = 0) {
     char system[MAX_PATH] = {};
     GetSystemDirectoryA(system, MAX_PATH);
-    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / "vq-test-printer.icc";
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / fileName;
+    cmsHPROFILE profile = nullptr;
+    if (gamma > 0) {
+      const cmsCIExyY white{0.3127, 0.3290, 1.0};
+      const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+      cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+      cmsToneCurve* curves[3] = {curve, curve, curve};
+      profile = cmsCreateRGBProfile(&white, &primaries, curves);
+      cmsFreeToneCurve(curve);
+    } else {
+      profile = cmsCreate_sRGBProfile();
+    }
+    cmsSetDeviceClass(profile, kind);
     cmsMLU* text = cmsMLUalloc(nullptr, 1);
     cmsMLUsetASCII(text, "en", "US", description);
     cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
@@ -133,16 +165,43 @@ class InstalledPrinterProfile {
     REQUIRE(cmsSaveProfileToFile(profile, path_.string().c_str()));
     cmsCloseProfile(profile);
   }
-  ~InstalledPrinterProfile() {
+  ~InstalledProfile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }
-  InstalledPrinterProfile(const InstalledPrinterProfile&) = delete;
-  InstalledPrinterProfile& operator=(const InstalledPrinterProfile&) = delete;
+  InstalledProfile(const InstalledProfile&) = delete;
+  InstalledProfile& operator=(const InstalledProfile&) = delete;
 
  private:
   std::filesystem::path path_;
 };
+
+// The popup menu shown now, or null.
+HWND ShownMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// A click on row `row` (from 0) of the popup menu's `rows` rows.
+bool ChooseMenuRow(Driver& driver, HWND menu, int row, int rows) {
+  RECT r{};
+  GetWindowRect(menu, &r);
+  const int height = (r.bottom - r.top - 4) / rows;
+  return driver.ClickAtScreen({r.left + 20, r.top + 2 + height * row + height / 2});
+}
+
+// The windows and panel controls the source tests use, of a layout just opened.
+struct SourceControls {
+  HWND page, panel, view, sources, browser, preview;
+};
+SourceControls ControlsOf(const OpenLayout& layout) {
+  return {layout.page,
+          layout.panel,
+          Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS),
+          Driver::Control(layout.panel, IDC_PRINT_PANEL_BROWSER_TYPE),
+          Driver::Control(layout.panel, IDC_PRINT_PANEL_BROWSER),
+          Driver::Control(layout.panel, IDC_PRINT_PANEL_PREVIEW)};
+}
 
 double ViewProportion(HWND view) {
   RECT r{};
@@ -300,16 +359,11 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   vq::test::WriteTiff(folder / "b.tif", picture);
   // Placed at their own resolution: a scale of 100 %.
   SeedSettings(folder, vq::PlacementSize::kOwnResolution);
-  const InstalledPrinterProfile profile("VQ Test Printer");
+  const InstalledProfile profile("VQ Test Printer", "vq-test-printer.icc", cmsSigOutputClass);
 
   HWND table = StartLightTable(driver);
-  const OpenLayout layout = OpenPrintLayout(driver, table);
-  HWND page = layout.page;
-  HWND panel = layout.panel;
-  HWND view = Driver::Control(page, IDC_PRINT_PAGE_CANVAS);
-  HWND sources = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_TYPE);
-  HWND browser = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER);
-  HWND preview = Driver::Control(panel, IDC_PRINT_PANEL_PREVIEW);
+  const auto [page, panel, view, sources, browser, preview] =
+      ControlsOf(OpenPrintLayout(driver, table));
 
   // The folder's levels, then the sources; the folder chosen.
   CHECK(HasLevelRow(sources, "Pictures"));
@@ -409,12 +463,15 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   REQUIRE(driver.WaitUntilIdle(5s));
   SaveScreen("print_sources_templates");
   CHECK_FALSE(HasLevelRow(sources, "Pictures"));
-  CHECK_FALSE(IsWindowEnabled(Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_UP)));
+  // The up button stands only beside a folder.
+  HWND up = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_UP);
+  CHECK_FALSE(IsWindowVisible(up));
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View albums")));
   REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View albums"; }));
   SaveScreen("print_sources_albums");
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View file browser")));
   REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "Pictures"); }));
+  CHECK(IsWindowVisible(up));
   // The list open at its top: the folder's levels with their icons.
   REQUIRE(driver.Click(sources));
   COMBOBOXINFO info{sizeof info};
@@ -435,4 +492,95 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   CHECK(Driver::Text(Driver::Control(again.panel, IDC_PRINT_PANEL_INTENT)) == "Abs. colorimetric");
   REQUIRE(driver.Click(Driver::Control(again.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(again.page) && IsWindowVisible(table); }));
+}
+
+TEST_CASE("the source strip's menu and keys, and the preview through the default profile") {
+  Driver driver;
+  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
+  std::filesystem::create_directories(folder / "z");
+  vq::test::TiffLayout picture;
+  picture.width = 300;
+  picture.height = 200;
+  for (const char* name : {"a.tif", "b.tif", "z\\c.tif"})
+    vq::test::WriteTiff(folder / name, picture);
+  SeedSettings(folder, vq::PlacementSize::kOwnResolution);
+  // Pictures without a profile are taken as linear light once this one is the default.
+  const InstalledProfile linear("VQ Linear Light", "vq-test-linear.icc", cmsSigDisplayClass, 1.0);
+
+  HWND table = StartLightTable(driver);
+  const auto [page, panel, view, sources, browser, preview] =
+      ControlsOf(OpenPrintLayout(driver, table));
+  HWND up = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_UP);
+  // Rows: a.tif, b.tif, the folder z.
+  constexpr int kA = 8, kB = 28, kZ = 48;
+  CHECK(IsWindowVisible(up));
+  CHECK(IsWindowEnabled(up));
+
+  // The menu with nothing chosen: only "all" can be chosen, and it places a and b, not the
+  // folder's c.
+  REQUIRE(driver.ClickAt(browser, {60, 120}, true));
+  HWND menu = nullptr;
+  REQUIRE(driver.WaitUntil([&] { return (menu = ShownMenu()) != nullptr; }));
+  SaveScreen("print_strip_menu");
+  const auto menuHandle = reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0));
+  REQUIRE(GetMenuItemCount(menuHandle) == 2);
+  CHECK((GetMenuState(menuHandle, IDM_PRINT_PLACE_SELECTED_FILES, MF_BYCOMMAND) & MF_GRAYED) != 0);
+  CHECK((GetMenuState(menuHandle, IDM_PRINT_PLACE_ALL_FILES, MF_BYCOMMAND) & MF_GRAYED) == 0);
+  REQUIRE(ChooseMenuRow(driver, menu, 0, 2));
+  REQUIRE(driver.WaitUntil([&] { return PaintedPoints(view) > 0; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  const int two = PaintedPoints(view);
+  SaveScreen("print_strip_all_placed");
+
+  // The keys: Down moves the strip's choice from the row pressed; Alt+Enter opens the chosen
+  // folder and Alt+Up goes back up.
+  REQUIRE(driver.ClickAt(browser, {60, kA}));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, kA); }));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, kB) && !RowLit(browser, kA); }));
+  REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, kZ) && !RowLit(browser, kB); }));
+  REQUIRE(driver.PressKey(VK_RETURN, {VK_MENU}));
+  REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "z"); }));
+  SaveScreen("print_strip_folder_opened");
+  REQUIRE(driver.PressKey(VK_UP, {VK_MENU}));
+  REQUIRE(driver.WaitUntil([&] { return !HasLevelRow(sources, "z"); }));
+  CHECK(HasLevelRow(sources, "Pictures"));
+  CHECK(PaintedPoints(view) == two);
+
+  // One file chosen: the menu's "selected" and Alt+Right each place it once more.
+  REQUIRE(driver.ClickAt(browser, {60, kB}));
+  REQUIRE(driver.WaitUntil([&] { return RowLit(browser, kB); }));
+  REQUIRE(driver.ClickAt(browser, {60, kB}, true));
+  REQUIRE(driver.WaitUntil([&] { return (menu = ShownMenu()) != nullptr; }));
+  REQUIRE(ChooseMenuRow(driver, menu, 1, 2));
+  REQUIRE(driver.WaitUntil([&] { return PaintedPoints(view) > two; }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  const int three = PaintedPoints(view);
+  REQUIRE(driver.PressKey(VK_RIGHT, {VK_MENU}));
+  REQUIRE(driver.WaitUntil([&] { return PaintedPoints(view) > three; }));
+  SaveScreen("print_strip_keys_placed");
+
+  // The preview: the chosen file as it is while no default profile is kept, then brighter
+  // once the linear one is the default.
+  REQUIRE(driver.WaitUntil([&] { return Colours(preview) > 4; }));
+  const double plain = MiddleLevel(preview);
+  HWND tabs = Driver::Control(panel, IDC_PRINT_PANEL_TABS);
+  REQUIRE(ClickTab(driver, tabs, 2));
+  HWND defaults = Driver::Control(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(defaults); }));
+  REQUIRE(Driver::ChooseEntry(defaults, Driver::ComboIndex(defaults, "VQ Linear Light")));
+  REQUIRE(ClickTab(driver, tabs, 0));
+  REQUIRE(
+      driver.WaitUntil([&] { return Colours(preview) > 4 && MiddleLevel(preview) > plain + 15; }));
+  SaveScreen("print_strip_preview_linear");
+
+  // With the templates shown the strip has no menu.
+  REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View templates")));
+  REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View templates"; }));
+  REQUIRE(driver.ClickAt(browser, {60, 120}, true));
+  CHECK_FALSE(driver.WaitUntil([] { return ShownMenu() != nullptr; }, 1s));
+
+  REQUIRE(driver.Click(Driver::Control(panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(page) && IsWindowVisible(table); }));
 }

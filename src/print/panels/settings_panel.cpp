@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "color/colour_service.h"
 #include "core/app_folders.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
@@ -82,6 +83,8 @@ constexpr UINT_PTR kBrowserSubclass = 1;
 constexpr UINT_PTR kPreviewSubclass = 2;
 constexpr double kLowestCm = 0.1, kHighestCm = 999.9;
 constexpr std::size_t kMaxLayoutFilePath = 255;
+// The system's display profile that pictures without a profile are first shown through.
+constexpr char kDefaultPictureProfile[] = "sRGB Color Space Profile.icm";
 
 const int kGeneralPage[] = {
     IDC_PRINT_PANEL_BROWSER,
@@ -303,6 +306,12 @@ class SettingsPanel final : public LayoutPanel {
   [[nodiscard]] std::string ItemInfo(const PlacedImageState& item) override;
   void Close() override;
   void StepScale(int delta) override;
+  bool BrowserKey(int key, bool alt) override {
+    return sources_ != nullptr && sources_->OnKey(static_cast<UINT>(key), alt);
+  }
+  void OpenBrowserSelection() override {
+    if (sources_ != nullptr) sources_->OpenSelection();
+  }
   [[nodiscard]] std::string CurrentLayoutFile() const override { return settings_.lastDocument; }
   void SetCurrentLayoutFile(const std::string& path) override {
     settings_.lastDocument = path.substr(0, kMaxLayoutFilePath);
@@ -346,6 +355,11 @@ class SettingsPanel final : public LayoutPanel {
   void MarkPageImages();
   // The one file chosen in the source browser shows in the image preview; else none.
   void ShowSelectedInPreview();
+  // The preview made again from its file (its profile changed).
+  void ReloadImagePreview();
+  // The strip's menu at the screen point: all its files, or the chosen ones, placed on the
+  // current page. None for the templates.
+  void ShowStripMenu(POINT screen);
 
   // The new items' ids go to `ids` when given.
   bool PlaceFiles(const std::vector<std::string>& paths, bool tryRotated,
@@ -453,11 +467,14 @@ std::optional<ResolutionDrag> SettingsPanel::BeginDrag(const PlacedImageState& i
 
 bool SettingsPanel::Init(HWND panel) {
   panel_ = panel;
-  settings_ = LoadPrintLayoutSettings(Store(), DefaultPrintLayoutSettings(true, ""));
+  // Pictures without a profile of their own are taken as sRGB until the user picks another.
+  settings_ = LoadPrintLayoutSettings(
+      Store(), DefaultPrintLayoutSettings(true, FindMonitorProfileByName(kDefaultPictureProfile)));
   PlaceSourceControls();
   // The template store first: the source strip's templates are the store's.
   templates_.Init(panel);
   preview_ = std::make_unique<InfoGridPane>(panel, IDC_PRINT_PANEL_PREVIEW, nullptr);
+  preview_->SetDefaultProfileSource([this] { return settings_.defaultColourProfile; });
   SetWindowSubclass(GetDlgItem(panel, IDC_PRINT_PANEL_PREVIEW), kPreviewProc, kPreviewSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
   BuildBrowser();
@@ -575,6 +592,9 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
     case WM_LBUTTONDBLCLK: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       MapWindowPoints(control, panel_, &p, 1);
+      // The strip's keys and select-all act on it from now on.
+      layout_.SetLastClickedArea(IDC_PRINT_PANEL_BROWSER);
+      sources_->StripPressed();
       const auto before = SelectedFiles();
       const DWORD now = GetTickCount();
       if (FolderTreeView* tree = sources_->Current()) {
@@ -591,6 +611,13 @@ LRESULT SettingsPanel::OnBrowserMessage(HWND control, UINT message, WPARAM wPara
       }
       ShowSelectedInPreview();
       layout_.RefreshPageControls();
+      return 0;
+    }
+    case WM_RBUTTONDOWN: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(control, &screen);
+      layout_.RefreshPageControls();
+      ShowStripMenu(screen);
       return 0;
     }
     case WM_NCDESTROY:
@@ -634,6 +661,36 @@ void SettingsPanel::ShowSelectedInPreview() {
     preview_->ShowInfoFile();
     InvalidateRect(GetDlgItem(panel_, IDC_PRINT_PANEL_PREVIEW), nullptr, FALSE);
   }
+}
+
+void SettingsPanel::ReloadImagePreview() {
+  if (preview_ == nullptr) return;
+  (void)preview_->SetInfoFile({});
+  ShowSelectedInPreview();
+}
+
+void SettingsPanel::ShowStripMenu(POINT screen) {
+  if (sources_ == nullptr || sources_->Kind() == ImageSourceKind::kTemplates) return;
+  const std::vector<std::string> all = sources_->AllFiles();
+  const std::vector<std::string> chosen = sources_->SelectedFiles();
+  const UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
+  const auto add = [&](int id, int text, bool enabled) {
+    const std::string label = LoadText(text);
+    AppendMenuA(menu.Get(), MF_STRING | (enabled ? 0 : MF_GRAYED), static_cast<UINT_PTR>(id),
+                label.c_str());
+  };
+  add(IDM_PRINT_PLACE_ALL_FILES, IDS_PRINT_PLACE_ALL_FILES, !all.empty());
+  add(IDM_PRINT_PLACE_SELECTED_FILES, IDS_PRINT_PLACE_SELECTED_FILES, !chosen.empty());
+  const int command = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                     screen.x, screen.y, 0, panel_, nullptr);
+  const std::vector<std::string>* files = command == IDM_PRINT_PLACE_ALL_FILES        ? &all
+                                          : command == IDM_PRINT_PLACE_SELECTED_FILES ? &chosen
+                                                                                      : nullptr;
+  if (files == nullptr || files->empty()) return;
+  layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
+  (void)PlaceFiles(*files, true);
+  MarkPageImages();
 }
 
 bool SettingsPanel::AddSelectedFilesToPage(bool tryRotated) {
@@ -737,6 +794,11 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
 void SettingsPanel::ShowPage(int page) {
   for (const int id : kGeneralPage)
     ShowWindow(GetDlgItem(panel_, id), page == 1 ? SW_SHOW : SW_HIDE);
+  if (page == 1) {
+    if (sources_ != nullptr) sources_->UpdateUpButton();
+    // Its profile may have changed while it was hidden.
+    if (preview_ != nullptr) preview_->ShowInfoFile();
+  }
   templates_.Show(page == 2);
   options_.Show(page == 3);
   if (page == 2) layout_.SaveUndoSnapshot(SnapshotKind::kUndoable);
@@ -879,10 +941,11 @@ void SettingsPanel::PrintPagesToFile() {
 }
 
 void SettingsPanel::OnCommand(int id, int code) {
-  if (templates_.OnCommand(id, code) || options_.OnCommand(id, code) ||
-      profiles_.OnCommand(id, code)) {
+  if (options_.OnCommand(id, code)) {
+    if (id == IDC_PRINT_PANEL_DEFAULT_PROFILE && code == CBN_SELCHANGE) ReloadImagePreview();
     return;
   }
+  if (templates_.OnCommand(id, code) || profiles_.OnCommand(id, code)) return;
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:

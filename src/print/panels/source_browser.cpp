@@ -9,7 +9,6 @@
 #include "print/panels/source_trees.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
-#include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 
 namespace vq {
@@ -107,13 +106,71 @@ int SourceBrowser::AlbumImageCount(int album) const {
   return sources_.getPrintSourceItemCount(album - 1).value_or(0);
 }
 
-std::vector<std::string> SourceBrowser::SelectedFiles() const {
+std::vector<std::string> SourceBrowser::Files(bool selectedOnly) const {
   std::vector<std::string> files;
   if (current_ == nullptr || current_ == templates_.get()) return files;
   for (const FolderNode& node : current_->Nodes().Rows()) {
-    if (node.selected && node.kind == FolderNodeKind::kFile) files.push_back(node.path);
+    if ((node.selected || !selectedOnly) && node.kind == FolderNodeKind::kFile)
+      files.push_back(node.path);
   }
   return files;
+}
+
+std::vector<std::string> SourceBrowser::SelectedFiles() const { return Files(true); }
+
+std::vector<std::string> SourceBrowser::AllFiles() const { return Files(false); }
+
+bool SourceBrowser::OnKey(UINT key, bool alt) {
+  if (current_ == nullptr) return false;
+  if (alt && key == VK_RIGHT) {
+    const auto files = SelectedFiles();
+    if (!files.empty() && actions_.placeFiles) actions_.placeFiles(files);
+    return true;
+  }
+  if (alt && key == VK_UP) {
+    if (IsWindowEnabled(GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_UP))) GoUpOneLevel();
+    return true;
+  }
+  // The first key after a press starts from the row pressed, or from the first row shown
+  // when the press chose none.
+  const bool first = std::exchange(firstKey_, false);
+  if (current_->OnTreeKey(key, first, first, true) && actions_.sourceChanged) {
+    actions_.sourceChanged();
+  }
+  return true;
+}
+
+void SourceBrowser::OpenSelection() {
+  if (current_ == nullptr) return;
+  std::size_t folders = 0;
+  std::string folder;
+  for (const FolderNode& node : current_->Nodes().Rows()) {
+    if (node.selected && node.kind == FolderNodeKind::kFolder) {
+      ++folders;
+      folder = node.path;
+    }
+  }
+  const auto files = SelectedFiles();
+  if (!files.empty() && folders == 0) {
+    if (actions_.placeFiles) actions_.placeFiles(files);
+    return;
+  }
+  // Only the file browser opens its folders in the strip: the other sources' trees keep
+  // their own top.
+  if (files.empty() && folders == 1 && current_ == folder_.get()) ShowFolder(folder);
+}
+
+void SourceBrowser::MoveFolderTo(const std::string& folder) {
+  folder_->SetRootPath(folder, false);
+  folder_->SetCurrentPath(folder, true, false);
+  folder_->ReloadTree();
+}
+
+void SourceBrowser::ShowFolder(const std::string& folder) {
+  MoveFolderTo(folder);
+  FillSourceList();
+  UpdateUpButton();
+  if (actions_.sourceChanged) actions_.sourceChanged();
 }
 
 void SourceBrowser::AfterPress() {
@@ -227,11 +284,7 @@ void SourceBrowser::OnSourceSelected() {
   std::int16_t album = settings_.albumNumber;
   switch (row.kind) {
     case Row::kPath:
-      if (lstrcmpiA(row.path.c_str(), folder_->GetRootPath().c_str()) != 0) {
-        folder_->SetRootPath(row.path, false);
-        folder_->SetCurrentPath(row.path, true, false);
-        folder_->ReloadTree();
-      }
+      if (lstrcmpiA(row.path.c_str(), folder_->GetRootPath().c_str()) != 0) MoveFolderTo(row.path);
       break;
     case Row::kFolder:
       kind = ImageSourceKind::kFolder;
@@ -293,21 +346,16 @@ void SourceBrowser::ApplySource() {
 
 void SourceBrowser::UpdateUpButton() {
   const bool folder = settings_.sourceKind == ImageSourceKind::kFolder;
-  EnableItem(panel_, IDC_PRINT_PANEL_BROWSER_UP,
-             folder && ParentOf(folder_->GetRootPath()) != folder_->GetRootPath());
+  const HWND up = GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_UP);
+  EnableWindow(up, folder && ParentOf(folder_->GetRootPath()) != folder_->GetRootPath());
+  ShowWindow(up, folder ? SW_SHOW : SW_HIDE);
 }
 
 void SourceBrowser::GoUpOneLevel() {
   if (settings_.sourceKind != ImageSourceKind::kFolder) return;
   const std::string root = folder_->GetRootPath();
   const std::string parent = ParentOf(root);
-  if (parent == root) return;
-  folder_->SetRootPath(parent, false);
-  folder_->SetCurrentPath(parent, true, false);
-  folder_->ReloadTree();
-  FillSourceList();
-  UpdateUpButton();
-  if (actions_.sourceChanged) actions_.sourceChanged();
+  if (parent != root) ShowFolder(parent);
 }
 
 void SourceBrowser::OpenImageFile() {

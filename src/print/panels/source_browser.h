@@ -47,6 +47,16 @@ class SourceBrowser {
   [[nodiscard]] ImageSourceKind Kind() const { return settings_.sourceKind; }
   // The chosen picture files of the strip (never templates).
   [[nodiscard]] std::vector<std::string> SelectedFiles() const;
+  // Every picture file the strip shows (never templates).
+  [[nodiscard]] std::vector<std::string> AllFiles() const;
+  // A press on the strip: the next key is its first since then.
+  void StripPressed() { firstKey_ = true; }
+  // A key while the strip was clicked last: with Alt, the right arrow places the chosen files
+  // and the up arrow goes up a level; other keys move the strip's selection. True when taken.
+  bool OnKey(UINT key, bool alt);
+  // Alt with Enter: the chosen files are placed, or the one chosen folder is opened in the
+  // strip; with both or neither nothing happens.
+  void OpenSelection();
   // After a press on the strip: a template chosen there is applied to the page.
   void AfterPress();
   void OnSourceSelected();
@@ -54,6 +64,9 @@ class SourceBrowser {
   static void MeasureSourceRow(MEASUREITEMSTRUCT& measure);
   static void DrawSourceRow(const DRAWITEMSTRUCT& draw) { DrawIconComboItem(&draw); }
   void GoUpOneLevel();
+  // The up button stands beside the source list only for a folder, enabled while the folder
+  // has a parent.
+  void UpdateUpButton();
   // The rows of these files lit in the strip.
   void MarkFiles(const std::vector<std::string>& paths);
   // The folder the strip showed last, kept in the settings.
@@ -63,7 +76,11 @@ class SourceBrowser {
   void FillSourceList();
   void WidenDropDown(HWND list, const std::vector<std::string>& texts) const;
   void ApplySource();
-  void UpdateUpButton();
+  // The folder source shows `folder` from now on.
+  void MoveFolderTo(const std::string& folder);
+  // The same, the source list and the up button following it.
+  void ShowFolder(const std::string& folder);
+  [[nodiscard]] std::vector<std::string> Files(bool selectedOnly) const;
   void OpenImageFile();
   [[nodiscard]] int AlbumCount() const;
   [[nodiscard]] int AlbumImageCount(int album) const;
@@ -77,6 +94,7 @@ class SourceBrowser {
   std::unique_ptr<AlbumFileTree> album_;
   std::unique_ptr<TemplateSourceTree> templates_;
   bool albumsShown_ = false, templatesShown_ = false;
+  bool firstKey_ = true;  // no key since the strip was pressed
   FolderTreeView* current_ = nullptr;
   // What each row of the source list stands for.
   enum class Row { kPath, kSeparator, kFolder, kAlbums, kAlbum, kTemplates, kOpenFile };

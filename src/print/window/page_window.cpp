@@ -528,6 +528,15 @@ bool PrintLayoutDialog::OnKey(int key, HWND target, bool repeated) {
     ToggleShownHelpers();
     return true;
   }
+  // The source strip clicked last takes its keys before the page does.
+  if (!ctrl && lastClickedArea_ == IDC_PRINT_PANEL_BROWSER && panelContents_ != nullptr) {
+    const bool alt = KeyDown(VK_MENU);
+    if (key == VK_RETURN && alt) {
+      panelContents_->OpenBrowserSelection();
+      return true;
+    }
+    if (arrow && panelContents_->BrowserKey(key, alt)) return true;
+  }
   const HWND canvas = page_ != nullptr ? GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS) : nullptr;
   const bool inPage =
       target == canvas || (target == page_ && lastClickedArea_ == IDC_PRINT_PAGE_CANVAS);
