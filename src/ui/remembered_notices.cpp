@@ -15,7 +15,12 @@ bool ShowNoticeOnce(const char* type, std::int32_t id, int textId, int titleId, 
   std::uint32_t size = 0;
   if (GetRecordSize(store, MakeFourCC(type), id, &size)) return true;
   bool checked = false;
-  RunNoticeDialog(MainWindowHandle(), textId, &checked, true, titleId, keepWidth, 0, false);
+  // Owned by the window the user is working in: under the main window, a note asked for
+  // from the light table or the print layout opened behind them, and their input waited on
+  // a dialog no one could see.
+  HWND owner = GetActiveWindow();
+  if (owner == nullptr) owner = MainWindowHandle();
+  RunNoticeDialog(owner, textId, &checked, true, titleId, keepWidth, 0, false);
   if (!checked) return false;
   const std::uint8_t marker = 0;
   return AddRecord(store, MakeFourCC(type), id, &marker, sizeof marker, "").IsOk();

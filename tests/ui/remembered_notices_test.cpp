@@ -23,6 +23,7 @@ class NoticeAnswerer {
                 HWND dialog = vq::test::FindThreadWindow(owner, "Note");
                 if (dialog && dialog != last_) {
                   last_ = dialog;
+                  owner_ = GetWindow(dialog, GW_OWNER);
                   ++shown_;
                   if (tick) vq::test::PressButton(dialog, IDC_NOTICE_CHECKBOX);
                   vq::test::PressButton(dialog, IDOK);
@@ -39,11 +40,14 @@ class NoticeAnswerer {
     if (thread_.joinable()) thread_.join();
     return shown_;
   }
+  // The owner of the last notice answered.
+  HWND Owner() const { return owner_; }
 
  private:
   std::atomic<bool> stop_{false};
   std::atomic<int> shown_{0};
   HWND last_ = nullptr;
+  std::atomic<HWND> owner_{nullptr};
   std::thread thread_;
 };
 
@@ -92,4 +96,18 @@ TEST_CASE("the keyboard and zoom notices keep records of their own") {
     CHECK(answerer.Stop() == 1);
   }
   CHECK(preferences.Has("eMZN", 128));
+}
+
+TEST_CASE("a notice is owned by the window the user works in, so that it shows in front of it") {
+  vq::test::PreferencesFixture preferences;
+  HWND window = CreateWindowExA(0, "STATIC", "Working", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                300, 200, nullptr, nullptr, nullptr, nullptr);
+  REQUIRE(window != nullptr);
+  SetActiveWindow(window);
+  REQUIRE(GetActiveWindow() == window);
+  NoticeAnswerer answerer(false);
+  vq::ShowKeyboardChangeNoticeOnce();
+  CHECK(answerer.Stop() == 1);
+  CHECK(answerer.Owner() == window);
+  DestroyWindow(window);
 }
