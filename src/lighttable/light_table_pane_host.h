@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class LightTablePane;
 class ThumbnailGridPane;
 class ThumbnailItem;
 struct LightTableCallbacks;
+struct ZoomImage;
+struct ZoomPreview;
 
 class LightTablePaneHost {
  public:
@@ -52,6 +55,12 @@ class LightTablePaneHost {
   virtual void ShowInPreview(ThumbnailItem& /*item*/, bool /*space*/) {}
   // The magnified view of the info pane: the item at a point of its image, null for none.
   virtual void ShowInfoAtPoint(LightTablePane* /*info*/, ThumbnailItem* /*item*/, POINT /*point*/) {
+  }
+  // The zoom preview of the image as the preview pane shows it, once built; until then null,
+  // and it is built next.
+  [[nodiscard]] virtual std::shared_ptr<const ZoomPreview> ZoomPreviewFor(
+      const ZoomImage& /*image*/) {
+    return nullptr;
   }
   // The id under which the drag record being built names the item; the ids resolve only
   // until DragItems returns. 0 names nothing.

@@ -102,6 +102,9 @@ class LightTableSession final : public LightTablePaneHost {
   void RefreshAlbum() override;
   void ShowStatus(int textId) override { ShowStatusText(textId); }
   void ShowInfoAtPoint(LightTablePane* info, ThumbnailItem* item, POINT point) override;
+  // At the screen's size, or the image's own when the full-screen size asks for it, so the
+  // full-screen view finds it built (light_table_full_screen.cpp).
+  [[nodiscard]] std::shared_ptr<const ZoomPreview> ZoomPreviewFor(const ZoomImage& image) override;
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;
