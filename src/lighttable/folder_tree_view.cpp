@@ -15,6 +15,7 @@
 #include "core/win32_handles.h"
 #include "formats/image_file_types.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/item_paths.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_shell.h"
@@ -123,6 +124,29 @@ bool AddFavourite(const std::string& folder) {
       .IsOk();
 }
 
+// The desktop's small icon and name as the shell gives them; the name falls back to the
+// desktop folder's own.
+struct ShellLook {
+  UniqueIcon icon;
+  std::string name;
+};
+
+ShellLook DesktopLook() {
+  ShellLook look;
+  std::string folder;
+  if (GetDesktopFolderPath(folder)) look.name = FileNameOfPath(WithoutBackslash(folder));
+  PIDLIST_ABSOLUTE desktop = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop))) return look;
+  const UniqueTaskMemory held(desktop);
+  SHFILEINFOA info{};
+  if (SHGetFileInfoA(reinterpret_cast<LPCSTR>(desktop), 0, &info, sizeof info,
+                     SHGFI_PIDL | SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME) != 0) {
+    look.icon.Reset(info.hIcon);
+    if (info.szDisplayName[0] != '\0') look.name = info.szDisplayName;
+  }
+  return look;
+}
+
 PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -224,9 +248,38 @@ std::vector<FolderNode> FolderTreeView::ListFolder(const std::string& folder, in
 
 void FolderTreeView::SetRootPath(const std::string& path, bool force) {
   const std::string root = WithoutBackslash(path);
-  if (!force && lstrcmpiA(root.c_str(), root_.c_str()) == 0) return;
+  if (!force && !desktopRoot_ && lstrcmpiA(root.c_str(), root_.c_str()) == 0) return;
   root_ = root;
+  desktopRoot_ = false;
   FillCombo();
+}
+
+void FolderTreeView::SetDesktopRoot() {
+  root_.clear();
+  desktopRoot_ = true;
+  FillCombo();
+}
+
+std::vector<FolderNode> FolderTreeView::ListRoot(const std::string& folder, int depth) const {
+  if (!desktopRoot_ || depth != 0) return ListFolder(folder, depth);
+  std::vector<FolderNode> rows;
+  char drives[512] = {};
+  const DWORD length = GetLogicalDriveStringsA(sizeof drives - 1, drives);
+  for (const char* drive = drives; length < sizeof drives && *drive != '\0';
+       drive += lstrlenA(drive) + 1) {
+    FolderNode node;
+    node.path = drive;
+    node.name = drive;
+    node.kind = FolderNodeKind::kFolder;
+    rows.push_back(std::move(node));
+  }
+  std::string desktop;
+  if (GetDesktopFolderPath(desktop) && IsFolder(desktop)) {
+    std::vector<FolderNode> held = ListFolder(WithoutBackslash(desktop), 0);
+    rows.insert(rows.end(), std::make_move_iterator(held.begin()),
+                std::make_move_iterator(held.end()));
+  }
+  return rows;
 }
 
 std::string FolderTreeView::GetRootPath() const { return root_; }
@@ -244,14 +297,14 @@ void FolderTreeView::SetCurrentPath(const std::string& path, bool force, bool no
 std::string FolderTreeView::GetCurrentPath() const { return current_; }
 
 void FolderTreeView::ReloadTree() {
-  nodes_.Assign(root_.empty() ? std::vector<FolderNode>{} : ListFolder(root_, 0));
+  nodes_.Assign(root_.empty() && !desktopRoot_ ? std::vector<FolderNode>{} : ListRoot(root_, 0));
   RecomputeTreeMetrics();
   UpdateTreeScrollRange(true);
   SelectCurrentFolder();
 }
 
 void FolderTreeView::RebuildTree() {
-  nodes_.Rebuild(root_, [this](const std::string& f, int d) { return ListFolder(f, d); });
+  nodes_.Rebuild(root_, [this](const std::string& f, int d) { return ListRoot(f, d); });
   UpdateTreeScrollRange(false);
   RefreshTree();
 }
@@ -813,14 +866,19 @@ void FolderTreeView::FillCombo() {
     path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
   }
   std::reverse(chain.begin(), chain.end());
+  const ShellLook desktop = DesktopLook();
   const auto add = [&](ComboRow row, const std::string& text, int depth) {
     auto art = std::make_unique<ComboArt>();
     art->item = {nullptr, 0, row.enabled ? 0u : ListComboBits::kGrey};
     if (row.kind == ComboEntry::kSeparator) art->item.flags = kSeparatorItemData;
+    if (row.kind == ComboEntry::kDesktop) art->icon.Reset(CopyIcon(desktop.icon.Get()));
     if (row.kind == ComboEntry::kPath || row.kind == ComboEntry::kFavourite) {
       SHFILEINFOA info{};
       if (SHGetFileInfoA(row.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON))
         art->icon.Reset(info.hIcon);
+    }
+    if (row.kind == ComboEntry::kDesktop || row.kind == ComboEntry::kPath ||
+        row.kind == ComboEntry::kFavourite) {
       art->item.icon = art->icon.Get();
       art->item.indent = static_cast<std::int16_t>(depth * kComboIndentStep +
                                                    (art->icon ? 0 : kComboMissingIconIndent));
@@ -832,8 +890,10 @@ void FolderTreeView::FillCombo() {
     combo_.push_back(std::move(row));
     comboArt_.push_back(std::move(art));
   };
+  // The desktop first, above the drives.
+  add({ComboEntry::kDesktop, {}}, desktop.name, 0);
   for (std::size_t depth = 0; depth < chain.size(); ++depth)
-    add({ComboEntry::kPath, chain[depth]}, chain[depth], static_cast<int>(depth));
+    add({ComboEntry::kPath, chain[depth]}, chain[depth], static_cast<int>(depth) + 1);
   const std::size_t rootEntry = combo_.size();
   const std::vector<Favourite> favourites = ReadFavourites();
   add({ComboEntry::kSeparator, {}, false}, "", 0);
@@ -849,7 +909,7 @@ void FolderTreeView::FillCombo() {
     for (const Favourite& favourite : favourites)
       add({ComboEntry::kFavourite, favourite.path}, favourite.name, 0);
   }
-  SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(rootEntry - 1), 0);
   FitComboList(combo);
 }
 
@@ -884,6 +944,16 @@ void FolderTreeView::OnComboSelection() {
     return;
   }
   switch (row.kind) {
+    case ComboEntry::kDesktop: {
+      // The overview shows what the desktop folder holds.
+      std::string folder;
+      (void)GetDesktopFolderPath(folder);
+      SetDesktopRoot();
+      SetCurrentPath(folder, true, true);
+      ReloadTree();
+      FillCombo();
+      return;
+    }
     case ComboEntry::kPath:
     case ComboEntry::kFavourite:
       SetRootPath(row.path, false);

@@ -49,6 +49,10 @@ class FolderTreeView {
   virtual void RefreshTree();
 
   virtual void SetRootPath(const std::string& path, bool force);
+  // The desktop as root: the drives and what the desktop folder holds. It has no path of its
+  // own (GetRootPath is empty), so a drop beside the rows copies nothing.
+  virtual void SetDesktopRoot();
+  [[nodiscard]] bool IsDesktopRoot() const { return desktopRoot_; }
   [[nodiscard]] virtual std::string GetRootPath() const;
   // Makes the folder current; `notify` tells the folder-changed callback.
   virtual void SetCurrentPath(const std::string& path, bool force, bool notify);
@@ -109,6 +113,8 @@ class FolderTreeView {
 
  private:
   void DrawRow(HDC dc, FolderNode& node, int top, int width);
+  // The root's rows: the desktop's, or the root folder's.
+  [[nodiscard]] std::vector<FolderNode> ListRoot(const std::string& folder, int depth) const;
   void ActivateRow(std::size_t row, bool shift, bool ctrl, POINT screen);
   void PlayExpanderTick();
 
@@ -122,10 +128,19 @@ class FolderTreeView {
   int scrollPosition_ = 0;
   int rowHeight_ = 20;
   std::string root_;
+  bool desktopRoot_ = false;
   std::string current_;
   FolderNodeList nodes_;
   // What each entry of the combo box stands for.
-  enum class ComboEntry { kPath, kSeparator, kAddRoot, kAddCurrent, kDeleteFavourites, kFavourite };
+  enum class ComboEntry {
+    kDesktop,
+    kPath,
+    kSeparator,
+    kAddRoot,
+    kAddCurrent,
+    kDeleteFavourites,
+    kFavourite
+  };
   struct ComboRow {
     ComboEntry kind;
     std::string path;

@@ -1,9 +1,10 @@
-// The navigator's combo box: the root's ancestors indented by depth with their folder icons,
-// separators drawn as lines, and the favourites' commands greyed where they cannot act; a
-// greyed entry chosen gives the root back.
+// The navigator's combo box: the desktop and the root's ancestors indented by depth with
+// their icons, separators drawn as lines, and the favourites' commands greyed where they
+// cannot act; a greyed entry chosen gives the root back, the desktop chosen makes it root.
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -59,11 +60,12 @@ TEST_CASE("the combo box shows the root's ancestors with icons and greys what ca
   tree.SetRootPath(root.string(), true);
   tree.SetCurrentPath(root.string(), true, false);
 
-  // The ancestors from the drive down to the root, which is chosen.
+  // The desktop, then the ancestors from the drive down to the root, which is chosen.
   const int rootEntry = w.Chosen();
-  REQUIRE(rootEntry >= 1);
+  REQUIRE(rootEntry >= 2);
   CHECK(w.Text(rootEntry) == root.string());
-  CHECK(w.Text(0).size() == 3);  // "C:\"
+  CHECK_FALSE(w.Text(0).empty());
+  CHECK(w.Text(1).size() == 3);  // "C:\"
   for (int n = 0; n <= rootEntry; ++n) {
     CAPTURE(n);
     CHECK(w.Entry(n).icon != nullptr);
@@ -91,6 +93,65 @@ TEST_CASE("the combo box shows the root's ancestors with icons and greys what ca
     CHECK(w.Chosen() == rootEntry);
     CHECK(tree.GetRootPath() == root.string());
   }
+}
+
+TEST_CASE(
+    "the desktop chosen in the combo box lists the drives, and a drop beside them copies nothing") {
+  test::ScratchFolder scratch;
+  const std::filesystem::path root = scratch.File("Pictures");
+  std::filesystem::create_directories(root);
+  test::WriteJpeg8(root / "a.jpg", 16, 16, 3, false);
+  TreeWindow w;
+  FolderTreeView tree(w.window, kTreeId, {0, 0, 0, 0}, kComboId, 0, 20, false);
+  std::string shown;
+  tree.SetFolderCallbacks([&](const std::string& path) { shown = path; }, {});
+  tree.SetRootPath(root.string(), true);
+  tree.SetCurrentPath(root.string(), true, false);
+  tree.ReloadTree();
+
+  SendMessageA(w.combo, CB_SETCURSEL, 0, 0);
+  tree.OnComboSelection();
+  CHECK(tree.IsDesktopRoot());
+  CHECK(tree.GetRootPath().empty());
+  CHECK(w.Chosen() == 0);
+  // Only the desktop above the line; the root cannot be kept as a favourite.
+  CHECK(w.Entry(1).flags == kSeparatorItemData);
+  CHECK(w.Entry(2).flags == ListComboBits::kGrey);
+  // The overview shows the desktop folder.
+  CHECK_FALSE(shown.empty());
+  CHECK(shown == tree.GetCurrentPath());
+  // The drives are the first rows.
+  const auto& rows = tree.Nodes().Rows();
+  REQUIRE_FALSE(rows.empty());
+  const auto isDrive = [](const FolderNode& node) {
+    return node.kind == FolderNodeKind::kFolder && node.path.size() == 3 && node.path[1] == ':';
+  };
+  CHECK(isDrive(rows.front()));
+  CHECK(std::any_of(rows.begin(), rows.end(), [](const FolderNode& node) {
+    return lstrcmpiA(node.path.c_str(), "C:\\") == 0;
+  }));
+  // Below the rows the drop has no folder: the desktop has no path of its own.
+  RECT list{};
+  tree.GetListRect(&list);
+  const int belowRows = list.top + static_cast<int>(rows.size()) * 20 + 5;
+  if (belowRows < list.bottom) {
+    std::string folder;
+    CHECK_FALSE(tree.FindDropFolder(list.left + 10, belowRows, &folder, nullptr));
+    TreeDrop drop;
+    drop.source = (root / "a.jpg").string();
+    drop.screenPoint = {list.left + 10, belowRows};
+    ClientToScreen(w.window, &drop.screenPoint);
+    CHECK_FALSE(tree.DropFileOnTree(drop).IsOk());
+  }
+  // A drive row takes a drop.
+  std::string folder;
+  CHECK(tree.FindDropFolder(list.left + 10, list.top + 5, &folder, nullptr));
+  CHECK(folder == rows.front().path);
+
+  // An ancestor chosen again makes a folder root.
+  tree.SetRootPath(root.string(), true);
+  CHECK_FALSE(tree.IsDesktopRoot());
+  CHECK(w.Text(w.Chosen()) == root.string());
 }
 
 }  // namespace
