@@ -671,6 +671,14 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
   REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));
   REQUIRE(Driver::ChooseEntry(combo, count() - 1));
   REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
+  // The first entry, the desktop, becomes the root: the drives lead the rows.
+  REQUIRE(Driver::ChooseEntry(combo, 0));
+  REQUIRE(driver.WaitUntil(
+      [&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0 && !endsWith("Pictures"); }, 5s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  SaveScreen("navigator_desktop");
+  REQUIRE(Driver::ChooseEntry(combo, count() - 1));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
