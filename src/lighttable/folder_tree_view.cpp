@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "core/file_system.h"
 #include "core/file_transfer.h"
@@ -23,6 +24,7 @@
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/drawing_helpers.h"
+#include "ui/dib_section.h"
 #include "ui/gdi_handles.h"
 #include "ui/in_place_edit.h"
 #include "ui/module_resources.h"
@@ -149,6 +151,16 @@ ShellLook DesktopLook() {
 
 PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The small shell icon of the path at (x, y), in its selected state when lit.
+void DrawNodeIcon(HDC dc, const std::string& path, int x, int y, bool lit) {
+  SHFILEINFOA info{};
+  if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info,
+                     SHGFI_ICON | SHGFI_SMALLICON | (lit ? SHGFI_SELECTED : 0)) != 0) {
+    const UniqueIcon icon(info.hIcon);
+    DrawIconEx(dc, x, y, icon.Get(), kIconSide, kIconSide, 0, nullptr, DI_NORMAL);
+  }
+}
 
 void DrawExpander(HDC dc, const RECT& box, bool expanded) {
   const int cx = (box.left + box.right) / 2;
@@ -424,23 +436,15 @@ void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
     return;
   }
   const bool lit = node.selected || node.bandMarked;
-  int x = kMarginUnit;
+  int x = IconLeft(node);
   if (!foldersOnly_) {
-    x += node.depth * kIndentStep;
-    node.expanderRect = {x, top, x + kExpanderWidth, top + rowHeight_};
+    node.expanderRect = {x - kPartGap - kExpanderWidth, top, x - kPartGap, top + rowHeight_};
     if (node.kind == FolderNodeKind::kFolder)
       DrawExpander(dc, RectOf(node.expanderRect), node.expanded);
-    x += kExpanderWidth + kPartGap;
   }
   node.iconRect = {x, top + (rowHeight_ - kIconSide) / 2, x + kIconSide,
                    top + (rowHeight_ - kIconSide) / 2 + kIconSide};
-  SHFILEINFOA info{};
-  if (SHGetFileInfoA(node.path.c_str(), 0, &info, sizeof info,
-                     SHGFI_ICON | SHGFI_SMALLICON | (lit ? SHGFI_SELECTED : 0)) != 0) {
-    const UniqueIcon icon(info.hIcon);
-    DrawIconEx(dc, node.iconRect.left, node.iconRect.top, icon.Get(), kIconSide, kIconSide, 0,
-               nullptr, DI_NORMAL);
-  }
+  DrawNodeIcon(dc, node.path, node.iconRect.left, node.iconRect.top, lit);
   x += kIconSide + kPartGap;
   const std::string text = EscapedNodeName(node.name);
   RECT measured{0, 0, 0, 0};
@@ -454,6 +458,10 @@ void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
   RECT inside = textRect;
   inside.left += 2;
   DrawTextA(dc, text.c_str(), -1, &inside, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+int FolderTreeView::IconLeft(const FolderNode& node) const {
+  return kMarginUnit + (foldersOnly_ ? 0 : node.depth * kIndentStep + kExpanderWidth + kPartGap);
 }
 
 void FolderTreeView::PaintTree() {
@@ -746,7 +754,82 @@ bool FolderTreeView::StartRowDrag(POINT screen) {
   if (entries.empty() || (!files && entries.size() != 1)) return false;
   auto record = EncodeDragRecord(entries);
   if (!record) return false;
-  return drag_(foldersOnly_ ? 3 : 2, std::move(*record), screen) != -1;
+  POINT hotSpot = screen;
+  GdiObject<HBITMAP> image = CreateDragImage(!files, files, &hotSpot);
+  return drag_(foldersOnly_ ? 3 : 2, std::move(*record), std::move(image), hotSpot, screen) != -1;
+}
+
+GdiObject<HBITMAP> FolderTreeView::CreateDragImage(bool folders, bool files, POINT* point) const {
+  constexpr std::size_t kMostRows = 12;  // a longer selection shows its first rows
+  constexpr COLORREF kTransparentGrey = RGB(190, 190, 190);
+  const std::vector<FolderNode>& rows = nodes_.Rows();
+  std::vector<std::size_t> taken;
+  for (std::size_t row = 0; row < rows.size() && taken.size() < kMostRows; ++row) {
+    const FolderNode& node = rows[row];
+    if (node.selected && ((files && node.kind == FolderNodeKind::kFile) ||
+                          (folders && node.kind == FolderNodeKind::kFolder))) {
+      taken.push_back(row);
+    }
+  }
+  if (taken.empty()) return {};
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  int left = INT_MAX;
+  std::vector<int> textWidths;
+  {
+    const GdiObject<HFONT> font = TreeFont(screen.Get().dc);
+    const UniqueSelection chosen = SelectInto(screen.Get().dc, font.Get());
+    for (const std::size_t row : taken) {
+      RECT extent{0, 0, 0, 0};
+      DrawTextA(screen.Get().dc, EscapedNodeName(rows[row].name).c_str(), -1, &extent,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      textWidths.push_back(extent.right + 4);
+      left = std::min(left, IconLeft(rows[row]));
+    }
+  }
+  int width = 1;
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    width = std::max(width, IconLeft(rows[taken[k]]) - left + kIconSide + kPartGap + textWidths[k]);
+  }
+  const int height = static_cast<int>(taken.size()) * rowHeight_;
+  HBITMAP made = nullptr;
+  void* bits = nullptr;
+  if (!CreateRectDib(nullptr, {0, 0, width, height}, &made, &bits, 24)) return {};
+  GdiObject<HBITMAP> image(made);
+  {
+    const MemoryDcSelection dc(screen.Get().dc, image.Get());
+    if (!dc) return {};
+    const RECT all{0, 0, width, height};
+    const GdiObject<HBRUSH> grey(CreateSolidBrush(kTransparentGrey));
+    FillRect(dc.Dc(), &all, grey.Get());
+    const GdiObject<HFONT> font = TreeFont(dc.Dc());
+    const UniqueSelection chosen = SelectInto(dc.Dc(), font.Get());
+    SetBkMode(dc.Dc(), TRANSPARENT);
+    SetTextColor(dc.Dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+      const FolderNode& node = rows[taken[k]];
+      const int top = static_cast<int>(k) * rowHeight_;
+      const int x = IconLeft(node) - left;
+      DrawNodeIcon(dc.Dc(), node.path, x, top + (rowHeight_ - kIconSide) / 2, true);
+      RECT text{x + kIconSide + kPartGap, top + 1, x + kIconSide + kPartGap + textWidths[k],
+                top + rowHeight_ - 1};
+      FillRect(dc.Dc(), &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+      text.left += 2;
+      DrawTextA(dc.Dc(), EscapedNodeName(node.name).c_str(), -1, &text,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  // The pressed row's picture lies under the cursor, the others above and below it.
+  POINT cursor = *point;
+  ScreenToClient(Control(), &cursor);
+  const std::optional<std::size_t> pressed = RowAt(cursor.x, cursor.y);
+  const auto at = pressed ? std::find(taken.begin(), taken.end(), *pressed) : taken.end();
+  const std::size_t shownRow = at != taken.end() ? *at : taken.front();
+  const auto index = static_cast<int>(at != taken.end() ? at - taken.begin() : 0);
+  RECT list{};
+  GetListClientRect(&list);
+  const int rowTop = list.top + static_cast<int>(shownRow) * rowHeight_ - scrollPosition_;
+  *point = {cursor.x - list.left - left, cursor.y - (rowTop - index * rowHeight_)};
+  return image;
 }
 
 bool FolderTreeView::FindDropFolder(int x, int y, std::string* folder, RECT* rowRect) const {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 class LightTablePane;
@@ -67,10 +69,10 @@ class LightTablePaneHost {
   [[nodiscard]] virtual std::uint64_t DraggedItemId(ThumbnailItem* /*item*/) { return 0; }
   // The item goes away: a running drag's id for it resolves no more.
   virtual void ForgetDraggedItem(const ThumbnailItem* /*item*/) {}
-  // Starts an OLE drag of a record of path entries (a folder tree's rows); -1 when no drag
-  // took place.
+  // Starts an OLE drag of a record of path entries (a folder tree's rows) showing the image
+  // (taken) with the cursor at its hot spot; -1 when no drag took place.
   virtual int DragRecord(int /*sourceKind*/, std::vector<std::uint8_t> /*record*/,
-                         POINT /*screenPoint*/) {
+                         GdiObject<HBITMAP> /*image*/, POINT /*hotSpot*/, POINT /*screenPoint*/) {
     return -1;
   }
   // Starts an OLE drag of the record with its image (taken); -1 when no drag took place.

@@ -83,10 +83,8 @@ class LightTableSession final : public LightTablePaneHost {
   void ClearAlbumSelection() override;
   void ClearOverviewSelection() override;
   void SaveAlbum() override;
-  int DragRecord(int sourceKind, std::vector<std::uint8_t> record, POINT screenPoint) override;
-  // As DragRecord, the drag showing the image (taken) with the cursor at its hot spot.
   int DragRecord(int sourceKind, std::vector<std::uint8_t> record, GdiObject<HBITMAP> image,
-                 POINT hotSpot, POINT screenPoint);
+                 POINT hotSpot, POINT screenPoint) override;
   [[nodiscard]] std::uint64_t DraggedItemId(ThumbnailItem* item) override;
   void ForgetDraggedItem(const ThumbnailItem* item) override;
   int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT hotSpot,

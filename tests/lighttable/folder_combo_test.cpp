@@ -1,6 +1,7 @@
 // The navigator's combo box: the desktop and the root's ancestors indented by depth with
 // their icons, separators drawn as lines, and the favourites' commands greyed where they
 // cannot act; a greyed entry chosen gives the root back, the desktop chosen makes it root.
+// And the picture that a drag of the tree's rows shows.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 
 #include "formats/sample_images.h"
 #include "lighttable/folder_tree_view.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/owner_drawn_combos.h"
 
 namespace vq {
@@ -152,6 +154,92 @@ TEST_CASE(
   tree.SetRootPath(root.string(), true);
   CHECK_FALSE(tree.IsDesktopRoot());
   CHECK(w.Text(w.Chosen()) == root.string());
+}
+
+RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+// Where the row's name and icon were painted, from the list's top-left.
+RECT RectOfRow(const FolderTreeView& tree, int row) {
+  return RectOf(tree.Nodes().Rows()[static_cast<std::size_t>(row)].textRect);
+}
+RECT RectOfIcon(const FolderTreeView& tree, int row) {
+  return RectOf(tree.Nodes().Rows()[static_cast<std::size_t>(row)].iconRect);
+}
+
+// What the tree handed to its drag routine.
+struct SeenDrag {
+  int calls = 0;
+  SIZE size{};
+  POINT hotSpot{};
+  COLORREF corner = 0;
+  COLORREF nameEnd = 0;  // the right end of the last row's highlighted name
+};
+
+// A press with Ctrl held or not, as the tree reads the keys.
+void SetCtrl(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+TEST_CASE("a drag of the tree's rows shows their icons and highlighted names under the cursor") {
+  test::ScratchFolder scratch;
+  const std::filesystem::path root = scratch.File("Pictures");
+  std::filesystem::create_directories(root);
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    test::WriteJpeg8(root / name, 16, 16, 3, false);
+  TreeWindow w;
+  FolderTreeView tree(w.window, kTreeId, {0, 0, 0, 0}, 0, 0, 20, false);
+  tree.SetRootPath(root.string(), true);
+  tree.SetCurrentPath(root.string(), true, false);
+  tree.ReloadTree();
+  tree.PaintTree();
+  SeenDrag seen;
+  tree.SetDragRoutine(
+      [&](int, std::vector<std::uint8_t>, GdiObject<HBITMAP> image, POINT hotSpot, POINT) {
+        ++seen.calls;
+        seen.hotSpot = hotSpot;
+        seen.size = {};
+        if (!image) return 0;
+        BITMAP info{};
+        GetObjectA(image.Get(), sizeof info, &info);
+        seen.size = {info.bmWidth, info.bmHeight};
+        const MemoryDcSelection dc(nullptr, image.Get());
+        if (!dc) return 0;
+        seen.corner = GetPixel(dc.Dc(), info.bmWidth - 1, 0);
+        seen.nameEnd = GetPixel(dc.Dc(), info.bmWidth - 2, info.bmHeight - 10);
+        return 0;  // dragged
+      });
+  RECT list{};
+  tree.GetListRect(&list);
+  const auto rowPoint = [&](int row) {
+    const RECT text = RectOfRow(tree, row);
+    return POINT{list.left + text.left + 4, list.top + row * 20 + 10};
+  };
+  // b.jpg pressed alone.
+  SetCtrl(false);
+  const POINT b = rowPoint(1);
+  REQUIRE(tree.OnTreeMouseDown(b.x, b.y, false));
+  REQUIRE(seen.calls == 1);
+  CHECK(seen.size.cy == 20);
+  CHECK(seen.size.cx > 16 + 5);
+  CHECK(seen.corner == RGB(190, 190, 190));
+  CHECK(seen.nameEnd == GetSysColor(COLOR_HIGHLIGHT));
+  CHECK(seen.hotSpot.y == 10);
+  CHECK(seen.hotSpot.x == RectOfRow(tree, 1).left + 4 - RectOfIcon(tree, 1).left);
+  // c.jpg added with Ctrl: both rows, the pressed one (the second) under the cursor.
+  SetCtrl(true);
+  const POINT c = rowPoint(2);
+  REQUIRE(tree.OnTreeMouseDown(c.x, c.y, false));
+  SetCtrl(false);
+  REQUIRE(seen.calls == 2);
+  CHECK(seen.size.cy == 40);
+  CHECK(seen.hotSpot.y == 30);
+  CHECK(seen.corner == RGB(190, 190, 190));
+  // Nothing chosen of the kind: no picture.
+  tree.DeselectAllNodes();
+  POINT nowhere{};
+  CHECK_FALSE(tree.CreateDragImage(false, true, &nowhere));
 }
 
 }  // namespace
