@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "core/file_system.h"
 #include "core/file_transfer.h"
@@ -15,6 +16,7 @@
 #include "core/win32_handles.h"
 #include "formats/image_file_types.h"
 #include "lighttable/drag_record.h"
+#include "lighttable/item_paths.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_records.h"
 #include "lighttable/light_table_shell.h"
@@ -22,6 +24,7 @@
 #include "ui/alerts.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/drawing_helpers.h"
+#include "ui/dib_section.h"
 #include "ui/gdi_handles.h"
 #include "ui/in_place_edit.h"
 #include "ui/module_resources.h"
@@ -123,8 +126,41 @@ bool AddFavourite(const std::string& folder) {
       .IsOk();
 }
 
+// The desktop's small icon and name as the shell gives them; the name falls back to the
+// desktop folder's own.
+struct ShellLook {
+  UniqueIcon icon;
+  std::string name;
+};
+
+ShellLook DesktopLook() {
+  ShellLook look;
+  std::string folder;
+  if (GetDesktopFolderPath(folder)) look.name = FileNameOfPath(WithoutBackslash(folder));
+  PIDLIST_ABSOLUTE desktop = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop))) return look;
+  const UniqueTaskMemory held(desktop);
+  SHFILEINFOA info{};
+  if (SHGetFileInfoA(reinterpret_cast<LPCSTR>(desktop), 0, &info, sizeof info,
+                     SHGFI_PIDL | SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME) != 0) {
+    look.icon.Reset(info.hIcon);
+    if (info.szDisplayName[0] != '\0') look.name = info.szDisplayName;
+  }
+  return look;
+}
+
 PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The small shell icon of the path at (x, y), in its selected state when lit.
+void DrawNodeIcon(HDC dc, const std::string& path, int x, int y, bool lit) {
+  SHFILEINFOA info{};
+  if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info,
+                     SHGFI_ICON | SHGFI_SMALLICON | (lit ? SHGFI_SELECTED : 0)) != 0) {
+    const UniqueIcon icon(info.hIcon);
+    DrawIconEx(dc, x, y, icon.Get(), kIconSide, kIconSide, 0, nullptr, DI_NORMAL);
+  }
+}
 
 void DrawExpander(HDC dc, const RECT& box, bool expanded) {
   const int cx = (box.left + box.right) / 2;
@@ -224,9 +260,38 @@ std::vector<FolderNode> FolderTreeView::ListFolder(const std::string& folder, in
 
 void FolderTreeView::SetRootPath(const std::string& path, bool force) {
   const std::string root = WithoutBackslash(path);
-  if (!force && lstrcmpiA(root.c_str(), root_.c_str()) == 0) return;
+  if (!force && !desktopRoot_ && lstrcmpiA(root.c_str(), root_.c_str()) == 0) return;
   root_ = root;
+  desktopRoot_ = false;
   FillCombo();
+}
+
+void FolderTreeView::SetDesktopRoot() {
+  root_.clear();
+  desktopRoot_ = true;
+  FillCombo();
+}
+
+std::vector<FolderNode> FolderTreeView::ListRoot(const std::string& folder, int depth) const {
+  if (!desktopRoot_ || depth != 0) return ListFolder(folder, depth);
+  std::vector<FolderNode> rows;
+  char drives[512] = {};
+  const DWORD length = GetLogicalDriveStringsA(sizeof drives - 1, drives);
+  for (const char* drive = drives; length < sizeof drives && *drive != '\0';
+       drive += lstrlenA(drive) + 1) {
+    FolderNode node;
+    node.path = drive;
+    node.name = drive;
+    node.kind = FolderNodeKind::kFolder;
+    rows.push_back(std::move(node));
+  }
+  std::string desktop;
+  if (GetDesktopFolderPath(desktop) && IsFolder(desktop)) {
+    std::vector<FolderNode> held = ListFolder(WithoutBackslash(desktop), 0);
+    rows.insert(rows.end(), std::make_move_iterator(held.begin()),
+                std::make_move_iterator(held.end()));
+  }
+  return rows;
 }
 
 std::string FolderTreeView::GetRootPath() const { return root_; }
@@ -244,14 +309,14 @@ void FolderTreeView::SetCurrentPath(const std::string& path, bool force, bool no
 std::string FolderTreeView::GetCurrentPath() const { return current_; }
 
 void FolderTreeView::ReloadTree() {
-  nodes_.Assign(root_.empty() ? std::vector<FolderNode>{} : ListFolder(root_, 0));
+  nodes_.Assign(root_.empty() && !desktopRoot_ ? std::vector<FolderNode>{} : ListRoot(root_, 0));
   RecomputeTreeMetrics();
   UpdateTreeScrollRange(true);
   SelectCurrentFolder();
 }
 
 void FolderTreeView::RebuildTree() {
-  nodes_.Rebuild(root_, [this](const std::string& f, int d) { return ListFolder(f, d); });
+  nodes_.Rebuild(root_, [this](const std::string& f, int d) { return ListRoot(f, d); });
   UpdateTreeScrollRange(false);
   RefreshTree();
 }
@@ -371,23 +436,15 @@ void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
     return;
   }
   const bool lit = node.selected || node.bandMarked;
-  int x = kMarginUnit;
+  int x = IconLeft(node);
   if (!foldersOnly_) {
-    x += node.depth * kIndentStep;
-    node.expanderRect = {x, top, x + kExpanderWidth, top + rowHeight_};
+    node.expanderRect = {x - kPartGap - kExpanderWidth, top, x - kPartGap, top + rowHeight_};
     if (node.kind == FolderNodeKind::kFolder)
       DrawExpander(dc, RectOf(node.expanderRect), node.expanded);
-    x += kExpanderWidth + kPartGap;
   }
   node.iconRect = {x, top + (rowHeight_ - kIconSide) / 2, x + kIconSide,
                    top + (rowHeight_ - kIconSide) / 2 + kIconSide};
-  SHFILEINFOA info{};
-  if (SHGetFileInfoA(node.path.c_str(), 0, &info, sizeof info,
-                     SHGFI_ICON | SHGFI_SMALLICON | (lit ? SHGFI_SELECTED : 0)) != 0) {
-    const UniqueIcon icon(info.hIcon);
-    DrawIconEx(dc, node.iconRect.left, node.iconRect.top, icon.Get(), kIconSide, kIconSide, 0,
-               nullptr, DI_NORMAL);
-  }
+  DrawNodeIcon(dc, node.path, node.iconRect.left, node.iconRect.top, lit);
   x += kIconSide + kPartGap;
   const std::string text = EscapedNodeName(node.name);
   RECT measured{0, 0, 0, 0};
@@ -401,6 +458,10 @@ void FolderTreeView::DrawRow(HDC dc, FolderNode& node, int top, int width) {
   RECT inside = textRect;
   inside.left += 2;
   DrawTextA(dc, text.c_str(), -1, &inside, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+int FolderTreeView::IconLeft(const FolderNode& node) const {
+  return kMarginUnit + (foldersOnly_ ? 0 : node.depth * kIndentStep + kExpanderWidth + kPartGap);
 }
 
 void FolderTreeView::PaintTree() {
@@ -693,7 +754,82 @@ bool FolderTreeView::StartRowDrag(POINT screen) {
   if (entries.empty() || (!files && entries.size() != 1)) return false;
   auto record = EncodeDragRecord(entries);
   if (!record) return false;
-  return drag_(foldersOnly_ ? 3 : 2, std::move(*record), screen) != -1;
+  POINT hotSpot = screen;
+  GdiObject<HBITMAP> image = CreateDragImage(!files, files, &hotSpot);
+  return drag_(foldersOnly_ ? 3 : 2, std::move(*record), std::move(image), hotSpot, screen) != -1;
+}
+
+GdiObject<HBITMAP> FolderTreeView::CreateDragImage(bool folders, bool files, POINT* point) const {
+  constexpr std::size_t kMostRows = 12;  // a longer selection shows its first rows
+  constexpr COLORREF kTransparentGrey = RGB(190, 190, 190);
+  const std::vector<FolderNode>& rows = nodes_.Rows();
+  std::vector<std::size_t> taken;
+  for (std::size_t row = 0; row < rows.size() && taken.size() < kMostRows; ++row) {
+    const FolderNode& node = rows[row];
+    if (node.selected && ((files && node.kind == FolderNodeKind::kFile) ||
+                          (folders && node.kind == FolderNodeKind::kFolder))) {
+      taken.push_back(row);
+    }
+  }
+  if (taken.empty()) return {};
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  int left = INT_MAX;
+  std::vector<int> textWidths;
+  {
+    const GdiObject<HFONT> font = TreeFont(screen.Get().dc);
+    const UniqueSelection chosen = SelectInto(screen.Get().dc, font.Get());
+    for (const std::size_t row : taken) {
+      RECT extent{0, 0, 0, 0};
+      DrawTextA(screen.Get().dc, EscapedNodeName(rows[row].name).c_str(), -1, &extent,
+                DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+      textWidths.push_back(extent.right + 4);
+      left = std::min(left, IconLeft(rows[row]));
+    }
+  }
+  int width = 1;
+  for (std::size_t k = 0; k < taken.size(); ++k) {
+    width = std::max(width, IconLeft(rows[taken[k]]) - left + kIconSide + kPartGap + textWidths[k]);
+  }
+  const int height = static_cast<int>(taken.size()) * rowHeight_;
+  HBITMAP made = nullptr;
+  void* bits = nullptr;
+  if (!CreateRectDib(nullptr, {0, 0, width, height}, &made, &bits, 24)) return {};
+  GdiObject<HBITMAP> image(made);
+  {
+    const MemoryDcSelection dc(screen.Get().dc, image.Get());
+    if (!dc) return {};
+    const RECT all{0, 0, width, height};
+    const GdiObject<HBRUSH> grey(CreateSolidBrush(kTransparentGrey));
+    FillRect(dc.Dc(), &all, grey.Get());
+    const GdiObject<HFONT> font = TreeFont(dc.Dc());
+    const UniqueSelection chosen = SelectInto(dc.Dc(), font.Get());
+    SetBkMode(dc.Dc(), TRANSPARENT);
+    SetTextColor(dc.Dc(), GetSysColor(COLOR_HIGHLIGHTTEXT));
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+      const FolderNode& node = rows[taken[k]];
+      const int top = static_cast<int>(k) * rowHeight_;
+      const int x = IconLeft(node) - left;
+      DrawNodeIcon(dc.Dc(), node.path, x, top + (rowHeight_ - kIconSide) / 2, true);
+      RECT text{x + kIconSide + kPartGap, top + 1, x + kIconSide + kPartGap + textWidths[k],
+                top + rowHeight_ - 1};
+      FillRect(dc.Dc(), &text, GetSysColorBrush(COLOR_HIGHLIGHT));
+      text.left += 2;
+      DrawTextA(dc.Dc(), EscapedNodeName(node.name).c_str(), -1, &text,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+  }
+  // The pressed row's picture lies under the cursor, the others above and below it.
+  POINT cursor = *point;
+  ScreenToClient(Control(), &cursor);
+  const std::optional<std::size_t> pressed = RowAt(cursor.x, cursor.y);
+  const auto at = pressed ? std::find(taken.begin(), taken.end(), *pressed) : taken.end();
+  const std::size_t shownRow = at != taken.end() ? *at : taken.front();
+  const auto index = static_cast<int>(at != taken.end() ? at - taken.begin() : 0);
+  RECT list{};
+  GetListClientRect(&list);
+  const int rowTop = list.top + static_cast<int>(shownRow) * rowHeight_ - scrollPosition_;
+  *point = {cursor.x - list.left - left, cursor.y - (rowTop - index * rowHeight_)};
+  return image;
 }
 
 bool FolderTreeView::FindDropFolder(int x, int y, std::string* folder, RECT* rowRect) const {
@@ -813,14 +949,19 @@ void FolderTreeView::FillCombo() {
     path = cut <= 2 ? path.substr(0, 3) : path.substr(0, cut);
   }
   std::reverse(chain.begin(), chain.end());
+  const ShellLook desktop = DesktopLook();
   const auto add = [&](ComboRow row, const std::string& text, int depth) {
     auto art = std::make_unique<ComboArt>();
     art->item = {nullptr, 0, row.enabled ? 0u : ListComboBits::kGrey};
     if (row.kind == ComboEntry::kSeparator) art->item.flags = kSeparatorItemData;
+    if (row.kind == ComboEntry::kDesktop) art->icon.Reset(CopyIcon(desktop.icon.Get()));
     if (row.kind == ComboEntry::kPath || row.kind == ComboEntry::kFavourite) {
       SHFILEINFOA info{};
       if (SHGetFileInfoA(row.path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON))
         art->icon.Reset(info.hIcon);
+    }
+    if (row.kind == ComboEntry::kDesktop || row.kind == ComboEntry::kPath ||
+        row.kind == ComboEntry::kFavourite) {
       art->item.icon = art->icon.Get();
       art->item.indent = static_cast<std::int16_t>(depth * kComboIndentStep +
                                                    (art->icon ? 0 : kComboMissingIconIndent));
@@ -832,8 +973,10 @@ void FolderTreeView::FillCombo() {
     combo_.push_back(std::move(row));
     comboArt_.push_back(std::move(art));
   };
+  // The desktop first, above the drives.
+  add({ComboEntry::kDesktop, {}}, desktop.name, 0);
   for (std::size_t depth = 0; depth < chain.size(); ++depth)
-    add({ComboEntry::kPath, chain[depth]}, chain[depth], static_cast<int>(depth));
+    add({ComboEntry::kPath, chain[depth]}, chain[depth], static_cast<int>(depth) + 1);
   const std::size_t rootEntry = combo_.size();
   const std::vector<Favourite> favourites = ReadFavourites();
   add({ComboEntry::kSeparator, {}, false}, "", 0);
@@ -849,7 +992,7 @@ void FolderTreeView::FillCombo() {
     for (const Favourite& favourite : favourites)
       add({ComboEntry::kFavourite, favourite.path}, favourite.name, 0);
   }
-  SendMessageA(combo, CB_SETCURSEL, rootEntry == 0 ? -1 : static_cast<WPARAM>(rootEntry - 1), 0);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(rootEntry - 1), 0);
   FitComboList(combo);
 }
 
@@ -884,6 +1027,16 @@ void FolderTreeView::OnComboSelection() {
     return;
   }
   switch (row.kind) {
+    case ComboEntry::kDesktop: {
+      // The overview shows what the desktop folder holds.
+      std::string folder;
+      (void)GetDesktopFolderPath(folder);
+      SetDesktopRoot();
+      SetCurrentPath(folder, true, true);
+      ReloadTree();
+      FillCombo();
+      return;
+    }
     case ComboEntry::kPath:
     case ComboEntry::kFavourite:
       SetRootPath(row.path, false);

@@ -31,8 +31,10 @@ class FolderTreeView {
  public:
   using FolderChanged = std::function<void(const std::string& path)>;
   using NameChanged = std::function<void(const std::string& oldPath, const std::string& newPath)>;
-  // Starts a drag of the record (kind, record bytes); -1 when no drag took place.
-  using DragRoutine = std::function<int(int kind, std::vector<std::uint8_t> record, POINT screen)>;
+  // Starts a drag of the record (kind, record bytes) showing the image (taken) with the
+  // cursor at its hot spot; -1 when no drag took place.
+  using DragRoutine = std::function<int(int kind, std::vector<std::uint8_t> record,
+                                        GdiObject<HBITMAP> image, POINT hotSpot, POINT screen)>;
 
   FolderTreeView(HWND dialog, int controlId, RECT insets, int comboId, int scrollBarId,
                  int dragStep, bool foldersOnly);
@@ -49,6 +51,10 @@ class FolderTreeView {
   virtual void RefreshTree();
 
   virtual void SetRootPath(const std::string& path, bool force);
+  // The desktop as root: the drives and what the desktop folder holds. It has no path of its
+  // own (GetRootPath is empty), so a drop beside the rows copies nothing.
+  virtual void SetDesktopRoot();
+  [[nodiscard]] bool IsDesktopRoot() const { return desktopRoot_; }
   [[nodiscard]] virtual std::string GetRootPath() const;
   // Makes the folder current; `notify` tells the folder-changed callback.
   virtual void SetCurrentPath(const std::string& path, bool force, bool notify);
@@ -93,6 +99,12 @@ class FolderTreeView {
   // Deletes the folder with everything in it and selects the folder row next to it; the
   // neighbour's path, or nothing when the folder has no row or could not be deleted.
   virtual std::optional<std::string> DeleteFolderAndSelectNeighbour(const std::string& path);
+  // The picture a drag of the selected rows shows: the file rows (`files`) or the folder rows
+  // (`folders`), each its icon and its highlighted name, one under the other on the grey the
+  // drag takes as transparent; the pressed row lies under the cursor. `point`: in, the
+  // cursor on the screen; out, its place in the picture. Null without such rows.
+  [[nodiscard]] virtual GdiObject<HBITMAP> CreateDragImage(bool folders, bool files,
+                                                           POINT* point) const;
   // Renames a folder row in place; false when nothing was renamed.
   virtual bool RenameNode(std::size_t row);
 
@@ -109,6 +121,10 @@ class FolderTreeView {
 
  private:
   void DrawRow(HDC dc, FolderNode& node, int top, int width);
+  // Where a row's icon starts, from the list's left edge.
+  [[nodiscard]] int IconLeft(const FolderNode& node) const;
+  // The root's rows: the desktop's, or the root folder's.
+  [[nodiscard]] std::vector<FolderNode> ListRoot(const std::string& folder, int depth) const;
   void ActivateRow(std::size_t row, bool shift, bool ctrl, POINT screen);
   void PlayExpanderTick();
 
@@ -122,10 +138,19 @@ class FolderTreeView {
   int scrollPosition_ = 0;
   int rowHeight_ = 20;
   std::string root_;
+  bool desktopRoot_ = false;
   std::string current_;
   FolderNodeList nodes_;
   // What each entry of the combo box stands for.
-  enum class ComboEntry { kPath, kSeparator, kAddRoot, kAddCurrent, kDeleteFavourites, kFavourite };
+  enum class ComboEntry {
+    kDesktop,
+    kPath,
+    kSeparator,
+    kAddRoot,
+    kAddCurrent,
+    kDeleteFavourites,
+    kFavourite
+  };
   struct ComboRow {
     ComboEntry kind;
     std::string path;

@@ -7,6 +7,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -102,13 +103,7 @@ void Paint(HWND window, ViewState& s) {
   ThumbnailPixels read;
   if (s.preview->file) read = ReadFilePart(*s.preview, client, &target);
   const ThumbnailPixels& p = s.preview->file ? read : s.preview->pixels;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = p.width;
-  info.bmiHeader.biHeight = -p.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(p.width, p.height);
   const bool scaled = target.right - target.left != p.width;
   SetStretchBltMode(dc, scaled ? HALFTONE : COLORONCOLOR);
   SetBrushOrgEx(dc, 0, 0, nullptr);

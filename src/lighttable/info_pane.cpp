@@ -170,6 +170,32 @@ void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
          Height(RectOf(plan.target)), source.Dc(), plan.source.left, plan.source.top, SRCCOPY);
 }
 
+void InfoPane::ShowMagnified(const ThumbnailPixels& pixels, const PixelRect& target) {
+  // The next item shown over a grid starts afresh.
+  lastItem_ = nullptr;
+  image_ = {};
+  lastSource_ = lastTarget_ = {-1, -1, -1, -1};
+  RECT inner{};
+  GetInnerClientRect(&inner);
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  view_ = GdiObject<HBITMAP>(CreateCompatibleBitmap(screen.Get().dc, Width(inner), Height(inner)));
+  if (!view_) return;
+  {
+    const MemoryDcSelection drawn(screen.Get().dc, view_.Get());
+    if (!drawn) return;
+    const RECT all{0, 0, Width(inner), Height(inner)};
+    FillRect(drawn.Dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    if (!pixels.Empty()) {
+      const BITMAPINFO info = TopDownBitmapInfo(pixels.width, pixels.height);
+      SetDIBitsToDevice(drawn.Dc(), target.left, target.top, static_cast<DWORD>(pixels.width),
+                        static_cast<DWORD>(pixels.height), 0, 0, 0,
+                        static_cast<UINT>(pixels.height), pixels.pixels.data(), &info,
+                        DIB_RGB_COLORS);
+    }
+  }
+  Paint();
+}
+
 void InfoPane::ShowItem(ThumbnailItem* item, POINT point, bool force) {
   const bool fresh = item != lastItem_;
   if (fresh) {

@@ -14,6 +14,7 @@
 #include "core/win32_handles.h"
 #include "lighttable/info_view.h"
 #include "lighttable/light_table_pane.h"
+#include "lighttable/thumbnail_cache.h"
 
 namespace vq {
 
@@ -41,6 +42,9 @@ class InfoPane : public LightTablePane {
   // The file's EXIF fields as the pane shows them, rendered for the rectangle's size.
   [[nodiscard]] virtual GdiObject<HBITMAP> RenderExifImage(const std::string& path,
                                                            const RECT& rect);
+  // The magnifier's pixels (top-down 0x00RRGGBB) at `target` of the inner area, on the
+  // pane's background; what the pane showed before goes.
+  virtual void ShowMagnified(const ThumbnailPixels& pixels, const PixelRect& target);
   virtual void SetInfoFlag(std::uint8_t flag);
   [[nodiscard]] virtual std::uint8_t GetInfoFlag() const;
   void SetLoadMode(int mode) { loadMode_ = mode; }

@@ -70,4 +70,23 @@ InfoViewPlan PlanInfoView(std::int32_t width, std::int32_t height, bool quarterT
   return plan;
 }
 
+InfoViewPlan PlanMagnifiedView(PixelSize zoom, PixelSize thumbnail, PixelPoint point,
+                               PixelSize inner) {
+  InfoViewPlan plan;
+  if (zoom.width <= 0 || zoom.height <= 0 || thumbnail.width <= 0 || thumbnail.height <= 0 ||
+      inner.width <= 0 || inner.height <= 0) {
+    return plan;
+  }
+  plan.scaledWidth = zoom.width;
+  plan.scaledHeight = zoom.height;
+  // The thumbnail's pixel stands for the preview's pixels under its middle.
+  const double x = (point.x + 0.5) * zoom.width / thumbnail.width;
+  const double y = (point.y + 0.5) * zoom.height / thumbnail.height;
+  PlanAxis(zoom.width, inner.width, x, &plan.source.left, &plan.source.right, &plan.target.left,
+           &plan.target.right);
+  PlanAxis(zoom.height, inner.height, y, &plan.source.top, &plan.source.bottom, &plan.target.top,
+           &plan.target.bottom);
+  return plan;
+}
+
 }  // namespace vq

@@ -36,4 +36,11 @@ struct InfoViewPlan {
                                         std::int32_t innerHeight, PixelPoint point,
                                         double itemScale);
 
+// The magnifier over the preview pane: the window of the zoom preview (`zoom`, as it shows)
+// that an inner area of `inner` shows at 1:1 around the point of the shown thumbnail
+// (`thumbnail` pixels, as it shows), kept inside the preview; a preview smaller than the
+// area is centred in it.
+[[nodiscard]] InfoViewPlan PlanMagnifiedView(PixelSize zoom, PixelSize thumbnail, PixelPoint point,
+                                             PixelSize inner);
+
 }  // namespace vq

@@ -25,11 +25,6 @@ std::uint64_t LightTableSession::DraggedItemId(ThumbnailItem* item) {
 void LightTableSession::ForgetDraggedItem(const ThumbnailItem* item) { draggedItems.Forget(item); }
 
 int LightTableSession::DragRecord(int sourceKind, std::vector<std::uint8_t> record,
-                                  POINT screenPoint) {
-  return RunDrag(sourceKind, record, {}, {}, screenPoint);
-}
-
-int LightTableSession::DragRecord(int sourceKind, std::vector<std::uint8_t> record,
                                   GdiObject<HBITMAP> image, POINT hotSpot, POINT screenPoint) {
   return RunDrag(sourceKind, record, std::move(image), hotSpot, screenPoint);
 }

@@ -66,6 +66,11 @@ void DrawPolyline(HDC dc, COLORREF colour, std::initializer_list<POINT> points) 
 
 }  // namespace
 
+void SetModuleCursor(int id, const char* fallback) {
+  HCURSOR cursor = LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(id));
+  SetCursor(cursor ? cursor : LoadCursorA(nullptr, fallback));
+}
+
 GdiObject<HRGN> CreateRotatedRectRegion(const RECT& rect, const RECT* centre, int margin,
                                         double degrees) {
   GdiObject<HRGN> region(CreateRectRgn(rect.left + margin, rect.top + margin, rect.right - margin,

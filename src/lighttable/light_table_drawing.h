@@ -34,6 +34,9 @@ void DrawRotationHandle(GdiPlusSession& session, HDC dc, const RECT& rect, const
 enum class FrameScheme { kGrey, kBlue, kGreen, kRed, kYellow, kMagenta, kCyan };
 void DrawThreeDFrame(HDC dc, int left, int top, int right, int bottom, FrameScheme scheme);
 
+// The module's cursor of that id, else the system's `fallback`.
+void SetModuleCursor(int id, const char* fallback);
+
 // Art of the module's resources at the rectangle's top-left: masked with a mask id, else
 // ANDed over the menu colour; nothing for id 0.
 void DrawResourceBitmap(HDC dc, const RECT& rect, int bitmapId, int maskId);

@@ -32,6 +32,13 @@ ZoomPreviewCache& LightTableSession::ZoomCache() {
   return *zoomCache_;
 }
 
+std::shared_ptr<const ZoomPreview> LightTableSession::ZoomPreviewFor(const ZoomImage& image) {
+  const FullScreenSize size = fullScreenSize == FullScreenSize::FullSize
+                                  ? FullScreenSize::FullSize
+                                  : FullScreenSize::FitToScreen;
+  return ZoomCache().Peek(FullScreenRequest(image, size));
+}
+
 ThumbnailGridPane* LightTableSession::PreviewFeed() const {
   if (OverviewGrid() != nullptr && OverviewShown() && OverviewGrid()->CountSelected() > 0) {
     return OverviewGrid();

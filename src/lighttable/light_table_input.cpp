@@ -20,6 +20,7 @@
 #include "lighttable/thumbnail_grid_pane.h"
 #include "lighttable/thumbnail_item.h"
 #include "lighttable/thumbnail_navigation.h"
+#include "lighttable/zoom_grid_pane.h"
 #include "ui/tooltips.h"
 
 namespace vq {
@@ -160,6 +161,14 @@ bool LightTableSession::UpdateCursor(POINT point) {
     if (!grid->UpdateCursor(point.x, point.y)) {
       SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // the arrow
     }
+    return true;
+  }
+  // The preview pane magnifies its image into the info pane.
+  if (preview && previewMode != PreviewMode::Off && preview->IsVisible() &&
+      preview->HitTest(point)) {
+    if (info) info->SetDisplaySize(infoKind);
+    bool overImage = false;
+    (void)preview->OnMouseMove(point.x, point.y, &overImage);
     return true;
   }
   ShowInfoAtPoint(info.get(), nullptr, {});

@@ -6,8 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/win32_handles.h"
 
 namespace vq {
 
@@ -15,6 +18,8 @@ class LightTablePane;
 class ThumbnailGridPane;
 class ThumbnailItem;
 struct LightTableCallbacks;
+struct ZoomImage;
+struct ZoomPreview;
 
 class LightTablePaneHost {
  public:
@@ -53,15 +58,21 @@ class LightTablePaneHost {
   // The magnified view of the info pane: the item at a point of its image, null for none.
   virtual void ShowInfoAtPoint(LightTablePane* /*info*/, ThumbnailItem* /*item*/, POINT /*point*/) {
   }
+  // The zoom preview of the image as the preview pane shows it, once built; until then null,
+  // and it is built next.
+  [[nodiscard]] virtual std::shared_ptr<const ZoomPreview> ZoomPreviewFor(
+      const ZoomImage& /*image*/) {
+    return nullptr;
+  }
   // The id under which the drag record being built names the item; the ids resolve only
   // until DragItems returns. 0 names nothing.
   [[nodiscard]] virtual std::uint64_t DraggedItemId(ThumbnailItem* /*item*/) { return 0; }
   // The item goes away: a running drag's id for it resolves no more.
   virtual void ForgetDraggedItem(const ThumbnailItem* /*item*/) {}
-  // Starts an OLE drag of a record of path entries (a folder tree's rows); -1 when no drag
-  // took place.
+  // Starts an OLE drag of a record of path entries (a folder tree's rows) showing the image
+  // (taken) with the cursor at its hot spot; -1 when no drag took place.
   virtual int DragRecord(int /*sourceKind*/, std::vector<std::uint8_t> /*record*/,
-                         POINT /*screenPoint*/) {
+                         GdiObject<HBITMAP> /*image*/, POINT /*hotSpot*/, POINT /*screenPoint*/) {
     return -1;
   }
   // Starts an OLE drag of the record with its image (taken); -1 when no drag took place.

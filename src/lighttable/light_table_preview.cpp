@@ -54,6 +54,7 @@ void LightTableSession::SetPreviewMode(PreviewMode mode) {
     if (!preview) {
       preview = std::make_unique<ZoomGridPane>(window, 0, nullptr);
       preview->SetHost(this);
+      preview->SetInfoPane(info.get());
     }
     LightTablePane* const displaced = mode == PreviewMode::InOverview
                                           ? static_cast<LightTablePane*>(overview.get())

@@ -83,10 +83,8 @@ class LightTableSession final : public LightTablePaneHost {
   void ClearAlbumSelection() override;
   void ClearOverviewSelection() override;
   void SaveAlbum() override;
-  int DragRecord(int sourceKind, std::vector<std::uint8_t> record, POINT screenPoint) override;
-  // As DragRecord, the drag showing the image (taken) with the cursor at its hot spot.
   int DragRecord(int sourceKind, std::vector<std::uint8_t> record, GdiObject<HBITMAP> image,
-                 POINT hotSpot, POINT screenPoint);
+                 POINT hotSpot, POINT screenPoint) override;
   [[nodiscard]] std::uint64_t DraggedItemId(ThumbnailItem* item) override;
   void ForgetDraggedItem(const ThumbnailItem* item) override;
   int DragItems(int sourceKind, HGLOBAL record, HBITMAP image, POINT hotSpot,
@@ -102,6 +100,9 @@ class LightTableSession final : public LightTablePaneHost {
   void RefreshAlbum() override;
   void ShowStatus(int textId) override { ShowStatusText(textId); }
   void ShowInfoAtPoint(LightTablePane* info, ThumbnailItem* item, POINT point) override;
+  // At the screen's size, or the image's own when the full-screen size asks for it, so the
+  // full-screen view finds it built (light_table_full_screen.cpp).
+  [[nodiscard]] std::shared_ptr<const ZoomPreview> ZoomPreviewFor(const ZoomImage& image) override;
   // The file tools' questions and operations (light_table_file_tools.cpp).
   [[nodiscard]] bool ConfirmDeletion() override;
   [[nodiscard]] bool ConfirmDeletingFile(const std::string& path) override;

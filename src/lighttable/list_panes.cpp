@@ -48,8 +48,9 @@ void ListPane::MakeTree(int comboId, bool foldersOnly) {
   tree_ = std::make_unique<FolderTreeView>(GetDialogWindow(), GetControlId(), insets, comboId,
                                            vertical, kTreeDragStep, foldersOnly);
   if (Host()) {
-    tree_->SetDragRoutine([this](int kind, std::vector<std::uint8_t> record, POINT screen) {
-      return Host()->DragRecord(kind, std::move(record), screen);
+    tree_->SetDragRoutine([this](int kind, std::vector<std::uint8_t> record,
+                                 GdiObject<HBITMAP> image, POINT hotSpot, POINT screen) {
+      return Host()->DragRecord(kind, std::move(record), std::move(image), hotSpot, screen);
     });
   }
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/app_folders.h"
@@ -38,7 +40,8 @@ struct SearchState {
   // The chooser's album choice: taken instead of the folder, an empty name for all albums.
   bool inAlbum = false;
   std::string album;
-  std::vector<SearchHit> hits;  // in the order of list 1399
+  std::vector<SearchHit> hits;         // in the order of list 1399
+  std::vector<std::string> locations;  // the paths of the location list's lines, the file last
   GdiObject<HBITMAP> preview;
   bool searching = false;
   bool stop = false;
@@ -124,16 +127,18 @@ void ShowResult(HWND dialog, SearchState& state) {
   const LRESULT chosen = SendDlgItemMessageA(dialog, IDC_SEARCH_RESULTS, LB_GETCURSEL, 0, 0);
   const HWND location = GetDlgItem(dialog, IDC_SEARCH_RESULT_FOLDER);
   SendMessageA(location, LB_RESETCONTENT, 0, 0);
+  state.locations.clear();
   if (chosen < 0 || static_cast<std::size_t>(chosen) >= state.hits.size()) return;
   const fs::path& file = state.hits[static_cast<std::size_t>(chosen)].path;
-  std::vector<std::string> steps;
   for (fs::path p = file; !p.empty(); p = p.parent_path()) {
-    steps.push_back(p.has_filename() ? p.filename().string() : p.string());
+    state.locations.push_back(p.string());
     if (p == p.parent_path()) break;
   }
-  std::reverse(steps.begin(), steps.end());
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const std::string line = std::string(i * kIndentStep, ' ') + steps[i];
+  std::reverse(state.locations.begin(), state.locations.end());
+  for (std::size_t i = 0; i < state.locations.size(); ++i) {
+    const fs::path step(state.locations[i]);
+    const std::string line = std::string(i * kIndentStep, ' ') +
+                             (step.has_filename() ? step.filename().string() : step.string());
     SendMessageA(location, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   }
   const HWND picture = GetDlgItem(dialog, IDC_SEARCH_PREVIEW);
@@ -178,22 +183,34 @@ void OnInitDialog(HWND dialog, SearchState& state) {
 
 INT_PTR SearchMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The selected found files dragged into the light table as files of a folder, each a little
-// above and left of the one before; -1 when no drag took place.
-int DragFoundFiles(HWND dialog, const SearchState& state, POINT screen) {
-  LightTableSession* const session = RunningLightTable();
-  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULTS);
+// The lines chosen in the list: its selection, or the line of a list that selects one.
+std::vector<int> ChosenLines(HWND list) {
+  if ((GetWindowLongA(list, GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) == 0) {
+    const LRESULT line = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    return line < 0 ? std::vector<int>{} : std::vector<int>{static_cast<int>(line)};
+  }
   const auto count = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
-  if (session == nullptr || count <= 0) return -1;
+  if (count <= 0) return {};
   std::vector<int> chosen(static_cast<std::size_t>(count));
   SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
                reinterpret_cast<LPARAM>(chosen.data()));
+  return chosen;
+}
+
+// The files of the list's chosen lines (`paths` by line) dragged into the light table as
+// files of a folder, each a little above and left of the one before; -1 when no drag took
+// place.
+int DragSelection(HWND dialog, int listId, const std::vector<std::string>& paths, POINT screen) {
+  LightTableSession* const session = RunningLightTable();
+  const HWND list = GetDlgItem(dialog, listId);
+  const std::vector<int> chosen = ChosenLines(list);
+  if (session == nullptr || chosen.empty()) return -1;
   std::vector<DraggedEntry> entries;
   for (const int index : chosen) {
-    if (index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) continue;
+    if (index < 0 || static_cast<std::size_t>(index) >= paths.size()) continue;
     const auto k = static_cast<std::int32_t>(entries.size());
-    entries.push_back({kDragEntryPath, -10 * k, -10 * k,
-                       state.hits[static_cast<std::size_t>(index)].path.string(), 0});
+    entries.push_back(
+        {kDragEntryPath, -10 * k, -10 * k, paths[static_cast<std::size_t>(index)], 0});
   }
   std::optional<std::vector<std::uint8_t>> record = EncodeDragRecord(entries);
   if (entries.empty() || !record) return -1;
@@ -209,6 +226,34 @@ int DragFoundFiles(HWND dialog, const SearchState& state, POINT screen) {
   return result;
 }
 
+POINT ScreenPointOf(const MSG& message) {
+  POINT screen{static_cast<short>(LOWORD(message.lParam)),
+               static_cast<short>(HIWORD(message.lParam))};
+  ClientToScreen(message.hwnd, &screen);
+  return screen;
+}
+
+// The list's line under the press; none off the lines.
+std::optional<int> PressedLine(const MSG& message, std::size_t lines) {
+  const LRESULT hit = SendMessageA(message.hwnd, LB_ITEMFROMPOINT, 0, message.lParam);
+  const int index = LOWORD(hit);
+  if (HIWORD(hit) != 0 || index < 0 || static_cast<std::size_t>(index) >= lines) return {};
+  return index;
+}
+
+// A press on the location list's last line, the file, chooses it and offers it to a drag;
+// the folders above it stay the list's own.
+bool OnLocationPress(HWND dialog, const SearchState& state, const MSG& message) {
+  const HWND list = GetDlgItem(dialog, IDC_SEARCH_RESULT_FOLDER);
+  if (message.hwnd != list || state.searching) return false;
+  const std::optional<int> index = PressedLine(message, state.locations.size());
+  if (!index || static_cast<std::size_t>(*index) + 1 != state.locations.size()) return false;
+  SetFocus(list);
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(*index), 0);
+  (void)DragSelection(dialog, IDC_SEARCH_RESULT_FOLDER, state.locations, ScreenPointOf(message));
+  return true;
+}
+
 // A plain press on a found file selects it (when it was not) and offers a drag of the
 // selection; Shift and Ctrl presses stay the list's own.
 bool OnResultPress(HWND dialog, SearchState& state, const MSG& message) {
@@ -216,11 +261,9 @@ bool OnResultPress(HWND dialog, SearchState& state, const MSG& message) {
   if (message.hwnd != list || state.searching) return false;
   if ((GetKeyState(VK_SHIFT) & 0x8000) != 0 || (GetKeyState(VK_CONTROL) & 0x8000) != 0)
     return false;
-  const LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, message.lParam);
-  const int index = LOWORD(hit);
-  if (HIWORD(hit) != 0 || index < 0 || static_cast<std::size_t>(index) >= state.hits.size()) {
-    return false;
-  }
+  const std::optional<int> pressed = PressedLine(message, state.hits.size());
+  if (!pressed) return false;
+  const int index = *pressed;
   SetFocus(list);
   if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(index), 0) <= 0) {
     SendMessageA(list, LB_SETSEL, FALSE, -1);
@@ -228,10 +271,10 @@ bool OnResultPress(HWND dialog, SearchState& state, const MSG& message) {
   }
   SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
   ShowResult(dialog, state);
-  POINT screen{static_cast<short>(LOWORD(message.lParam)),
-               static_cast<short>(HIWORD(message.lParam))};
-  ClientToScreen(list, &screen);
-  if (DragFoundFiles(dialog, state, screen) == -1) {
+  std::vector<std::string> paths;
+  paths.reserve(state.hits.size());
+  for (const SearchHit& hit : state.hits) paths.push_back(hit.path.string());
+  if (DragSelection(dialog, IDC_SEARCH_RESULTS, paths, ScreenPointOf(message)) == -1) {
     // No drag: the press chose this file alone.
     SendMessageA(list, LB_SETSEL, FALSE, -1);
     SendMessageA(list, LB_SETSEL, TRUE, index);
@@ -245,7 +288,10 @@ LRESULT SearchFilter(int code, WPARAM wParam, LPARAM lParam) {
     const HWND dialog = GetAncestor(message->hwnd, GA_ROOT);
     SearchState* const state =
         DialogStateIfRunBy<SearchState>(dialog, DialogProc<"SearchDialog", SearchMessage>);
-    if (state != nullptr && OnResultPress(dialog, *state, *message)) return 1;
+    if (state != nullptr &&
+        (OnResultPress(dialog, *state, *message) || OnLocationPress(dialog, *state, *message))) {
+      return 1;
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -31,11 +31,6 @@ bool IsJpegName(const std::string& path) {
   return SamePathNoCase(ext, ".JPG") || SamePathNoCase(ext, ".JPEG") || SamePathNoCase(ext, ".JPE");
 }
 
-void SetModuleCursor(int id, const char* fallback) {
-  HCURSOR cursor = LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(id));
-  SetCursor(cursor ? cursor : LoadCursorA(nullptr, fallback));
-}
-
 }  // namespace
 
 ThumbnailGridPane::ThumbnailGridPane(HWND dialog, int controlId, WNDPROC windowProc)

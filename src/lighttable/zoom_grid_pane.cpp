@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "core/platform_rect.h"
+#include "lighttable/info_pane.h"
+#include "lighttable/info_view.h"
 #include "lighttable/item_geometry.h"
 #include "lighttable/light_table_drawing.h"
 #include "lighttable/light_table_pane_host.h"
+#include "lighttable/resource_ids.h"
 #include "lighttable/thumbnail_item.h"
 #include "lighttable/thumbnail_render.h"
+#include "lighttable/zoom_preview.h"
 #include "ui/gdi_bitmaps.h"
 
 namespace vq {
@@ -17,6 +21,13 @@ namespace {
 
 constexpr int kZoomSizeClass = 6;  // the thumbnail is made at up to 512 by 512
 constexpr int kMargin = 4;         // between the image and the pane's inner edge
+
+ZoomImage ImageOf(const ThumbnailItem& item) {
+  ZoomImage image{item.Path(), {}};
+  item.GetPendingOrientation(&image.orientation.turn, &image.orientation.mirrorHorizontal,
+                             &image.orientation.mirrorVertical);
+  return image;
+}
 
 }  // namespace
 
@@ -39,6 +50,54 @@ void ZoomGridPane::MovePane(const RECT& rect, bool repaint) {
 
 bool ZoomGridPane::OnMouseDown(int /*x*/, int /*y*/, bool* /*openImage*/, bool /*doubleClick*/) {
   return false;
+}
+
+bool ZoomGridPane::OnMouseMove(int x, int y, bool* overImage) {
+  if (overImage) *overImage = false;
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  RECT pane{};
+  GetPaneRect(&pane);
+  if (!PtInRect(&pane, {x, y})) {
+    magnifiedAt_ = {-1, -1};
+    return false;
+  }
+  const ThumbnailItem* item = GetFirstItem();
+  const POINT p = ContentPoint(x, y);
+  if (item == nullptr || !PtInRect(&item->ThumbRect(), p)) {
+    // Off the image the magnified part goes.
+    if (magnifiedAt_.x != -1) {
+      if (auto* const linked = dynamic_cast<vq::InfoPane*>(InfoPane()))
+        linked->ShowMagnified({}, {});
+    }
+    magnifiedAt_ = {-1, -1};
+    return true;
+  }
+  SetModuleCursor(IDC_LT_CURSOR_ITEM, IDC_HAND);
+  if (p.x != magnifiedAt_.x || p.y != magnifiedAt_.y) {
+    ShowMagnifiedAt(p.x - item->ThumbRect().left, p.y - item->ThumbRect().top);
+    magnifiedAt_ = p;
+  }
+  if (overImage) *overImage = true;
+  return true;
+}
+
+void ZoomGridPane::ShowMagnifiedAt(int x, int y) {
+  auto* const linked = dynamic_cast<vq::InfoPane*>(InfoPane());
+  ThumbnailItem* const item = GetFirstItem();
+  if (linked == nullptr || item == nullptr || Host() == nullptr) return;
+  if (linked->GetDisplaySize() == kInfoExifText) {
+    Host()->ShowInfoAtPoint(linked, item, {x, y});
+    return;
+  }
+  const std::shared_ptr<const ZoomPreview> preview = Host()->ZoomPreviewFor(ImageOf(*item));
+  if (!preview) return;  // still being built: the next move shows it
+  RECT inner{};
+  linked->GetInnerClientRect(&inner);
+  const RECT& thumb = item->ThumbRect();
+  const InfoViewPlan plan =
+      PlanMagnifiedView(ShownZoomSize(*preview), {RectWidth(thumb), RectHeight(thumb)}, {x, y},
+                        {RectWidth(inner), RectHeight(inner)});
+  linked->ShowMagnified(ReadZoomRect(*preview, plan.source), plan.target);
 }
 
 void ZoomGridPane::ShowInPreview(const ThumbnailItem* source) {
@@ -69,7 +128,10 @@ void ZoomGridPane::ShowInPreview(const ThumbnailItem* source) {
   AppendItem(item.release());
   shownPath_ = source->Path();
   sourceThumbnail_ = source->Thumbnail();
+  magnifiedAt_ = {-1, -1};
   SyncOrientation(*source, false);
+  // The magnifier's preview is under way before the pointer comes.
+  if (Host() != nullptr) (void)Host()->ZoomPreviewFor(ImageOf(*GetFirstItem()));
   if (Control() != nullptr) Paint();
 }
 
@@ -109,6 +171,7 @@ void ZoomGridPane::SyncOrientation(const ThumbnailItem& source, bool repaint) {
   const bool changed = turned != shownTurned || flipH != shownH || flipV != shownV;
   item->SetOrientation(turned, flipH, flipV);
   CentreItem();
+  if (changed && Host() != nullptr) (void)Host()->ZoomPreviewFor(ImageOf(*item));
   if (repaint && changed) Paint();
 }
 

@@ -278,6 +278,18 @@ std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Get(const ZoomRequest& requ
   }
 }
 
+std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Peek(const ZoomRequest& request) {
+  constexpr std::size_t kKeptPreviews = 4;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const Entry* entry = Find(request)) return entry->preview;
+    entries_.insert(entries_.begin(), {request, nullptr, false, false});
+    if (entries_.size() > kKeptPreviews) entries_.resize(kKeptPreviews);
+  }
+  changed_.notify_all();
+  return nullptr;
+}
+
 std::shared_ptr<const ZoomPreview> ZoomPreviewCache::Await(
     const ZoomRequest& request, const std::function<void(int)>& percent) {
   std::unique_lock lock(mutex_);

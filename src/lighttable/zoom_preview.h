@@ -99,6 +99,9 @@ class ZoomPreviewCache {
   void Want(std::vector<ZoomRequest> requests);
   // The preview of the request: null when it failed, or (without `wait`) is not ready.
   [[nodiscard]] std::shared_ptr<const ZoomPreview> Get(const ZoomRequest& request, bool wait);
+  // The preview of the request when it is built; otherwise null, and the request is built
+  // next (what is wanted besides stays, the oldest of the last asked for going past a few).
+  [[nodiscard]] std::shared_ptr<const ZoomPreview> Peek(const ZoomRequest& request);
   // As Get with `wait`; meanwhile `percent` hears how far the build has come (0 to 100) each
   // time that changes, on the caller's thread.
   [[nodiscard]] std::shared_ptr<const ZoomPreview> Await(const ZoomRequest& request,

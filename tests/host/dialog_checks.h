@@ -1,7 +1,7 @@
 #pragma once
 // What the light table's GUI tests share: the screenshot of the whole screen, the albums'
-// folder, the light table opened over a picture, and the check that nothing of a dialog is
-// clipped.
+// folder, the light table opened over a picture, the choice from a toolbar button's menu,
+// and the check that nothing of a dialog is clipped.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
@@ -48,6 +49,17 @@ inline LightTableWindows OpenLightTable(vq::testhost::Driver& driver,
       [](HWND h) { return Driver::Text(h).rfind("Light Table", 0) == 0 && IsWindowVisible(h); },
       10s);
   return w;
+}
+
+// Chooses the n-th entry (from 1) of a toolbar button's menu with the keys.
+inline void ChooseFromMenu(vq::testhost::Driver& driver, HWND table, int command, int entry) {
+  using namespace std::chrono_literals;
+  REQUIRE(driver.Command(table, command));
+  std::this_thread::sleep_for(500ms);
+  for (int i = 0; i < entry; ++i) REQUIRE(driver.PressKey(VK_DOWN));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  std::this_thread::sleep_for(700ms);  // the place the menu covered is drawn again
 }
 
 // Every child lies inside the dialog, and the text of every label, box and button fits

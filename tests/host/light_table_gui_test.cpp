@@ -22,6 +22,7 @@
 #include "core/settings_root.h"
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
+#include "host/dialog_checks.h"
 #include "host/resource_ids.h"
 #include "jobs/resource_ids.h"
 #include "lighttable/resource_ids.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using vq::test::ChooseFromMenu;
 using vq::test::SaveScreen;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
@@ -97,17 +99,6 @@ HWND OpenLightTable(Driver& driver, HWND main) {
   HWND table = driver.WaitForWindow(IsLightTable, 10s);
   REQUIRE_MESSAGE(table != nullptr, driver.Failure());
   return table;
-}
-
-// Chooses the n-th entry (from 1) of a toolbar button's menu with the keys.
-void ChooseFromMenu(Driver& driver, HWND table, int command, int entry) {
-  REQUIRE(driver.Command(table, command));
-  std::this_thread::sleep_for(500ms);
-  for (int i = 0; i < entry; ++i) REQUIRE(driver.PressKey(VK_DOWN));
-  REQUIRE(driver.PressKey(VK_RETURN));
-  REQUIRE(driver.WaitUntilIdle(10s));
-  // The place the menu covered is drawn again.
-  std::this_thread::sleep_for(700ms);
 }
 
 std::size_t ThreadCount() {
@@ -680,6 +671,14 @@ TEST_CASE("a folder kept among the favourites comes back from the navigator's co
   REQUIRE(driver.WaitUntil([&] { return endsWith("Sub"); }, 5s));
   REQUIRE(Driver::ChooseEntry(combo, count() - 1));
   REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
+  // The first entry, the desktop, becomes the root: the drives lead the rows.
+  REQUIRE(Driver::ChooseEntry(combo, 0));
+  REQUIRE(driver.WaitUntil(
+      [&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0 && !endsWith("Pictures"); }, 5s));
+  REQUIRE(driver.WaitUntilIdle(10s));
+  SaveScreen("navigator_desktop");
+  REQUIRE(Driver::ChooseEntry(combo, count() - 1));
+  REQUIRE(driver.WaitUntil([&] { return endsWith("Pictures"); }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
@@ -757,24 +756,22 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
   HWND album = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
   RECT albumRect{};
   GetClientRect(album, &albumRect);
-  POINT from{first.left + 10, (first.top + first.bottom) / 2};
-  ClientToScreen(results, &from);
   POINT to{albumRect.right / 2, albumRect.bottom / 2};
   ClientToScreen(album, &to);
-  std::vector<POINT> path{from, {from.x + 6, from.y + 6}};
-  for (int i = 1; i <= 8; ++i)
-    path.push_back({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
-  for (int i = 0; i < 4; ++i) path.push_back(to);
-  if (!wasThere) {
+  // Dragged from the list's point onto the album: true once the copy stands, which then goes
+  // again (the album is shared with other runs) once the album's worker has taken it in.
+  const auto dragToAlbum = [&](HWND list, POINT from, const char* shot) {
+    ClientToScreen(list, &from);
+    std::vector<POINT> path{from, {from.x + 6, from.y + 6}};
+    for (int i = 1; i <= 8; ++i)
+      path.push_back({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+    for (int i = 0; i < 4; ++i) path.push_back(to);
     bool dropped = false;
     for (int attempt = 0; attempt < 3 && !dropped; ++attempt) {
       REQUIRE(driver.DragThroughScreen(path, 60ms));
       dropped = driver.WaitUntil([&] { return !copied().empty(); }, 5s);
     }
-    CHECK(dropped);
-    SaveScreen("search_dropped");
-    // The album takes the copy in once its worker has finished; only then is the file ours to
-    // remove. The album is shared with other runs: the copy goes again.
+    SaveScreen(shot);
     REQUIRE(driver.WaitUntilIdle(10s));
     std::this_thread::sleep_for(1500ms);
     REQUIRE(driver.WaitUntilIdle(10s));
@@ -782,6 +779,17 @@ TEST_CASE("the search finds pictures below the folder by name and by caption") {
       std::error_code error;
       std::filesystem::remove(copied(), error);
     }
+    return dropped;
+  };
+  if (!wasThere) {
+    CHECK(
+        dragToAlbum(results, {first.left + 10, (first.top + first.bottom) / 2}, "search_dropped"));
+    // The file's own line, the last of the location list, drags the same way.
+    RECT fileLine{};
+    SendMessageA(location, LB_GETITEMRECT, static_cast<WPARAM>(count - 1),
+                 reinterpret_cast<LPARAM>(&fileLine));
+    CHECK(dragToAlbum(location, {fileLine.left + 20, (fileLine.top + fileLine.bottom) / 2},
+                      "search_location_dropped"));
   }
 
   // The folder chooser offers the albums below it: "all Albums" searches the albums folder.

@@ -1,6 +1,7 @@
 // The light table's info pane under the stand-in host, with real input: pointing at a
 // thumbnail shows the picture fitted in the pane with its sizes below, and the size menu's
-// EXIF entry shows the picture's camera fields instead.
+// EXIF entry shows the picture's camera fields instead; pointing at the preview pane
+// magnifies the picture at 1:1.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -21,6 +22,7 @@
 
 namespace {
 
+using vq::test::ChooseFromMenu;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -79,6 +81,11 @@ void SavePane(HWND pane, const char* name) {
             static_cast<std::streamsize>(pixels.size()));
 }
 
+COLORREF PixelOf(HWND control, POINT client) {
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(control);
+  return GetPixel(dc.Get().dc, client.x, client.y);
+}
+
 }  // namespace
 
 TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its EXIF fields") {
@@ -135,6 +142,57 @@ TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its E
   std::this_thread::sleep_for(300ms);
   vq::test::SaveScreen("info_pane_exif");
 
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("pointing at the preview magnifies the picture's own pixels in the info pane") {
+  Driver driver;
+  const fs::path folder = driver.SettingsRoot() / "Pattern";
+  fs::create_directories(folder);
+  // Red steps by 74 a column and 22 a row; the rows stand twice once their pixels are squared.
+  vq::test::WriteTiff(folder / "p.tif", {.width = 240, .height = 160});
+  const auto [main, table] = vq::test::OpenLightTable(driver, folder / "p.tif");
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(10s));
+  const HWND place = Driver::Control(table, IDC_LIGHT_TABLE_ALBUM);
+  const HWND pane = Driver::Control(table, IDC_LIGHT_TABLE_MAGNIFIER);
+  RECT client{};
+  GetClientRect(place, &client);
+  const POINT middle{client.right / 2, client.bottom / 2};
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 8);  // black background
+  ChooseFromMenu(driver, table, IDC_LIGHT_TABLE_PREVIEW_MENU, 3);  // in the album's place
+  REQUIRE(driver.WaitUntil([&] { return PixelOf(place, middle) != RGB(0, 0, 0); }, 10s));
+  RECT inner{};
+  GetClientRect(pane, &inner);
+  const POINT centre{inner.right / 2, inner.bottom / 2};
+  const auto red = [&](int dx, int dy) {
+    return static_cast<int>(GetRValue(PixelOf(pane, {centre.x + dx, centre.y + dy})));
+  };
+  // At 1:1 each column of the pane is the next of the picture, each row the same or the next.
+  const auto oneToOne = [&] {
+    for (int dy = -2; dy < 2; ++dy) {
+      for (int dx = -3; dx < 3; ++dx) {
+        if ((red(dx + 1, dy) - red(dx, dy) + 256) % 256 != 74) return false;
+        const int down = (red(dx, dy + 1) - red(dx, dy) + 256) % 256;
+        if (down != 0 && down != 22) return false;
+      }
+    }
+    return true;
+  };
+  CHECK_FALSE(oneToOne());
+  // The preview's zoom copy is built on its own thread: the pointer moves until it shows.
+  int step = 0;
+  REQUIRE(driver.WaitUntil(
+      [&] {
+        (void)driver.PointAt(place, {middle.x + (++step % 2), middle.y});
+        return oneToOne();
+      },
+      15s));
+  SavePane(pane, "preview_magnifier");
+  // Off the picture the magnified part goes.
+  REQUIRE(driver.PointAt(place, {4, 4}));
+  REQUIRE(driver.WaitUntil([&] { return DrawnPixels(pane) == 0; }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -169,6 +169,24 @@ TEST_CASE("the cache builds each wanted preview once, keeps failures, and drops 
   CHECK(cache.Get(full, false) == nullptr);
 }
 
+TEST_CASE(
+    "a peek asks for the preview without waiting, and the cache keeps the last few asked for") {
+  CountingBuilder counting;
+  ZoomPreviewCache cache(counting.Builder());
+  cache.Want({Request("shown"), Request("next")});
+  CHECK(cache.Peek(Request("a")) == nullptr);  // not built yet: built from now on
+  REQUIRE(cache.Get(Request("a"), true) != nullptr);
+  CHECK(cache.Peek(Request("a")) == cache.Get(Request("a"), false));
+  // What was wanted stays beside it.
+  REQUIRE(cache.Get(Request("next"), true) != nullptr);
+  CHECK(counting.Calls("next") == 1);
+  // Past a few peeks the oldest go.
+  for (const char* path : {"b", "c", "d", "e"}) (void)cache.Peek(Request(path));
+  CHECK(cache.Get(Request("a"), false) == nullptr);
+  REQUIRE(cache.Get(Request("e"), true) != nullptr);
+  CHECK(counting.Calls("e") == 1);
+}
+
 TEST_CASE("a waiter hears the build's progress in whole percents, rising, then gets the preview") {
   ZoomPreviewCache cache(
       [](const ZoomRequest& request, ZoomPreview& preview, const ZoomProgress& progress) {

@@ -550,7 +550,8 @@ void SettingsPanel::BuildBrowser() {
   };
   actions.chooseTemplate = [this](const std::string& name) { templates_.ChooseTemplate(name); };
   // Chosen files dragged onto the page are placed where they are dropped.
-  actions.dragFiles = [this](int, std::vector<std::uint8_t> record, POINT screen) {
+  actions.dragFiles = [this](int, std::vector<std::uint8_t> record, GdiObject<HBITMAP>, POINT,
+                             POINT screen) {
     return layout_.DragSourceFiles(std::move(record), screen);
   };
   actions.sourceChanged = [this] {
