@@ -378,3 +378,9 @@
 #define IDS_PRINT_FONT_STRIKEOUT 89
 // The shell's string "RGB", shared with the channel names.
 #define IDS_PRINT_FONT_RGB 3017
+
+// The proof of a printed layout: its CMYK copies in the proof folder.
+#define IDS_PRINT_PROOF_SAVED 2159
+#define IDS_PRINT_PROOF_COPY_FAILED 45100
+#define IDS_PRINT_PROOF_FOLDER_FAILED 45101
+#define IDS_PRINT_PROOF_UNPROOFED 45102
