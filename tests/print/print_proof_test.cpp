@@ -255,6 +255,7 @@ TEST_CASE("a stopped or failing CMYK copy leaves no file, and keeps an earlier o
       ++struck;
       CHECK(written.Code() == StatusCode::WriteFailed);
       CHECK(written.Message() == IDS_PRINT_PROOF_COPY_FAILED);
+      CHECK(proof.CopyFailed());
       // The earlier file is as it was, and nothing written aside is left.
       std::ifstream in(target, std::ios::binary);
       const std::vector<std::uint8_t> kept{std::istreambuf_iterator<char>(in),

@@ -215,8 +215,12 @@ Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path
                              PictureOrientation orientation, const std::function<bool()>& stop) {
   if (!MakesCopies() || copied_.count(path) != 0) return Status::Ok();
   copied_.insert(path);
+  const auto failed = [this] {
+    copyFailed_ = true;
+    return kCopyFailed;
+  };
   ScratchFile scratch;
-  if (!scratch.Stream().is_open()) return kCopyFailed;
+  if (!scratch.Stream().is_open()) return failed();
   UsePictureProfile(path);
   std::int32_t width = 0, height = 0;
   std::vector<std::uint32_t> band;
@@ -247,10 +251,10 @@ Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path
   };
   const Status rendered = source.Render(request, size, take);
   if (!rendered.IsOk()) {
-    return stopped ? Status(StatusCode::Cancelled) : kCopyFailed;
+    return stopped ? Status(StatusCode::Cancelled) : failed();
   }
   scratch.Stream().flush();
-  if (!scratch.Stream().good() || width <= 0 || height <= 0) return kCopyFailed;
+  if (!scratch.Stream().good() || width <= 0 || height <= 0) return failed();
   OrientedInkRows placed(scratch.Stream(), width, height, orientation);
   OutputImage image;
   image.width = placed.Width();
@@ -263,7 +267,7 @@ Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path
   ImageInfo info;
   if (reader && (*reader)->ReadInfo(info).IsOk()) image.exif = &(*reader)->Exif();
   const fs::path target = fs::path(folder_) / (fs::path(path).filename().string() + kCopySuffix);
-  if (!MakeTiffWriter()->Write(target, image, placed).IsOk()) return kCopyFailed;
+  if (!MakeTiffWriter()->Write(target, image, placed).IsOk()) return failed();
   written_.push_back(target.string());
   return Status::Ok();
 }

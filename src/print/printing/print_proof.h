@@ -58,6 +58,8 @@ class PrintProof {
                                  std::int32_t columns, std::int32_t rows, double dpi,
                                  PictureOrientation orientation, const std::function<bool()>& stop);
   [[nodiscard]] std::size_t CopiesWritten() const { return written_.size(); }
+  // Whether a copy could not be written.
+  [[nodiscard]] bool CopyFailed() const { return copyFailed_; }
   // The copies this run wrote are deleted (a cancelled print leaves none).
   void RemoveCopies();
 
@@ -74,6 +76,7 @@ class PrintProof {
   std::vector<std::string> written_;
   std::vector<std::uint8_t> triplets_;
   bool unproofed_ = false;
+  bool copyFailed_ = false;
 };
 
 // The pictures of a proof print: each seen through the proof as its rows are rendered.
