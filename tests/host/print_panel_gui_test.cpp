@@ -29,6 +29,7 @@
 #include "ui/file_dialog_ids.h"
 #include "testhost/driver.h"
 #include "host/print_layout_windows.h"
+#include "host/installed_printer_profile.h"
 #include "formats/sample_images.h"
 
 namespace {
@@ -116,33 +117,6 @@ std::string ChosenRow(HWND combo) {
   SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
   return text;
 }
-
-// An RGB printer profile in the system's colour folder while the test runs.
-class InstalledPrinterProfile {
- public:
-  explicit InstalledPrinterProfile(const char* description) {
-    char system[MAX_PATH] = {};
-    GetSystemDirectoryA(system, MAX_PATH);
-    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / "vq-test-printer.icc";
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-    REQUIRE(cmsSaveProfileToFile(profile, path_.string().c_str()));
-    cmsCloseProfile(profile);
-  }
-  ~InstalledPrinterProfile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  InstalledPrinterProfile(const InstalledPrinterProfile&) = delete;
-  InstalledPrinterProfile& operator=(const InstalledPrinterProfile&) = delete;
-
- private:
-  std::filesystem::path path_;
-};
 
 double ViewProportion(HWND view) {
   RECT r{};

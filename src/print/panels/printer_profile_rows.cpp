@@ -72,6 +72,7 @@ void PrinterProfileRows::Init(HWND panel) {
   }
   const auto intent = static_cast<WPARAM>(settings_.intent);
   SendMessageA(intents, CB_SETCURSEL, intent < std::size(kIntentTexts) ? intent : 0, 0);
+  ShareWithProof();
   ShowState();
 }
 
@@ -100,7 +101,17 @@ bool PrinterProfileRows::OnCommand(int id, int code) {
   const std::string* path = PathOfRow(row);
   settings_.printerProfile = path != nullptr ? FileNameOf(*path) : std::string();
   WarnIfNoInternalProfile();
+  ShareWithProof();
   return true;
+}
+
+void PrinterProfileRows::ShareWithProof() const {
+  ProofProfileManager* proof = InstalledProofProfileManager();
+  if (proof == nullptr) return;
+  if (const std::optional<std::string> printer = PrinterProfilePath()) {
+    proof->SetPrinterProfilePath(*printer);
+  }
+  (void)proof->RefreshProofLut(true);
 }
 
 void PrinterProfileRows::WarnIfNoInternalProfile() {

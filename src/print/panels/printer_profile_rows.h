@@ -28,6 +28,9 @@ class PrinterProfileRows {
   [[nodiscard]] std::optional<PrintColourMatch> Match() const;
   // The chosen printer profile's path; nothing with none chosen or without colour management.
   [[nodiscard]] std::optional<std::string> PrinterProfilePath() const;
+  // A proof print ends in the printer profile chosen here (a proof keeps its own while none
+  // is chosen); its transforms follow.
+  void ShareWithProof() const;
 
  private:
   [[nodiscard]] const std::string* PathOfRow(LRESULT row) const;

@@ -872,11 +872,7 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
 std::unique_ptr<PrintProof> SettingsPanel::StartProof() const {
   ProofProfileManager* manager = InstalledProofProfileManager();
   if (manager == nullptr || !manager->IsProofActive()) return nullptr;
-  // The proof ends in the printer profile chosen here.
-  if (const std::optional<std::string> printer = profiles_.PrinterProfilePath()) {
-    manager->SetPrinterProfilePath(*printer);
-  }
-  (void)manager->RefreshProofLut(true);
+  profiles_.ShareWithProof();
   if (!manager->HasProofTransforms()) return nullptr;
   return std::make_unique<PrintProof>(*manager);
 }

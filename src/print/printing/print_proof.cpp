@@ -261,7 +261,9 @@ Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path
   image.height = placed.Height();
   image.colour = OutputColour::Cmyk;
   image.bitsPerSample = 8;
-  image.xResolution = image.yResolution = dpi;
+  // The source's limits may have given fewer pixels than asked: the copy keeps the size
+  // it prints at.
+  image.xResolution = image.yResolution = dpi * width / columns;
   // The picture's EXIF directories go with its copy.
   Result<std::unique_ptr<ImageReader>> reader = OpenImageFile(path);
   ImageInfo info;

@@ -50,7 +50,8 @@ class PrintProof {
                              std::uint8_t* cmyk);
 
   // The CMYK copy of the picture file `path`: rendered whole through `source` at `columns`
-  // x `rows` pixels, written as "<file name> CMYK.tif" in the proof folder at `dpi`, turned
+  // x `rows` pixels, written as "<file name> CMYK.tif" in the proof folder at `dpi` (less when
+  // the source gives fewer pixels, so that it keeps its printed size), turned
   // and mirrored as placed, with the file's EXIF directories. A file of that name is replaced
   // only once the copy is whole; a picture copied before in this run is not copied again.
   // `stop` is asked between the rows; true cancels.
