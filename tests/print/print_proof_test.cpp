@@ -11,6 +11,7 @@
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
 #include "formats/byte_source.h"
+#include "formats/image_writer.h"
 #include "formats/tiff_reader.h"
 #include "print/printing/picture_pieces.h"
 #include "print/resource_ids.h"
@@ -218,6 +219,61 @@ TEST_CASE(
   // A cancelled print takes its copies back; the folder the user keeps stays.
   proof.RemoveCopies();
   CHECK(rig.ProofFiles() == std::vector<std::string>{"kept"});
+}
+
+// An sRGB picture file whose embedded profile has the sRGB primaries on a linear curve.
+std::string WriteLinearPicture(const test::ScratchFolder& folder, const char* name, bool spoiled) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.0);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  OutputImage image;
+  image.width = image.height = 4;
+  image.icc = test::SaveEngineProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  cmsFreeToneCurve(curve);
+  // A profile that cannot be used: its tag table cut off.
+  if (spoiled) image.icc.resize(140);
+  const std::vector<std::uint8_t> pixels(4 * 4 * 3, 128);
+  MemoryRowSource rows(pixels, 12);
+  const std::string path = folder.File(name);
+  REQUIRE(MakeTiffWriter()->Write(path, image, rows).IsOk());
+  return path;
+}
+
+TEST_CASE(
+    "a picture's own profile is the proof's source; one that cannot be used gives way to "
+    "the working space") {
+  ProofRig rig;
+  RampPictures pictures;
+  PrintProof proof(*rig.manager);
+  ProofedPictureSource proofed(pictures, proof);
+  const auto drawn = [&](const std::string& path) {
+    PrintPictureRequest request;
+    request.path = path;
+    request.columns = 8;
+    request.rows = 4;
+    std::vector<std::uint32_t> out;
+    REQUIRE(proofed
+                .Render(
+                    request, [](std::int32_t, std::int32_t) { return true; },
+                    [&](std::int32_t, std::int32_t, std::span<const std::uint32_t> band) {
+                      out.insert(out.end(), band.begin(), band.end());
+                      return true;
+                    })
+                .IsOk());
+    return out;
+  };
+  const std::vector<std::uint32_t> working = drawn(rig.folder.File("plain.jpg"));
+  const std::vector<std::uint32_t> linear =
+      drawn(WriteLinearPicture(rig.folder, "linear.tif", false));
+  const std::vector<std::uint32_t> spoiled =
+      drawn(WriteLinearPicture(rig.folder, "spoiled.tif", true));
+  // Linear values read as sRGB come out lighter in the mid-tones: the same row differs.
+  CHECK(linear != working);
+  CHECK(((linear[8 * 2 + 5] >> 8) & 0xFF) > ((working[8 * 2 + 5] >> 8) & 0xFF) + 10);
+  CHECK(spoiled == working);
+  CHECK_FALSE(proof.Unproofed());
 }
 
 TEST_CASE("a stopped or failing CMYK copy leaves no file, and keeps an earlier one whole") {
