@@ -184,6 +184,7 @@ class RedPictures final : public PrintPictureSource {
  public:
   Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
                 const PrintPictureRows& rows) override {
+    ++renders;
     if (!size(request.columns, request.rows)) return Status(StatusCode::TooLarge);
     const std::vector<std::uint32_t> band(static_cast<std::size_t>(request.columns) * 10, 0xE00000);
     for (std::int32_t first = 0; first < request.rows; first += 10) {
@@ -197,6 +198,7 @@ class RedPictures final : public PrintPictureSource {
   }
   int PrintResolution() const override { return 360; }
   int ColourModeNameId() const override { return 0; }
+  int renders = 0;
 };
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -243,6 +245,8 @@ TEST_CASE("a proof print leaves each picture's CMYK copy in the proof folder; Ca
     const int dpi = std::min(360, GetDeviceCaps(printer.Get(), LOGPIXELSY));
     REQUIRE(PrintLayoutPages(printer.Get(), layout.job).IsOk());
     CHECK(proof.CopiesWritten() == 2);
+    // Each picture, held whole for its page, was rendered once for its page and its copy.
+    CHECK(pictures.renders == 2);
     CHECK_FALSE(proof.CopyFailed());
     CHECK_FALSE(proof.Unproofed());
     // Each copy is the picture at its printed size (60 x 40 mm, the second turned) in the

@@ -216,6 +216,22 @@ TEST_CASE(
   CHECK(drawn[0] != RampPictures::PixelAt(0, 0));
   CHECK_FALSE(proof.Unproofed());
 
+  // A copy expected for a picture drawn whole at its size is made on the way: one render.
+  const std::string onWay = (fs::path(rig.folder.Folder()) / "on way.jpg").string();
+  const int before = pictures.renders;
+  proof.ExpectCopy(onWay, kWidth, kHeight, 360, {1, false, false});
+  request.path = onWay;
+  REQUIRE(proofed
+              .Render(
+                  request, [](std::int32_t, std::int32_t) { return true; },
+                  [](std::int32_t, std::int32_t, std::span<const std::uint32_t>) { return true; })
+              .IsOk());
+  proof.ExpectNoCopy();
+  REQUIRE(proof.WriteCopy(pictures, onWay, kWidth, kHeight, 360, {1, false, false}, {}).IsOk());
+  CHECK(pictures.renders == before + 1);
+  CHECK(ReadCopy(rig.ProofFolder() / "on way.jpg CMYK.tif").pixels ==
+        OrientPixels(upright, 1, false, false).pixels);
+
   // A cancelled print takes its copies back; the folder the user keeps stays.
   proof.RemoveCopies();
   CHECK(rig.ProofFiles() == std::vector<std::string>{"kept"});

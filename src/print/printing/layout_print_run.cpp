@@ -106,10 +106,11 @@ void RenderPageBand(HDC band, const BandRows& rows, const LayoutPages& layout, s
 }
 
 // A proof print's pictures, each copied in CMYK when it is first drawn: the whole picture at
-// the resolution it prints at, turned as placed.
+// the resolution it prints at, turned as placed. A picture drawn whole makes its copy on the
+// way; one drawn in parts is rendered once more for it.
 class ProofCopyDrawer final : public PictureDrawer {
  public:
-  ProofCopyDrawer(PictureDrawer& pictures, PrintProof& proof, PrintPictureSource& source,
+  ProofCopyDrawer(ChainPicturePainter& pictures, PrintProof& proof, PrintPictureSource& source,
                   double deviceDpi, std::function<bool()> stop)
       : pictures_(pictures),
         proof_(proof),
@@ -126,19 +127,20 @@ class ProofCopyDrawer final : public PictureDrawer {
     std::int32_t rows =
         static_cast<std::int32_t>(std::max(1L, std::lround((rect.bottom - rect.top) * scale_)));
     if (turns % 2 != 0) std::swap(columns, rows);
+    const PictureOrientation orientation{turns, item.base.flipH != 0, item.base.flipV != 0};
+    proof_.ExpectCopy(item.base.path, columns, rows, dpi_, orientation);
+    const bool drawn = pictures_.Draw(dc, item, rect);
+    proof_.ExpectNoCopy();
+    if (pictures_.Cancelled()) return drawn;
     const Status copied =
-        proof_.WriteCopy(source_, item.base.path, columns, rows, dpi_,
-                         {turns, item.base.flipH != 0, item.base.flipV != 0}, stop_);
-    if (copied.Code() == StatusCode::Cancelled) {
-      cancelled_ = true;
-      return true;
-    }
-    return pictures_.Draw(dc, item, rect);
+        proof_.WriteCopy(source_, item.base.path, columns, rows, dpi_, orientation, stop_);
+    if (copied.Code() == StatusCode::Cancelled) cancelled_ = true;
+    return drawn;
   }
   [[nodiscard]] bool Cancelled() const { return cancelled_; }
 
  private:
-  PictureDrawer& pictures_;
+  ChainPicturePainter& pictures_;
   PrintProof& proof_;
   PrintPictureSource& source_;
   double dpi_, scale_;

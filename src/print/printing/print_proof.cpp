@@ -210,52 +210,102 @@ bool PrintProof::Convert(std::span<std::uint32_t> pixels, std::int32_t width, st
   return true;
 }
 
+// One picture's CMYK copy while its rows come: the press's inks gathered aside, upright.
+class PrintProof::CopyRows {
+ public:
+  explicit CopyRows(CopyRequest request) : request_(std::move(request)) {}
+  [[nodiscard]] bool Open() { return scratch_.Stream().is_open(); }
+  void SetSize(std::int32_t width, std::int32_t height) {
+    width_ = width;
+    height_ = height;
+  }
+  [[nodiscard]] bool Add(std::span<const std::uint8_t> inks) {
+    scratch_.Stream().write(reinterpret_cast<const char*>(inks.data()),
+                            static_cast<std::streamsize>(inks.size()));
+    return scratch_.Stream().good();
+  }
+  [[nodiscard]] const CopyRequest& Request() const { return request_; }
+  [[nodiscard]] std::fstream& Stream() { return scratch_.Stream(); }
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+
+ private:
+  CopyRequest request_;
+  ScratchFile scratch_;
+  std::int32_t width_ = 0, height_ = 0;
+};
+
+Status PrintProof::CopyFailure() {
+  copyFailed_ = true;
+  return kCopyFailed;
+}
+
+void PrintProof::ExpectCopy(const std::string& path, std::int32_t columns, std::int32_t rows,
+                            double dpi, PictureOrientation orientation) {
+  if (!MakesCopies() || copied_.count(path) != 0) return;
+  expected_ = CopyRequest{path, columns, rows, dpi, orientation};
+}
+
+std::unique_ptr<PrintProof::CopyRows> PrintProof::TakeExpectedCopy(
+    const PrintPictureRequest& request) {
+  if (!expected_ || expected_->path != request.path || expected_->columns != request.columns ||
+      expected_->rows != request.rows || request.part != PictureFraction{} ||
+      copied_.count(request.path) != 0) {
+    return nullptr;
+  }
+  auto copy = std::make_unique<CopyRows>(*expected_);
+  expected_.reset();
+  return copy->Open() ? std::move(copy) : nullptr;
+}
+
 Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path,
                              std::int32_t columns, std::int32_t rows, double dpi,
                              PictureOrientation orientation, const std::function<bool()>& stop) {
   if (!MakesCopies() || copied_.count(path) != 0) return Status::Ok();
-  copied_.insert(path);
-  const auto failed = [this] {
-    copyFailed_ = true;
-    return kCopyFailed;
-  };
-  ScratchFile scratch;
-  if (!scratch.Stream().is_open()) return failed();
+  CopyRows copy({path, columns, rows, dpi, orientation});
+  if (!copy.Open()) {
+    copied_.insert(path);
+    return CopyFailure();
+  }
   UsePictureProfile(path);
-  std::int32_t width = 0, height = 0;
   std::vector<std::uint32_t> band;
   std::vector<std::uint8_t> inks;
-  bool unproofed = false, stopped = false;
+  bool stopped = false;
   PrintPictureRequest request;
   request.path = path;
   request.columns = columns;
   request.rows = rows;
   const PrintPictureSize size = [&](std::int32_t w, std::int32_t h) {
-    width = w;
-    height = h;
+    copy.SetSize(w, h);
     return w > 0 && h > 0;
   };
   const PrintPictureRows take = [&](std::int32_t, std::int32_t count,
                                     std::span<const std::uint32_t> pixels) {
+    const std::int32_t width = copy.Width();
     band.assign(pixels.begin(), pixels.end());
     inks.resize(band.size() * kInkBytes);
     if (width <= 0 || band.size() != static_cast<std::size_t>(count) * width ||
-        !Convert(band, width, inks.data())) {
-      unproofed = true;
+        !Convert(band, width, inks.data()) || !copy.Add(inks)) {
       return false;
     }
-    scratch.Stream().write(reinterpret_cast<const char*>(inks.data()),
-                           static_cast<std::streamsize>(inks.size()));
     stopped = stop && stop();
-    return scratch.Stream().good() && !stopped;
+    return !stopped;
   };
   const Status rendered = source.Render(request, size, take);
+  if (stopped) return Status(StatusCode::Cancelled);
   if (!rendered.IsOk()) {
-    return stopped ? Status(StatusCode::Cancelled) : failed();
+    copied_.insert(path);
+    return CopyFailure();
   }
-  scratch.Stream().flush();
-  if (!scratch.Stream().good() || width <= 0 || height <= 0) return failed();
-  OrientedInkRows placed(scratch.Stream(), width, height, orientation);
+  return FinishCopy(copy);
+}
+
+Status PrintProof::FinishCopy(CopyRows& copy) {
+  const CopyRequest& request = copy.Request();
+  copied_.insert(request.path);
+  copy.Stream().flush();
+  if (!copy.Stream().good() || copy.Width() <= 0 || copy.Height() <= 0) return CopyFailure();
+  OrientedInkRows placed(copy.Stream(), copy.Width(), copy.Height(), request.orientation);
   OutputImage image;
   image.width = placed.Width();
   image.height = placed.Height();
@@ -263,13 +313,14 @@ Status PrintProof::WriteCopy(PrintPictureSource& source, const std::string& path
   image.bitsPerSample = 8;
   // The source's limits may have given fewer pixels than asked: the copy keeps the size
   // it prints at.
-  image.xResolution = image.yResolution = dpi * width / columns;
+  image.xResolution = image.yResolution = request.dpi * copy.Width() / request.columns;
   // The picture's EXIF directories go with its copy.
-  Result<std::unique_ptr<ImageReader>> reader = OpenImageFile(path);
+  Result<std::unique_ptr<ImageReader>> reader = OpenImageFile(request.path);
   ImageInfo info;
   if (reader && (*reader)->ReadInfo(info).IsOk()) image.exif = &(*reader)->Exif();
-  const fs::path target = fs::path(folder_) / (fs::path(path).filename().string() + kCopySuffix);
-  if (!MakeTiffWriter()->Write(target, image, placed).IsOk()) return failed();
+  const fs::path target =
+      fs::path(folder_) / (fs::path(request.path).filename().string() + kCopySuffix);
+  if (!MakeTiffWriter()->Write(target, image, placed).IsOk()) return CopyFailure();
   written_.push_back(target.string());
   return Status::Ok();
 }
@@ -285,19 +336,27 @@ void PrintProof::RemoveCopies() {
 Status ProofedPictureSource::Render(const PrintPictureRequest& request,
                                     const PrintPictureSize& size, const PrintPictureRows& rows) {
   proof_.UsePictureProfile(request.path);
+  // The picture rendered whole at its copy's size makes the copy on the way.
+  std::unique_ptr<PrintProof::CopyRows> copy = proof_.TakeExpectedCopy(request);
   std::int32_t width = 0;
   const PrintPictureSize sized = [&](std::int32_t columns, std::int32_t count) {
     width = columns;
+    if (copy) copy->SetSize(columns, count);
     return size(columns, count);
   };
   const PrintPictureRows proofed = [&](std::int32_t first, std::int32_t count,
                                        std::span<const std::uint32_t> pixels) {
     band_.assign(pixels.begin(), pixels.end());
+    if (copy) inks_.resize(band_.size() * kInkBytes);
     // A picture whose proof cannot be made prints as it is; the run says so.
-    (void)proof_.Convert(band_, width, nullptr);
+    const bool converted = proof_.Convert(band_, width, copy ? inks_.data() : nullptr);
+    if (copy && (!converted || !copy->Add(inks_))) copy.reset();
     return rows(first, count, band_);
   };
-  return inner_.Render(request, sized, proofed);
+  const Status rendered = inner_.Render(request, sized, proofed);
+  // A render cut short leaves the copy to be made on its own.
+  if (copy && rendered.IsOk()) (void)proof_.FinishCopy(*copy);
+  return rendered;
 }
 
 }  // namespace vq

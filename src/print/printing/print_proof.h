@@ -5,6 +5,8 @@
 // written in the press's inks as a TIFF file in the proof folder, turned as it is placed.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -58,6 +60,12 @@ class PrintProof {
   [[nodiscard]] Status WriteCopy(PrintPictureSource& source, const std::string& path,
                                  std::int32_t columns, std::int32_t rows, double dpi,
                                  PictureOrientation orientation, const std::function<bool()>& stop);
+  // The copy WriteCopy would make, made on the way instead when the picture is next rendered
+  // whole at that size through a ProofedPictureSource (a picture drawn whole is then
+  // rendered once). Until ExpectNoCopy.
+  void ExpectCopy(const std::string& path, std::int32_t columns, std::int32_t rows, double dpi,
+                  PictureOrientation orientation);
+  void ExpectNoCopy() { expected_.reset(); }
   [[nodiscard]] std::size_t CopiesWritten() const { return written_.size(); }
   // Whether a copy could not be written.
   [[nodiscard]] bool CopyFailed() const { return copyFailed_; }
@@ -68,12 +76,27 @@ class PrintProof {
   [[nodiscard]] bool Unproofed() const { return unproofed_; }
 
  private:
+  friend class ProofedPictureSource;
+  struct CopyRequest {
+    std::string path;
+    std::int32_t columns = 0, rows = 0;
+    double dpi = 0;
+    PictureOrientation orientation;
+  };
+  class CopyRows;
+  // The expected copy, when `request` renders it.
+  [[nodiscard]] std::unique_ptr<CopyRows> TakeExpectedCopy(const PrintPictureRequest& request);
+  // The gathered inks written as the copy; the picture is not copied again either way.
+  [[nodiscard]] Status FinishCopy(CopyRows& copy);
+  [[nodiscard]] Status CopyFailure();
+
   ProofProfileManager& manager_;
   std::string folder_;
   std::vector<std::uint8_t> printerProfile_;  // read whole: the copies are made while held
   std::string currentPicture_;
   bool pictureProfileSet_ = false;
   std::set<std::string> copied_;
+  std::optional<CopyRequest> expected_;
   std::vector<std::string> written_;
   std::vector<std::uint8_t> triplets_;
   bool unproofed_ = false;
@@ -94,6 +117,7 @@ class ProofedPictureSource final : public PrintPictureSource {
   PrintPictureSource& inner_;
   PrintProof& proof_;
   std::vector<std::uint32_t> band_;
+  std::vector<std::uint8_t> inks_;
 };
 
 }  // namespace vq
