@@ -185,6 +185,7 @@ class RedPictures final : public PrintPictureSource {
   Status Render(const PrintPictureRequest& request, const PrintPictureSize& size,
                 const PrintPictureRows& rows) override {
     ++renders;
+    if (request.path.find("gone") != std::string::npos) return Status(StatusCode::ReadFailed);
     if (!size(request.columns, request.rows)) return Status(StatusCode::TooLarge);
     const std::vector<std::uint32_t> band(static_cast<std::size_t>(request.columns) * 10, 0xE00000);
     for (std::int32_t first = 0; first < request.rows; first += 10) {
@@ -277,6 +278,17 @@ TEST_CASE("a proof print leaves each picture's CMYK copy in the proof folder; Ca
       CHECK(inks[2] > 150);
     }
     REQUIRE(PrintedPdf());
+  }
+  SUBCASE("a picture that cannot be read is said as such, with no copy of it") {
+    layout.pages.items[1].base.path = layout.folder.File("gone.jpg").string();
+    PrintProof proof(manager);
+    REQUIRE(proof.PrepareCopies().IsOk());
+    layout.job.proof = &proof;
+    const UniqueCreatedDc printer = DefaultQueue();
+    REQUIRE(printer);
+    CHECK(PrintLayoutPages(printer.Get(), layout.job).Message() == IDS_PRINT_RUN_UNREAD);
+    CHECK(proof.CopiesWritten() == 1);
+    CHECK_FALSE(proof.CopyFailed());
   }
   SUBCASE("cancelled on the second page") {
     PrintProof proof(manager);

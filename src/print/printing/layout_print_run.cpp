@@ -131,7 +131,8 @@ class ProofCopyDrawer final : public PictureDrawer {
     proof_.ExpectCopy(item.base.path, columns, rows, dpi_, orientation);
     const bool drawn = pictures_.Draw(dc, item, rect);
     proof_.ExpectNoCopy();
-    if (pictures_.Cancelled()) return drawn;
+    // A picture that cannot be read is said as such, not as a copy that failed too.
+    if (pictures_.Cancelled() || pictures_.Failed(item.base.path)) return drawn;
     const Status copied =
         proof_.WriteCopy(source_, item.base.path, columns, rows, dpi_, orientation, stop_);
     if (copied.Code() == StatusCode::Cancelled) cancelled_ = true;
