@@ -853,8 +853,10 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   RunParts parts;
   LayoutPrintJob job =
       PrintJob(choice->firstPage, choice->lastPage, parts.captions, parts.pictures.get());
-  // The proof folder is emptied only now that the print is confirmed.
-  const std::unique_ptr<PrintProof> proof = parts.pictures ? StartProof() : nullptr;
+  // The proof folder is emptied only now that the print is confirmed. Line art is printed
+  // black and white, never through a proof.
+  const std::unique_ptr<PrintProof> proof =
+      parts.pictures && !parts.pictures->PrintsLineArt() ? StartProof() : nullptr;
   if (proof) SayFailure(proof->PrepareCopies());
   EmbeddedProfileNames profileNames;
   job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);

@@ -112,6 +112,7 @@ class ProofedPictureSource final : public PrintPictureSource {
                               const PrintPictureRows& rows) override;
   [[nodiscard]] int PrintResolution() const override { return inner_.PrintResolution(); }
   [[nodiscard]] int ColourModeNameId() const override { return inner_.ColourModeNameId(); }
+  [[nodiscard]] bool PrintsLineArt() const override { return inner_.PrintsLineArt(); }
 
  private:
   PrintPictureSource& inner_;
