@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -121,12 +122,20 @@ TEST_CASE("a proof print leaves its CMYK copies and says where, by the reference
   HWND table = driver.WaitForWindow(IsLightTable, 10s);
   REQUIRE_MESSAGE(table != nullptr, driver.Failure());
   const OpenLayout layout = OpenPrintLayout(driver, table);
-  HWND profiles = Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
-  REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
   REQUIRE(driver.ClickAt(Driver::Control(layout.panel, IDC_PRINT_PANEL_BROWSER), {60, 8}));
   std::this_thread::sleep_for(300ms);
   REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_PLACE)));
   REQUIRE(driver.WaitUntilIdle(5s));
+
+  // Without a printer profile the proof cannot be printed: said, and no print dialog.
+  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));
+  const std::optional<std::string> refusal = driver.WaitForMessageBox(10s);
+  REQUIRE_MESSAGE(refusal.has_value(), driver.Failure());
+  CHECK(refusal->find("printer profile") != std::string::npos);
+  CHECK(driver.WaitForWindow(IsPrintDialog, 2s) == nullptr);
+
+  HWND profiles = Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
+  REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
 
   // The print dialog cancelled: nothing printed, the folder as it was.
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "color/proof_profile_manager.h"
+#include "color/resource_ids.h"
 #include "core/app_folders.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
@@ -372,6 +373,9 @@ class SettingsPanel final : public LayoutPanel {
   // The proof of a print on the printer, while proof printing is on and its transforms can be
   // built for the chosen printer profile; null otherwise.
   [[nodiscard]] std::unique_ptr<PrintProof> StartProof() const;
+  // False, said, while proof printing is on but cannot end in a printer profile: nothing is
+  // printed then, rather than a print that is no proof.
+  [[nodiscard]] bool ProofCanPrint() const;
   // What the proof left: where its CMYK copies are, or what went wrong with them.
   void SayProofDone(const PrintProof& proof, const Status& printed) const;
   void OnCommand(int id, int code);
@@ -846,6 +850,7 @@ void SettingsPanel::SayFailure(const Status& status) const {
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
+  if (!ProofCanPrint()) return;
   std::optional<PrintDialogChoice> choice = printer.RunPrintDialog(layout_.Pages().pageCount);
   if (!choice) return;
   AfterPrinterChange();
@@ -869,6 +874,15 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   CloseProgress();
   SayFailure(printed);
   if (proof) SayProofDone(*proof, printed);
+}
+
+bool SettingsPanel::ProofCanPrint() const {
+  ProofProfileManager* manager = InstalledProofProfileManager();
+  if (manager == nullptr || !manager->IsProofActive()) return true;
+  profiles_.ShareWithProof();
+  if (manager->IsReadyForRows()) return true;
+  ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROOF_NEEDS_PRINTER, false, panel_);
+  return false;
 }
 
 std::unique_ptr<PrintProof> SettingsPanel::StartProof() const {
