@@ -161,8 +161,12 @@ class ChainPrintPictures final : public PrintPictureSource {
 
   int PrintResolution() const override {
     const FrameSettings& defaults = PluginState().settings.defaultSettings;
-    const bool lineArt = defaults.bitsPerSample == 1;
+    const bool lineArt = PrintsLineArt();
     return std::clamp<int>(defaults.outputResolution, lineArt ? 720 : 360, lineArt ? 1000 : 500);
+  }
+
+  bool PrintsLineArt() const override {
+    return PluginState().settings.defaultSettings.bitsPerSample == 1;
   }
 
   int ColourModeNameId() const override {

@@ -11,29 +11,24 @@
 #include <utility>
 #include <vector>
 
-#include "color/proof_fixture.h"
 #include "color/resource_ids.h"
 #include "core/app_folders.h"
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "pipeline/source_image.h"
 #include "testhost/driver.h"
+#include "host/proof_material.h"
 
 namespace {
 
 using vq::testhost::Driver;
+using vq::testhost::ProofMaterial;
+using vq::testhost::WriteBytes;
 
 constexpr int kWidth = 256;
 constexpr int kHeight = 120;
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  REQUIRE(file != nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
 
 // Saturated red, a colour the test press cannot print.
 std::filesystem::path WriteRed(const std::filesystem::path& folder) {
@@ -45,29 +40,6 @@ std::filesystem::path WriteRed(const std::filesystem::path& folder) {
   WriteBytes(path, data);
   return path;
 }
-
-// The wedge and the reference profile where proof printing looks for them; gone at the end.
-class ProofMaterial {
- public:
-  ProofMaterial() {
-    std::string folder;
-    REQUIRE(vq::GetProofFolder(folder));
-    wedge_ = std::filesystem::path(folder) / "MKtest.tif";
-    reference_ = std::filesystem::path(folder) / "ISOpress.icc";
-    WriteBytes(wedge_, vq::EncodeWedgeTiff(vq::test::TestWedge(), false));
-    WriteBytes(reference_, vq::test::PressProfileBytes());
-  }
-  ~ProofMaterial() {
-    std::error_code ignored;
-    std::filesystem::remove(wedge_, ignored);
-    std::filesystem::remove(reference_, ignored);
-  }
-  ProofMaterial(const ProofMaterial&) = delete;
-  ProofMaterial& operator=(const ProofMaterial&) = delete;
-
- private:
-  std::filesystem::path wedge_, reference_;
-};
 
 // The green level shown near the preview's top left corner, inside the frame and clear of
 // the dialog.

@@ -72,6 +72,7 @@ void PrinterProfileRows::Init(HWND panel) {
   }
   const auto intent = static_cast<WPARAM>(settings_.intent);
   SendMessageA(intents, CB_SETCURSEL, intent < std::size(kIntentTexts) ? intent : 0, 0);
+  ShareWithProof();
   ShowState();
 }
 
@@ -100,7 +101,17 @@ bool PrinterProfileRows::OnCommand(int id, int code) {
   const std::string* path = PathOfRow(row);
   settings_.printerProfile = path != nullptr ? FileNameOf(*path) : std::string();
   WarnIfNoInternalProfile();
+  ShareWithProof();
   return true;
+}
+
+void PrinterProfileRows::ShareWithProof() const {
+  ProofProfileManager* proof = InstalledProofProfileManager();
+  if (proof == nullptr) return;
+  if (const std::optional<std::string> printer = PrinterProfilePath()) {
+    proof->SetPrinterProfilePath(*printer);
+  }
+  (void)proof->RefreshProofLut(true);
 }
 
 void PrinterProfileRows::WarnIfNoInternalProfile() {
@@ -111,16 +122,20 @@ void PrinterProfileRows::WarnIfNoInternalProfile() {
   ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PRINT_PROFILE_NEEDS_INTERNAL, false, panel_);
 }
 
-std::optional<PrintColourMatch> PrinterProfileRows::Match() const {
+std::optional<std::string> PrinterProfileRows::PrinterProfilePath() const {
   if (settings_.printerProfile.empty() || !IsColorSystemLoaded()) return std::nullopt;
+  for (const std::string& path : paths_) {
+    if (_stricmp(FileNameOf(path).c_str(), settings_.printerProfile.c_str()) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+std::optional<PrintColourMatch> PrinterProfileRows::Match() const {
+  const std::optional<std::string> printer = PrinterProfilePath();
+  if (!printer) return std::nullopt;
   const PrintLayoutHost& host = PrintLayoutHostOf();
   const std::string working = host.internalProfile ? host.internalProfile() : std::string();
   if (working.empty()) return std::nullopt;
-  const std::string* printer = nullptr;
-  for (const std::string& path : paths_) {
-    if (_stricmp(FileNameOf(path).c_str(), settings_.printerProfile.c_str()) == 0) printer = &path;
-  }
-  if (printer == nullptr) return std::nullopt;
   return PrintColourMatch{working, *printer, static_cast<std::uint32_t>(settings_.intent)};
 }
 

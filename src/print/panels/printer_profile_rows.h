@@ -26,6 +26,11 @@ class PrinterProfileRows {
   // The printed pages' colour match; nothing with no profile chosen, without colour
   // management or without an internal working profile.
   [[nodiscard]] std::optional<PrintColourMatch> Match() const;
+  // The chosen printer profile's path; nothing with none chosen or without colour management.
+  [[nodiscard]] std::optional<std::string> PrinterProfilePath() const;
+  // A proof print ends in the printer profile chosen here (a proof keeps its own while none
+  // is chosen); its transforms follow.
+  void ShareWithProof() const;
 
  private:
   [[nodiscard]] const std::string* PathOfRow(LRESULT row) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/proof_profile_manager.h"
+#include "color/resource_ids.h"
 #include "core/app_folders.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
@@ -42,6 +45,7 @@
 #include "ui/dialog_items.h"
 #include "ui/dialog_number_field.h"
 #include "ui/message_dialogs.h"
+#include "ui/module_resources.h"
 #include "print/window/proof_marks.h"
 #include "ui/progress_window.h"
 
@@ -380,6 +384,14 @@ class SettingsPanel final : public LayoutPanel {
                                         CaptionPainter& captions,
                                         PrintPictureSource* pictures) const;
   void SayFailure(const Status& status) const;
+  // The proof of a print on the printer, while proof printing is on and its transforms can be
+  // built for the chosen printer profile; null otherwise.
+  [[nodiscard]] std::unique_ptr<PrintProof> StartProof() const;
+  // False, said, while proof printing is on but cannot end in a printer profile: nothing is
+  // printed then, rather than a print that is no proof.
+  [[nodiscard]] bool ProofCanPrint() const;
+  // What the proof left: where its CMYK copies are, or what went wrong with them.
+  void SayProofDone(const PrintProof& proof, const Status& printed) const;
   void OnCommand(int id, int code);
 
   void ArmDeferredEdit(int control, DWORD delay);
@@ -901,6 +913,7 @@ void SettingsPanel::SayFailure(const Status& status) const {
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
+  if (!ProofCanPrint()) return;
   std::optional<PrintDialogChoice> choice = printer.RunPrintDialog(layout_.Pages().pageCount);
   if (!choice) return;
   AfterPrinterChange();
@@ -908,14 +921,57 @@ void SettingsPanel::PrintPages(PrinterDevice& printer) {
   RunParts parts;
   LayoutPrintJob job =
       PrintJob(choice->firstPage, choice->lastPage, parts.captions, parts.pictures.get());
+  // The proof folder is emptied only now that the print is confirmed. Line art is printed
+  // black and white, never through a proof.
+  const std::unique_ptr<PrintProof> proof =
+      parts.pictures && !parts.pictures->PrintsLineArt() ? StartProof() : nullptr;
+  if (proof) SayFailure(proof->PrepareCopies());
   EmbeddedProfileNames profileNames;
   job.proofLines = ProofMarksOf(layout_.Pages(), printer.DeviceName(), profileNames);
-  // The printer's own profile matches what goes to it; a file takes the pages as they are.
-  job.colours = profiles_.Match();
+  // The printer's own profile matches what goes to it (a proof ends in it itself); a file
+  // takes the pages as they are.
+  job.proof = proof.get();
+  if (!proof) job.colours = profiles_.Match();
   OpenProgress(true, IDS_PRINT_PRINTING, parts.ProgressPrefix(), panel_, false);
   const Status printed = PrintLayoutPages(choice->context.Get(), job);
   CloseProgress();
   SayFailure(printed);
+  if (proof) SayProofDone(*proof, printed);
+}
+
+bool SettingsPanel::ProofCanPrint() const {
+  ProofProfileManager* manager = InstalledProofProfileManager();
+  if (manager == nullptr || !manager->IsProofActive()) return true;
+  profiles_.ShareWithProof();
+  if (manager->IsReadyForRows()) return true;
+  ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROOF_NEEDS_PRINTER, false, panel_);
+  return false;
+}
+
+std::unique_ptr<PrintProof> SettingsPanel::StartProof() const {
+  ProofProfileManager* manager = InstalledProofProfileManager();
+  if (manager == nullptr || !manager->IsProofActive()) return nullptr;
+  profiles_.ShareWithProof();
+  if (!manager->HasProofTransforms()) return nullptr;
+  return std::make_unique<PrintProof>(*manager);
+}
+
+void SettingsPanel::SayProofDone(const PrintProof& proof, const Status& printed) const {
+  if (printed.Code() == StatusCode::Cancelled) return;
+  if (proof.CopyFailed()) SayFailure({StatusCode::WriteFailed, IDS_PRINT_PROOF_COPY_FAILED});
+  if (proof.Unproofed()) SayFailure({StatusCode::Failed, IDS_PRINT_PROOF_UNPROOFED});
+  if (proof.CopiesWritten() == 0) return;
+  std::string folder = proof.Folder();
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  // The copies hold the press's inks: they are named by its reference profile.
+  const ProofProfileManager* manager = InstalledProofProfileManager();
+  const std::string reference = manager != nullptr ? manager->GetReferenceName() : std::string();
+  const std::string format = LoadModuleString(IDS_PRINT_PROOF_SAVED);
+  std::string text(format.size() + reference.size() + folder.size() + 1, '\0');
+  const int length =
+      std::snprintf(text.data(), text.size(), format.c_str(), reference.c_str(), folder.c_str());
+  text.resize(length > 0 ? std::min<std::size_t>(length, text.size() - 1) : 0);
+  (void)RunMessageDialog(panel_, MessageIcon::Note, text.c_str(), "", MessageButtons::Ok);
 }
 
 // Every page into the PDF file chosen in the save dialog; nothing is written when the run is

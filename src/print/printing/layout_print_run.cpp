@@ -1,5 +1,6 @@
 #include "print/printing/layout_print_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -104,14 +105,66 @@ void RenderPageBand(HDC band, const BandRows& rows, const LayoutPages& layout, s
   RenderPage(band, layout, page, paper, shifted, pictures, options);
 }
 
+// A proof print's pictures, each copied in CMYK when it is first drawn: the whole picture at
+// the resolution it prints at, turned as placed. A picture drawn whole makes its copy on the
+// way; one drawn in parts is rendered once more for it.
+class ProofCopyDrawer final : public PictureDrawer {
+ public:
+  ProofCopyDrawer(ChainPicturePainter& pictures, PrintProof& proof, PrintPictureSource& source,
+                  double deviceDpi, std::function<bool()> stop)
+      : pictures_(pictures),
+        proof_(proof),
+        source_(source),
+        dpi_(std::min<double>(source.PrintResolution(), deviceDpi)),
+        scale_(deviceDpi > 0 ? dpi_ / deviceDpi : 1),
+        stop_(std::move(stop)) {}
+
+  bool Draw(HDC dc, const PlacedImageState& item, const RECT& rect) override {
+    if (cancelled_) return true;
+    const int turns = ((item.base.quarterTurns % 4) + 4) % 4;
+    std::int32_t columns =
+        static_cast<std::int32_t>(std::max(1L, std::lround((rect.right - rect.left) * scale_)));
+    std::int32_t rows =
+        static_cast<std::int32_t>(std::max(1L, std::lround((rect.bottom - rect.top) * scale_)));
+    if (turns % 2 != 0) std::swap(columns, rows);
+    const PictureOrientation orientation{turns, item.base.flipH != 0, item.base.flipV != 0};
+    proof_.ExpectCopy(item.base.path, columns, rows, dpi_, orientation);
+    const bool drawn = pictures_.Draw(dc, item, rect);
+    proof_.ExpectNoCopy();
+    // A picture that cannot be read is said as such, not as a copy that failed too.
+    if (pictures_.Cancelled() || pictures_.Failed(item.base.path)) return drawn;
+    const Status copied =
+        proof_.WriteCopy(source_, item.base.path, columns, rows, dpi_, orientation, stop_);
+    if (copied.Code() == StatusCode::Cancelled) cancelled_ = true;
+    return drawn;
+  }
+  [[nodiscard]] bool Cancelled() const { return cancelled_; }
+
+ private:
+  ChainPicturePainter& pictures_;
+  PrintProof& proof_;
+  PrintPictureSource& source_;
+  double dpi_, scale_;
+  std::function<bool()> stop_;
+  bool cancelled_ = false;
+};
+
 // The run's pictures: read through the processing chain at the device's resolution when the
-// job has a picture source, else drawn from their thumbnails.
+// job has a picture source, else drawn from their thumbnails; through the proof on a proof
+// print.
 class RunPictures {
  public:
   RunPictures(const LayoutPrintJob& job, double dpi) {
-    if (job.pictures != nullptr) chain_.emplace(*job.pictures, dpi, job.stopRequested);
+    if (job.pictures == nullptr) return;
+    PrintPictureSource* source = job.pictures;
+    if (job.proof != nullptr) source = &proofed_.emplace(*job.pictures, *job.proof);
+    chain_.emplace(*source, dpi, job.stopRequested);
+    if (job.proof != nullptr && job.proof->MakesCopies()) {
+      copies_.emplace(*chain_, *job.proof, *job.pictures, dpi, job.stopRequested);
+    }
   }
   [[nodiscard]] PictureDrawer& Drawer() {
+    if (copies_) return *copies_;
     return chain_ ? static_cast<PictureDrawer&>(*chain_) : thumbnails_;
   }
   // This page's pictures are not wanted on the next; holding them would grow memory with
@@ -123,14 +176,18 @@ class RunPictures {
       thumbnails_.ForgetScaled();
     }
   }
-  [[nodiscard]] bool Cancelled() const { return chain_ && chain_->Cancelled(); }
+  [[nodiscard]] bool Cancelled() const {
+    return (chain_ && chain_->Cancelled()) || (copies_ && copies_->Cancelled());
+  }
   [[nodiscard]] bool Unread(const std::string& path) {
     return chain_ ? chain_->Failed(path) : !thumbnails_.Readable(path);
   }
 
  private:
   PicturePainter thumbnails_;
+  std::optional<ProofedPictureSource> proofed_;
   std::optional<ChainPicturePainter> chain_;
+  std::optional<ProofCopyDrawer> copies_;
 };
 
 // The transform of the job's colour match; null when it could not be made.
@@ -326,7 +383,11 @@ Status PrintLayoutPages(HDC printer, const LayoutPrintJob& job) {
   banded.keepGoing = [&](std::int32_t sent, std::int32_t total) {
     return !pictures.Cancelled() && (!job.keepGoing || job.keepGoing(sent, total));
   };
-  if (const Status printed = PrintPagesInBands(printer, banded); !printed) return printed;
+  if (const Status printed = PrintPagesInBands(printer, banded); !printed) {
+    // A cancelled proof leaves no copies of what it did not print.
+    if (printed.Code() == StatusCode::Cancelled && job.proof != nullptr) job.proof->RemoveCopies();
+    return printed;
+  }
   return UnreadPictures(job, pictures);
 }
 

@@ -17,6 +17,7 @@
 #include "print/page/page_geometry.h"
 #include "print/printing/print_bands.h"
 #include "print/printing/print_picture_source.h"
+#include "print/printing/print_proof.h"
 #include "print/window/page_render.h"
 
 namespace vq {
@@ -80,6 +81,9 @@ struct LayoutPrintJob {
   std::function<bool()> stopRequested;
   // Unset prints the pages' colours as they are.
   std::optional<PrintColourMatch> colours;
+  // A proof print's pictures are seen through the proof (which ends in the printer's space,
+  // so the job has no colour match of its own then) and copied in CMYK when it makes copies.
+  PrintProof* proof = nullptr;
   // Disabled for the run: the spooler's messages are dispatched meanwhile, and neither
   // window may start another run or close this one under it.
   std::vector<HWND> heldWindows;

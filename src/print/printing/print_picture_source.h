@@ -40,6 +40,8 @@ class PrintPictureSource {
   [[nodiscard]] virtual int PrintResolution() const = 0;
   // The string id of the colour mode the pictures print in, for the progress text.
   [[nodiscard]] virtual int ColourModeNameId() const = 0;
+  // Whether the pictures print as line art (black and white only, which a proof leaves be).
+  [[nodiscard]] virtual bool PrintsLineArt() const { return false; }
 };
 
 }  // namespace vq
