@@ -55,19 +55,24 @@ bool IsCurrentBox(HWND strip, int page) {
   return GetRValue(c) < 128 && GetGValue(c) < 128;
 }
 
-void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
-  if (picture.empty()) {
-    SaveSeededLayout({}, pages);
-    return;
-  }
+// The layout's first item, a picture on page 1.
+vq::PlacedImageState PictureItem(const std::filesystem::path& picture, vq::RectD mm) {
   vq::PlacedImageState item;
   item.uniqueId = 1;
   item.page = 1;
   item.base.isPicture = 1;
   item.base.path = picture.string();
   item.originId = picture.string();
-  item.positionMm = {20, 20, 120, 90};
-  SaveSeededLayout({item}, pages);
+  item.positionMm = mm;
+  return item;
+}
+
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
+  if (picture.empty()) {
+    SaveSeededLayout({}, pages);
+    return;
+  }
+  SaveSeededLayout({PictureItem(picture, {20, 20, 120, 90})}, pages);
 }
 
 // Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
@@ -455,11 +460,16 @@ struct PictureLayout {
   HWND view = nullptr;
 };
 
-PictureLayout OpenWithPicture(Driver& driver, std::int16_t pages) {
+// A 400 x 300 picture in the settings' "Pictures" folder.
+std::filesystem::path WritePicture(Driver& driver) {
   const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", pages);
+  return folder / "a.jpg";
+}
+
+PictureLayout OpenWithPicture(Driver& driver, std::int16_t pages) {
+  SeedLayout(WritePicture(driver), pages);
   PictureLayout opened;
   opened.table = StartLightTable(driver);
   opened.layout = OpenPrintLayout(driver, opened.table);
@@ -772,16 +782,7 @@ TEST_CASE("a picture dragged onto page 2 of the strip moves to that page") {
 
 TEST_CASE("Shift resizes a picture about its centre; an unlocked resize stops at the paper") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  vq::PlacedImageState picture;
-  picture.uniqueId = 1;
-  picture.page = 1;
-  picture.base.isPicture = 1;
-  picture.base.path = (folder / "a.jpg").string();
-  picture.originId = picture.base.path;
-  picture.positionMm = {20, 20, 120, 90};
+  vq::PlacedImageState picture = PictureItem(WritePicture(driver), {20, 20, 120, 90});
   // A cropped picture keeps no proportion: its resize is held inside the paper.
   vq::PlacedImageState cropped = picture;
   cropped.uniqueId = 2;
@@ -1169,5 +1170,103 @@ TEST_CASE("an image-text preset is saved under a name, found again, and not repl
   CHECK(IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED);
   REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("Shift pans a cropped picture in its frame, held inside it; undo takes the pan back") {
+  Driver driver;
+  // The frame, 80 x 60 mm at (40, 40), shows the middle of a picture twice its size.
+  vq::PlacedImageState item = PictureItem(WritePicture(driver), {40, 40, 80, 60});
+  item.cropMode = 1;
+  item.base.itemRect = {100, 100, 200, 175};
+  item.base.pictureRect = {50, 62, 250, 212};
+  SaveSeededLayout({item}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 70); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(xMm * ppm)),
+                 static_cast<LONG>(std::lround(yMm * ppm))};
+  };
+  const auto alike = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 16 &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= 16 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 16;
+  };
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  // The picture is cut at the frame: beside it the page is white.
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  std::vector<COLORREF> before;
+  for (int x = 50; x <= 110; x += 10) before.push_back(PixelOf(view, at(x, 70)));
+  const auto panShift = [&](double byMm) {
+    REQUIRE(driver.WaitUntilIdle(5s));
+    REQUIRE(driver.DragHolding(view, at(60, 70), at(60 + byMm, 70), {VK_SHIFT}, 60ms));
+  };
+  // 10 mm to the right: what lay 10 mm left now shows here; the frame stays.
+  panShift(10);
+  REQUIRE(driver.WaitUntil([&] { return alike(PixelOf(view, at(70, 70)), before[1]); }));
+  for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+    CAPTURE(i);
+    CHECK(alike(PixelOf(view, at(60 + 10 * static_cast<double>(i), 70)), before[i]));
+  }
+  // The frame did not move: its right edge is where it was.
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK(PictureShown(view, 118, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  SaveScreen("print_layout_crop_pan");
+  // One undo brings the picture back where it was.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return alike(PixelOf(view, at(60, 70)), before[1]); }));
+  CHECK(alike(PixelOf(view, at(80, 70)), before[3]));
+  // Far to the right the picture stops with its left edge on the frame's: nothing white
+  // shows inside the frame.
+  panShift(70);
+  REQUIRE(driver.WaitUntil([&] { return !alike(PixelOf(view, at(60, 70)), before[1]); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("print_layout_crop_pan_far");
+  CHECK(PictureShown(view, 41, 70));
+  CHECK(PictureShown(view, 41, 45));
+  CHECK(PictureShown(view, 41, 98));
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("with guides hidden a press on a ruler makes no guide") {
+  Driver driver;
+  vq::PrintGrid grid = vq::DefaultLayoutGrid();
+  grid.guidesActive = 0;
+  SaveSeededLayout({}, 1, &grid);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
+  RECT r{};
+  GetClientRect(view, &r);
+  POINT target{r.right / 2, r.bottom * 2 / 3};
+  const POINT onPage = target;
+  MapWindowPoints(view, ruler, &target, 1);
+  RECT rr{};
+  GetClientRect(ruler, &rr);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(ruler, {target.x, rr.bottom / 2}, target, 60ms));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  // No guide line anywhere on the column dragged through.
+  for (LONG y = 0; y < r.bottom; ++y) {
+    if (PixelOf(view, {onPage.x, y}) == RGB(0, 255, 255)) {
+      FAIL("a guide was made at row " << y);
+      break;
+    }
+  }
   Close(driver, layout, table);
 }
