@@ -161,6 +161,19 @@ KeysHeld KeysToHold(std::initializer_list<WORD> keys) {
   return result;
 }
 
+// The pointer moved from one client point of the window to another in eight paced steps.
+void MoveInSteps(HWND window, POINT fromClient, POINT toClient, std::chrono::milliseconds pace) {
+  POINT from = fromClient, to = toClient;
+  ClientToScreen(window, &from);
+  ClientToScreen(window, &to);
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    Sleep(static_cast<DWORD>(pace.count()));
+    SendInputs({MouseMoveTo(
+        {from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps})});
+  }
+}
+
 }  // namespace
 
 std::filesystem::path DefaultPluginPath() {
@@ -537,6 +550,17 @@ bool Driver::ClickHolding(HWND window, POINT client, std::initializer_list<WORD>
   return clicked;
 }
 
+bool Driver::DragAndHold(HWND window, POINT fromClient, POINT toClient, Milliseconds pace) {
+  if (!PointAt(window, fromClient) || !SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  MoveInSteps(window, fromClient, toClient, pace);
+  return true;
+}
+
+bool Driver::ReleaseButton() { return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)}); }
+
 bool Driver::DragHolding(HWND window, POINT fromClient, POINT toClient,
                          std::initializer_list<WORD> keys, Milliseconds pace) {
   // The keys go down once the pointer rests in the window in front, as for a held click.
@@ -548,15 +572,7 @@ bool Driver::DragHolding(HWND window, POINT fromClient, POINT toClient,
     Fail("the press with keys held did not go through");
     return false;
   }
-  POINT from = fromClient, to = toClient;
-  ClientToScreen(window, &from);
-  ClientToScreen(window, &to);
-  constexpr int kSteps = 8;
-  for (int step = 1; step <= kSteps; ++step) {
-    Sleep(static_cast<DWORD>(pace.count()));
-    SendInputs({MouseMoveTo(
-        {from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps})});
-  }
+  MoveInSteps(window, fromClient, toClient, pace);
   Sleep(static_cast<DWORD>(pace.count()));
   const bool released = SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
   return SendInputs(up) && released;
@@ -661,6 +677,16 @@ bool Driver::PressKey(WORD key, std::initializer_list<WORD> modifiers) {
   for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
     inputs.push_back(Key(*it, true));
   }
+  if (!SendInputs(inputs)) {
+    Fail("the system refused the key input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::PressKeypadEnter() {
+  std::vector<INPUT> inputs{Key(VK_RETURN, false), Key(VK_RETURN, true)};
+  for (INPUT& input : inputs) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   if (!SendInputs(inputs)) {
     Fail("the system refused the key input");
     return false;

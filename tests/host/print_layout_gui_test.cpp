@@ -84,6 +84,14 @@ bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
   return PixelOf(view, at) != RGB(255, 255, 255);
 }
 
+// The client point of the page view at a point of the paper (an A4 page shown whole).
+POINT PaperPoint(HWND view, double xMm, double yMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  return {static_cast<LONG>(std::lround(r.right * xMm / 210)),
+          static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
+}
+
 // Every child of the window lies inside its client area.
 void CheckInside(HWND window) {
   RECT client{};
@@ -1268,5 +1276,60 @@ TEST_CASE("with guides hidden a press on a ruler makes no guide") {
       break;
     }
   }
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the image-text dialog closes as Cancel with Ctrl+W and as OK with the keypad's Enter") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  // The seeded picture's lower part, where the notice goes.
+  const auto lowerPart = [&] { return PagePixels(view, 25, 80, 135, 108); };
+  REQUIRE(driver.WaitUntilIdle(5s));
+  const auto plain = lowerPart();
+  const auto openWithText = [&](const std::string& notice) {
+    REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+    HWND dialog = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+    HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+    REQUIRE(driver.ReplaceText(text, notice));
+    REQUIRE(driver.WaitUntil([&] { return lowerPart() != plain; }));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    return dialog;
+  };
+  HWND dialog = openWithText("(c) Ctrl W");
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart() == plain; }));
+  // The main keyboard's Enter starts a new line in the text; the keypad's ends with OK.
+  dialog = openWithText("(c) keypad");
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text).find("\r\n") != std::string::npos; }));
+  CHECK(IsWindowVisible(dialog));
+  REQUIRE(driver.PressKeypadEnter());
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  CHECK(lowerPart() != plain);
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture dragged over the page is shown as a picture where it would land") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK_FALSE(PictureShown(view, 80, 200));
+  // Held 115 mm lower, the picture's landing place (135..225 mm) shows it, while it still
+  // lies where it was.
+  REQUIRE(driver.DragAndHold(view, PaperPoint(view, 80, 65), PaperPoint(view, 80, 180), 60ms));
+  const bool shown = driver.WaitUntil([&] { return PictureShown(view, 80, 200); }, 10s);
+  CHECK(PictureShown(view, 80, 65));
+  SaveScreen("print_layout_drag_image");
+  REQUIRE(driver.ReleaseButton());
+  CHECK(shown);
+  // Let go, it lies there alone.
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 65); }));
+  CHECK(PictureShown(view, 80, 200));
   Close(driver, layout, table);
 }

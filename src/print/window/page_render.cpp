@@ -270,6 +270,30 @@ RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform) {
                              static_cast<double>(a.bottom - a.top)});
 }
 
+void RenderItem(HDC dc, const PlacedImageState& item, const RECT& sheet,
+                const PageTransform& transform, PictureDrawer& pictures,
+                const PageRenderOptions& options) {
+  const RECT r = transform.ToDevice(item.positionMm);
+  const RECT bounds = TurnedBounds(r, item.base.angle);
+  if (item.freeText != 0) {
+    DrawTextBox(dc, item, r, options);
+  } else if (item.IsTemplateSlot()) {
+    if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
+  } else if (!(PictureCropped(item.base) ? DrawCroppedPicture(dc, pictures, item, r)
+                                         : pictures.Draw(dc, item, r))) {
+    // A file that gives no picture shows where it lies.
+    Outline(dc, bounds, kSlot, PS_SOLID);
+    MoveToEx(dc, bounds.left, bounds.top, nullptr);
+    LineTo(dc, bounds.right, bounds.bottom);
+    MoveToEx(dc, bounds.right, bounds.top, nullptr);
+    LineTo(dc, bounds.left, bounds.bottom);
+  }
+  if (item.freeText == 0 && !item.IsTemplateSlot()) DrawFrames(dc, item, r, transform.pixelsPerMm);
+  if (options.captions != nullptr)
+    options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
+  if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
+}
+
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
                 const PageTransform& transform, PictureDrawer& pictures,
                 const PageRenderOptions& options) {
@@ -281,27 +305,7 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
     Outline(dc, area, kPrintableOutline, PS_SOLID);
   }
   for (const PlacedImageState& item : layout.items) {
-    if (item.page != page) continue;
-    const RECT r = transform.ToDevice(item.positionMm);
-    const RECT bounds = TurnedBounds(r, item.base.angle);
-    if (item.freeText != 0) {
-      DrawTextBox(dc, item, r, options);
-    } else if (item.IsTemplateSlot()) {
-      if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
-    } else if (!(PictureCropped(item.base) ? DrawCroppedPicture(dc, pictures, item, r)
-                                           : pictures.Draw(dc, item, r))) {
-      // A file that gives no picture shows where it lies.
-      Outline(dc, bounds, kSlot, PS_SOLID);
-      MoveToEx(dc, bounds.left, bounds.top, nullptr);
-      LineTo(dc, bounds.right, bounds.bottom);
-      MoveToEx(dc, bounds.right, bounds.top, nullptr);
-      LineTo(dc, bounds.left, bounds.bottom);
-    }
-    if (item.freeText == 0 && !item.IsTemplateSlot())
-      DrawFrames(dc, item, r, transform.pixelsPerMm);
-    if (options.captions != nullptr)
-      options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
-    if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
+    if (item.page == page) RenderItem(dc, item, sheet, transform, pictures, options);
   }
   if (options.proofLines) {
     const RECT printable = PrintableRect(paper, transform);
