@@ -1000,6 +1000,19 @@ TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a 
   HWND bar = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
   REQUIRE(bar != nullptr);
+  // The bar lies over the page window's bottom row, not over the picture or its caption.
+  RECT barRect{}, picture{}, row{};
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(editor, &picture);
+  picture.top = PaperPoint(view, 20, 20).y;
+  POINT pictureTop{0, picture.top};
+  ClientToScreen(view, &pictureTop);
+  picture.top = pictureTop.y;
+  GetWindowRect(Driver::Control(layout.page, IDC_PRINT_PAGE_LOGO), &row);
+  RECT overlap{};
+  CHECK_FALSE(IntersectRect(&overlap, &barRect, &picture));
+  CHECK(barRect.left == row.left);
+  CHECK(barRect.bottom == row.bottom);
   HWND meta = Driver::Control(bar, IDC_PRINT_TEXT_META);
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(meta) != FALSE; }));
   // The first entry is the file name; the last submenu's first entry the IPTC caption.
