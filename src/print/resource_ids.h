@@ -378,3 +378,6 @@
 #define IDS_PRINT_FONT_STRIKEOUT 89
 // The shell's string "RGB", shared with the channel names.
 #define IDS_PRINT_FONT_RGB 3017
+// The image-text dialog's element button's picture (the number the dialog's own description
+// gives belongs to the scan window's expander).
+#define IDB_PRINT_META_ELEMENT 45150

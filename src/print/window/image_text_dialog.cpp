@@ -17,6 +17,7 @@
 #include "print/items/image_text_preset.h"
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
+#include "print/window/element_button.h"
 #include "print/window/meta_element_menu.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
@@ -43,6 +44,7 @@ struct ImageTextState {
   // Every item's text block as the dialog found it: each change starts again from these.
   std::vector<std::pair<std::uint32_t, TextBlock>> found;
   std::array<GdiObject<HBITMAP>, 3> images;  // turn, mirror vertical, mirror horizontal
+  GdiObject<HBITMAP> elementPicture;
   COLORREF customColours[16] = {};
   bool refreshing = false;  // the dialog writes its own fields
 };
@@ -423,6 +425,8 @@ void PlaceBeside(HWND dialog, const RECT& anchor) {
 
 void Init(HWND dialog, ImageTextState& state) {
   t_running = dialog;
+  state.elementPicture = GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageW(
+      ModuleInstance(), MAKEINTRESOURCEW(IDB_PRINT_META_ELEMENT), IMAGE_BITMAP, 0, 0, 0)));
   if (!IsRectEmpty(&state.request->anchor)) PlaceBeside(dialog, state.request->anchor);
   SendDlgItemMessageA(dialog, IDC_IMAGE_TEXT_TEXT, EM_LIMITTEXT, kTextBlockBytes - 1, 0);
   for (const int id : {IDS_PRINT_SCOPE_NONE, IDS_PRINT_SCOPE_SELECTED, IDS_PRINT_SCOPE_PAGE,
@@ -453,6 +457,12 @@ INT_PTR ImageTextMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_IMAGE_TEXT, dialog, header);
+      if (header->code == NM_CUSTOMDRAW && header->idFrom == IDC_IMAGE_TEXT_ELEMENT &&
+          CustomDrawElementButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                  state->elementPicture.Get())) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+        return TRUE;
+      }
       return FALSE;
     }
     case WM_DESTROY:
