@@ -500,8 +500,9 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
   // The body drags the picture by 40 x 55 mm: it then covers 60..180 x 75..165 mm.
   REQUIRE(driver.WaitUntilIdle(5s));
   REQUIRE(driver.Drag(view, at(80, 65), at(120, 120), 60ms));
-  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 160); }));
-  CHECK_FALSE(PictureShown(view, 30, 30));
+  // While the drag ends the picture shows at both places; then only at the new one.
+  CHECK(driver.WaitUntil(
+      [&] { return PictureShown(view, 170, 160) && !PictureShown(view, 30, 30); }));
   // The bottom-right corner pulled in keeps the picture's proportion: 100 x 75 mm.
   REQUIRE(driver.Drag(view, at(180, 165), at(150, 150), 60ms));
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 170, 158); }));
@@ -1247,6 +1248,13 @@ TEST_CASE("Shift pans a cropped picture in its frame, held inside it; undo takes
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   REQUIRE(driver.WaitUntil([&] { return alike(PixelOf(view, at(60, 70)), before[1]); }));
   CHECK(alike(PixelOf(view, at(80, 70)), before[3]));
+  // The frame's right edge pulled in by 20 mm cuts the picture there: what stays in the
+  // frame is not squeezed.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(view, at(120, 70), at(100, 70), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 110, 70); }));
+  CHECK(alike(PixelOf(view, at(80, 70)), before[3]));
+  CHECK(alike(PixelOf(view, at(60, 70)), before[1]));
   // Far to the right the picture stops with its left edge on the frame's: nothing white
   // shows inside the frame.
   panShift(70);

@@ -225,6 +225,24 @@ TEST_CASE("a printed picture is turned and mirrored as placed") {
     CHECK(std::abs(GetRValue(corner) - c.u * 255) < 12);
     CHECK(std::abs(GetGValue(corner) - c.v * 255) < 12);
   }
+  // At a free angle, 45 degrees clockwise: the top-left corner stands at the top, the
+  // top-right at the right, whether held or cut into the bands' pieces.
+  for (const std::size_t budget : {kHeldPictureBytes, std::size_t{50'000}}) {
+    CAPTURE(budget);
+    BandedPrint print;
+    print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 60})};
+    print.pages.items[0].base.angle = 45;
+    PatternSource source;
+    ChainPicturePainter pictures(source, kDpi, {}, budget);
+    REQUIRE(print.Print(pictures));
+    // The centre lies at (135, 135) pixels, the corners 127 pixels from it.
+    const COLORREF top = print.At(135, 14), right = print.At(256, 135);
+    CHECK(GetRValue(top) < 25);
+    CHECK(GetGValue(top) < 25);
+    CHECK(GetRValue(right) > 230);
+    CHECK(GetGValue(right) < 25);
+    CHECK(print.At(135, 4) == RGB(255, 255, 255));
+  }
 }
 
 TEST_CASE("a picture is rendered at the print resolution and stretched onto the device") {

@@ -1,6 +1,7 @@
 // Resizing, turning and moving items on the page view with the left button held.
 #include "print/window/item_tracking.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -52,14 +53,15 @@ void StorePictureRect(PlacedPicture& base, const RectD& frame, const RectD& pict
   base.pictureRect = ToPixelRect(picture);
 }
 
-// `picture` moved so that it still covers `frame` on every side.
+// `picture` moved so that it still covers `frame` on every side, along each axis on which it
+// is large enough to.
 RectD KeepCovering(RectD picture, const RectD& frame) {
-  if (picture.x > frame.x) picture.x = frame.x;
-  if (picture.x + picture.width < frame.x + frame.width)
-    picture.x = frame.x + frame.width - picture.width;
-  if (picture.y > frame.y) picture.y = frame.y;
-  if (picture.y + picture.height < frame.y + frame.height)
-    picture.y = frame.y + frame.height - picture.height;
+  const auto cover = [](double& start, double length, double frameStart, double frameLength) {
+    if (length < frameLength) return;
+    start = std::clamp(start, frameStart + frameLength - length, frameStart);
+  };
+  cover(picture.x, picture.width, frame.x, frame.width);
+  cover(picture.y, picture.height, frame.y, frame.height);
   return picture;
 }
 
@@ -320,15 +322,15 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
     PageItems& items = layout.Pages().items;
     PlacedImageState& item = items[index];
     const RectD frame = ContentRect(t, item.positionMm);
-    if (code != HandleCode::kRotate && PictureCropped(item.base)) {
-      // A cut picture keeps its place and size while its unlocked frame changes; a locked
-      // one grows with the frame about its centre.
-      if (lock) {
+    if (code != HandleCode::kRotate && !free) {
+      // An unlocked frame in crop mode (or already cutting its picture) cuts the picture
+      // where it lies; a locked frame carries its cut picture along about its centre.
+      if (!lock && (item.cropMode != 0 || PictureCropped(item.base))) {
+        StorePictureRect(item.base, frame, startPicture);
+      } else if (lock && PictureCropped(item.base)) {
         item.base.itemRect = ToPixelRect(frame);
         item.base.pictureRect = MapRectBetweenFrames(true, ToPixelRect(start),
                                                      ToPixelRect(startPicture), item.base.itemRect);
-      } else {
-        StorePictureRect(item.base, frame, KeepCovering(startPicture, frame));
       }
     }
     CarryPartner(items, index, startMm, items[index].base.angle - startAngle);
