@@ -563,8 +563,11 @@ bool Driver::ReleaseButton() { return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP
 
 bool Driver::DragHolding(HWND window, POINT fromClient, POINT toClient,
                          std::initializer_list<WORD> keys, Milliseconds pace) {
-  // The keys go down once the pointer rests in the window in front, as for a held click.
+  // The keys go down once the pointer rests in the window in front, as for a held click, and
+  // the display has told of the pointer's last move (which sets the keys from its own state).
   if (!PointAt(window, fromClient)) return false;
+  Sleep(static_cast<DWORD>(pace.count()));
+  if (!WaitUntilIdle()) return false;
   const auto [down, up, held] = KeysToHold(keys);
   if (!SendInputs(down) || !WaitUntil(held, kFrontLimit) ||
       !SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
