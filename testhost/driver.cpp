@@ -143,6 +143,37 @@ void AnswerMessageBox(HWND box, int preferred) {
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+// The presses and releases of `keys`, and a test of whether all of them are held.
+struct KeysHeld {
+  std::vector<INPUT> down, up;
+  std::function<bool()> held;
+};
+KeysHeld KeysToHold(std::initializer_list<WORD> keys) {
+  KeysHeld result;
+  for (WORD key : keys) {
+    result.down.push_back(Key(key, false));
+    result.up.push_back(Key(key, true));
+  }
+  result.held = [all = std::vector<WORD>(keys)] {
+    return std::all_of(all.begin(), all.end(),
+                       [](WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+  };
+  return result;
+}
+
+// The pointer moved from one client point of the window to another in eight paced steps.
+void MoveInSteps(HWND window, POINT fromClient, POINT toClient, std::chrono::milliseconds pace) {
+  POINT from = fromClient, to = toClient;
+  ClientToScreen(window, &from);
+  ClientToScreen(window, &to);
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    Sleep(static_cast<DWORD>(pace.count()));
+    SendInputs({MouseMoveTo(
+        {from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps})});
+  }
+}
+
 }  // namespace
 
 std::filesystem::path DefaultPluginPath() {
@@ -509,15 +540,7 @@ bool Driver::ClickHolding(HWND window, POINT client, std::initializer_list<WORD>
   // The keys go down once the window is in front: its activation takes the keyboard's state
   // from the display again, which knows nothing of keys pressed before.
   if (!PointAt(window, client)) return false;
-  std::vector<INPUT> down, up;
-  for (WORD key : keys) {
-    down.push_back(Key(key, false));
-    up.push_back(Key(key, true));
-  }
-  const auto held = [keys] {
-    return std::all_of(keys.begin(), keys.end(),
-                       [](WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
-  };
+  const auto [down, up, held] = KeysToHold(keys);
   bool clicked = SendInputs(down) && WaitUntil(held, kFrontLimit) &&
                  SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)});
   // The window reads the keys while it takes the click: they stay down until it has.
@@ -525,6 +548,37 @@ bool Driver::ClickHolding(HWND window, POINT client, std::initializer_list<WORD>
   if (!SendInputs(up)) clicked = false;
   if (!clicked) Fail("the click with keys held did not go through: " + failure_);
   return clicked;
+}
+
+bool Driver::DragAndHold(HWND window, POINT fromClient, POINT toClient, Milliseconds pace) {
+  if (!PointAt(window, fromClient) || !SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  MoveInSteps(window, fromClient, toClient, pace);
+  return true;
+}
+
+bool Driver::ReleaseButton() { return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)}); }
+
+bool Driver::DragHolding(HWND window, POINT fromClient, POINT toClient,
+                         std::initializer_list<WORD> keys, Milliseconds pace) {
+  // The keys go down once the pointer rests in the window in front, as for a held click, and
+  // the display has told of the pointer's last move (which sets the keys from its own state).
+  if (!PointAt(window, fromClient)) return false;
+  Sleep(static_cast<DWORD>(pace.count()));
+  if (!WaitUntilIdle()) return false;
+  const auto [down, up, held] = KeysToHold(keys);
+  if (!SendInputs(down) || !WaitUntil(held, kFrontLimit) ||
+      !SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    (void)SendInputs(up);
+    Fail("the press with keys held did not go through");
+    return false;
+  }
+  MoveInSteps(window, fromClient, toClient, pace);
+  Sleep(static_cast<DWORD>(pace.count()));
+  const bool released = SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+  return SendInputs(up) && released;
 }
 
 bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pace) {
@@ -626,6 +680,16 @@ bool Driver::PressKey(WORD key, std::initializer_list<WORD> modifiers) {
   for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
     inputs.push_back(Key(*it, true));
   }
+  if (!SendInputs(inputs)) {
+    Fail("the system refused the key input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::PressKeypadEnter() {
+  std::vector<INPUT> inputs{Key(VK_RETURN, false), Key(VK_RETURN, true)};
+  for (INPUT& input : inputs) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   if (!SendInputs(inputs)) {
     Fail("the system refused the key input");
     return false;

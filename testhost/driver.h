@@ -118,7 +118,17 @@ class Driver final {
   // Alt...) are held from before the press until after the release.
   bool DragThroughScreen(const std::vector<POINT>& path, Milliseconds pace,
                          std::initializer_list<WORD> keys = {});
+  // A paced drag that stops on its end with the button still held, so that what the window
+  // shows during a drag can be looked at; ReleaseButton ends it.
+  bool DragAndHold(HWND window, POINT fromClient, POINT toClient, Milliseconds pace);
+  bool ReleaseButton();
+  // A paced drag whose press is taken with the keys held (the window reads them as the
+  // button goes down); the moves that follow may lose them.
+  bool DragHolding(HWND window, POINT fromClient, POINT toClient, std::initializer_list<WORD> keys,
+                   Milliseconds pace);
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+  // Enter from the numeric keypad (an extended key).
+  bool PressKeypadEnter();
   bool TypeText(const std::string& text);
   // Replaces a field's text as a hand would: clicks it until it holds the run's focus (a
   // click lost under load would send the keys to the field typed before), selects the old

@@ -155,8 +155,8 @@ class PrintLayoutDialog final : public LayoutServices {
   // The grabbed item (and the selection with it, when it is selected) dragged from a
   // client point of the page area; false when no drag took place.
   bool DragPageItems(std::size_t grabbed, POINT client);
-  // The dragged items' outline where they would land; nothing hides it.
-  void ShowDropOutline(std::optional<POINT> canvasPoint);
+  // The dragged items drawn where they would land; nothing hides them.
+  void ShowDropImage(std::optional<POINT> canvasPoint);
   // Where the pointer (a client point of the page area) snaps: the snapped point, and the
   // slot the drop goes into.
   struct SnappedDrop {

@@ -390,3 +390,6 @@
 #define IDS_PRINT_PROOF_COPY_FAILED 45100
 #define IDS_PRINT_PROOF_FOLDER_FAILED 45101
 #define IDS_PRINT_PROOF_UNPROOFED 45102
+// The image-text dialog's element button's picture (the number the dialog's own description
+// gives belongs to the scan window's expander).
+#define IDB_PRINT_META_ELEMENT 45150

@@ -55,19 +55,24 @@ bool IsCurrentBox(HWND strip, int page) {
   return GetRValue(c) < 128 && GetGValue(c) < 128;
 }
 
-void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
-  if (picture.empty()) {
-    SaveSeededLayout({}, pages);
-    return;
-  }
+// The layout's first item, a picture on page 1.
+vq::PlacedImageState PictureItem(const std::filesystem::path& picture, vq::RectD mm) {
   vq::PlacedImageState item;
   item.uniqueId = 1;
   item.page = 1;
   item.base.isPicture = 1;
   item.base.path = picture.string();
   item.originId = picture.string();
-  item.positionMm = {20, 20, 120, 90};
-  SaveSeededLayout({item}, pages);
+  item.positionMm = mm;
+  return item;
+}
+
+void SeedLayout(const std::filesystem::path& picture, std::int16_t pages = 2) {
+  if (picture.empty()) {
+    SaveSeededLayout({}, pages);
+    return;
+  }
+  SaveSeededLayout({PictureItem(picture, {20, 20, 120, 90})}, pages);
 }
 
 // Whether the page view shows a picture at a point of the paper (millimetres on an A4 page
@@ -77,6 +82,14 @@ bool PictureShown(HWND view, double xMm = 80, double yMm = 65) {
   GetClientRect(view, &r);
   const POINT at{static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
   return PixelOf(view, at) != RGB(255, 255, 255);
+}
+
+// The client point of the page view at a point of the paper (an A4 page shown whole).
+POINT PaperPoint(HWND view, double xMm, double yMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  return {static_cast<LONG>(std::lround(r.right * xMm / 210)),
+          static_cast<LONG>(std::lround(r.bottom * yMm / 297))};
 }
 
 // Every child of the window lies inside its client area.
@@ -455,11 +468,16 @@ struct PictureLayout {
   HWND view = nullptr;
 };
 
-PictureLayout OpenWithPicture(Driver& driver, std::int16_t pages) {
+// A 400 x 300 picture in the settings' "Pictures" folder.
+std::filesystem::path WritePicture(Driver& driver) {
   const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
   std::filesystem::create_directories(folder);
   vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  SeedLayout(folder / "a.jpg", pages);
+  return folder / "a.jpg";
+}
+
+PictureLayout OpenWithPicture(Driver& driver, std::int16_t pages) {
+  SeedLayout(WritePicture(driver), pages);
   PictureLayout opened;
   opened.table = StartLightTable(driver);
   opened.layout = OpenPrintLayout(driver, opened.table);
@@ -482,8 +500,9 @@ TEST_CASE("a picture is moved and resized with the pointer; one undo takes back 
   // The body drags the picture by 40 x 55 mm: it then covers 60..180 x 75..165 mm.
   REQUIRE(driver.WaitUntilIdle(5s));
   REQUIRE(driver.Drag(view, at(80, 65), at(120, 120), 60ms));
-  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 170, 160); }));
-  CHECK_FALSE(PictureShown(view, 30, 30));
+  // While the drag ends the picture shows at both places; then only at the new one.
+  CHECK(driver.WaitUntil(
+      [&] { return PictureShown(view, 170, 160) && !PictureShown(view, 30, 30); }));
   // The bottom-right corner pulled in keeps the picture's proportion: 100 x 75 mm.
   REQUIRE(driver.Drag(view, at(180, 165), at(150, 150), 60ms));
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 170, 158); }));
@@ -772,16 +791,7 @@ TEST_CASE("a picture dragged onto page 2 of the strip moves to that page") {
 
 TEST_CASE("Shift resizes a picture about its centre; an unlocked resize stops at the paper") {
   Driver driver;
-  const std::filesystem::path folder = driver.SettingsRoot() / "Pictures";
-  std::filesystem::create_directories(folder);
-  vq::test::WriteJpeg8(folder / "a.jpg", 400, 300, 3, false);
-  vq::PlacedImageState picture;
-  picture.uniqueId = 1;
-  picture.page = 1;
-  picture.base.isPicture = 1;
-  picture.base.path = (folder / "a.jpg").string();
-  picture.originId = picture.base.path;
-  picture.positionMm = {20, 20, 120, 90};
+  vq::PlacedImageState picture = PictureItem(WritePicture(driver), {20, 20, 120, 90});
   // A cropped picture keeps no proportion: its resize is held inside the paper.
   vq::PlacedImageState cropped = picture;
   cropped.uniqueId = 2;
@@ -991,6 +1001,19 @@ TEST_CASE("the format bar's Meta menu puts an element's token at the caret of a 
   HWND bar = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Textsettings" && IsWindowVisible(w); }, 5s);
   REQUIRE(bar != nullptr);
+  // The bar lies over the page window's bottom row, not over the picture or its caption.
+  RECT barRect{}, picture{}, row{};
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(editor, &picture);
+  picture.top = PaperPoint(view, 20, 20).y;
+  POINT pictureTop{0, picture.top};
+  ClientToScreen(view, &pictureTop);
+  picture.top = pictureTop.y;
+  GetWindowRect(Driver::Control(layout.page, IDC_PRINT_PAGE_LOGO), &row);
+  RECT overlap{};
+  CHECK_FALSE(IntersectRect(&overlap, &barRect, &picture));
+  CHECK(barRect.left == row.left);
+  CHECK(barRect.bottom == row.bottom);
   HWND meta = Driver::Control(bar, IDC_PRINT_TEXT_META);
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(meta) != FALSE; }));
   // The first entry is the file name; the last submenu's first entry the IPTC caption.
@@ -1169,5 +1192,174 @@ TEST_CASE("an image-text preset is saved under a name, found again, and not repl
   CHECK(IsDlgButtonChecked(dialog, IDC_IMAGE_TEXT_TOP) == BST_CHECKED);
   REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("Shift pans a cropped picture in its frame, held inside it; undo takes the pan back") {
+  Driver driver;
+  // The frame, 80 x 60 mm at (40, 40), shows the middle of a picture twice its size.
+  vq::PlacedImageState item = PictureItem(WritePicture(driver), {40, 40, 80, 60});
+  item.cropMode = 1;
+  item.base.itemRect = {100, 100, 200, 175};
+  item.base.pictureRect = {50, 62, 250, 212};
+  SaveSeededLayout({item}, 1);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  REQUIRE(driver.WaitUntil([&] { return PictureShown(view, 80, 70); }));
+  RECT r{};
+  GetClientRect(view, &r);
+  const double ppm = r.bottom / 297.0;
+  const auto at = [&](double xMm, double yMm) {
+    return POINT{static_cast<LONG>(std::lround(xMm * ppm)),
+                 static_cast<LONG>(std::lround(yMm * ppm))};
+  };
+  const auto alike = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 16 &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= 16 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 16;
+  };
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  // The picture is cut at the frame: beside it the page is white.
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  std::vector<COLORREF> before;
+  for (int x = 50; x <= 110; x += 10) before.push_back(PixelOf(view, at(x, 70)));
+  const auto panShift = [&](double byMm) {
+    REQUIRE(driver.WaitUntilIdle(5s));
+    REQUIRE(driver.DragHolding(view, at(60, 70), at(60 + byMm, 70), {VK_SHIFT}, 60ms));
+  };
+  // 10 mm to the right: what lay 10 mm left now shows here; the frame stays.
+  panShift(10);
+  REQUIRE(driver.WaitUntil([&] { return alike(PixelOf(view, at(70, 70)), before[1]); }));
+  for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+    CAPTURE(i);
+    CHECK(alike(PixelOf(view, at(60 + 10 * static_cast<double>(i), 70)), before[i]));
+  }
+  // The frame did not move: its right edge is where it was.
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK(PictureShown(view, 118, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  SaveScreen("print_layout_crop_pan");
+  // One undo brings the picture back where it was.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return alike(PixelOf(view, at(60, 70)), before[1]); }));
+  CHECK(alike(PixelOf(view, at(80, 70)), before[3]));
+  // The frame's right edge pulled in by 20 mm cuts the picture there: what stays in the
+  // frame is not squeezed.
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(view, at(120, 70), at(100, 70), 60ms));
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 110, 70); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("print_layout_crop_resize");
+  // The picture's place is kept in the view's pixels: a pixel of rounding either way.
+  const auto alikeNear = [&](POINT p, COLORREF expected) {
+    for (LONG dx = -2; dx <= 2; ++dx)
+      if (alike(PixelOf(view, {p.x + dx, p.y}), expected)) return true;
+    return false;
+  };
+  CHECK(alikeNear(at(80, 70), before[3]));
+  CHECK(alikeNear(at(60, 70), before[1]));
+  // Far to the right the picture stops with its left edge on the frame's: nothing white
+  // shows inside the frame.
+  panShift(70);
+  REQUIRE(driver.WaitUntil([&] { return !alike(PixelOf(view, at(60, 70)), before[1]); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  SaveScreen("print_layout_crop_pan_far");
+  CHECK(PictureShown(view, 41, 70));
+  CHECK(PictureShown(view, 41, 45));
+  CHECK(PictureShown(view, 41, 98));
+  CHECK_FALSE(PictureShown(view, 37, 70));
+  CHECK_FALSE(PictureShown(view, 123, 70));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("with guides hidden a press on a ruler makes no guide") {
+  Driver driver;
+  vq::PrintGrid grid = vq::DefaultLayoutGrid();
+  grid.guidesActive = 0;
+  SaveSeededLayout({}, 1, &grid);
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  HWND view = Driver::Control(layout.page, IDC_PRINT_PAGE_CANVAS);
+  HWND ruler = Driver::Control(layout.page, IDC_PRINT_PAGE_HORIZONTAL_RULER);
+  RECT r{};
+  GetClientRect(view, &r);
+  POINT target{r.right / 2, r.bottom * 2 / 3};
+  const POINT onPage = target;
+  MapWindowPoints(view, ruler, &target, 1);
+  RECT rr{};
+  GetClientRect(ruler, &rr);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  REQUIRE(driver.Drag(ruler, {target.x, rr.bottom / 2}, target, 60ms));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(500ms);
+  // No guide line anywhere on the column dragged through.
+  for (LONG y = 0; y < r.bottom; ++y) {
+    if (PixelOf(view, {onPage.x, y}) == RGB(0, 255, 255)) {
+      FAIL("a guide was made at row " << y);
+      break;
+    }
+  }
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the image-text dialog closes as Cancel with Ctrl+W and as OK with the keypad's Enter") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  // The seeded picture's lower part, where the notice goes.
+  const auto lowerPart = [&] { return PagePixels(view, 25, 80, 135, 108); };
+  REQUIRE(driver.WaitUntilIdle(5s));
+  const auto plain = lowerPart();
+  const auto openWithText = [&](const std::string& notice) {
+    REQUIRE(driver.Command(layout.page, IDM_PRINT_EDIT_COPYRIGHT));
+    HWND dialog = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+    REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+    HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+    REQUIRE(driver.ReplaceText(text, notice));
+    REQUIRE(driver.WaitUntil([&] { return lowerPart() != plain; }));
+    REQUIRE(driver.WaitUntilIdle(5s));
+    return dialog;
+  };
+  HWND dialog = openWithText("(c) Ctrl W");
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntil([&] { return lowerPart() == plain; }));
+  // The main keyboard's Enter starts a new line in the text; the keypad's ends with OK.
+  dialog = openWithText("(c) keypad");
+  HWND text = Driver::Control(dialog, IDC_IMAGE_TEXT_TEXT);
+  REQUIRE(driver.PressKey(VK_RETURN));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(text).find("\r\n") != std::string::npos; }));
+  CHECK(IsWindowVisible(dialog));
+  REQUIRE(driver.PressKeypadEnter());
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
+  std::this_thread::sleep_for(300ms);
+  CHECK(lowerPart() != plain);
+  Close(driver, layout, table);
+}
+
+TEST_CASE("a picture dragged over the page is shown as a picture where it would land") {
+  Driver driver;
+  const auto [table, layout, view] = OpenWithPicture(driver, 1);
+  REQUIRE(driver.WaitUntilIdle(5s));
+  CHECK_FALSE(PictureShown(view, 80, 200));
+  // Held 115 mm lower, the picture's landing place (135..225 mm) shows it, while it still
+  // lies where it was.
+  REQUIRE(driver.DragAndHold(view, PaperPoint(view, 80, 65), PaperPoint(view, 80, 180), 60ms));
+  const bool shown = driver.WaitUntil([&] { return PictureShown(view, 80, 200); }, 10s);
+  CHECK(PictureShown(view, 80, 65));
+  SaveScreen("print_layout_drag_image");
+  REQUIRE(driver.ReleaseButton());
+  CHECK(shown);
+  // Let go, it lies there alone.
+  REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 65); }));
+  CHECK(PictureShown(view, 80, 200));
   Close(driver, layout, table);
 }

@@ -128,35 +128,59 @@ TEST_CASE("pictures through the chain are rendered once a page, or per band when
   ChainPicturePainter heldPictures(heldSource, kDpi, {});
   REQUIRE(held.Print(heldPictures));
   CHECK(heldSource.renders == 3);
-  // Too little for any of them: the upright two are rendered for each band they cross (two
-  // and three), the slanted one once at half the resolution.
+  // Too little for any of them: each is rendered for each band it crosses (two, three and
+  // five), only the part that band shows, the slanted one turned at the full resolution.
   ChainPicturePainter bandedPictures(bandedSource, kDpi, {}, 250'000);
   REQUIRE(banded.Print(bandedPictures));
-  CHECK(bandedSource.renders == 6);
-  // The upright pieces join to the same pixels; the slanted picture is as sharp as its
-  // lower resolution lets it be.
-  int differing = 0;
-  double slantedDifference = 0;
+  CHECK(bandedSource.renders == 10);
+  CHECK(bandedSource.last.columns * bandedSource.last.rows > 360 * 100);
+  // The pieces join to the same pixels; the slanted ones' edges may take a pixel's rounding.
+  int differing = 0, slantedDiffering = 0;
   constexpr int kSlantedTop = 470;
   for (int y = 0; y < BandedPrint::kPixels.cy; ++y) {
     for (int x = 0; x < BandedPrint::kPixels.cx; ++x) {
       const COLORREF a = held.At(x, y), b = banded.At(x, y);
       const int red = std::abs(GetRValue(a) - GetRValue(b));
       const int green = std::abs(GetGValue(a) - GetGValue(b));
-      if (y >= kSlantedTop) {
-        slantedDifference += red + green;
-      } else if (red > 1 || green > 1) {
-        ++differing;
-      }
+      if (red <= 2 && green <= 2) continue;
+      ++(y >= kSlantedTop ? slantedDiffering : differing);
     }
   }
   CHECK(differing == 0);
-  CHECK(slantedDifference / ((BandedPrint::kPixels.cy - kSlantedTop) * BandedPrint::kPixels.cx) <
-        4);
+  // The slanted picture's outline is about 1,100 pixels long.
+  CHECK(slantedDiffering < 600);
   // The next page renders its pictures again.
   heldPictures.EndPage();
   REQUIRE(held.Print(heldPictures));
   CHECK(heldSource.renders == 6);
+}
+
+TEST_CASE("a cropped picture prints only what its frame cuts out, held or by band") {
+  // The frame, 40 x 30 mm, shows the picture's lower right quarter: the picture lies twice
+  // as wide and high behind it.
+  PlacedImageState cut = Picture("a.jpg", 1, {60, 50, 40, 30});
+  cut.cropMode = 1;
+  cut.base.itemRect = {40, 30, 80, 60};
+  cut.base.pictureRect = {0, 0, 80, 60};
+  for (const std::size_t budget : {kHeldPictureBytes, std::size_t{50'000}}) {
+    CAPTURE(budget);
+    BandedPrint print;
+    print.pages.items = {cut};
+    PatternSource source;
+    ChainPicturePainter pictures(source, kDpi, {}, budget);
+    REQUIRE(print.Print(pictures));
+    // Device pixels: 3 a millimetre from the printable corner at 5 mm.
+    const auto at = [&](double xMm, double yMm) {
+      return print.At(static_cast<int>((xMm - 5) * 3), static_cast<int>((yMm - 5) * 3));
+    };
+    const COLORREF first = at(60.5, 50.5), last = at(99.5, 79.5);
+    CHECK(std::abs(GetRValue(first) - 128) <= 3);
+    CHECK(std::abs(GetGValue(first) - 128) <= 3);
+    CHECK(GetRValue(last) >= 250);
+    CHECK(GetGValue(last) >= 250);
+    CHECK(at(59, 65) == RGB(255, 255, 255));
+    CHECK(at(80, 81) == RGB(255, 255, 255));
+  }
 }
 
 TEST_CASE("the pictures held for a page stay within the budget; the rest go by band") {
@@ -200,6 +224,24 @@ TEST_CASE("a printed picture is turned and mirrored as placed") {
     const COLORREF corner = print.At(46, 46);
     CHECK(std::abs(GetRValue(corner) - c.u * 255) < 12);
     CHECK(std::abs(GetGValue(corner) - c.v * 255) < 12);
+  }
+  // At a free angle, 45 degrees clockwise: the top-left corner stands at the top, the
+  // top-right at the right, whether held or cut into the bands' pieces.
+  for (const std::size_t budget : {kHeldPictureBytes, std::size_t{50'000}}) {
+    CAPTURE(budget);
+    BandedPrint print;
+    print.pages.items = {Picture("a.jpg", 1, {20, 20, 60, 60})};
+    print.pages.items[0].base.angle = 45;
+    PatternSource source;
+    ChainPicturePainter pictures(source, kDpi, {}, budget);
+    REQUIRE(print.Print(pictures));
+    // The centre lies at (135, 135) pixels, the corners 127 pixels from it.
+    const COLORREF top = print.At(135, 14), right = print.At(256, 135);
+    CHECK(GetRValue(top) < 25);
+    CHECK(GetGValue(top) < 25);
+    CHECK(GetRValue(right) > 230);
+    CHECK(GetGValue(right) < 25);
+    CHECK(print.At(135, 4) == RGB(255, 255, 255));
   }
 }
 

@@ -88,6 +88,57 @@ TEST_CASE("a page is drawn into any context at its scale, pictures turned about 
   CHECK(canvas.At(50, 40) == kWhite);
 }
 
+TEST_CASE("a cropped picture shows only what its frame cuts out, turned with the frame") {
+  test::ScratchFolder folder;
+  const std::filesystem::path photo = folder.File("photo.jpg");
+  test::WriteJpeg8(photo, 300, 200, 3, false);
+  PageTransform transform;
+  transform.pixelsPerMm = 2;
+  PicturePainter pictures;
+  // The whole picture as it lies behind the frame: 120 x 80 mm at (20, 20).
+  LayoutPages whole;
+  whole.items = {Picture(photo, {20, 20, 120, 80})};
+  Canvas expected;
+  RenderPage(expected.dc.Get(), whole, 1, FallbackPaper(), transform, pictures,
+             {.onScreen = false});
+  // The frame, 40 x 30 mm at (60, 50), shows that part of it: the picture's rectangle is
+  // kept against the frame's in another zoom's pixels (3 px/mm).
+  LayoutPages cut;
+  cut.items = {Picture(photo, {60, 50, 40, 30})};
+  cut.items[0].cropMode = 1;
+  cut.items[0].base.itemRect = {180, 150, 300, 240};
+  cut.items[0].base.pictureRect = {60, 60, 420, 300};
+  Canvas canvas;
+  RenderPage(canvas.dc.Get(), cut, 1, FallbackPaper(), transform, pictures, {.onScreen = false});
+  for (const auto& [x, y] : {std::pair{61.0, 51.0}, {80.0, 65.0}, {99.0, 79.0}, {70.0, 75.0}}) {
+    CAPTURE(x);
+    CAPTURE(y);
+    CHECK(canvas.At(x, y) == expected.At(x, y));
+  }
+  for (const auto& [x, y] : {std::pair{40.0, 40.0}, {58.0, 65.0}, {102.0, 65.0}, {80.0, 82.0}}) {
+    CAPTURE(x);
+    CAPTURE(y);
+    CHECK(expected.At(x, y) != kWhite);
+    CHECK(canvas.At(x, y) == kWhite);
+  }
+  // Turned by a quarter, the frame stands 30 wide and 40 high about its centre (80, 65),
+  // and the picture turns with it about that centre.
+  cut.items[0].base.angle = 90;
+  RenderPage(canvas.dc.Get(), cut, 1, FallbackPaper(), transform, pictures, {.onScreen = false});
+  CHECK(canvas.At(80, 47) != kWhite);
+  CHECK(canvas.At(80, 83) != kWhite);
+  CHECK(canvas.At(93, 47) != kWhite);
+  CHECK(canvas.At(80, 43) == kWhite);
+  CHECK(canvas.At(62, 65) == kWhite);
+  CHECK(canvas.At(98, 65) == kWhite);
+  // At a free angle the turned frame clips too: its corners lie inside its bounds.
+  cut.items[0].base.angle = 45;
+  RenderPage(canvas.dc.Get(), cut, 1, FallbackPaper(), transform, pictures, {.onScreen = false});
+  CHECK(canvas.At(80, 65) != kWhite);
+  CHECK(canvas.At(60.5, 45.5) == kWhite);
+  CHECK(canvas.At(99.5, 84.5) == kWhite);
+}
+
 TEST_CASE("a proof page's lines stand above the printable area's foot, the first lowest") {
   LayoutPages pages;
   pages.pageCount = 2;

@@ -89,6 +89,23 @@ std::string ItemInfoText(const std::string& path, const std::string& albumsFolde
   return text;
 }
 
+bool PictureCropped(const PlacedPicture& base) {
+  const PixelRect& p = base.pictureRect;
+  const PixelRect& f = base.itemRect;
+  if (p.right <= p.left || p.bottom <= p.top || f.right <= f.left || f.bottom <= f.top)
+    return false;
+  return !(p == f);
+}
+
+RectD PictureRectInFrame(const PlacedPicture& base, const RectD& frame) {
+  if (!PictureCropped(base)) return frame;
+  const PixelRect& p = base.pictureRect;
+  const PixelRect& f = base.itemRect;
+  const double sx = frame.width / (f.right - f.left), sy = frame.height / (f.bottom - f.top);
+  return RectD{frame.x + (p.left - f.left) * sx, frame.y + (p.top - f.top) * sy,
+               (p.right - p.left) * sx, (p.bottom - p.top) * sy};
+}
+
 double TurnAngle(double degrees, std::int32_t turns) {
   double angle = std::fmod(degrees + 90.0 * turns, 360.0);
   if (angle < 0) angle += 360.0;

@@ -9,6 +9,7 @@
 
 #include "lighttable/thumbnail_orientation.h"
 #include "pipeline/orientation.h"
+#include "print/items/placed_image_state.h"
 #include "print/page/page_geometry.h"
 
 namespace vq {
@@ -39,6 +40,12 @@ namespace vq {
 [[nodiscard]] std::string ItemInfoText(const std::string& path, const std::string& albumsFolder,
                                        double widthMm, double heightMm, LengthUnit display,
                                        std::optional<PixelSize> pixels);
+
+// Whether the picture is cut by its frame: its stored rectangle differs from its frame's.
+[[nodiscard]] bool PictureCropped(const PlacedPicture& base);
+// Where the picture lies when its frame is `frame` (any unit): the stored picture rectangle
+// carried from the stored frame, axis by axis; the frame itself when the picture is not cut.
+[[nodiscard]] RectD PictureRectInFrame(const PlacedPicture& base, const RectD& frame);
 
 // The angle after `turns` clockwise quarter turns, in 0 to below 360 degrees.
 [[nodiscard]] double TurnAngle(double degrees, std::int32_t turns);

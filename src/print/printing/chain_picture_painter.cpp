@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lighttable/thumbnail_bitmap.h"
+#include "ui/dib_section.h"
 
 namespace vq {
 namespace {
@@ -15,6 +16,59 @@ namespace {
 int WholeQuarters(double angle) {
   const double quarters = angle / 90;
   return quarters == std::floor(quarters) ? ((static_cast<int>(quarters) % 4) + 4) % 4 : -1;
+}
+
+// A piece at a free angle, pixel by pixel: each device pixel takes the piece's pixel that the
+// item's exact turn brings under it, so the pieces of neighbouring bands meet without a seam
+// (a blit between rounded corners would shift each piece by its own rounding).
+bool DrawTurnedPiece(HDC dc, HBITMAP bitmap, SIZE size, double angle, const RECT& rect,
+                     const RectD& part, const POINT (&corners)[4]) {
+  BITMAP info{};
+  if (GetObject(bitmap, sizeof info, &info) == 0 || info.bmBits == nullptr) return false;
+  RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const POINT& p : corners) {
+    box.left = std::min(box.left, p.x - 1);
+    box.top = std::min(box.top, p.y - 1);
+    box.right = std::max(box.right, p.x + 1);
+    box.bottom = std::max(box.bottom, p.y + 1);
+  }
+  RECT clip{};
+  if (GetClipBox(dc, &clip) == ERROR || !IntersectRect(&box, &box, &clip)) return true;
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  const BITMAPINFO header = TopDownBitmapInfo(width, height);
+  void* bits = nullptr;
+  const GdiObject<HBITMAP> canvas(
+      CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const UniqueCreatedDc canvasDc(CreateCompatibleDC(dc));
+  if (!canvas || !canvasDc) return false;
+  const UniqueSelection selection = SelectInto(canvasDc.Get(), canvas.Get());
+  // What lies there already shows where the picture does not.
+  BitBlt(canvasDc.Get(), 0, 0, width, height, dc, box.left, box.top, SRCCOPY);
+  GdiFlush();
+  const auto* from = static_cast<const std::uint32_t*>(info.bmBits);
+  auto* to = static_cast<std::uint32_t*>(bits);
+  const double radians = angle * std::numbers::pi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
+  const double left = std::max(part.x, static_cast<double>(rect.left));
+  const double top = std::max(part.y, static_cast<double>(rect.top));
+  const double right = std::min(part.x + part.width, static_cast<double>(rect.right));
+  const double bottom = std::min(part.y + part.height, static_cast<double>(rect.bottom));
+  const double perX = size.cx / part.width, perY = size.cy / part.height;
+  for (int y = 0; y < height; ++y) {
+    const double dy = box.top + y + 0.5 - cy;
+    for (int x = 0; x < width; ++x) {
+      const double dx = box.left + x + 0.5 - cx;
+      // The device point turned back into the unturned item.
+      const double u = cx + dx * c + dy * s, v = cy - dx * s + dy * c;
+      if (u < left || u >= right || v < top || v >= bottom) continue;
+      const auto column = std::min<LONG>(static_cast<LONG>((u - part.x) * perX), size.cx - 1);
+      const auto row = std::min<LONG>(static_cast<LONG>((v - part.y) * perY), size.cy - 1);
+      to[static_cast<std::size_t>(y) * width + x] =
+          from[static_cast<std::size_t>(row) * size.cx + column];
+    }
+  }
+  return BitBlt(dc, box.left, box.top, width, height, canvasDc.Get(), 0, 0, SRCCOPY) != FALSE;
 }
 
 // The rendered piece drawn where it lies on the item, the item turned by `angle` about its
@@ -34,9 +88,8 @@ bool DrawPiece(HDC dc, HBITMAP bitmap, SIZE size, double angle, const RECT& rect
   const double right = part.x + part.width, bottom = part.y + part.height;
   const POINT corners[4] = {turned(part.x, part.y), turned(right, part.y), turned(part.x, bottom),
                             turned(right, bottom)};
-  if (WholeQuarters(angle) < 0) {
-    return PlgBlt(dc, corners, memory.Get(), 0, 0, size.cx, size.cy, nullptr, 0, 0) != FALSE;
-  }
+  if (WholeQuarters(angle) < 0)
+    return DrawTurnedPiece(dc, bitmap, size, angle, rect, part, corners);
   RECT target{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
   for (const POINT& p : corners) {
     target.left = std::min(target.left, p.x);
@@ -151,17 +204,6 @@ bool ChainPicturePainter::Draw(HDC dc, const PlacedImageState& item, const RECT&
     Piece piece = Render(item, rect, whole, left, scale_);
     if (cancelled_) return true;
     if (failed_.count(item.base.path) != 0) return false;
-    if (!piece.bitmap && WholeQuarters(item.base.angle) < 0) {
-      // A slanted picture is not cut into pieces (the pieces' parallelograms do not meet
-      // exactly): it is held at the resolution the rest of the budget allows and stretched
-      // (with a tenth to spare for the rounding of the pixel counts).
-      const double scale = std::sqrt(0.9 * static_cast<double>(left) /
-                                     (3.0 * sizeof(std::uint32_t) * whole.width * whole.height));
-      piece = Render(item, rect, whole, std::numeric_limits<std::size_t>::max(),
-                     std::min(scale, scale_));
-      if (cancelled_) return true;
-      if (failed_.count(item.base.path) != 0) return false;
-    }
     if (piece.bitmap) {
       heldBytes_ += piece.bytes;
       found = held_.emplace(&item, std::move(piece)).first;

@@ -2,7 +2,7 @@
 // A printed page's pictures read through the processing chain at the device's resolution.
 // Each picture is rendered once for its page and held while the page's bands are drawn, as
 // far as the held pictures stay within a budget; a picture beyond it is rendered again for
-// each band, only the part that band shows (a slanted one is held at a lower resolution).
+// each band, only the part that band shows (a slanted one turned pixel by pixel).
 #include <windows.h>
 
 #include <cstddef>

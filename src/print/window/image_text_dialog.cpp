@@ -17,11 +17,13 @@
 #include "print/items/image_text_preset.h"
 #include "print/resource_ids.h"
 #include "print/text/plain_rich_text.h"
+#include "print/window/element_button.h"
 #include "print/window/meta_element_menu.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/record_lists.h"
+#include "ui/shell_services.h"
 #include "ui/tooltips.h"
 
 namespace vq {
@@ -42,9 +44,33 @@ struct ImageTextState {
   // Every item's text block as the dialog found it: each change starts again from these.
   std::vector<std::pair<std::uint32_t, TextBlock>> found;
   std::array<GdiObject<HBITMAP>, 3> images;  // turn, mirror vertical, mirror horizontal
+  GdiObject<HBITMAP> elementPicture;
   COLORREF customColours[16] = {};
   bool refreshing = false;  // the dialog writes its own fields
 };
+
+// The dialog open on this thread, for its message filter: a hook has no user data.
+thread_local HWND t_running = nullptr;
+
+// While the dialog is in front the main keys reach it as commands (Ctrl+W closes it as
+// Cancel, Ctrl+A selects the text), and Enter from the numeric keypad is OK even in the
+// text, where the main keyboard's Enter starts a new line.
+LRESULT ImageTextFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  const HWND dialog = t_running;
+  if (code == MSGF_DIALOGBOX && message != nullptr && dialog != nullptr &&
+      GetForegroundWindow() == dialog) {
+    const HACCEL table = Shell().mainAccelerators ? Shell().mainAccelerators() : nullptr;
+    if (table != nullptr && TranslateAcceleratorA(dialog, table, message) != 0) return 1;
+    constexpr LPARAM kExtendedKey = LPARAM{1} << 24;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+        (message->lParam & kExtendedKey) != 0) {
+      PostMessageA(dialog, WM_COMMAND, IDC_IMAGE_TEXT_OK, 0);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 ImageTextState* StateOf(HWND dialog) {
   return reinterpret_cast<ImageTextState*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -398,6 +424,9 @@ void PlaceBeside(HWND dialog, const RECT& anchor) {
 }
 
 void Init(HWND dialog, ImageTextState& state) {
+  t_running = dialog;
+  state.elementPicture = GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageW(
+      ModuleInstance(), MAKEINTRESOURCEW(IDB_PRINT_META_ELEMENT), IMAGE_BITMAP, 0, 0, 0)));
   if (!IsRectEmpty(&state.request->anchor)) PlaceBeside(dialog, state.request->anchor);
   SendDlgItemMessageA(dialog, IDC_IMAGE_TEXT_TEXT, EM_LIMITTEXT, kTextBlockBytes - 1, 0);
   for (const int id : {IDS_PRINT_SCOPE_NONE, IDS_PRINT_SCOPE_SELECTED, IDS_PRINT_SCOPE_PAGE,
@@ -428,6 +457,12 @@ INT_PTR ImageTextMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_PRINT_IMAGE_TEXT, dialog, header);
+      if (header->code == NM_CUSTOMDRAW && header->idFrom == IDC_IMAGE_TEXT_ELEMENT &&
+          CustomDrawElementButton(*reinterpret_cast<const NMCUSTOMDRAW*>(lParam),
+                                  state->elementPicture.Get())) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+        return TRUE;
+      }
       return FALSE;
     }
     case WM_DESTROY:
@@ -460,9 +495,16 @@ std::optional<ImageTextScope> RunImageTextDialog(HWND owner, LayoutServices& lay
     state.settings.font = request.defaultFont;
   }
   state.entry = state.settings;
-  const INT_PTR ended = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_PRINT_IMAGE_TEXT),
-                                        owner, DialogProc<"ImageTextDialogProc", ImageTextMessage>,
-                                        reinterpret_cast<LPARAM>(&state));
+  const HWND outer = t_running;
+  INT_PTR ended = 0;
+  {
+    const UniqueHook hook(SetWindowsHookExA(
+        WH_MSGFILTER, HookProc<"ImageTextFilter", ImageTextFilter>, nullptr, GetCurrentThreadId()));
+    ended = DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(IDD_PRINT_IMAGE_TEXT), owner,
+                            DialogProc<"ImageTextDialogProc", ImageTextMessage>,
+                            reinterpret_cast<LPARAM>(&state));
+  }
+  t_running = outer;
   layout.RefreshPageView();
   if (ended != IDOK) return std::nullopt;
   return state.scope;

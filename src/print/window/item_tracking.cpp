@@ -1,12 +1,14 @@
 // Resizing, turning and moving items on the page view with the left button held.
 #include "print/window/item_tracking.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "core/module_instance.h"
+#include "print/items/placed_image_measures.h"
 #include "print/page/grid_guides.h"
 #include "print/page/item_moves.h"
 #include "print/resource_ids.h"
@@ -39,6 +41,29 @@ RectD MmRect(const PageTransform& t, const RectD& px) {
 }
 
 PointD CentreOf(const RectD& r) { return PointD{r.x + r.width / 2, r.y + r.height / 2}; }
+
+PixelRect ToPixelRect(const RectD& r) {
+  const auto at = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  return PixelRect{at(r.x), at(r.y), at(r.x + r.width), at(r.y + r.height)};
+}
+
+// The picture's place stored against its frame, both in the view's pixels now.
+void StorePictureRect(PlacedPicture& base, const RectD& frame, const RectD& picture) {
+  base.itemRect = ToPixelRect(frame);
+  base.pictureRect = ToPixelRect(picture);
+}
+
+// `picture` moved so that it still covers `frame` on every side, along each axis on which it
+// is large enough to.
+RectD KeepCovering(RectD picture, const RectD& frame) {
+  const auto cover = [](double& start, double length, double frameStart, double frameLength) {
+    if (length < frameLength) return;
+    start = std::clamp(start, frameStart + frameLength - length, frameStart);
+  };
+  cover(picture.x, picture.width, frame.x, frame.width);
+  cover(picture.y, picture.height, frame.y, frame.height);
+  return picture;
+}
 
 // Shift and Alt change what a drag does: a press or release of either counts as a move.
 int HeldModifiers() { return (KeyHeld(VK_SHIFT) ? 1 : 0) | (KeyHeld(VK_MENU) ? 2 : 0); }
@@ -144,8 +169,6 @@ bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal) {
   layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
   LayoutPages& pages = layout.Pages();
   AddGuide(pages.guides, horizontal, pages.currentPage, *position);
-  // A guide placed while guides are hidden shows them: it would otherwise vanish.
-  pages.grid.guidesActive = 1;
   view.Redraw();
   return true;
 }
@@ -252,6 +275,7 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
   const RectD bounds{t.originX, t.originY, paper.widthMm * t.pixelsPerMm,
                      paper.heightMm * t.pixelsPerMm};
   const RectD startMm = startItem.positionMm;
+  const RectD startPicture = PictureRectInFrame(startItem.base, start);
   const PointD anchor = AnchorOf(start, code);
   const PointD anchorOnScreen = TurnPoint(anchor, startCentre, startAngle);
   bool changed = false;
@@ -296,9 +320,54 @@ bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t index, 
   if (changed) {
     // The slot and its picture keep together: the partner follows the last step.
     PageItems& items = layout.Pages().items;
+    PlacedImageState& item = items[index];
+    const RectD frame = ContentRect(t, item.positionMm);
+    if (code != HandleCode::kRotate && !free) {
+      // An unlocked frame in crop mode (or already cutting its picture) cuts the picture
+      // where it lies; a locked frame carries its cut picture along about its centre.
+      if (!lock && (item.cropMode != 0 || PictureCropped(item.base))) {
+        StorePictureRect(item.base, frame, startPicture);
+      } else if (lock && PictureCropped(item.base)) {
+        item.base.itemRect = ToPixelRect(frame);
+        item.base.pictureRect = MapRectBetweenFrames(true, ToPixelRect(start),
+                                                     ToPixelRect(startPicture), item.base.itemRect);
+      }
+    }
     CarryPartner(items, index, startMm, items[index].base.angle - startAngle);
     view.Redraw();
   }
+  return changed;
+}
+
+bool TrackCropPan(PageView& view, LayoutServices& layout, std::size_t index) {
+  if (index >= layout.Pages().items.size()) return false;
+  const PageTransform t = view.Transform();
+  const PlacedImageState& startItem = layout.Pages().items[index];
+  const RectD frame = ContentRect(t, startItem.positionMm);
+  const RectD startPicture = PictureRectInFrame(startItem.base, frame);
+  const double angle = startItem.base.angle;
+  const PointD centre = CentreOf(frame);
+  // The pointer is followed in the frame's own unturned axes.
+  POINT pressed{};
+  GetCursorPos(&pressed);
+  ScreenToClient(view.Control(), &pressed);
+  const PointD from = TurnPoint(
+      PointD{static_cast<double>(pressed.x), static_cast<double>(pressed.y)}, centre, -angle);
+  bool changed = false;
+  PixelRect shown = ToPixelRect(startPicture);
+  WhileButtonHeld(view.Control(), [&](PointD cursor) {
+    const PointD to = TurnPoint(cursor, centre, -angle);
+    RectD picture = startPicture;
+    picture.x += to.x - from.x;
+    picture.y += to.y - from.y;
+    picture = KeepCovering(picture, frame);
+    if (ToPixelRect(picture) == shown) return;
+    shown = ToPixelRect(picture);
+    if (!changed) layout.SaveUndoSnapshot(SnapshotKind::kUndoable);
+    changed = true;
+    StorePictureRect(layout.Pages().items[index].base, frame, picture);
+    view.Redraw();
+  });
   return changed;
 }
 

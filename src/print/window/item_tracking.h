@@ -31,6 +31,9 @@ struct ItemHit {
 // Resizes (handles 1 to 8) or turns (the knob) the item while the left button is held;
 // returns whether the item changed.
 bool TrackHandleDrag(PageView& view, LayoutServices& layout, std::size_t item, HandleCode code);
+// Pans a cropped picture inside its frame with the pointer (its frame turned by the item's
+// angle), never so far that the frame shows past the picture; returns whether it moved.
+bool TrackCropPan(PageView& view, LayoutServices& layout, std::size_t item);
 // A guide dragged from a ruler onto the page, horizontal from the top ruler; kept (one undo
 // step) when released over the page area. Returns whether it was kept.
 bool TrackNewGuide(PageView& view, LayoutServices& layout, bool horizontal);

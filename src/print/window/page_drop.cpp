@@ -47,7 +47,7 @@ int PrintLayoutDialog::RunDrag(DragKind kind, std::span<const std::uint8_t> reco
   (void)host.dragRecord(record, allowed);
   dragKind_ = DragKind::kNone;
   draggedId_ = 0;
-  if (view_ != nullptr) view_->ShowDropOutlines({});
+  if (view_ != nullptr) view_->ShowDraggedItems({});
   if (strip_ != nullptr) strip_->Redraw();
   return 0;
 }
@@ -125,9 +125,9 @@ bool PrintLayoutDialog::DropEffectAt(IDataObject* data, POINT screen, DWORD keys
   const bool taken =
       control != 0 && (items ? ReadDragRecord(data).has_value()
                              : !DroppedPictureFiles(data, dragKind_ == DragKind::kNone).empty());
-  ShowDropOutline(taken && items && control == IDC_PRINT_PAGE_CANVAS
-                      ? std::optional<POINT>(ClientPointOf(view_->Control(), screen))
-                      : std::nullopt);
+  ShowDropImage(taken && items && control == IDC_PRINT_PAGE_CANVAS
+                    ? std::optional<POINT>(ClientPointOf(view_->Control(), screen))
+                    : std::nullopt);
   if (!taken) return false;
   // Files are copied onto the page; items move, onto the strip copied with Ctrl.
   DWORD shown = DROPEFFECT_COPY;
@@ -165,29 +165,32 @@ PrintLayoutDialog::SnappedDrop PrintLayoutDialog::SnapDropPoint(POINT canvasPoin
   return at;
 }
 
-void PrintLayoutDialog::ShowDropOutline(std::optional<POINT> canvasPoint) {
+void PrintLayoutDialog::ShowDropImage(std::optional<POINT> canvasPoint) {
   if (view_ == nullptr) return;
-  std::vector<RectD> outlines;
+  std::vector<PlacedImageState> shown;
   if (canvasPoint && dragKind_ == DragKind::kItems) {
     const SnappedDrop at = SnapDropPoint(*canvasPoint);
     const double ppm = view_->Transform().pixelsPerMm;
     const double dx = (at.point.x - dragPoint_.x) / ppm;
     const double dy = (at.point.y - dragPoint_.y) / ppm;
-    if (at.slot) {
-      outlines.push_back(pages_.items[*at.slot].positionMm);
-    } else {
-      for (const PlacedImageState& item : pages_.items) {
-        const bool dragged = item.uniqueId == draggedId_ ||
-                             (item.page == pages_.currentPage && item.base.selected != 0);
-        if (!dragged) continue;
-        RectD r = item.positionMm;
-        r.x += dx;
-        r.y += dy;
-        outlines.push_back(r);
+    for (const PlacedImageState& item : pages_.items) {
+      const bool dragged = item.uniqueId == draggedId_ ||
+                           (item.page == pages_.currentPage && item.base.selected != 0);
+      if (!dragged || (at.slot && item.uniqueId != draggedId_)) continue;
+      PlacedImageState& landing = shown.emplace_back(item);
+      landing.base.selected = 0;
+      if (at.slot) {
+        // Into a slot the picture is shown filling it.
+        landing.positionMm = pages_.items[*at.slot].positionMm;
+        landing.base.angle = pages_.items[*at.slot].base.angle;
+        landing.base.itemRect = landing.base.pictureRect = PixelRect{};
+      } else {
+        landing.positionMm.x += dx;
+        landing.positionMm.y += dy;
       }
     }
   }
-  view_->ShowDropOutlines(std::move(outlines));
+  view_->ShowDraggedItems(std::move(shown));
 }
 
 bool PrintLayoutDialog::DropAt(IDataObject* data, POINT screen, DWORD keys) {
@@ -195,7 +198,7 @@ bool PrintLayoutDialog::DropAt(IDataObject* data, POINT screen, DWORD keys) {
   SaveUndoSnapshot(SnapshotKind::kUndoable);
   DWORD effect = DROPEFFECT_NONE;
   if (!DropEffectAt(data, screen, keys, &effect)) return false;
-  ShowDropOutline(std::nullopt);
+  ShowDropImage(std::nullopt);
   const int control = DropControlAt(ClientPointOf(page_, screen));
   SnappedDrop at;
   int stripPage = 0;

@@ -12,6 +12,7 @@
 
 #include "lighttable/thumbnail_bitmap.h"
 #include "lighttable/thumbnail_render.h"
+#include "print/items/placed_image_measures.h"
 #include "print/printing/picture_pieces.h"
 
 namespace vq {
@@ -67,6 +68,39 @@ void DrawFrames(HDC dc, const PlacedImageState& item, const RECT& r, double pixe
     const UniqueSelection brushSelection = SelectInto(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, line.rect.left, line.rect.top, line.rect.right, line.rect.bottom);
   }
+}
+
+// A picture cut by its frame: drawn where it lies, turned with the frame about the frame's
+// centre, and clipped to the turned frame. The drawers turn a picture about its own centre,
+// so the picture is first moved to where that turn puts it.
+bool DrawCroppedPicture(HDC dc, PictureDrawer& pictures, const PlacedImageState& item,
+                        const RECT& frame) {
+  const RectD f{static_cast<double>(frame.left), static_cast<double>(frame.top),
+                static_cast<double>(frame.right - frame.left),
+                static_cast<double>(frame.bottom - frame.top)};
+  RectD p = PictureRectInFrame(item.base, f);
+  const double radians = item.base.angle * std::numbers::pi / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double fx = f.x + f.width / 2, fy = f.y + f.height / 2;
+  const double dx = p.x + p.width / 2 - fx, dy = p.y + p.height / 2 - fy;
+  p.x += dx * c - dy * s - dx;
+  p.y += dx * s + dy * c - dy;
+  const auto turned = [&](double x, double y) {
+    return POINT{static_cast<LONG>(std::lround(fx + (x - fx) * c - (y - fy) * s)),
+                 static_cast<LONG>(std::lround(fy + (x - fx) * s + (y - fy) * c))};
+  };
+  const POINT corners[4] = {turned(f.x, f.y), turned(f.x + f.width, f.y),
+                            turned(f.x + f.width, f.y + f.height), turned(f.x, f.y + f.height)};
+  const GdiObject<HRGN> clip(CreatePolygonRgn(corners, 4, WINDING));
+  if (!clip) return false;
+  const int saved = SaveDC(dc);
+  ExtSelectClipRgn(dc, clip.Get(), RGN_AND);
+  const RECT picture{static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y)),
+                     static_cast<LONG>(std::lround(p.x + p.width)),
+                     static_cast<LONG>(std::lround(p.y + p.height))};
+  const bool drawn = pictures.Draw(dc, item, picture);
+  RestoreDC(dc, saved);
+  return drawn;
 }
 
 }  // namespace
@@ -236,6 +270,30 @@ RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform) {
                              static_cast<double>(a.bottom - a.top)});
 }
 
+void RenderItem(HDC dc, const PlacedImageState& item, const RECT& sheet,
+                const PageTransform& transform, PictureDrawer& pictures,
+                const PageRenderOptions& options) {
+  const RECT r = transform.ToDevice(item.positionMm);
+  const RECT bounds = TurnedBounds(r, item.base.angle);
+  if (item.freeText != 0) {
+    DrawTextBox(dc, item, r, options);
+  } else if (item.IsTemplateSlot()) {
+    if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
+  } else if (!(PictureCropped(item.base) ? DrawCroppedPicture(dc, pictures, item, r)
+                                         : pictures.Draw(dc, item, r))) {
+    // A file that gives no picture shows where it lies.
+    Outline(dc, bounds, kSlot, PS_SOLID);
+    MoveToEx(dc, bounds.left, bounds.top, nullptr);
+    LineTo(dc, bounds.right, bounds.bottom);
+    MoveToEx(dc, bounds.right, bounds.top, nullptr);
+    LineTo(dc, bounds.left, bounds.bottom);
+  }
+  if (item.freeText == 0 && !item.IsTemplateSlot()) DrawFrames(dc, item, r, transform.pixelsPerMm);
+  if (options.captions != nullptr)
+    options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
+  if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
+}
+
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
                 const PageTransform& transform, PictureDrawer& pictures,
                 const PageRenderOptions& options) {
@@ -247,26 +305,7 @@ void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const Pape
     Outline(dc, area, kPrintableOutline, PS_SOLID);
   }
   for (const PlacedImageState& item : layout.items) {
-    if (item.page != page) continue;
-    const RECT r = transform.ToDevice(item.positionMm);
-    const RECT bounds = TurnedBounds(r, item.base.angle);
-    if (item.freeText != 0) {
-      DrawTextBox(dc, item, r, options);
-    } else if (item.IsTemplateSlot()) {
-      if (options.onScreen) Outline(dc, bounds, kSlot, PS_DASH);
-    } else if (!pictures.Draw(dc, item, r)) {
-      // A file that gives no picture shows where it lies.
-      Outline(dc, bounds, kSlot, PS_SOLID);
-      MoveToEx(dc, bounds.left, bounds.top, nullptr);
-      LineTo(dc, bounds.right, bounds.bottom);
-      MoveToEx(dc, bounds.right, bounds.top, nullptr);
-      LineTo(dc, bounds.left, bounds.bottom);
-    }
-    if (item.freeText == 0 && !item.IsTemplateSlot())
-      DrawFrames(dc, item, r, transform.pixelsPerMm);
-    if (options.captions != nullptr)
-      options.captions->Draw(dc, item, r, {sheet, transform.pixelsPerMm, options.onScreen});
-    if (options.onScreen && item.base.selected != 0) DrawSelectionMarks(dc, bounds);
+    if (item.page == page) RenderItem(dc, item, sheet, transform, pictures, options);
   }
   if (options.proofLines) {
     const RECT printable = PrintableRect(paper, transform);

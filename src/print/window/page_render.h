@@ -102,6 +102,12 @@ void DrawProofLines(HDC dc, const RECT& printable, std::int32_t resolution, doub
 // The paper's printable area in the context.
 [[nodiscard]] RECT PrintableRect(const PaperGeometry& paper, const PageTransform& transform);
 
+// Draws one item where its millimetres say: its picture (or text box or slot), frames and
+// texts, and on screen its selection marks.
+void RenderItem(HDC dc, const PlacedImageState& item, const RECT& sheet,
+                const PageTransform& transform, PictureDrawer& pictures,
+                const PageRenderOptions& options);
+
 // Draws page `page` of `layout`: paper, printable-area outline, items in stacking order.
 void RenderPage(HDC dc, const LayoutPages& layout, std::int16_t page, const PaperGeometry& paper,
                 const PageTransform& transform, PictureDrawer& pictures,

@@ -369,8 +369,11 @@ void PageView::DrawContents(HDC dc) {
   RenderPage(dc, pages, pages.currentPage, layout_.Paper(), t, pictures_, options);
   if (pages.grid.active != 0) DrawGrid(dc, t);
   DrawGuides(dc, t);
-  for (const RectD& outline : dropOutlines_) {
-    const RECT r = t.ToDevice(outline);
+  // The dragged pictures as they would land, over everything.
+  const RECT sheet = t.ToDevice({0, 0, layout_.Paper().widthMm, layout_.Paper().heightMm});
+  for (const PlacedImageState& item : draggedItems_) {
+    RenderItem(dc, item, sheet, t, pictures_, options);
+    const RECT r = TurnedBounds(t.ToDevice(item.positionMm), item.base.angle);
     DrawFocusRect(dc, &r);
   }
 }
@@ -428,9 +431,9 @@ void PageView::ShowDraggedGuide(std::optional<LayoutGuide> guide) {
   Redraw();
 }
 
-void PageView::ShowDropOutlines(std::vector<RectD> outlines) {
-  if (outlines.empty() && dropOutlines_.empty()) return;
-  dropOutlines_ = std::move(outlines);
+void PageView::ShowDraggedItems(std::vector<PlacedImageState> items) {
+  if (items.empty() && draggedItems_.empty()) return;
+  draggedItems_ = std::move(items);
   Redraw();
 }
 

@@ -67,8 +67,9 @@ class PageView : public ThumbnailGridPane {
   bool ClickSelect(POINT client, bool extend);
   // The guide being dragged from a ruler, drawn over the page until it is placed.
   void ShowDraggedGuide(std::optional<LayoutGuide> guide);
-  // The outlines (millimetres) of items being dragged over the page; empty hides them.
-  void ShowDropOutlines(std::vector<RectD> outlines);
+  // The items being dragged over the page, drawn where they would land (their millimetres)
+  // with an outline; empty hides them.
+  void ShowDraggedItems(std::vector<PlacedImageState> items);
   // The ruler controls: centimetres along the paper's edges as the view shows them.
   void PaintRuler(HWND ruler, HDC dc) const;
   // The pointer's place on the paper (millimetres), marked on both rulers by an inverted
@@ -105,7 +106,7 @@ class PageView : public ThumbnailGridPane {
   double lastPixelsPerMm_ = 0;
   POINT scroll_{0, 0};
   std::optional<LayoutGuide> draggedGuide_;
-  std::vector<RectD> dropOutlines_;
+  std::vector<PlacedImageState> draggedItems_;
   PointD rulerMarkers_{-1, -1};  // below 0 on an axis without a marker
 };
 

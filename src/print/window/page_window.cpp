@@ -9,6 +9,7 @@
 
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "print/items/placed_image_measures.h"
 #include "print/print_layout_dialog.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
@@ -311,6 +312,12 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
       return true;
     }
     const auto hit = HitTestItem(*view_, pages_, client);
+    // Shift inside a cut picture pans it in its frame.
+    if (press && hit && hit->code == HandleCode::kInside && KeyDown(VK_SHIFT) &&
+        PictureCropped(pages_.items[hit->index].base)) {
+      if (TrackCropPan(*view_, *this, hit->index)) AfterPointerGesture();
+      return true;
+    }
     if (press && hit && (IsResizeHandle(hit->code) || hit->code == HandleCode::kRotate)) {
       SelectOnly(hit->index);
       (void)TrackHandleDrag(*view_, *this, hit->index, hit->code);
@@ -339,6 +346,8 @@ bool PrintLayoutDialog::OnPageClick(const MSG& message) {
   }
   for (const int ruler : {IDC_PRINT_PAGE_HORIZONTAL_RULER, IDC_PRINT_PAGE_VERTICAL_RULER}) {
     if (!ScreenPointIn(GetDlgItem(page_, ruler), message.pt)) continue;
+    // The rulers make guides and open the grid only while guides are shown.
+    if (pages_.grid.guidesActive == 0) return true;
     if (message.message == WM_LBUTTONDBLCLK) {
       (void)RunGridDialog(page_, *this);
     } else if (TrackNewGuide(*view_, *this, ruler == IDC_PRINT_PAGE_HORIZONTAL_RULER)) {
@@ -373,14 +382,7 @@ int PrintLayoutDialog::PageCursorAt(POINT client, std::optional<std::size_t>* ti
   const auto hit = HitTestItem(*view_, pages_, client);
   if (hit && hit->code == HandleCode::kInside && KeyDown(VK_SHIFT)) {
     // Inside a cropped picture Shift pans it in its frame.
-    const PlacedPicture& base = pages_.items[hit->index].base;
-    const bool stored = base.pictureRect.right > base.pictureRect.left;
-    if (stored &&
-        (base.pictureRect.left != base.itemRect.left || base.pictureRect.top != base.itemRect.top ||
-         base.pictureRect.right != base.itemRect.right ||
-         base.pictureRect.bottom != base.itemRect.bottom)) {
-      return IDCUR_PRINT_CROP_PAN;
-    }
+    if (PictureCropped(pages_.items[hit->index].base)) return IDCUR_PRINT_CROP_PAN;
   }
   if (textBoxTool_) return IDCUR_PRINT_NEW_BOX;
   if (hit) {

@@ -130,6 +130,18 @@ UINT_PTR LiveHookMessage(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
+// The bar lies over the page window's bottom row (logo, page strip and page buttons), where
+// it hides neither the text edited nor its picture; a bar too tall for the row rises above
+// it.
+void PlaceOverPageRow(HWND bar, HWND page) {
+  RECT logo{}, barRect{};
+  const HWND row = GetDlgItem(page, IDC_PRINT_PAGE_LOGO);
+  if (row == nullptr || !GetWindowRect(row, &logo) || !GetWindowRect(bar, &barRect)) return;
+  const LONG height = barRect.bottom - barRect.top;
+  SetWindowPos(bar, nullptr, logo.left, std::max<LONG>(0, logo.bottom - height), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 TextEditor::TextEditor(LayoutServices& layout) : layout_(layout), library_("riched20.dll") {}
@@ -179,11 +191,7 @@ bool TextEditor::Begin(PlacedImageState& item, const RECT& rect, double pixelsPe
                                 DialogProc<"TextFormatBarProc", BarMessage>, 0));
   if (bar_) {
     SetWindowLongPtrW(bar_.Get(), DWLP_USER, reinterpret_cast<LONG_PTR>(this));
-    RECT barRect{};
-    GetWindowRect(bar_.Get(), &barRect);
-    SetWindowPos(bar_.Get(), nullptr, rect.left,
-                 std::max<LONG>(0, rect.top - (barRect.bottom - barRect.top) - 4), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceOverPageRow(bar_.Get(), owner);
     ShowWindow(bar_.Get(), SW_SHOWNOACTIVATE);
   }
   ShowWindow(editor, SW_SHOW);

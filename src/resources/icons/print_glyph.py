@@ -160,6 +160,14 @@ def slider_track(width):
             'shape-rendering="crispEdges"/>' + ticks)
 
 
+def element():
+    # A label with its hole, tied on: the image-text dialog's meta elements.
+    return (f'<path d="M1.5 5.5 L5.5 1.5 H14.5 V9.5 H5.5 Z" fill="{PAPER}" stroke="{BLUE}"/>'
+            f'<circle cx="5" cy="5.5" r="1.2" fill="{BLUE}"/>'
+            f'<path d="M8 4 H12.5 M8 7 H11" stroke="{INK}"/>'
+            f'<path d="M4 6.5 Q2 11 6.5 14.5" stroke="{INK}" fill="none"/>')
+
+
 # The other pictures of the page window and the panel: name -> (width, height, body).
 PARTS = {
     "strip_box": (22, 18, lambda: strip_box(False)),
@@ -167,6 +175,7 @@ PARTS = {
     "strip_left": (12, 18, lambda: strip_arrow(True)),
     "strip_right": (12, 18, lambda: strip_arrow(False)),
     "slider_track": (160, 14, lambda: slider_track(160)),
+    "element": (16, 16, element),
 }
 
 TOOLS = {
