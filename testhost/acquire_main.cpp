@@ -1,8 +1,10 @@
 // Runs the real plug-in without a person: opens IN in its main window, presses Scan and
 // writes what the host received to OUT. Prints scan_ms (from the press on Scan until the host
 // holds the whole image: the plug-in's finish call for it has returned), ready_ms (until the
-// plug-in's window is back for the next image) and peak_mb (the process's peak memory) on
-// success; on failure prints why, exits non-zero and leaves no OUT.
+// plug-in's window is back for the next image), open_mb (the process's peak memory until Scan,
+// with the image open and its preview shown) and peak_mb (its peak memory until the window is
+// back, the host's copy of the image among it) on success; on failure prints why, exits
+// non-zero and leaves no OUT.
 //
 //   vq_acquire [--depth 8|16] [--plugin MODULE] IN OUT
 #include <windows.h>
@@ -164,6 +166,7 @@ int wmain(int argc, wchar_t** argv) {
   if (depth == 16 && !ChooseImageMode(GetAncestor(scan, GA_ROOT), "48 Bit Color")) {
     return Fail("the image mode \"48 Bit Color\" is not offered for this image");
   }
+  const double openMegabytes = PeakMegabytes();
   // The press counts from when it has been sent: finding the button and moving the pointer
   // there is the driver's, not the plug-in's.
   if (!driver.Click(scan)) {
@@ -184,6 +187,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   const auto readyMs = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - scanStart);
+  // Before the file is written, which makes a copy of its own.
+  const double peakMegabytes = PeakMegabytes();
   if (reopened != nullptr &&
       (!driver.Command(reopened, IDCANCEL) || !driver.WaitForEnd(kOpenLimit))) {
     return Fail(driver.Failure());
@@ -208,7 +213,8 @@ int wmain(int argc, wchar_t** argv) {
   MarkRoad("the host holds the image", image.heldAt);
   const auto scanMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(image.heldAt - scanStart);
-  std::printf("scan_ms=%lld ready_ms=%lld peak_mb=%.0f\n", static_cast<long long>(scanMs.count()),
-              static_cast<long long>(readyMs.count()), PeakMegabytes());
+  std::printf("scan_ms=%lld ready_ms=%lld open_mb=%.0f peak_mb=%.0f\n",
+              static_cast<long long>(scanMs.count()), static_cast<long long>(readyMs.count()),
+              openMegabytes, peakMegabytes);
   return 0;
 }
