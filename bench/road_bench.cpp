@@ -4,6 +4,7 @@
 //
 //   road_bench inputs FOLDER [WIDTH HEIGHT]
 //   road_bench tone|copy|scale IN OUT.tif
+//   road_bench deliver IN
 //   road_bench jpeg IN OUT.jpg
 //   road_bench icc IN OUT.tif FROM.icc TO.icc
 //   road_bench descreen IN OUT.tif TAPS
@@ -166,7 +167,10 @@ enum class Work {
   Sharpen,
   Grain,
   Cloning,
-  RedEye
+  RedEye,
+  // The road as Scan runs it for the host, with no file: the rows gathered into an image in
+  // memory, interleaved, as the host holds it.
+  Deliver
 };
 
 // How the gathered image is descreened: the classic filter in memory with a box of
@@ -507,6 +511,17 @@ FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecor
   return frame;
 }
 
+// The host's side of the road: the whole image in memory, row after row.
+Status HoldInMemory(const OutputImage& image, ImageRowSource& rows) {
+  std::vector<std::uint8_t> held(image.RowBytes() * image.height);
+  std::size_t at = 0;
+  return PullRows(image, rows, [&](std::span<const std::uint8_t> row) {
+    std::memcpy(held.data() + at, row.data(), row.size());
+    at += row.size();
+    return Status::Ok();
+  });
+}
+
 int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
             const ProfileConversion* conversion, DescreenRoad descreenRoad = {}) {
   SourceImageState source;
@@ -575,7 +590,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   jpeg.quality = 90;
   const std::unique_ptr<ImageWriter> writer =
       work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
-  const Status code = writer->Write(out, image, rows);
+  const Status code =
+      work == Work::Deliver ? HoldInMemory(image, rows) : writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (!code.IsOk()) {
     std::fprintf(stderr, "writing failed (status %d, message %d; run %d, message %d)\n",
@@ -688,6 +704,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "grain") return Work::Grain;
   if (name == "cloning") return Work::Cloning;
   if (name == "redeye") return Work::RedEye;
+  if (name == "deliver") return Work::Deliver;
   return std::nullopt;
 }
 
@@ -795,14 +812,15 @@ int Main(int argc, char** argv) {
                    argc >= 7 ? static_cast<unsigned>(std::atoi(argv[6])) : 0u);
   }
   const std::optional<Work> work = WorkNamed(command);
+  if (work == Work::Deliver && argc >= 3) return RunRoad(*work, argv[2], {}, nullptr);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
-    std::fprintf(
-        stderr,
-        "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
-        "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | icc IN OUT FROM TO | "
-        "descreen IN OUT TAPS | autodescreen IN OUT "
-        "adaptive|classic\n");
+    std::fprintf(stderr,
+                 "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
+                 "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
+                 "icc IN OUT FROM TO | "
+                 "descreen IN OUT TAPS | autodescreen IN OUT "
+                 "adaptive|classic\n");
     return 2;
   }
   if (*work == Work::Descreen) {

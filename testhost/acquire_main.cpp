@@ -1,7 +1,10 @@
 // Runs the real plug-in without a person: opens IN in its main window, presses Scan and
-// writes what the host received to OUT. Prints scan_ms (from Scan until the image is handed
-// over and the plug-in is ready for the next one) and peak_mb (the process's peak memory) on
-// success; on failure prints why, exits non-zero and leaves no OUT.
+// writes what the host received to OUT. Prints scan_ms (from the press on Scan until the host
+// holds the whole image: the plug-in's finish call for it has returned), ready_ms (until the
+// plug-in's window is back for the next image), open_mb (the process's peak memory until Scan,
+// with the image open and its preview shown) and peak_mb (its peak memory until the window is
+// back, the host's copy of the image among it) on success; on failure prints why, exits
+// non-zero and leaves no OUT.
 //
 //   vq_acquire [--depth 8|16] [--plugin MODULE] IN OUT
 #include <windows.h>
@@ -9,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +31,13 @@ constexpr auto kScanLimit = 30min;
 int Fail(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   return 1;
+}
+
+// The plug-in's own marks (core/road_marks.h) on the same clock, for one timeline.
+void MarkRoad(const char* what, std::chrono::steady_clock::time_point at) {
+  if (std::getenv("VQ_ROAD_MARKS") == nullptr) return;
+  const std::chrono::duration<double, std::milli> since = at.time_since_epoch();
+  std::fprintf(stderr, "road-mark %.1f %s\n", since.count(), what);
 }
 
 double PeakMegabytes() {
@@ -155,9 +166,15 @@ int wmain(int argc, wchar_t** argv) {
   if (depth == 16 && !ChooseImageMode(GetAncestor(scan, GA_ROOT), "48 Bit Color")) {
     return Fail("the image mode \"48 Bit Color\" is not offered for this image");
   }
+  const double openMegabytes = PeakMegabytes();
+  // The press counts from when it has been sent: finding the button and moving the pointer
+  // there is the driver's, not the plug-in's.
+  if (!driver.Click(scan)) {
+    return Fail(driver.Failure());
+  }
   const auto scanStart = std::chrono::steady_clock::now();
-  if (!driver.Click(scan) ||
-      !driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {
+  MarkRoad("the press on Scan sent", scanStart);
+  if (!driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {
     return Fail(driver.Failure());
   }
   // After delivering, the plug-in opens its window again for the next image unless the user
@@ -168,8 +185,10 @@ int wmain(int argc, wchar_t** argv) {
           kScanLimit)) {
     return Fail(driver.Failure());
   }
-  const auto scanMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+  const auto readyMs = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - scanStart);
+  // Before the file is written, which makes a copy of its own.
+  const double peakMegabytes = PeakMegabytes();
   if (reopened != nullptr &&
       (!driver.Command(reopened, IDCANCEL) || !driver.WaitForEnd(kOpenLimit))) {
     return Fail(driver.Failure());
@@ -191,7 +210,11 @@ int wmain(int argc, wchar_t** argv) {
   if (!vq::testhost::SavePam(image, out, &error)) {
     return Fail(error);
   }
-  std::printf("scan_ms=%lld peak_mb=%.0f\n", static_cast<long long>(scanMs.count()),
-              PeakMegabytes());
+  MarkRoad("the host holds the image", image.heldAt);
+  const auto scanMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(image.heldAt - scanStart);
+  std::printf("scan_ms=%lld ready_ms=%lld open_mb=%.0f peak_mb=%.0f\n",
+              static_cast<long long>(scanMs.count()), static_cast<long long>(readyMs.count()),
+              openMegabytes, peakMegabytes);
   return 0;
 }

@@ -70,6 +70,34 @@ bool SameBand(const DeliveredBand& band, const AcquireRecord& record) {
          band.loPlane == record.loPlane && band.hiPlane == record.hiPlane;
 }
 
+// One plane of one band row into the image's interleaved samples, a pixel `colBytes` apart
+// in the band: the samples typed, so that the copy runs at the speed of memory.
+template <typename Sample>
+void CopyPlaneSamples(const std::uint8_t* from, std::ptrdiff_t colBytes, Sample* to,
+                      std::ptrdiff_t planes, int count) {
+  for (int i = 0; i < count; ++i, from += colBytes, to += planes) {
+    std::memcpy(to, from, sizeof(Sample));
+  }
+}
+
+void CopyPlaneRow(AcquiredImage& image, const std::uint8_t* planeStart, std::int16_t colBytes,
+                  int row, int plane, int left, int right) {
+  const std::size_t first = (std::size_t(row) * image.columns + left) * image.planes + plane;
+  const int count = right - left;
+  if (image.depth == 1) {
+    for (int offset = 0; offset < count; ++offset) {
+      image.samples[first + std::size_t(offset) * image.planes] =
+          (planeStart[offset >> 3] >> (7 - (offset & 7))) & 1;
+    }
+  } else if (image.depth == 16) {
+    CopyPlaneSamples(planeStart, colBytes,
+                     reinterpret_cast<std::uint16_t*>(image.samples.data()) + first, image.planes,
+                     count);
+  } else {
+    CopyPlaneSamples(planeStart, colBytes, image.samples.data() + first, image.planes, count);
+  }
+}
+
 }  // namespace
 
 std::optional<PluginModule> PluginModule::Load(const std::filesystem::path& path,
@@ -192,23 +220,12 @@ void HostSession::TakeBand(bool throughAdvanceState) {
     return;
   }
   const auto* source = static_cast<const std::uint8_t*>(record_.data);
-  const int sampleBytes = image.BytesPerSample();
   for (int row = rect.top; row < rect.bottom; ++row) {
     const std::uint8_t* rowStart = source + std::ptrdiff_t(row - rect.top) * band.rowBytes;
     for (int plane = band.loPlane; plane <= band.hiPlane; ++plane) {
       const std::uint8_t* planeStart =
           rowStart + std::ptrdiff_t(plane - band.loPlane) * band.planeBytes;
-      for (int column = rect.left; column < rect.right; ++column) {
-        const std::size_t at =
-            ((std::size_t(row) * image.columns + column) * image.planes + plane) * sampleBytes;
-        const int offset = column - rect.left;
-        if (image.depth == 1) {
-          image.samples[at] = (planeStart[offset >> 3] >> (7 - (offset & 7))) & 1;
-        } else {
-          std::memcpy(&image.samples[at], planeStart + std::ptrdiff_t(offset) * band.colBytes,
-                      sampleBytes);
-        }
-      }
+      CopyPlaneRow(image, planeStart, band.colBytes, row, plane, rect.left, rect.right);
     }
   }
   image.bands.push_back(band);
@@ -293,6 +310,7 @@ AcquisitionOutcome HostSession::RunAcquisition() {
       const std::int16_t delivered = started ? DeliverImage(&image) : std::int16_t{0};
       const std::int16_t finished = Call(AcquireSelector::Finish);
       TakeProfile(&image);
+      image.heldAt = std::chrono::steady_clock::now();
       if (started && delivered == 0 && !image.bands.empty()) {
         outcome.images.push_back(std::move(image));
       }

@@ -5,6 +5,7 @@
 // driver.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,8 @@ struct AcquiredImage {
   std::vector<std::uint8_t> samples;
   std::vector<DeliveredBand> bands;
   std::vector<std::uint8_t> iccProfile;
+  // When the plug-in's finish call for it returned: from then on the host holds it whole.
+  std::chrono::steady_clock::time_point heldAt;
 
   [[nodiscard]] int BytesPerSample() const { return depth == 16 ? 2 : 1; }
 };

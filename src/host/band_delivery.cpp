@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/win32_handles.h"
+#include "core/road_marks.h"
 #include "core/resource_ids.h"
 #include "host/acquisition_run.h"
 #include "pipeline/band_engine.h"
@@ -27,6 +28,9 @@ constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
 // The rotation's progress has no picture; the delivery's own shows the image as it grows.
 constexpr bool kCompactProgress = true;
+// The progress bar and the Cancel button are seen to every so often, not for every band: a
+// large image has hundreds, and each redraw and message poll costs about a millisecond.
+constexpr std::int32_t kProgressSteps = 50;
 
 // The output colour mode that names the image in the progress texts: CMYK for four planes.
 // The output colour mode the progress title names: CMYK, Lab or else RGB.
@@ -175,6 +179,7 @@ bool BeginImage(AcquireRecord& record) {
       ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)),
       ProgressOwner(), false);
   BeginDeliveryPreview(*format);
+  MarkRoad("the first band asked for, the progress window open");
   return true;
 }
 
@@ -191,6 +196,7 @@ void Describe(AcquireRecord& record, const HostBand& band, int planes) {
 }
 
 void EndImage() {
+  MarkRoad("the last band handed over");
   PluginState().endOfImage = 1;
   AllocBandBuffers(false);
 }
@@ -333,7 +339,7 @@ void AcquireContinue() {
                         static_cast<std::int16_t>(gathered.right)};
       DrawDeliveredBand(engine, source.orientation);
       if (UpdateProgress(engine.RowsDelivered(), std::max(engine.HostRows(), 1),
-                         state.batchFrameNumber, state.batchFrameCount, 0, false)) {
+                         state.batchFrameNumber, state.batchFrameCount, kProgressSteps, false)) {
         CancelDelivery(record);
         return;
       }

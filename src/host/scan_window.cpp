@@ -13,6 +13,7 @@
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
+#include "core/road_marks.h"
 #include "core/win32_callbacks.h"
 #include "host/basic_mode_commands.h"
 #include "host/button_faces.h"
@@ -248,6 +249,7 @@ bool HandleCommand(ScanControlWindow& state, HWND window, WPARAM wParam) {
     return true;  // a long operation runs: only its cancel and the window's close get through
   }
   if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id)) {
+    if (id == IDC_SCAN_SCAN) MarkRoad("Scan pressed");
     if (id == IDC_SCAN_SCAN && BasicModeOn()) {
       KeepWindowInPlace(window);
     }

@@ -16,6 +16,7 @@
 #include "core/file_system.h"
 #include "core/key_state.h"
 #include "core/resource_ids.h"
+#include "core/road_marks.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
@@ -207,9 +208,11 @@ void RunInteractive() {
   } else {
     state.batchFrameNumber = 0;
     state.batchFrameCount = 0;
+    MarkRoad("the main window closed");
     if (!PrepareFinalImage()) {
       state.resultCode = kResultCancelled;
     }
+    MarkRoad("the final image prepared");
   }
 }
 

@@ -100,7 +100,10 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   // The band steps run on the caller's thread and the run's workers (the read-ahead only
   // reads rows on its own thread).
   ProcessingRunBands::BandSteps bandSteps;
-  bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
+  // Without a step into the working space the bands skip that pass and its sharing out.
+  if (steps_.inputTransform != nullptr || steps_.unprocessedGamma) {
+    bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
+  }
   bandSteps.afterCorrections = [this](const BandView& band) {
     return conversion_.Convert(band, run_->Workers());
   };

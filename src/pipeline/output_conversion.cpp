@@ -24,6 +24,13 @@ bool PassesUnchanged(const OutputConversionSetup& setup) {
   return setup.unprocessed || setup.depth == 1 || setup.planes == 1 || setup.colourChannels != 3;
 }
 
+// Three planes stay as they are unless they become Lab or go through the printer's own RGB
+// profile: such bands are not shared out among the workers for nothing.
+bool KeepsRgb(const OutputConversionSetup& setup) {
+  return setup.planes == 3 && setup.mode != OutputColourMode::Lab &&
+         !(setup.mode == OutputColourMode::ColourMatching && setup.toPrinter != nullptr);
+}
+
 OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
   switch (setup.mode) {
     case OutputColourMode::ColourMatching:
@@ -93,7 +100,7 @@ void OutputConversion::Release() {
 }
 
 bool OutputConversion::Convert(const BandView& band, RowWorkers* workers) const {
-  if (PassesUnchanged(setup_)) return true;
+  if (PassesUnchanged(setup_) || KeepsRgb(setup_)) return true;
   // The transform is looked up for every band: a colour state released or rebuilt since
   // Prepare fails the band, rather than leave RGB standing as ink or use a transform gone.
   TransformHandle toPrinter = nullptr;

@@ -53,9 +53,14 @@ struct PreviewLevel {
   int sampleChannels = 0;
   int sampleBytes = 0;
   std::int32_t displayRows = 0;
+  std::int32_t shownRows = 0;  // display rows on screen
   std::int32_t sampleRows = 0;
   bool firstBand = true;
 };
+
+// The picture is put on screen again once it has grown by this part of its height, and at
+// its last row: drawing it whole for every band of a large image costs more than the band.
+constexpr std::int32_t kShowingSteps = 32;
 
 HWND PreviewItem() {
   HWND window = ProgressWindow();
@@ -276,7 +281,12 @@ void ProgressPreview::Draw(const ProgressPreviewBand& band) {
     if (level.samples.factor > 0 && imageRow % level.samples.factor == 0)
       AddSampleRow(level, band, row);
   }
-  if (added) ShowPicture(level, band);
+  const std::int32_t step = std::max(level.display.height / kShowingSteps, std::int32_t{1});
+  if (added &&
+      (level.displayRows - level.shownRows >= step || level.displayRows >= level.display.height)) {
+    level.shownRows = level.displayRows;
+    ShowPicture(level, band);
+  }
 }
 
 void ProgressPreview::End(ProgressPreviewPictures* pictures, bool redraw,
