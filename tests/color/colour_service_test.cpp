@@ -348,8 +348,10 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   const auto open = [](const std::string& path) {
     return cmsOpenProfileFromFile(path.c_str(), "r");
   };
+  // Grey destinations take the luminance row and the grey curve.
   const std::pair<std::string, std::string> pairs[] = {
-      {srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}, {wideGamut, video}};
+      {srgb, adobe},      {adobe, srgb}, {wide, srgb}, {srgb, wide},
+      {wideGamut, video}, {srgb, grey},  {wide, grey}, {video, grey}};
   for (const auto& [inPath, outPath] : pairs) {
     CAPTURE(inPath);
     CAPTURE(outPath);
@@ -358,19 +360,22 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     REQUIRE(out != nullptr);
     const auto path = MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL);
     REQUIRE(path != nullptr);
-    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_16, INTENT_PERCEPTUAL,
-                                             cmsFLAGS_NOOPTIMIZE);
+    const int channels = path->OutputChannels();
+    CHECK(channels == (outPath == grey ? 1 : 3));
+    cmsHTRANSFORM exact =
+        cmsCreateTransform(in, TYPE_RGB_16, out, channels == 1 ? TYPE_GRAY_16 : TYPE_RGB_16,
+                           INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     REQUIRE(exact != nullptr);
     std::vector<std::uint16_t> words;
     for (const auto& colour : SampleColours(3))
       for (int v : colour) words.push_back(std::uint16_t(v));
-    std::vector<std::uint16_t> expected(words.size());
+    std::vector<std::uint16_t> expected(words.size() / 3 * std::size_t(channels));
     cmsDoTransform(exact, words.data(), expected.data(), cmsUInt32Number(words.size() / 3));
     int worst = 0;
-    for (std::size_t i = 0; i < words.size(); i += 3) {
-      const auto got = path->Pixel16({words[i], words[i + 1], words[i + 2]});
-      for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
+    for (std::size_t i = 0; i < words.size() / 3; ++i) {
+      const auto got = path->Pixel16({words[3 * i], words[3 * i + 1], words[3 * i + 2]});
+      for (int c = 0; c < channels; ++c)
+        worst = std::max(worst, std::abs(int(got[c]) - int(expected[i * channels + c])));
     }
     CHECK(worst <= 1);
     // The pixel loop gives the plain conversion's words: from 16-bit samples, and from 8-bit
@@ -381,26 +386,27 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     std::vector<std::uint8_t> narrow(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) narrow[i] = std::uint8_t(words[i] / 257);
     const RgbLayout rgb{3, 0, 1, 2};
+    const RgbLayout outLayout = channels == 1 ? RgbLayout{1, 0, 0, 0} : rgb;
     const auto stride = static_cast<std::uint32_t>(words.size());
     int differing = 0;
     for (const bool eight : {false, true}) {
       if (eight) {
         path->Translate<std::uint8_t, std::uint16_t>(
             narrow.data(), stride, rgb, reinterpret_cast<std::uint8_t*>(translated.data()),
-            2 * stride, rgb, std::uint32_t(count), 1);
+            2 * stride, outLayout, std::uint32_t(count), 1);
       } else {
         path->Translate<std::uint16_t, std::uint16_t>(
             reinterpret_cast<const std::uint8_t*>(words.data()), 2 * stride, rgb,
-            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, rgb,
+            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, outLayout,
             std::uint32_t(count), 1);
       }
-      for (std::size_t i = 0; i < words.size(); i += 3) {
+      for (std::size_t i = 0; i < count; ++i) {
         const auto at = [&](std::size_t k) {
-          return eight ? std::uint16_t(narrow[i + k] * 257) : words[i + k];
+          return eight ? std::uint16_t(narrow[3 * i + k] * 257) : words[3 * i + k];
         };
         const auto plain = path->Pixel16({at(0), at(1), at(2)});
-        for (int c = 0; c < 3; ++c)
-          differing += plain[std::size_t(c)] != translated[i + std::size_t(c)];
+        for (int c = 0; c < channels; ++c)
+          differing += plain[std::size_t(c)] != translated[i * channels + std::size_t(c)];
       }
     }
     CHECK(differing == 0);
