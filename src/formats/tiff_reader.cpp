@@ -171,8 +171,8 @@ struct TiffReader::State {
   std::vector<std::unique_ptr<ClientStream>> planeStreams;
   std::vector<std::unique_ptr<TIFF, TiffCloser>> planeHandles;
 
-  // Bands decoded ahead for rows read on several threads: for each plane group, the bands
-  // from `loadedBand` on, one after another.
+  // Bands decoded ahead for rows read on several threads: from `loadedBand` on, each band's
+  // plane groups one after another.
   std::vector<std::vector<std::uint8_t>> loaded;
   std::int64_t loadedBand = 0;
   std::int64_t loadedBands = 0;
@@ -523,29 +523,22 @@ bool TiffReader::LoadRowRange(std::uint32_t first, std::uint32_t count) {
   const auto groups = static_cast<std::size_t>(s.UsedGroups());
   if (static_cast<std::uint64_t>(bands) * bandBytes * groups > kMaxLoadedBytes) return false;
   // Bands the last load already holds move to the front instead of being decoded again.
+  const std::int64_t skipped = firstBand - s.loadedBand;
   const std::int64_t kept =
-      std::clamp<std::int64_t>(s.loadedBand + s.loadedBands - firstBand, 0, bands);
-  const bool reuse = firstBand >= s.loadedBand && kept > 0;
-  s.loaded.resize(groups);
-  for (std::size_t g = 0; g < groups; ++g) {
-    auto& buffer = s.loaded[g];
-    if (reuse) {
-      std::memmove(buffer.data(),
-                   buffer.data() + static_cast<std::size_t>(firstBand - s.loadedBand) * bandBytes,
-                   static_cast<std::size_t>(kept) * bandBytes);
-    }
-    buffer.resize(static_cast<std::size_t>(bands) * bandBytes);
+      skipped >= 0 ? std::clamp<std::int64_t>(s.loadedBands - skipped, 0, bands) : 0;
+  if (kept > 0) {
+    std::rotate(s.loaded.begin(), s.loaded.begin() + static_cast<std::ptrdiff_t>(skipped * groups),
+                s.loaded.end());
   }
+  s.loaded.resize(static_cast<std::size_t>(bands) * groups);
   s.loadedBand = firstBand;
   s.loadedBands = 0;
-  for (std::int64_t b = reuse ? kept : 0; b < bands; ++b) {
+  for (std::int64_t b = kept; b < bands; ++b) {
     const auto y = static_cast<std::uint32_t>((firstBand + b) * s.bandRows);
     for (std::size_t g = 0; g < groups; ++g) {
-      const auto at = static_cast<std::size_t>(b) * bandBytes;
-      if (!s.ReadBand(y, static_cast<int>(g),
-                      std::span(s.loaded[g]).subspan(at, static_cast<std::size_t>(bandBytes)))) {
-        return false;
-      }
+      auto& buffer = s.loaded[static_cast<std::size_t>(b) * groups + g];
+      buffer.resize(static_cast<std::size_t>(bandBytes));
+      if (!s.ReadBand(y, static_cast<int>(g), buffer)) return false;
     }
   }
   if (s.stream.failed) return false;
@@ -557,11 +550,11 @@ Status TiffReader::DecodeLoadedRow(std::uint32_t row, std::span<std::uint16_t> p
   const State& s = *state_;
   const std::int64_t band = row / s.bandRows;
   if (band < s.loadedBand || band >= s.loadedBand + s.loadedBands) return kGeneralDataError;
-  const std::uint64_t offset =
-      (row - static_cast<std::uint64_t>(s.loadedBand) * s.bandRows) * s.rowBytes;
+  const std::uint64_t offset = (row - static_cast<std::uint64_t>(band) * s.bandRows) * s.rowBytes;
+  const auto groups = static_cast<std::size_t>(s.UsedGroups());
   const std::uint8_t* rows[kMaxPlanes] = {};
-  for (int g = 0; g < s.UsedGroups(); ++g)
-    rows[g] = s.loaded[static_cast<std::size_t>(g)].data() + offset;
+  for (std::size_t g = 0; g < groups; ++g)
+    rows[g] = s.loaded[static_cast<std::size_t>(band - s.loadedBand) * groups + g].data() + offset;
   s.SplitRow(rows, planar);
   return Status::Ok();
 }
