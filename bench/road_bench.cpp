@@ -677,8 +677,8 @@ int RunDust(const std::string& engine, const std::filesystem::path& folder, std:
   return EXIT_SUCCESS;
 }
 
-// The output colour conversion's own work on a 6000 x 4000 picture of planar 8- or 16-bit
-// RGB rows in memory, from one profile to another (RGB, grey or CMYK) among the row workers;
+// The output colour conversion's own work on 6000 x 4000 pixels of planar 8- or 16-bit RGB
+// rows in memory, from one profile to another (RGB, grey or CMYK) among the row workers;
 // prints the seconds the conversion takes.
 int ConvertInMemory(const std::string& from, const std::string& to, bool sixteenBit) {
   constexpr std::int32_t kWidth = 6000, kHeight = 4000;
@@ -699,10 +699,15 @@ int ConvertInMemory(const std::string& from, const std::string& to, bool sixteen
   const std::size_t inLine = std::size_t{kWidth} * 3 * sampleBytes;
   const std::size_t outLine = std::size_t{kWidth} * static_cast<unsigned>(channels) * sampleBytes;
   std::vector<std::uint8_t> in(inLine * kHeight), out(outLine * kHeight);
+  // Colours spread over the whole cube, quicker to make than the smooth picture: a few
+  // neighbours in a row share their high bits, as in a photograph.
+  std::uint32_t state = 12345;
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (int c = 0; c < 3; ++c) {
       for (std::int32_t x = 0; x < kWidth; ++x) {
-        const std::uint16_t v = PictureSample(x, y, c, kWidth, kHeight);
+        if (x % 4 == 0) state = state * 1664525u + 1013904223u;
+        const auto v =
+            static_cast<std::uint16_t>((state >> 16) ^ static_cast<std::uint32_t>(x % 4));
         const std::size_t at = y * inLine + (std::size_t(c) * kWidth + x) * sampleBytes;
         if (sixteenBit) {
           std::memcpy(&in[at], &v, 2);
