@@ -387,9 +387,9 @@ Status TiffReader::BeginRows() {
   }
   s.band.assign(static_cast<std::size_t>(groups), {});
   s.bandIndex = -1;
-  if (s.useBands) {
-    for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(bandBytes));
-  } else {
+  // A band's buffers are had when rows are first read one by one: rows decoded ahead have
+  // buffers of their own.
+  if (!s.useBands) {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return kGeneralDataError;
     for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(size));
@@ -486,7 +486,9 @@ Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar)
       s.bandIndex = -1;
       const std::uint32_t y = static_cast<std::uint32_t>(band) * s.bandRows;
       for (int g = 0; g < usedGroups; ++g) {
-        if (!s.ReadBand(y, g, s.band[static_cast<std::size_t>(g)])) return kGeneralDataError;
+        auto& buffer = s.band[static_cast<std::size_t>(g)];
+        buffer.resize(static_cast<std::size_t>(s.rowBytes * s.bandRows));
+        if (!s.ReadBand(y, g, buffer)) return kGeneralDataError;
       }
       if (s.stream.failed) return kGeneralDataError;
       s.bandIndex = band;
