@@ -425,22 +425,25 @@ TEST_CASE("planar and interleaved samples translate where they lie as packed pix
   ServiceLoaded loaded;
   const SampleProfiles profiles;
   if (!profiles.found) return;
-  // The own curve and matrix road, and the engine for a printer profile.
+  // The own curve and matrix road to RGB and to grey, and the engine for a printer profile.
   const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.srgb, profiles.grey},
                                                        {profiles.srgb, profiles.cmyk}};
   const auto colours = SampleColours(3);
   const auto n = static_cast<std::int32_t>(colours.size());
   for (const auto& [inPath, outPath] : pairs) {
     UniqueTransform transform = TransformBetween(inPath, outPath);
-    const bool cmyk = outPath == profiles.cmyk;
-    const int outChannels = cmyk ? 4 : 3;
+    const bool cmyk = outPath == profiles.cmyk, grey = outPath == profiles.grey;
+    const int outChannels = cmyk ? 4 : grey ? 1 : 3;
     for (const bool sixteen : {false, true}) {
       CAPTURE(outPath);
       CAPTURE(sixteen);
       // What the packed layouts give, in natural channel order on the 16-bit scale.
       const BitmapFormat inFormat = sixteen ? BitmapFormat::Rgb16 : BitmapFormat::XbgrQuads;
       const BitmapFormat outFormat =
-          cmyk ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads) : inFormat;
+          cmyk   ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads)
+          : grey ? (sixteen ? BitmapFormat::Gray16 : BitmapFormat::Gray8)
+                 : inFormat;
       const std::uint32_t inPixel = BitmapFormatPixelBytes(inFormat);
       const std::uint32_t outPixel = BitmapFormatPixelBytes(outFormat);
       std::vector<std::uint8_t> packed(std::size_t(n) * inPixel),
