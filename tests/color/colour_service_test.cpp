@@ -421,6 +421,71 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   cmsCloseProfile(out);
 }
 
+TEST_CASE("random pictures translate within rounding of the engine's exact transform") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  // The own road to RGB and to grey, and the engine's to CMYK, as the output conversion asks
+  // for them: planar rows of 8 or 16 bits.
+  const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.wide, profiles.srgb},
+                                                       {profiles.srgb, profiles.grey},
+                                                       {profiles.adobe, profiles.grey},
+                                                       {profiles.srgb, profiles.cmyk}};
+  constexpr std::uint32_t kWidth = 512, kRows = 64;
+  std::mt19937 random(30);
+  std::uniform_int_distribution<int> any(0, 65535);
+  std::vector<std::uint16_t> picture(std::size_t{kWidth} * kRows * 3);
+  for (std::uint16_t& v : picture) v = std::uint16_t(any(random));
+  for (const auto& [inPath, outPath] : pairs) {
+    UniqueTransform transform = TransformBetween(inPath, outPath);
+    cmsHPROFILE in = cmsOpenProfileFromFile(inPath.c_str(), "r");
+    cmsHPROFILE out = cmsOpenProfileFromFile(outPath.c_str(), "r");
+    const int channels = int(cmsChannelsOf(cmsGetColorSpace(out)));
+    for (const bool sixteen : {false, true}) {
+      CAPTURE(outPath);
+      CAPTURE(sixteen);
+      const cmsUInt32Number bytes = sixteen ? 2 : 1;
+      const cmsUInt32Number space = channels == 4 ? PT_CMYK : channels == 1 ? PT_GRAY : PT_RGB;
+      cmsHTRANSFORM exact = cmsCreateTransform(
+          in, COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | BYTES_SH(bytes) | PLANAR_SH(1), out,
+          COLORSPACE_SH(space) | CHANNELS_SH(cmsUInt32Number(channels)) | BYTES_SH(bytes) |
+              PLANAR_SH(1),
+          DefaultRenderingIntent(), cmsFLAGS_NOOPTIMIZE);
+      REQUIRE(exact != nullptr);
+      // 8-bit samples are the high bytes of the picture's words, in words' room.
+      std::vector<std::uint16_t> source(picture.size());
+      for (std::size_t i = 0; i < picture.size(); ++i) {
+        if (sixteen) {
+          source[i] = picture[i];
+        } else {
+          reinterpret_cast<std::uint8_t*>(source.data())[i] = std::uint8_t(picture[i] >> 8);
+        }
+      }
+      const std::size_t outSamples = std::size_t{kWidth} * kRows * std::size_t(channels);
+      std::vector<std::uint16_t> ours(outSamples), theirs(outSamples);
+      const SampleLayout inLayout{3 * std::int32_t(kWidth), 1, std::int32_t(kWidth)};
+      const SampleLayout outLayout{channels * std::int32_t(kWidth), 1, std::int32_t(kWidth)};
+      REQUIRE(TranslateSamples(transform.get(), source.data(), inLayout, ours.data(), outLayout,
+                               kWidth, kRows, sixteen));
+      cmsDoTransformLineStride(exact, source.data(), theirs.data(), kWidth, kRows,
+                               3 * kWidth * bytes, std::uint32_t(channels) * kWidth * bytes,
+                               kWidth * bytes, kWidth * bytes);
+      // One 16-bit unit either way, which at 8 bits may move a result by one step.
+      int worst = 0;
+      for (std::size_t i = 0; i < outSamples; ++i) {
+        const int a = sixteen ? ours[i] : reinterpret_cast<const std::uint8_t*>(ours.data())[i];
+        const int b = sixteen ? theirs[i] : reinterpret_cast<const std::uint8_t*>(theirs.data())[i];
+        worst = std::max(worst, std::abs(a - b));
+      }
+      CHECK(worst <= 1);
+      cmsDeleteTransform(exact);
+    }
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+  }
+}
+
 TEST_CASE("planar and interleaved samples translate where they lie as packed pixels do") {
   ServiceLoaded loaded;
   const SampleProfiles profiles;
