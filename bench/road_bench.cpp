@@ -10,6 +10,7 @@
 //   road_bench descreen IN OUT.tif TAPS
 //   road_bench autodescreen IN OUT.tif adaptive|classic
 //   road_bench dust software|infrared FOLDER WIDTH HEIGHT [WORKERS]
+//   road_bench convert FROM.icc TO.icc [8|16]
 //
 // Prints the seconds from opening the run to the closed file.
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "color/profile_refs.h"
 #include "color/it8_target_fixture.h"  // the synthetic target of the tests
 #include "color/colour_state.h"
+#include "color/icc_profile_data.h"
 #include "colorcorrect/colour_layer_tabs.h"
 #include "core/cpu_feature_flags.h"
 #include "core/file_handle.h"
@@ -691,6 +693,60 @@ int RunDust(const std::string& engine, const std::filesystem::path& folder, std:
   return EXIT_SUCCESS;
 }
 
+// The output colour conversion's own work on 6000 x 4000 pixels of planar 8- or 16-bit RGB
+// rows in memory, from one profile to another (RGB, grey or CMYK) among the row workers;
+// prints the seconds the conversion takes.
+int ConvertInMemory(const std::string& from, const std::string& to, bool sixteenBit) {
+  constexpr std::int32_t kWidth = 6000, kHeight = 4000;
+  LoadColorSystem();
+  const Result<UniqueProfile> source = OpenProfile(FileProfileRecord(from), false);
+  const Result<UniqueProfile> destination = OpenProfile(FileProfileRecord(to), false);
+  if (!source || !destination) return EXIT_FAILURE;
+  const Result<UniqueTransform> transform =
+      CreateProfileTransform(source->get(), destination->get(), false);
+  if (!transform) return EXIT_FAILURE;
+  ProfileHeader header{};
+  if (!GetProfileHeader(destination->get(), header).IsOk()) return EXIT_FAILURE;
+  constexpr std::uint32_t kCmykSpace = 0x434D594B, kGreySpace = 0x47524159;  // 'CMYK', 'GRAY'
+  const int channels = header.colorSpace == kCmykSpace   ? 4
+                       : header.colorSpace == kGreySpace ? 1
+                                                         : 3;
+  const std::size_t sampleBytes = sixteenBit ? 2 : 1;
+  const std::size_t inLine = std::size_t{kWidth} * 3 * sampleBytes;
+  const std::size_t outLine = std::size_t{kWidth} * static_cast<unsigned>(channels) * sampleBytes;
+  std::vector<std::uint8_t> in(inLine * kHeight), out(outLine * kHeight);
+  // Colours spread over the whole cube, quicker to make than the smooth picture: a few
+  // neighbours in a row share their high bits, as in a photograph.
+  std::uint32_t state = 12345;
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (int c = 0; c < 3; ++c) {
+      for (std::int32_t x = 0; x < kWidth; ++x) {
+        if (x % 4 == 0) state = state * 1664525u + 1013904223u;
+        const auto v =
+            static_cast<std::uint16_t>((state >> 16) ^ static_cast<std::uint32_t>(x % 4));
+        const std::size_t at = y * inLine + (std::size_t(c) * kWidth + x) * sampleBytes;
+        if (sixteenBit) {
+          std::memcpy(&in[at], &v, 2);
+        } else {
+          in[at] = static_cast<std::uint8_t>(v >> 8);
+        }
+      }
+    }
+  }
+  const SampleLayout inLayout{3 * kWidth, 1, kWidth};
+  const SampleLayout outLayout{channels * kWidth, 1, kWidth};
+  RowWorkers workers;
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = workers.ForEachRange(kHeight, 16, [&](std::int32_t first, std::int32_t count) {
+    return TranslateSamples(transform->get(), &in[first * inLine], inLayout, &out[first * outLine],
+                            outLayout, kWidth, static_cast<std::uint32_t>(count), sixteenBit);
+  });
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  if (!done) return EXIT_FAILURE;
+  std::printf("%.3f %dx%d\n", seconds.count(), kWidth, kHeight);
+  return EXIT_SUCCESS;
+}
+
 std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "copy") return Work::Copy;
   if (name == "tone") return Work::Tone;
@@ -796,6 +852,8 @@ int Main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "frames") return FindFlatbedFrames();
   if (command == "it8" && argc >= 3) return CalibrateIt8Target(argv[2]);
+  if (command == "convert" && argc >= 4)
+    return ConvertInMemory(argv[2], argv[3], argc < 5 || std::string(argv[4]) != "8");
   InstallCameraRawReader();
   // The SIMD twins run where the processor has them, as in the application.
   CpuFeatureFlags flags{};
@@ -817,10 +875,12 @@ int Main(int argc, char** argv) {
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
     std::fprintf(stderr,
                  "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
+                 "convert FROM TO [8|16] | "
                  "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
                  "icc IN OUT FROM TO | "
                  "descreen IN OUT TAPS | autodescreen IN OUT "
-                 "adaptive|classic\n");
+                 "adaptive|classic
+");
     return 2;
   }
   if (*work == Work::Descreen) {

@@ -165,7 +165,8 @@ struct CmsTransform {
     std::vector<std::uint8_t> results;  // a destination pixel per source value
   };
   std::vector<GreyTable> greyTables;
-  std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
+  // RGB to RGB or grey when the profiles are curves and a matrix (a curve for grey).
+  std::unique_ptr<MatrixShaperPath> shaperPath;
 
   ~CmsTransform() {
     for (auto& c : transforms) cmsDeleteTransform(c.transform);
@@ -209,9 +210,9 @@ bool IsConvertibleColourSpace(std::uint32_t space) {
 
 // A precalculated grid, even the fine one, lies several steps from the profiles' own values
 // where a curve is steep or a printer profile bends most (dark and saturated colours), for
-// every output model and at 8 bits as at 16. Colours are therefore evaluated exactly; pairs of
-// curve and matrix RGB profiles, the common and the large case, take the own exact road of
-// MatrixShaperPath instead of the engine.
+// every output model and at 8 bits as at 16. Colours are therefore evaluated exactly; curve
+// and matrix RGB profiles to RGB or grey curve profiles, the common and the large cases, take
+// the own exact road of MatrixShaperPath instead of the engine.
 constexpr cmsUInt32Number kExactFlags = cmsFLAGS_NOOPTIMIZE;
 
 // Where a format holds the channels of RGB; false for the other models.
@@ -240,12 +241,14 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
   RgbLayout in, out;
   (void)RgbLayoutOf(sourceFormat, in);
   (void)RgbLayoutOf(destinationFormat, out);
+  if (path.OutputChannels() == 1) out = {1, 0, 0, 0};
   const auto run = [&](auto inSample, auto outSample) {
     path.Translate<decltype(inSample), decltype(outSample)>(source, sourceStride, in, destination,
                                                             destinationStride, out, width, height);
   };
   const bool wideIn = sourceFormat == BitmapFormat::Rgb16;
-  const bool wideOut = destinationFormat == BitmapFormat::Rgb16;
+  const bool wideOut =
+      destinationFormat == BitmapFormat::Rgb16 || destinationFormat == BitmapFormat::Gray16;
   if (wideIn && wideOut) run(std::uint16_t{}, std::uint16_t{});
   if (wideIn && !wideOut) run(std::uint16_t{}, std::uint8_t{});
   if (!wideIn && wideOut) run(std::uint8_t{}, std::uint16_t{});
@@ -708,8 +711,11 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
   const std::size_t outBytes =
       std::size_t{destinationStride} * (height - 1) + std::size_t{width} * outPixel;
   RgbLayout layout;
-  const bool shaperRoad = t->shaperPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
-                          RgbLayoutOf(destinationFormat, layout);
+  const bool greyOut =
+      destinationFormat == BitmapFormat::Gray8 || destinationFormat == BitmapFormat::Gray16;
+  const bool shaperRoad =
+      t->shaperPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
+      (t->shaperPath->OutputChannels() == 1 ? greyOut : RgbLayoutOf(destinationFormat, layout));
   cmsHTRANSFORM engine =
       shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
   if (!shaperRoad && engine == nullptr) return false;

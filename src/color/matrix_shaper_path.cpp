@@ -109,8 +109,12 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
                                                          cmsUInt32Number sourceIntent,
                                                          cmsUInt32Number destinationIntent) {
   if (source == nullptr || destination == nullptr) return nullptr;
-  if (cmsGetColorSpace(source) != cmsSigRgbData || cmsGetColorSpace(destination) != cmsSigRgbData)
+  const bool grey = cmsGetColorSpace(destination) == cmsSigGrayData;
+  if (cmsGetColorSpace(source) != cmsSigRgbData ||
+      (cmsGetColorSpace(destination) != cmsSigRgbData && !grey))
     return nullptr;
+  // A grey profile on the Lab connection space reads lightness, not luminance.
+  if (grey && cmsGetPCS(destination) != cmsSigXYZData) return nullptr;
   if (sourceIntent == INTENT_ABSOLUTE_COLORIMETRIC ||
       destinationIntent == INTENT_ABSOLUTE_COLORIMETRIC)
     return nullptr;
@@ -120,8 +124,13 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
     return nullptr;
   }
   double toXyz[3][3], fromXyzInverse[3][3], fromXyz[3][3];
-  if (!ReadColorants(source, toXyz) || !ReadColorants(destination, fromXyzInverse) ||
-      !Invert(fromXyzInverse, fromXyz)) {
+  if (!ReadColorants(source, toXyz)) return nullptr;
+  if (grey) {
+    // The engine picks luminance from its connection space: the identity in place of the
+    // destination's matrix, and the encoding's scale applied on its own (below).
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) fromXyz[r][c] = r == c ? 1.0 : 0.0;
+  } else if (!ReadColorants(destination, fromXyzInverse) || !Invert(fromXyzInverse, fromXyz)) {
     return nullptr;
   }
   // The engine scales both matrices by the encoding of its connection space and joins them;
@@ -129,9 +138,12 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   constexpr double kEncodedXyzMax = 1.0 + 32767.0 / 32768.0;
   for (auto& row : toXyz)
     for (double& v : row) v *= 1.0 / kEncodedXyzMax;
-  for (auto& row : fromXyz)
-    for (double& v : row) v *= kEncodedXyzMax;
+  if (!grey) {
+    for (auto& row : fromXyz)
+      for (double& v : row) v *= kEncodedXyzMax;
+  }
   auto path = std::unique_ptr<MatrixShaperPath>(new MatrixShaperPath);
+  path->grey_ = grey;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       path->matrix_[r][c] =
@@ -141,7 +153,8 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
   for (int c = 0; c < 3; ++c) {
     const auto* in = static_cast<const cmsToneCurve*>(cmsReadTag(source, curveTags[c]));
-    const auto* out = static_cast<const cmsToneCurve*>(cmsReadTag(destination, curveTags[c]));
+    const auto* out = static_cast<const cmsToneCurve*>(
+        cmsReadTag(destination, grey ? cmsSigGrayTRCTag : curveTags[c]));
     if (in == nullptr || out == nullptr) return nullptr;
     auto& table = path->input_[c];
     table.resize(65536);
@@ -179,9 +192,9 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   cmsBool bpc[2] = {FALSE, FALSE};
   cmsUInt32Number intents[2] = {sourceIntent, destinationIntent};
   cmsFloat64Number adaptation[2] = {1.0, 1.0};
-  TransformOwner exact(cmsCreateExtendedTransform(cmsGetProfileContextID(source), 2, chain, bpc,
-                                                  intents, adaptation, nullptr, 0, TYPE_RGB_16,
-                                                  TYPE_RGB_16, cmsFLAGS_NOOPTIMIZE));
+  TransformOwner exact(cmsCreateExtendedTransform(
+      cmsGetProfileContextID(source), 2, chain, bpc, intents, adaptation, nullptr, 0, TYPE_RGB_16,
+      grey ? TYPE_GRAY_16 : TYPE_RGB_16, cmsFLAGS_NOOPTIMIZE));
   if (exact.transform == nullptr) return nullptr;
   const std::vector<std::uint16_t> levels = CheckLevels();
   std::vector<std::uint16_t> lattice;
@@ -189,13 +202,15 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   for (std::uint16_t r : levels)
     for (std::uint16_t g : levels)
       for (std::uint16_t b : levels) lattice.insert(lattice.end(), {r, g, b});
-  std::vector<std::uint16_t> expected(lattice.size());
+  const int channels = path->OutputChannels();
   const auto pixels = static_cast<cmsUInt32Number>(lattice.size() / 3);
+  std::vector<std::uint16_t> expected(std::size_t{pixels} * static_cast<unsigned>(channels));
   cmsDoTransform(exact.transform, lattice.data(), expected.data(), pixels);
-  for (std::size_t i = 0; i < lattice.size(); i += 3) {
-    const auto got = path->Pixel16({lattice[i], lattice[i + 1], lattice[i + 2]});
-    for (int c = 0; c < 3; ++c) {
-      if (std::abs(int(got[c]) - int(expected[i + c])) > 1) return nullptr;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const auto got = path->Pixel16({lattice[3 * i], lattice[3 * i + 1], lattice[3 * i + 2]});
+    for (int c = 0; c < channels; ++c) {
+      const std::size_t at = i * static_cast<unsigned>(channels) + static_cast<unsigned>(c);
+      if (std::abs(int(got[static_cast<std::size_t>(c)]) - int(expected[at])) > 1) return nullptr;
     }
   }
   return path;
@@ -248,8 +263,19 @@ inline std::array<std::uint16_t, 3> MatrixShaperPath::Kernel::Convert(float r, f
   return out;
 }
 
+inline std::uint16_t MatrixShaperPath::Kernel::Grey(float r, float g, float b) const {
+  double sum = 0;
+  sum += r * matrix[1][0];
+  sum += g * matrix[1][1];
+  sum += b * matrix[1][2];
+  constexpr double kEncodedXyzMax = 1.0 + 32767.0 / 32768.0;
+  return output[0].Word(static_cast<float>(kEncodedXyzMax * static_cast<float>(sum)));
+}
+
 std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
-  return wide_.Convert(wide_.linear[0][rgb[0]], wide_.linear[1][rgb[1]], wide_.linear[2][rgb[2]]);
+  const float r = wide_.linear[0][rgb[0]], g = wide_.linear[1][rgb[1]], b = wide_.linear[2][rgb[2]];
+  if (grey_) return {wide_.Grey(r, g, b), 0, 0};
+  return wide_.Convert(r, g, b);
 }
 
 template <typename In, typename Out>
@@ -257,6 +283,20 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
                                  RgbLayout in, std::uint8_t* destination,
                                  std::uint32_t destinationStride, RgbLayout out,
                                  std::uint32_t width, std::uint32_t height) const {
+  if (grey_) {
+    TranslateRows<true, In, Out>(source, sourceStride, in, destination, destinationStride, out,
+                                 width, height);
+  } else {
+    TranslateRows<false, In, Out>(source, sourceStride, in, destination, destinationStride, out,
+                                  width, height);
+  }
+}
+
+template <bool kGrey, typename In, typename Out>
+void MatrixShaperPath::TranslateRows(const std::uint8_t* source, std::uint32_t sourceStride,
+                                     RgbLayout in, std::uint8_t* destination,
+                                     std::uint32_t destinationStride, RgbLayout out,
+                                     std::uint32_t width, std::uint32_t height) const {
   // A copy on the stack: the stores below may alias anything the object holds, but not it.
   const Kernel kernel = sizeof(In) == 1 ? narrow_ : wide_;
   const std::size_t inPixel = in.samplesPerPixel * sizeof(In);
@@ -274,12 +314,16 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
     const std::uint8_t* s = source + std::size_t{y} * sourceStride;
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
     for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
-      const auto rgb =
-          kernel.Convert(kernel.linear[0][sample(s + red)], kernel.linear[1][sample(s + green)],
-                         kernel.linear[2][sample(s + blue)]);
-      StoreWord<Out>(d + outRed, rgb[0]);
-      StoreWord<Out>(d + outGreen, rgb[1]);
-      StoreWord<Out>(d + outBlue, rgb[2]);
+      const float r = kernel.linear[0][sample(s + red)], g = kernel.linear[1][sample(s + green)],
+                  b = kernel.linear[2][sample(s + blue)];
+      if constexpr (kGrey) {
+        StoreWord<Out>(d + outRed, kernel.Grey(r, g, b));
+      } else {
+        const auto rgb = kernel.Convert(r, g, b);
+        StoreWord<Out>(d + outRed, rgb[0]);
+        StoreWord<Out>(d + outGreen, rgb[1]);
+        StoreWord<Out>(d + outBlue, rgb[2]);
+      }
     }
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The exact road between two RGB profiles made of curves and a matrix: the engine's own curves
-// sampled where its pipeline samples them, one 3x3 matrix, and output curves looked up in
+// The exact road from an RGB profile made of curves and a matrix to another such RGB profile
+// or to a grey profile made of a curve: the engine's own curves sampled where its pipeline
+// samples them, one 3x3 matrix (its luminance row for grey), and output curves looked up in
 // tables fine enough near black. It gives the engine's unoptimised results within one 16-bit
 // unit at the cost of a few table look-ups per pixel; it is made only when it does.
 
@@ -26,20 +27,25 @@ class MatrixShaperPath {
   MatrixShaperPath(const MatrixShaperPath&) = delete;
   MatrixShaperPath& operator=(const MatrixShaperPath&) = delete;
 
-  // Null unless both profiles are curve and matrix RGB profiles for these intents and the
-  // road agrees with the engine's exact transform on a lattice thick in the shadows.
+  // Null unless the source is a curve and matrix RGB profile, the destination one too or a
+  // grey curve profile, for these intents, and the road agrees with the engine's exact
+  // transform on a lattice thick in the shadows.
   [[nodiscard]] static std::unique_ptr<MatrixShaperPath> Make(cmsHPROFILE source,
                                                               cmsHPROFILE destination,
                                                               cmsUInt32Number sourceIntent,
                                                               cmsUInt32Number destinationIntent);
 
-  // Translates rows of 8- or 16-bit samples; a destination pixel may overlay its source.
+  // 3 for an RGB destination, 1 for grey.
+  [[nodiscard]] int OutputChannels() const { return grey_ ? 1 : 3; }
+
+  // Translates rows of 8- or 16-bit samples; a destination pixel may overlay its source. A
+  // grey destination takes its sample at `out.red`.
   template <typename In, typename Out>
   void Translate(const std::uint8_t* source, std::uint32_t sourceStride, RgbLayout in,
                  std::uint8_t* destination, std::uint32_t destinationStride, RgbLayout out,
                  std::uint32_t width, std::uint32_t height) const;
 
-  // One pixel of 16-bit words, red first.
+  // One pixel of 16-bit words, red first; a grey result is the first word.
   [[nodiscard]] std::array<std::uint16_t, 3> Pixel16(std::array<std::uint16_t, 3> rgb) const;
 
  private:
@@ -68,7 +74,13 @@ class MatrixShaperPath {
     double matrix[3][3];
     CurveView output[3];
     [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
+    // The luminance row, then the grey profile's own scale, as the engine takes them apart.
+    [[nodiscard]] std::uint16_t Grey(float r, float g, float b) const;
   };
+  template <bool kGrey, typename In, typename Out>
+  void TranslateRows(const std::uint8_t* source, std::uint32_t sourceStride, RgbLayout in,
+                     std::uint8_t* destination, std::uint32_t destinationStride, RgbLayout out,
+                     std::uint32_t width, std::uint32_t height) const;
 
   MatrixShaperPath() = default;
   void MakeKernel();
@@ -78,8 +90,9 @@ class MatrixShaperPath {
   std::array<std::vector<float>, 3> input8_;  // the same per 8-bit sample, kept close
   double matrix_[3][3] = {};
   std::array<OutputCurve, 3> output_;
-  Kernel wide_{};    // reads 16-bit samples
-  Kernel narrow_{};  // reads 8-bit samples
+  Kernel wide_{};      // reads 16-bit samples
+  Kernel narrow_{};    // reads 8-bit samples
+  bool grey_ = false;  // one output curve, from the matrix's luminance row
 };
 
 }  // namespace vq

@@ -13,6 +13,9 @@ namespace {
 // one call cost more, and take fewer.
 constexpr unsigned kMostRanges = 16;
 constexpr unsigned kMostCallThreads = 8;
+// The workers' ranges are smaller than a thread's share, so that a thread the system holds
+// back for a moment leaves its other ranges to the others instead of the whole band waiting.
+constexpr unsigned kRangesPerThread = 4;
 
 // Set while this thread runs a range: work it starts itself stays in the thread.
 thread_local int rangeDepth = 0;
@@ -25,10 +28,11 @@ bool RunGuarded(const RowTask& task, std::int32_t first, std::int32_t count) {
   return done;
 }
 
-unsigned RangeCount(std::int32_t rows, std::int32_t minimumRows, unsigned threads) {
+unsigned RangeCount(std::int32_t rows, std::int32_t minimumRows, unsigned threads,
+                    unsigned most = kMostRanges) {
   if (rangeDepth > 0) return 1;
   const auto byRows = static_cast<unsigned>(rows / std::max(minimumRows, std::int32_t{1}));
-  return std::clamp(std::min({threads, kMostRanges, byRows}), 1u, kMostRanges);
+  return std::clamp(std::min({threads, most, byRows}), 1u, most);
 }
 
 std::int32_t RangeStart(std::int32_t rows, unsigned ranges, unsigned index) {
@@ -103,14 +107,15 @@ bool RowWorkers::ForEachRange(std::int32_t rows, std::int32_t minimumRows, RowTa
   if (rows <= 0) return true;
   if (RangeCount(rows, minimumRows, Helpers() + 1) == 1) return RunGuarded(task, 0, rows);
   std::call_once(started_, [this] { Start(); });
-  const unsigned ranges = RangeCount(rows, minimumRows, Helpers() + 1);
+  const unsigned ranges = RangeCount(rows, minimumRows, (Helpers() + 1) * kRangesPerThread,
+                                     kMostRanges * kRangesPerThread);
   if (ranges == 1) return RunGuarded(task, 0, rows);
   Job job{task, rows, ranges};
   std::unique_lock lock(mutex_);
   jobs_.push_back(&job);
   // As many workers as there are ranges beyond the caller's: waking all of them for a small
   // band costs more than its rows.
-  for (unsigned i = 1; i < ranges; ++i) posted_.notify_one();
+  for (unsigned i = 1; i < ranges && i <= Helpers(); ++i) posted_.notify_one();
   // The caller takes ranges too, so the job finishes even when every worker is busy.
   while (job.next < job.ranges) {
     const unsigned index = job.next++;

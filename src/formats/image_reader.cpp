@@ -164,6 +164,31 @@ Status ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, int p
   return Status::Ok();
 }
 
+bool ImageReader::LoadRows(std::uint32_t first, std::uint32_t count) {
+  if (!reading_ && !StartLineReading().IsOk()) return false;
+  if (count == 0 || first >= info_.height || count > info_.height - first) return false;
+  return LoadRowRange(first, count);
+}
+
+Status ImageReader::DecodeLoaded(std::uint32_t row, std::span<std::uint16_t> planar) const {
+  if (!reading_ || row >= info_.height || planar.size() < std::size_t{info_.width} * info_.planes)
+    return kGeneralDataError;
+  return DecodeLoadedRow(row, planar);
+}
+
+bool ImageReader::DeliverPlane(std::span<const std::uint16_t> planar, int plane,
+                               std::uint32_t firstPixel, std::uint32_t count, void* dest) const {
+  if (info_.planes == 1 && plane >= 0 && plane < 3) plane = 0;
+  if (plane < 0 || plane >= info_.planes || firstPixel > info_.width ||
+      count > info_.width - firstPixel || dest == nullptr ||
+      planar.size() < std::size_t{info_.width} * info_.planes) {
+    return false;
+  }
+  DeliverSamples(planar.subspan(static_cast<std::size_t>(plane) * info_.width + firstPixel, count),
+                 plane, dest);
+  return true;
+}
+
 namespace {
 
 // One loop per case, so that the per-sample work is a load, maybe a table look-up, a store.

@@ -84,6 +84,17 @@ class ImageReader {
   // Ends line reading; the information and metadata stay.
   void CloseLines();
 
+  // Rows `first` to `first + count - 1` (0-based) decoded ahead, so that DecodeLoaded and
+  // DeliverPlane may then give any of them on several threads at once, until the next call or
+  // CloseLines. False where the reader cannot: its lines are then read one by one.
+  [[nodiscard]] bool LoadRows(std::uint32_t first, std::uint32_t count);
+  // A loaded row as planes x width samples into `planar`, the caller's own.
+  [[nodiscard]] Status DecodeLoaded(std::uint32_t row, std::span<std::uint16_t> planar) const;
+  // One plane of a decoded row, from column `firstPixel`, as ReadLine delivers it; false for
+  // a plane or columns the image does not have.
+  [[nodiscard]] bool DeliverPlane(std::span<const std::uint16_t> planar, int plane,
+                                  std::uint32_t firstPixel, std::uint32_t count, void* dest) const;
+
   // Draws the image into a top-down 32-bit BGRA bitmap of any size (reduced by averaging,
   // enlarged by repeating), unrotated. The tone tables apply. `rowsDone`, when given, hears
   // (rows drawn, rows) after each row.
@@ -120,6 +131,14 @@ class ImageReader {
   // source class: 0..255 when the source has up to 8 bits, else 0..65535.
   [[nodiscard]] virtual Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) = 0;
   virtual void EndRows() {}
+  // The readers that decode rows ahead for several threads (see LoadRows).
+  [[nodiscard]] virtual bool LoadRowRange(std::uint32_t /*first*/, std::uint32_t /*count*/) {
+    return false;
+  }
+  [[nodiscard]] virtual Status DecodeLoadedRow(std::uint32_t /*row*/,
+                                               std::span<std::uint16_t> /*planar*/) const {
+    return kGeneralDataError;
+  }
 
   // Rows for a thumbnail: 8-bit planes of `width` samples each, top row first. The default
   // reads the image's own lines; a reader may offer a reduced image of at least the size asked.

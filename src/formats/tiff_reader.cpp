@@ -25,6 +25,8 @@ void SilenceGlobalHandlers() {
 
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 constexpr std::uint64_t kMaxTileBandBytes = std::uint64_t{256} << 20;
+// Rows decoded ahead for several threads take at most this; beyond it they are read row by row.
+constexpr std::uint64_t kMaxLoadedBytes = std::uint64_t{64} << 20;
 // Small uncompressed strips are read this many bytes at a time.
 constexpr std::uint64_t kStripReadBytes = std::uint64_t{2} << 20;
 
@@ -169,10 +171,20 @@ struct TiffReader::State {
   std::vector<std::unique_ptr<ClientStream>> planeStreams;
   std::vector<std::unique_ptr<TIFF, TiffCloser>> planeHandles;
 
+  // Bands decoded ahead for rows read on several threads: from `loadedBand` on, each band's
+  // plane groups one after another.
+  std::vector<std::vector<std::uint8_t>> loaded;
+  std::int64_t loadedBand = 0;
+  std::int64_t loadedBands = 0;
+
   [[nodiscard]] std::uint32_t Max() const { return (1u << bits) - 1; }
+  [[nodiscard]] int UsedGroups() const { return separate ? colourPlanes : 1; }
+  // The band from row `y` (a multiple of bandRows) of one plane group into `into`.
+  [[nodiscard]] bool ReadBand(std::uint32_t y, int group, std::span<std::uint8_t> into);
   // The band of uncompressed strips from row `y` of one plane group into `into`.
-  [[nodiscard]] bool ReadRawStrips(std::uint32_t y, int group,
-                                   std::vector<std::uint8_t>& into) const;
+  [[nodiscard]] bool ReadRawStrips(std::uint32_t y, int group, std::span<std::uint8_t> into) const;
+  // One stored row, `rows` holding each plane group's packed bytes, as planes of samples.
+  void SplitRow(const std::uint8_t* const* rows, std::span<std::uint16_t> planar) const;
 };
 
 TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes)
@@ -375,9 +387,9 @@ Status TiffReader::BeginRows() {
   }
   s.band.assign(static_cast<std::size_t>(groups), {});
   s.bandIndex = -1;
-  if (s.useBands) {
-    for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(bandBytes));
-  } else {
+  // A band's buffers are had when rows are first read one by one: rows decoded ahead have
+  // buffers of their own.
+  if (!s.useBands) {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return kGeneralDataError;
     for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(size));
@@ -392,15 +404,14 @@ Status TiffReader::BeginRows() {
 }
 
 bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
-                                      std::vector<std::uint8_t>& into) const {
+                                      std::span<std::uint8_t> into) const {
   TIFF* tif = tiff.get();
   const std::uint32_t end = std::min(y + bandRows, height);
   // Runs of strips that follow one another in the file each take a single read.
   std::uint64_t runOffset = 0, runBytes = 0, runAt = 0;
   const auto readRun = [&] {
     return runBytes == 0 ||
-           stream.source->ReadExact(runOffset,
-                                    std::span(into).subspan(static_cast<std::size_t>(runAt),
+           stream.source->ReadExact(runOffset, into.subspan(static_cast<std::size_t>(runAt),
                                                             static_cast<std::size_t>(runBytes)));
   };
   for (std::uint32_t row = y; row < end; row += stripRows) {
@@ -425,17 +436,49 @@ bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
 }
 
 void TiffReader::EndRows() {
+  state_->loaded.clear();
+  state_->loadedBand = state_->loadedBands = 0;
   state_->planeHandles.clear();
   state_->planeStreams.clear();
   state_->band.clear();
   state_->bandIndex = -1;
 }
 
+bool TiffReader::State::ReadBand(std::uint32_t y, int group, std::span<std::uint8_t> into) {
+  TIFF* tif = tiff.get();
+  if (tiled) {
+    const tmsize_t tileBytes = TIFFTileSize(tif);
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(std::max<tmsize_t>(tileBytes, 0)));
+    const std::uint64_t tileRowBytes =
+        (std::uint64_t{tileWidth} * (separate ? 1 : samplesPerPixel) *
+             static_cast<std::uint64_t>(bits) +
+         7) /
+        8;
+    if (tileBytes <= 0 || static_cast<std::uint64_t>(tileBytes) < tileRowBytes * bandRows) {
+      return false;
+    }
+    std::uint32_t column = 0;
+    for (std::uint32_t x = 0; x < width; x += tileWidth, ++column) {
+      const ttile_t index = TIFFComputeTile(tif, x, y, 0, static_cast<std::uint16_t>(group));
+      if (TIFFReadEncodedTile(tif, index, tile.data(), tileBytes) < 0) return false;
+      for (std::uint32_t r = 0; r < bandRows; ++r) {
+        std::memcpy(into.data() + r * rowBytes + column * tileRowBytes,
+                    tile.data() + r * tileRowBytes, static_cast<std::size_t>(tileRowBytes));
+      }
+    }
+    return true;
+  }
+  if (rawStrips) return ReadRawStrips(y, group, into);
+  const tstrip_t strip = TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(group));
+  const std::uint32_t rowsHere = std::min(bandRows, height - y);
+  const tmsize_t want = static_cast<tmsize_t>(rowBytes * rowsHere);
+  return TIFFReadEncodedStrip(tif, strip, into.data(), want) >= want;
+}
+
 Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   State& s = *state_;
-  TIFF* tif = s.tiff.get();
   const std::uint8_t* rows[kMaxPlanes] = {};
-  const int usedGroups = s.separate ? s.colourPlanes : 1;
+  const int usedGroups = s.UsedGroups();
 
   if (s.useBands) {
     const std::int64_t band = row / s.bandRows;
@@ -444,37 +487,8 @@ Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar)
       const std::uint32_t y = static_cast<std::uint32_t>(band) * s.bandRows;
       for (int g = 0; g < usedGroups; ++g) {
         auto& buffer = s.band[static_cast<std::size_t>(g)];
-        if (s.tiled) {
-          const tmsize_t tileBytes = TIFFTileSize(tif);
-          std::vector<std::uint8_t> tile(
-              static_cast<std::size_t>(std::max<tmsize_t>(tileBytes, 0)));
-          const std::uint64_t tileRowBytes =
-              (std::uint64_t{s.tileWidth} * (s.separate ? 1 : s.samplesPerPixel) *
-                   static_cast<std::uint64_t>(s.bits) +
-               7) /
-              8;
-          if (tileBytes <= 0 || static_cast<std::uint64_t>(tileBytes) < tileRowBytes * s.bandRows) {
-            return kGeneralDataError;
-          }
-          std::uint32_t column = 0;
-          for (std::uint32_t x = 0; x < s.width; x += s.tileWidth, ++column) {
-            const ttile_t index = TIFFComputeTile(tif, x, y, 0, static_cast<std::uint16_t>(g));
-            if (TIFFReadEncodedTile(tif, index, tile.data(), tileBytes) < 0)
-              return kGeneralDataError;
-            for (std::uint32_t r = 0; r < s.bandRows; ++r) {
-              std::memcpy(buffer.data() + r * s.rowBytes + column * tileRowBytes,
-                          tile.data() + r * tileRowBytes, static_cast<std::size_t>(tileRowBytes));
-            }
-          }
-        } else if (s.rawStrips) {
-          if (!s.ReadRawStrips(y, g, buffer)) return kGeneralDataError;
-        } else {
-          const tstrip_t strip = TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g));
-          const std::uint32_t rowsHere = std::min(s.bandRows, s.height - y);
-          const tmsize_t want = static_cast<tmsize_t>(s.rowBytes * rowsHere);
-          if (TIFFReadEncodedStrip(tif, strip, buffer.data(), want) < want)
-            return kGeneralDataError;
-        }
+        buffer.resize(static_cast<std::size_t>(s.rowBytes * s.bandRows));
+        if (!s.ReadBand(y, g, buffer)) return kGeneralDataError;
       }
       if (s.stream.failed) return kGeneralDataError;
       s.bandIndex = band;
@@ -488,7 +502,7 @@ Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar)
     // cheap; libtiff restarts a strip when asked for an earlier row or another plane).
     for (int g = 0; g < usedGroups; ++g) {
       auto& buffer = s.band[static_cast<std::size_t>(g)];
-      TIFF* handle = g == 0 ? tif : s.planeHandles[static_cast<std::size_t>(g - 1)].get();
+      TIFF* handle = g == 0 ? s.tiff.get() : s.planeHandles[static_cast<std::size_t>(g - 1)].get();
       const ClientStream& stream =
           g == 0 ? s.stream : *s.planeStreams[static_cast<std::size_t>(g - 1)];
       if (TIFFReadScanline(handle, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 ||
@@ -498,43 +512,91 @@ Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar)
       rows[g] = buffer.data();
     }
   }
+  s.SplitRow(rows, planar);
+  return Status::Ok();
+}
 
-  const std::uint32_t max = s.Max();
-  const bool deep = s.bits > 8 && !s.palette;
+bool TiffReader::LoadRowRange(std::uint32_t first, std::uint32_t count) {
+  State& s = *state_;
+  if (!s.useBands || count == 0) return false;
+  const std::int64_t firstBand = first / s.bandRows;
+  const std::int64_t bands = (first + count - 1) / s.bandRows - firstBand + 1;
+  const std::uint64_t bandBytes = s.rowBytes * s.bandRows;
+  const auto groups = static_cast<std::size_t>(s.UsedGroups());
+  if (static_cast<std::uint64_t>(bands) * bandBytes * groups > kMaxLoadedBytes) return false;
+  // Bands the last load already holds move to the front instead of being decoded again.
+  const std::int64_t skipped = firstBand - s.loadedBand;
+  const std::int64_t kept =
+      skipped >= 0 ? std::clamp<std::int64_t>(s.loadedBands - skipped, 0, bands) : 0;
+  if (kept > 0) {
+    std::rotate(s.loaded.begin(), s.loaded.begin() + static_cast<std::ptrdiff_t>(skipped * groups),
+                s.loaded.end());
+  }
+  s.loaded.resize(static_cast<std::size_t>(bands) * groups);
+  s.loadedBand = firstBand;
+  s.loadedBands = 0;
+  for (std::int64_t b = kept; b < bands; ++b) {
+    const auto y = static_cast<std::uint32_t>((firstBand + b) * s.bandRows);
+    for (std::size_t g = 0; g < groups; ++g) {
+      auto& buffer = s.loaded[static_cast<std::size_t>(b) * groups + g];
+      buffer.resize(static_cast<std::size_t>(bandBytes));
+      if (!s.ReadBand(y, static_cast<int>(g), buffer)) return false;
+    }
+  }
+  if (s.stream.failed) return false;
+  s.loadedBands = bands;
+  return true;
+}
+
+Status TiffReader::DecodeLoadedRow(std::uint32_t row, std::span<std::uint16_t> planar) const {
+  const State& s = *state_;
+  const std::int64_t band = row / s.bandRows;
+  if (band < s.loadedBand || band >= s.loadedBand + s.loadedBands) return kGeneralDataError;
+  const std::uint64_t offset = (row - static_cast<std::uint64_t>(band) * s.bandRows) * s.rowBytes;
+  const auto groups = static_cast<std::size_t>(s.UsedGroups());
+  const std::uint8_t* rows[kMaxPlanes] = {};
+  for (std::size_t g = 0; g < groups; ++g)
+    rows[g] = s.loaded[static_cast<std::size_t>(band - s.loadedBand) * groups + g].data() + offset;
+  s.SplitRow(rows, planar);
+  return Status::Ok();
+}
+
+void TiffReader::State::SplitRow(const std::uint8_t* const* rows,
+                                 std::span<std::uint16_t> planar) const {
+  const std::uint32_t max = Max();
+  const bool deep = bits > 8 && !palette;
   const std::uint32_t classMax = deep ? 65535 : 255;
-  const bool storedAsIs = (s.bits == 8 || s.bits == 16) && !s.palette && !s.minIsWhite;
+  const bool storedAsIs = (bits == 8 || bits == 16) && !palette && !minIsWhite;
   if (storedAsIs) {
     // Contiguous pixels are split in one pass; separate planes one plane at a time.
-    const int groups = s.separate ? s.colourPlanes : 1;
-    const int planesPerGroup = s.separate ? 1 : s.colourPlanes;
-    const auto step = static_cast<std::uint32_t>(s.separate ? 1 : s.samplesPerPixel);
+    const int groups = UsedGroups();
+    const int planesPerGroup = separate ? 1 : colourPlanes;
+    const auto step = static_cast<std::uint32_t>(separate ? 1 : samplesPerPixel);
     for (int g = 0; g < groups; ++g) {
-      std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(g)} * s.width;
-      if (s.bits == 8) {
-        SplitWholeSamples<std::uint8_t>(rows[g], planesPerGroup, step, s.width, out);
+      std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(g)} * width;
+      if (bits == 8) {
+        SplitWholeSamples<std::uint8_t>(rows[g], planesPerGroup, step, width, out);
       } else {
-        SplitWholeSamples<std::uint16_t>(rows[g], planesPerGroup, step, s.width, out);
+        SplitWholeSamples<std::uint16_t>(rows[g], planesPerGroup, step, width, out);
       }
     }
-    return Status::Ok();
+    return;
   }
-  for (int p = 0; p < s.colourPlanes; ++p) {
-    std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * s.width;
-    const std::uint8_t* source = rows[s.separate ? p : 0];
-    for (std::uint32_t x = 0; x < s.width; ++x) {
+  for (int p = 0; p < colourPlanes; ++p) {
+    std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * width;
+    const std::uint8_t* source = rows[separate ? p : 0];
+    for (std::uint32_t x = 0; x < width; ++x) {
       const std::uint64_t index =
-          s.separate ? x : std::uint64_t{x} * s.samplesPerPixel + (s.palette ? 0 : p);
-      std::uint32_t v = PackedSample(source, index, s.bits);
-      if (s.palette) {
-        out[x] =
-            static_cast<std::uint16_t>((std::uint32_t{s.colourMap[p][v]} * 255 + 32767) / 65535);
+          separate ? x : std::uint64_t{x} * samplesPerPixel + (palette ? 0 : p);
+      std::uint32_t v = PackedSample(source, index, bits);
+      if (palette) {
+        out[x] = static_cast<std::uint16_t>((std::uint32_t{colourMap[p][v]} * 255 + 32767) / 65535);
         continue;
       }
-      if (s.minIsWhite) v = max - v;
+      if (minIsWhite) v = max - v;
       out[x] = static_cast<std::uint16_t>(max == classMax ? v : (v * classMax + max / 2) / max);
     }
   }
-  return Status::Ok();
 }
 
 }  // namespace vq

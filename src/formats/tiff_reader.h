@@ -23,6 +23,11 @@ class TiffReader final : public ImageReader {
   [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
   [[nodiscard]] Status BeginRows() override;
   [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  // Whole strips and tiles: their bytes are read (and decompressed) here, the rows split on
+  // the callers' threads.
+  [[nodiscard]] bool LoadRowRange(std::uint32_t first, std::uint32_t count) override;
+  [[nodiscard]] Status DecodeLoadedRow(std::uint32_t row,
+                                       std::span<std::uint16_t> planar) const override;
   void EndRows() override;
 
  private:

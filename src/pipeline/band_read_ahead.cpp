@@ -104,7 +104,10 @@ SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t fi
     out.endOfImage = true;
     return out;
   }
+  // The front chunk is the caller's alone until it is handed back, and the worker only adds
+  // chunks behind it (which moves none): its rows are copied without holding up the worker.
   Chunk& chunk = ready_.front();
+  lock.unlock();
   const std::int32_t left = std::max(chunk.result.produced, 0) - chunk.taken;
   const std::int32_t count = std::min(left, rowCount);
   const std::size_t copied = static_cast<std::size_t>(std::min(rowBytes, chunkRowBytes_));
@@ -122,6 +125,7 @@ SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t fi
     // gave them.
     out.endOfImage = chunk.result.endOfImage;
     out.failed = chunk.result.failed;
+    lock.lock();
     spare_.push_back(std::move(chunk));
     ready_.pop_front();
     lock.unlock();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/row_ranges.h"
 #include "formats/image_reader_factory.h"
 #include "pipeline/cropped_path.h"
 #include "pipeline/sharpen_tables.h"
@@ -102,6 +103,40 @@ bool ImageReaderLines::ReadLine(std::int32_t line, std::int32_t firstColumn, int
 bool ImageReaderLines::ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
                                 std::span<std::uint16_t> samples) {
   return Read(line, firstColumn, plane, samples);
+}
+
+bool ImageReaderLines::ReadLines(std::int32_t line, std::int32_t count, std::int32_t firstColumn,
+                                 std::span<const int> planes, std::size_t width, bool deep,
+                                 std::span<std::uint8_t> lines, RowWorkers* workers) {
+  const std::size_t sampleBytes = deep ? 2 : 1;
+  const std::size_t lineBytes = planes.size() * width * sampleBytes;
+  const bool shared = workers != nullptr && !greyFromRgb_ && line >= 1 && count > 1 &&
+                      firstColumn >= 0 &&
+                      lines.size() >= lineBytes * static_cast<std::size_t>(count);
+  reader_->SetDeliveredBits(deep ? 16 : 8);
+  if (!shared ||
+      !reader_->LoadRows(static_cast<std::uint32_t>(line - 1), static_cast<std::uint32_t>(count))) {
+    return SourceLineReader::ReadLines(line, count, firstColumn, planes, width, deep, lines,
+                                       workers);
+  }
+  ImageInfo info;
+  if (!reader_->ReadInfo(info).IsOk()) return false;
+  constexpr std::int32_t kMinimumRows = 4;
+  return ForEachRowRange(workers, count, kMinimumRows, [&](std::int32_t first, std::int32_t n) {
+    std::vector<std::uint16_t> planar(std::size_t{info.width} * info.planes);
+    for (std::int32_t k = first; k < first + n; ++k) {
+      if (!reader_->DecodeLoaded(static_cast<std::uint32_t>(line - 1 + k), planar).IsOk())
+        return false;
+      std::uint8_t* out = lines.data() + static_cast<std::size_t>(k) * lineBytes;
+      for (const int plane : planes) {
+        if (!reader_->DeliverPlane(planar, plane, static_cast<std::uint32_t>(firstColumn),
+                                   static_cast<std::uint32_t>(width), out))
+          return false;
+        out += width * sampleBytes;
+      }
+    }
+    return true;
+  });
 }
 
 const ReaderToneTable* ImageReaderLines::ToneTable(int channel) const {

@@ -125,6 +125,10 @@ class ImageReaderLines final : public SourceLineReader {
   [[nodiscard]] const ReaderToneTable* ToneTable(int channel) const override;
   [[nodiscard]] bool SetToneTable(int channel, std::optional<ReaderToneTable> table) override;
   void EndLineReading() override;
+  // Whole strips and tiles are read here and their rows decoded among the workers.
+  [[nodiscard]] bool ReadLines(std::int32_t line, std::int32_t count, std::int32_t firstColumn,
+                               std::span<const int> planes, std::size_t width, bool deep,
+                               std::span<std::uint8_t> lines, RowWorkers* workers) override;
 
  private:
   template <typename T>

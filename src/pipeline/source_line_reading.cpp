@@ -181,29 +181,33 @@ std::span<std::uint8_t> SourceLineReading::ReadBytes() {
           readBuffer_.size() * sizeof(std::uint16_t)};
 }
 
-bool SourceLineReading::ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines) {
-  const auto width = static_cast<std::size_t>(settings_.crop.width);
-  const int planes = PlanesOf(format_);
-  const bool wide = SampleBytesOf(format_) == 2;
-  const std::int32_t first = settings_.crop.top + linesRead_;
-  // Deep samples go in as words: `lines` is aligned for them (the read buffer is, and the
-  // callers' lines are checked).
+bool SourceLineReader::ReadLines(std::int32_t line, std::int32_t count, std::int32_t firstColumn,
+                                 std::span<const int> planes, std::size_t width, bool deep,
+                                 std::span<std::uint8_t> lines, RowWorkers* /*workers*/) {
+  // Deep samples go in as words: `lines` is aligned for them.
   auto* words = reinterpret_cast<std::uint16_t*>(lines.data());
   std::uint8_t* bytes = lines.data();
   std::size_t at = 0;  // samples written
   for (std::int32_t k = 0; k < count; ++k) {
-    for (int p = 0; p < planes; ++p, at += width) {
-      const int plane = planes == 3 ? p : greyChannel_;
-      const std::int32_t line = first + k + 1;
-      const bool ok =
-          wide ? reader_->ReadLine(line, settings_.crop.left, plane, std::span(words + at, width))
-               : reader_->ReadLine(line, settings_.crop.left, plane, std::span(bytes + at, width));
-      if (!ok) {
-        return false;
-      }
+    for (const int plane : planes) {
+      const bool ok = deep ? ReadLine(line + k, firstColumn, plane, std::span(words + at, width))
+                           : ReadLine(line + k, firstColumn, plane, std::span(bytes + at, width));
+      if (!ok) return false;
+      at += width;
     }
   }
   return true;
+}
+
+bool SourceLineReading::ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines) {
+  const int planes = PlanesOf(format_);
+  const int colour[] = {0, 1, 2};
+  const int grey[] = {greyChannel_};
+  // The read buffer is aligned for words, and the callers' lines are checked.
+  return reader_->ReadLines(settings_.crop.top + linesRead_ + 1, count, settings_.crop.left,
+                            planes == 3 ? std::span<const int>(colour) : std::span<const int>(grey),
+                            static_cast<std::size_t>(settings_.crop.width),
+                            SampleBytesOf(format_) == 2, lines, workers_);
 }
 
 LineReadingState SourceLineReading::ReadResampledLines(bool finish,

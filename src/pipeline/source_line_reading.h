@@ -39,6 +39,13 @@ class SourceLineReader {
   [[nodiscard]] virtual bool SetToneTable(int channel, std::optional<ReaderToneTable> table) = 0;
   // The reader's close: line reading has ended (the reader itself stays).
   virtual void EndLineReading() = 0;
+  // `count` lines from `line` on, each the planes of `planes` one after another, `width`
+  // samples each from `firstColumn` on, into `lines` (deep samples as words, aligned): the
+  // lines ReadLine gives. With `workers`, a reader that can decodes them on several threads.
+  [[nodiscard]] virtual bool ReadLines(std::int32_t line, std::int32_t count,
+                                       std::int32_t firstColumn, std::span<const int> planes,
+                                       std::size_t width, bool deep, std::span<std::uint8_t> lines,
+                                       RowWorkers* workers);
 };
 
 struct SourceCrop {

@@ -348,8 +348,10 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   const auto open = [](const std::string& path) {
     return cmsOpenProfileFromFile(path.c_str(), "r");
   };
+  // Grey destinations take the luminance row and the grey curve.
   const std::pair<std::string, std::string> pairs[] = {
-      {srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}, {wideGamut, video}};
+      {srgb, adobe},      {adobe, srgb}, {wide, srgb}, {srgb, wide},
+      {wideGamut, video}, {srgb, grey},  {wide, grey}, {video, grey}};
   for (const auto& [inPath, outPath] : pairs) {
     CAPTURE(inPath);
     CAPTURE(outPath);
@@ -358,19 +360,22 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     REQUIRE(out != nullptr);
     const auto path = MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL);
     REQUIRE(path != nullptr);
-    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_16, INTENT_PERCEPTUAL,
-                                             cmsFLAGS_NOOPTIMIZE);
+    const int channels = path->OutputChannels();
+    CHECK(channels == (outPath == grey ? 1 : 3));
+    cmsHTRANSFORM exact =
+        cmsCreateTransform(in, TYPE_RGB_16, out, channels == 1 ? TYPE_GRAY_16 : TYPE_RGB_16,
+                           INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
     REQUIRE(exact != nullptr);
     std::vector<std::uint16_t> words;
     for (const auto& colour : SampleColours(3))
       for (int v : colour) words.push_back(std::uint16_t(v));
-    std::vector<std::uint16_t> expected(words.size());
+    std::vector<std::uint16_t> expected(words.size() / 3 * std::size_t(channels));
     cmsDoTransform(exact, words.data(), expected.data(), cmsUInt32Number(words.size() / 3));
     int worst = 0;
-    for (std::size_t i = 0; i < words.size(); i += 3) {
-      const auto got = path->Pixel16({words[i], words[i + 1], words[i + 2]});
-      for (int c = 0; c < 3; ++c)
-        worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
+    for (std::size_t i = 0; i < words.size() / 3; ++i) {
+      const auto got = path->Pixel16({words[3 * i], words[3 * i + 1], words[3 * i + 2]});
+      for (int c = 0; c < channels; ++c)
+        worst = std::max(worst, std::abs(int(got[c]) - int(expected[i * channels + c])));
     }
     CHECK(worst <= 1);
     // The pixel loop gives the plain conversion's words: from 16-bit samples, and from 8-bit
@@ -381,26 +386,27 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     std::vector<std::uint8_t> narrow(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) narrow[i] = std::uint8_t(words[i] / 257);
     const RgbLayout rgb{3, 0, 1, 2};
+    const RgbLayout outLayout = channels == 1 ? RgbLayout{1, 0, 0, 0} : rgb;
     const auto stride = static_cast<std::uint32_t>(words.size());
     int differing = 0;
     for (const bool eight : {false, true}) {
       if (eight) {
         path->Translate<std::uint8_t, std::uint16_t>(
             narrow.data(), stride, rgb, reinterpret_cast<std::uint8_t*>(translated.data()),
-            2 * stride, rgb, std::uint32_t(count), 1);
+            2 * stride, outLayout, std::uint32_t(count), 1);
       } else {
         path->Translate<std::uint16_t, std::uint16_t>(
             reinterpret_cast<const std::uint8_t*>(words.data()), 2 * stride, rgb,
-            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, rgb,
+            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, outLayout,
             std::uint32_t(count), 1);
       }
-      for (std::size_t i = 0; i < words.size(); i += 3) {
+      for (std::size_t i = 0; i < count; ++i) {
         const auto at = [&](std::size_t k) {
-          return eight ? std::uint16_t(narrow[i + k] * 257) : words[i + k];
+          return eight ? std::uint16_t(narrow[3 * i + k] * 257) : words[3 * i + k];
         };
         const auto plain = path->Pixel16({at(0), at(1), at(2)});
-        for (int c = 0; c < 3; ++c)
-          differing += plain[std::size_t(c)] != translated[i + std::size_t(c)];
+        for (int c = 0; c < channels; ++c)
+          differing += plain[std::size_t(c)] != translated[i * channels + std::size_t(c)];
       }
     }
     CHECK(differing == 0);
@@ -415,26 +421,94 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   cmsCloseProfile(out);
 }
 
+TEST_CASE("random pictures translate within rounding of the engine's exact transform") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  // The own road to RGB and to grey, and the engine's to CMYK, as the output conversion asks
+  // for them: planar rows of 8 or 16 bits.
+  const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.wide, profiles.srgb},
+                                                       {profiles.srgb, profiles.grey},
+                                                       {profiles.adobe, profiles.grey},
+                                                       {profiles.srgb, profiles.cmyk}};
+  constexpr std::uint32_t kWidth = 512, kRows = 64;
+  std::mt19937 random(30);
+  std::uniform_int_distribution<int> any(0, 65535);
+  std::vector<std::uint16_t> picture(std::size_t{kWidth} * kRows * 3);
+  for (std::uint16_t& v : picture) v = std::uint16_t(any(random));
+  for (const auto& [inPath, outPath] : pairs) {
+    UniqueTransform transform = TransformBetween(inPath, outPath);
+    cmsHPROFILE in = cmsOpenProfileFromFile(inPath.c_str(), "r");
+    cmsHPROFILE out = cmsOpenProfileFromFile(outPath.c_str(), "r");
+    const int channels = int(cmsChannelsOf(cmsGetColorSpace(out)));
+    for (const bool sixteen : {false, true}) {
+      CAPTURE(outPath);
+      CAPTURE(sixteen);
+      const cmsUInt32Number bytes = sixteen ? 2 : 1;
+      const cmsUInt32Number space = channels == 4 ? PT_CMYK : channels == 1 ? PT_GRAY : PT_RGB;
+      cmsHTRANSFORM exact = cmsCreateTransform(
+          in, COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | BYTES_SH(bytes) | PLANAR_SH(1), out,
+          COLORSPACE_SH(space) | CHANNELS_SH(cmsUInt32Number(channels)) | BYTES_SH(bytes) |
+              PLANAR_SH(1),
+          DefaultRenderingIntent(), cmsFLAGS_NOOPTIMIZE);
+      REQUIRE(exact != nullptr);
+      // 8-bit samples are the high bytes of the picture's words, in words' room.
+      std::vector<std::uint16_t> source(picture.size());
+      for (std::size_t i = 0; i < picture.size(); ++i) {
+        if (sixteen) {
+          source[i] = picture[i];
+        } else {
+          reinterpret_cast<std::uint8_t*>(source.data())[i] = std::uint8_t(picture[i] >> 8);
+        }
+      }
+      const std::size_t outSamples = std::size_t{kWidth} * kRows * std::size_t(channels);
+      std::vector<std::uint16_t> ours(outSamples), theirs(outSamples);
+      const SampleLayout inLayout{3 * std::int32_t(kWidth), 1, std::int32_t(kWidth)};
+      const SampleLayout outLayout{channels * std::int32_t(kWidth), 1, std::int32_t(kWidth)};
+      REQUIRE(TranslateSamples(transform.get(), source.data(), inLayout, ours.data(), outLayout,
+                               kWidth, kRows, sixteen));
+      cmsDoTransformLineStride(exact, source.data(), theirs.data(), kWidth, kRows,
+                               3 * kWidth * bytes, std::uint32_t(channels) * kWidth * bytes,
+                               kWidth * bytes, kWidth * bytes);
+      // One 16-bit unit either way, which at 8 bits may move a result by one step.
+      int worst = 0;
+      for (std::size_t i = 0; i < outSamples; ++i) {
+        const int a = sixteen ? ours[i] : reinterpret_cast<const std::uint8_t*>(ours.data())[i];
+        const int b = sixteen ? theirs[i] : reinterpret_cast<const std::uint8_t*>(theirs.data())[i];
+        worst = std::max(worst, std::abs(a - b));
+      }
+      CHECK(worst <= 1);
+      cmsDeleteTransform(exact);
+    }
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+  }
+}
+
 TEST_CASE("planar and interleaved samples translate where they lie as packed pixels do") {
   ServiceLoaded loaded;
   const SampleProfiles profiles;
   if (!profiles.found) return;
-  // The own curve and matrix road, and the engine for a printer profile.
+  // The own curve and matrix road to RGB and to grey, and the engine for a printer profile.
   const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.srgb, profiles.grey},
                                                        {profiles.srgb, profiles.cmyk}};
   const auto colours = SampleColours(3);
   const auto n = static_cast<std::int32_t>(colours.size());
   for (const auto& [inPath, outPath] : pairs) {
     UniqueTransform transform = TransformBetween(inPath, outPath);
-    const bool cmyk = outPath == profiles.cmyk;
-    const int outChannels = cmyk ? 4 : 3;
+    const bool cmyk = outPath == profiles.cmyk, grey = outPath == profiles.grey;
+    const int outChannels = cmyk ? 4 : grey ? 1 : 3;
     for (const bool sixteen : {false, true}) {
       CAPTURE(outPath);
       CAPTURE(sixteen);
       // What the packed layouts give, in natural channel order on the 16-bit scale.
       const BitmapFormat inFormat = sixteen ? BitmapFormat::Rgb16 : BitmapFormat::XbgrQuads;
       const BitmapFormat outFormat =
-          cmyk ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads) : inFormat;
+          cmyk   ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads)
+          : grey ? (sixteen ? BitmapFormat::Gray16 : BitmapFormat::Gray8)
+                 : inFormat;
       const std::uint32_t inPixel = BitmapFormatPixelBytes(inFormat);
       const std::uint32_t outPixel = BitmapFormatPixelBytes(outFormat);
       std::vector<std::uint8_t> packed(std::size_t(n) * inPixel),

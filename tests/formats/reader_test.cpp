@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -52,6 +53,37 @@ Decoded DecodeAll(ImageReader& reader, int bits = 16) {
         d.samples[(static_cast<std::size_t>(p) * d.info.height + y) * d.info.width + x] = v;
       }
     }
+  }
+  return d;
+}
+
+// The same through rows decoded ahead: chunks of `chunkRows` that cross strips and tiles,
+// the rows of each chunk shared by two threads, each with its own row.
+Decoded DecodeAhead(ImageReader& reader, std::uint32_t chunkRows) {
+  Decoded d;
+  d.code = reader.ReadInfo(d.info);
+  REQUIRE(d.code.IsOk());
+  reader.SetDeliveredBits(16);
+  const std::uint32_t width = d.info.width, height = d.info.height;
+  d.samples.assign(std::size_t{width} * height * d.info.planes, 0);
+  for (std::uint32_t first = 0; first < height; first += chunkRows) {
+    const std::uint32_t count = std::min(chunkRows, height - first);
+    REQUIRE(reader.LoadRows(first, count));
+    std::atomic<bool> ok = true;
+    const auto rows = [&](std::uint32_t parity) {
+      std::vector<std::uint16_t> planar(std::size_t{width} * d.info.planes);
+      for (std::uint32_t y = first + parity; y < first + count; y += 2) {
+        ok = ok && reader.DecodeLoaded(y, planar).IsOk();
+        for (int p = 0; p < d.info.planes && ok; ++p) {
+          std::uint16_t* out = d.samples.data() + (std::size_t(p) * height + y) * width;
+          ok = reader.DeliverPlane(planar, p, 0, width, out);
+        }
+      }
+    };
+    std::thread other(rows, 1);
+    rows(0);
+    other.join();
+    REQUIRE(ok);
   }
   return d;
 }
@@ -145,6 +177,17 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
       }
     }
     CHECK(same);
+    std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
+    REQUIRE(reader);
+    for (const std::uint32_t chunkRows : {3u, 7u, 17u}) {
+      CAPTURE(chunkRows);
+      CHECK(DecodeAhead(*reader, chunkRows).samples == d.samples);
+    }
+    // Rows beyond the image, and columns beyond a row, are refused.
+    CHECK_FALSE(reader->LoadRows(l.height - 2, 3));
+    std::vector<std::uint16_t> planar(std::size_t{l.width} * d.info.planes);
+    CHECK_FALSE(reader->DecodeLoaded(l.height, planar).IsOk());
+    CHECK_FALSE(reader->DeliverPlane(planar, 0, 1, l.width, planar.data()));
   }
 }
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "core/scratch_folder.h"
+#include "formats/image_writer.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/source_image.h"
 #include "tone_fixture.h"
@@ -36,6 +38,34 @@ struct PsdFile {
       }
     }
   }
+};
+
+// Rows of 16-bit RGB gradients, for a TIFF written by the system's own writer.
+class GradientRows final : public ImageRowSource {
+ public:
+  explicit GradientRows(const OutputImage& image) : image_(image) {}
+  Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+                  std::uint32_t& delivered) override {
+    delivered = std::min(rowCount, image_.height - firstRow);
+    const int bytes = image_.bitsPerSample / 8;
+    std::size_t at = 0;
+    for (std::uint32_t y = firstRow; y < firstRow + delivered; ++y) {
+      for (std::uint32_t x = 0; x < image_.width; ++x) {
+        for (std::uint32_t c = 0; c < 3; ++c, at += bytes) {
+          const auto v = static_cast<std::uint16_t>((x * 1999 + y * 733 + c * 21011) & 0xFFFF);
+          if (bytes == 2) {
+            std::memcpy(&rows[at], &v, 2);
+          } else {
+            rows[at] = static_cast<std::uint8_t>(v >> 8);
+          }
+        }
+      }
+    }
+    return Status::Ok();
+  }
+
+ private:
+  OutputImage image_;
 };
 
 struct Options {
@@ -316,3 +346,50 @@ TEST_CASE("an opened file names the scanner its note records, the next file none
 }
 
 }  // namespace vq
+
+TEST_CASE("a TIFF source's lines decoded among workers are the lines read one by one") {
+  ScratchFolder folder;
+  RowWorkers workers(3);
+  for (const TiffCompression compression : {TiffCompression::None, TiffCompression::Lzw}) {
+    for (const int depth : {8, 16}) {
+      CAPTURE(static_cast<int>(compression));
+      CAPTURE(depth);
+      OutputImage image;
+      image.width = 37;
+      image.height = 301;
+      image.bitsPerSample = depth;
+      GradientRows rows(image);
+      const std::string path = folder.File("lines" + std::to_string(depth) + ".tif");
+      REQUIRE(MakeTiffWriter(compression)->Write(path, image, rows) == Status::Ok());
+      SourceImageState source;
+      REQUIRE(source.OpenSourceImageFile(path) == Status::Ok());
+      // From a column inside, in reads that start and end inside strips; grey mixed from
+      // the colour planes is read line by line.
+      constexpr std::int32_t kLeft = 5, kWidth = 30, kLines = 97;
+      const bool deep = depth == 16;
+      const std::size_t lineBytes = 3 * kWidth * (deep ? 2 : 1);
+      const int planes[] = {2, 0, 1};
+      for (const bool grey : {false, true}) {
+        CAPTURE(grey);
+        const auto serial = source.OpenLineReader({}), shared = source.OpenLineReader({});
+        serial->DeliverGreyFromRgb(grey);
+        shared->DeliverGreyFromRgb(grey);
+        std::vector<std::uint16_t> one(lineBytes * kLines / 2), many(one.size());
+        const auto bytes = [](std::vector<std::uint16_t>& v) {
+          return std::span(reinterpret_cast<std::uint8_t*>(v.data()), v.size() * 2);
+        };
+        const auto height = static_cast<std::int32_t>(image.height);
+        for (std::int32_t line = 1; line <= height; line += kLines) {
+          const std::int32_t count = std::min(kLines, height + 1 - line);
+          REQUIRE(serial->ReadLines(line, count, kLeft, planes, kWidth, deep, bytes(one), nullptr));
+          REQUIRE(
+              shared->ReadLines(line, count, kLeft, planes, kWidth, deep, bytes(many), &workers));
+          CHECK(one == many);
+        }
+        // A line beyond the image fails on both roads.
+        CHECK_FALSE(
+            shared->ReadLines(height - 1, 3, kLeft, planes, kWidth, deep, bytes(many), &workers));
+      }
+    }
+  }
+}
