@@ -1,16 +1,19 @@
 #include "host/print_layout_connection.h"
 
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "core/callback_guard.h"
 #include "formats/batch_output_path.h"
 #include "color/colour_options.h"
+#include "host/about_box.h"
 #include "host/caption_metadata.h"
 #include "host/companion_entry_points.h"
 #include "host/data_objects.h"
 #include "host/drop_source.h"
 #include "host/drop_targets.h"
+#include "host/help_system.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/print_pictures.h"
@@ -29,6 +32,12 @@ void ConnectPrintLayout() {
   host.preferencesStore = [] { return PluginState().preferencesStore; };
   host.versionText = [] { return GetModuleVersionText(); };
   host.showWelcome = [] { ShowWelcome(true); };
+  host.helpMenu = [](HWND owner) {
+    const HelpLink link = InitHelpLink(HelpType::Movie, "MoviePagolin", 0, 0, true);
+    ShowHelpMenuAtCursor(std::span<const HelpLink>(&link, 1), owner);
+  };
+  host.helpDocument = [] { OpenGuide("GuidePagolin"); };
+  host.aboutBox = [](HWND owner) { (void)ShowAboutBox(false, owner, true); };
   host.createDropTarget = CreateLayoutDropTarget;
   host.dragRecord = [](std::span<const std::uint8_t> record, DWORD allowed) {
     return DragMultiImageRecord(record, allowed, nullptr, {});

@@ -149,8 +149,14 @@ bool PrintLayoutDialog::OnPageCommand(int id, int code, LPARAM lParam) {
       if (view_ != nullptr) view_->ShowZoomMenu();
       return false;
     case IDC_PRINT_PAGE_HELP_MENU:
+      if (code == STN_CLICKED && PrintLayoutHostOf().helpMenu) PrintLayoutHostOf().helpMenu(page_);
+      return false;
     case IDC_PRINT_PAGE_HELP_DOCUMENT:
-      if (PrintLayoutHostOf().helpMenu) PrintLayoutHostOf().helpMenu(page_);
+      if (code == STN_CLICKED && PrintLayoutHostOf().helpDocument)
+        PrintLayoutHostOf().helpDocument();
+      return false;
+    case IDC_PRINT_PAGE_ABOUT:
+      if (code == STN_CLICKED && PrintLayoutHostOf().aboutBox) PrintLayoutHostOf().aboutBox(page_);
       return false;
     case IDC_PRINT_UNDO_KEY:
       RestoreSnapshot(true);

@@ -24,6 +24,10 @@ struct PrintLayoutHost {
   std::function<std::string()> versionText;
   // The help menu of the print layout at the cursor, owned by `owner`.
   std::function<void(HWND owner)> helpMenu;
+  // The print layout's guide opened.
+  std::function<void()> helpDocument;
+  // The about box, modal, owned by `owner`.
+  std::function<void(HWND owner)> aboutBox;
   // The welcome screen shown again.
   std::function<void()> showWelcome;
   // The page window's drop target, registered, with one reference; null when it cannot be

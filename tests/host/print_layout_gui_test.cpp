@@ -23,6 +23,7 @@
 #include "core/win32_handles.h"
 #include "formats/sample_images.h"
 #include "host/resource_ids.h"
+#include "ui/resource_ids.h"
 #include "lighttable/resource_ids.h"
 #include "pipeline/store_names.h"
 #include "print/layout_undo_store.h"
@@ -1361,5 +1362,32 @@ TEST_CASE("a picture dragged over the page is shown as a picture where it would 
   // Let go, it lies there alone.
   REQUIRE(driver.WaitUntil([&] { return !PictureShown(view, 80, 65); }));
   CHECK(PictureShown(view, 80, 200));
+  Close(driver, layout, table);
+}
+
+TEST_CASE("the page window's about button shows the about box; its help button answers") {
+  Driver driver;
+  HWND table = StartLightTable(driver);
+  OpenLayout layout = OpenPrintLayout(driver, table);
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_ABOUT)));
+  HWND about = driver.WaitForWindow(
+      [&](HWND w) {
+        return IsWindowVisible(w) && GetWindow(w, GW_OWNER) == layout.page &&
+               GetDlgItem(w, IDC_ABOUT_VERSION) != nullptr;
+      },
+      5s);
+  REQUIRE_MESSAGE(about != nullptr, driver.Failure());
+  REQUIRE(driver.ClickAt(about, {20, 20}));  // a click anywhere closes it
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(about) || !IsWindowVisible(about); }));
+  // No guide is installed here: the help button says where to get the print layout's.
+  REQUIRE(driver.Click(Driver::Control(layout.page, IDC_PRINT_PAGE_HELP_MENU)));
+  HWND missing = driver.WaitForWindow(
+      [](HWND w) {
+        return IsWindowVisible(w) && GetDlgItem(w, IDC_LINK_MESSAGE_SECOND_CAPTION) != nullptr;
+      },
+      5s);
+  REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(missing, IDC_LINK_MESSAGE_OK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(missing); }));
   Close(driver, layout, table);
 }
