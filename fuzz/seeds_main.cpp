@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/proof_profile_manager.h"
 #include "color/memory_profiles.h"
 #include "colorcorrect/selective_colour_presets.h"
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/string_list.h"
+#include "dust/descratch_presets.h"
+#include "dust/descratch_params.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
 #include "formats/image_writer.h"
@@ -38,6 +41,7 @@
 #include "raw/camera_profile_files.h"
 #include "raw/develop_settings_record.h"
 #include "jobs/job_file.h"
+#include "jobs/hotfolder/hot_folder_records.h"
 #include "lighttable/album_file.h"
 #include "lighttable/light_table_records.h"
 #include "print/layout_undo_record.h"
@@ -544,6 +548,86 @@ void ToolFileSeeds(const SeedFolder& seeds) {
   seeds.Add("line.acv", Bytes{0, 4, 0, 1, 0, 2, 0, 0, 0, 0, 0, 255, 0, 255});
 }
 
+// Two hot folders as the companion hands them over: one watched with an archive, one that
+// writes JPEG into its own input folder.
+void HotFolderSeeds(const SeedFolder& seeds) {
+  HotFolderRecord records[2]{};
+  std::strcpy(records[0].name, "scans.tif");
+  records[0].isActive = 1;
+  std::strcpy(records[0].inputFolder, "C:\\In");
+  std::strcpy(records[0].outputFolder, "C:\\Out\\");
+  std::strcpy(records[0].archiveFolder, "C:\\Archive");
+  records[0].cropToScanFrame = 1;
+  records[1] = records[0];
+  std::strcpy(records[1].outputFolder, "C:\\In");
+  records[1].archiveFolder[0] = 0;
+  records[1].outputFormat = 1;
+  records[1].jpegQuality = 80;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(records);
+  seeds.Add("two.hot", Bytes(bytes, bytes + sizeof records));
+}
+
+// A reference file of every patch, with XYZ and Lab values.
+void It8ReferenceSeeds(const SeedFolder& seeds) {
+  std::string text =
+      "R05\r\nORIGINATOR \"seed\"\r\nMATERIAL \"Kodachrome\"\r\nNUMBER_OF_FIELDS 7\r\n"
+      "BEGIN_DATA_FORMAT\r\nSAMPLE_ID XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B\r\nEND_DATA_FORMAT\r\n"
+      "NUMBER_OF_SETS 288\r\nBEGIN_DATA\r\n";
+  const auto line = [&](const std::string& name, int n) {
+    text += name + " " + std::to_string(n % 90 + 1) + ".5 " + std::to_string(n % 70 + 2) +
+            " 3.25 " + std::to_string(n % 95 + 1) + " -" + std::to_string(n % 40) + " 12\r\n";
+  };
+  for (int r = 0; r < 12; ++r) {
+    for (int c = 0; c < 22; ++c)
+      line(std::string(1, static_cast<char>('A' + r)) + std::to_string(c + 1), r * 22 + c);
+  }
+  for (int n = 0; n <= 23; ++n) line("GS" + std::to_string(n), n);
+  seeds.Add("complete.it8", Bytes(text.begin(), text.end()));
+  seeds.Add("camera.it8",
+            Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.size() / 3)));
+}
+
+// A small wedge of eight patches, plain and scrambled.
+void ProofWedgeSeeds(const SeedFolder& seeds) {
+  ProofWedge wedge;
+  wedge.xResolution = wedge.yResolution = 72;
+  wedge.width = 16;
+  wedge.height = 4;
+  wedge.pixels.resize(16 * 4 * 4);
+  for (std::size_t i = 0; i < wedge.pixels.size(); ++i)
+    wedge.pixels[i] = static_cast<std::uint8_t>(i * 37);
+  seeds.Add("plain.tif", EncodeWedgeTiff(wedge, false));
+  seeds.Add("scrambled.tif", EncodeWedgeTiff(wedge, true));
+}
+
+// A preset of both methods, and a mask state naming a mask with an undo file beside it.
+void DustFileSeeds(const SeedFolder& seeds) {
+  DescratchParams set{};
+  set.used = 1;
+  set.dustOn = 1;
+  std::strcpy(set.maskName, "spots");
+  set.intensity = 80;
+  set.correctionExtension = 2;
+  set.defectSize = 4;
+  set.detection = 30;
+  set.scratchWidth = 5;
+  set.scratchContrast = 5;
+  set.scratchLength = 30;
+  set.scratchContinuity = 4;
+  set.scratchOrientation = ScratchOrientation::Vertical;
+  set.infraredThreshold = 12;
+  set.infraredExtension = 5;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&set);
+  seeds.Add("preset", 0, Bytes(bytes, bytes + sizeof set));
+  Bytes undo(124, 0);
+  undo[0] = 7;
+  undo[1] = 3;
+  std::memcpy(undo.data() + 48, "spots", 5);
+  undo.insert(undo.end(), 16, 0x11);  // the mask record
+  undo.insert(undo.end(), 16, 0x22);  // the undo file: 4 rows of 4 bytes
+  seeds.Add("mask-undo", 1, undo);
+}
+
 }  // namespace
 }  // namespace vq::fuzz
 
@@ -576,5 +660,9 @@ int main(int argc, char** argv) {
   vq::fuzz::RetouchSeeds(SeedFolder(root, "retouch_records"));
   vq::fuzz::PrintUndoSeeds(SeedFolder(root, "print_undo_records"));
   vq::fuzz::ToolFileSeeds(SeedFolder(root, "tool_files"));
+  vq::fuzz::HotFolderSeeds(SeedFolder(root, "hot_folder_records"));
+  vq::fuzz::It8ReferenceSeeds(SeedFolder(root, "it8_reference"));
+  vq::fuzz::ProofWedgeSeeds(SeedFolder(root, "proof_wedges"));
+  vq::fuzz::DustFileSeeds(SeedFolder(root, "dust_files"));
   return 0;
 }

@@ -273,11 +273,13 @@ int ProofProfileManager::LoadWedge() {
   wedge.widthInches = double(wedge.width) / wedge.xResolution;
   wedge.heightInches = double(wedge.height) / wedge.yResolution;
   const std::size_t rowBytes = std::size_t{info.width} * kWedgeSamples;
-  wedge.pixels.resize(rowBytes * info.height);
   if (!reader.StartLineReading().IsOk()) return -1;
+  // The rows are added as they are read: a damaged size claims no more memory than the
+  // file's rows fill.
   std::vector<std::uint8_t> plane(info.width);
+  std::vector<std::uint8_t> line(rowBytes);
   for (std::uint32_t row = 0; row < info.height; ++row) {
-    std::uint8_t* out = wedge.pixels.data() + row * rowBytes;
+    std::uint8_t* out = line.data();
     for (std::uint32_t p = 0; p < kWedgeSamples; ++p) {
       std::uint32_t count = info.width;
       if (!reader.ReadLine(row + 1, 0, static_cast<int>(p), plane.data(), count).IsOk() ||
@@ -289,6 +291,7 @@ int ProofProfileManager::LoadWedge() {
     if (IsProductWedge()) {
       ScrambleBytes(std::span(out, rowBytes), RowSeed(static_cast<std::int32_t>(row)));
     }
+    wedge.pixels.insert(wedge.pixels.end(), line.begin(), line.end());
   }
   wedge_ = std::move(wedge);
   return 0;

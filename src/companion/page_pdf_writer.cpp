@@ -11,8 +11,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/file_flush.h"
 #include "core/file_replacement.h"
-#include "core/file_replacement_platform.h"
+#include "core/file_transfer.h"
+#include "core/write_fault.h"
 
 namespace vq {
 namespace {
@@ -130,6 +132,13 @@ bool AddPage(HPDF_Doc document, const PageFileEntry& entry, const std::string& p
          HPDF_Page_DrawImage(page, image, 0, 0, width, height) == HPDF_OK;
 }
 
+// The library writes and closes the file itself: it is opened again to go to the disk
+// before it takes the old file's place, so that a crash cannot leave a short one there.
+bool FlushSavedFile(const std::string& path) {
+  const OwnedFile file(std::fopen(path.c_str(), "r+b"));
+  return file && !WriteFaultStrikesNow() && FlushFileToDisk(file.get());
+}
+
 }  // namespace
 
 Status WritePagesAsPdf(std::span<const PageFileEntry> pages, const std::string& path) {
@@ -147,8 +156,9 @@ Status WritePagesAsPdf(std::span<const PageFileEntry> pages, const std::string& 
     if (!AddPage(document.get(), page, png) || failed) return Status(StatusCode::Failed);
   }
   const std::string aside = FreeNameBeside(path, kReplacementSuffix);
-  const bool saved = HPDF_SaveToFile(document.get(), aside.c_str()) == HPDF_OK && !failed;
-  if (!saved || !detail::MoveFileOver(aside.c_str(), path.c_str())) {
+  const bool saved =
+      HPDF_SaveToFile(document.get(), aside.c_str()) == HPDF_OK && !failed && FlushSavedFile(aside);
+  if (!saved || !PutFileInPlace(aside, path).IsOk()) {
     std::remove(aside.c_str());
     return Status(StatusCode::WriteFailed);
   }

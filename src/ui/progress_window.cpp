@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "core/key_state.h"
 #include "core/module_instance.h"
@@ -63,6 +65,7 @@ struct ProgressState {
   ProgressTextCallback textCallback = nullptr;
   ProgressFractionCallback fractionCallback = nullptr;
   ProgressPreviewCallback previewCallback = nullptr;
+  std::function<bool()> cancelProbe;
   Level levels[kProgressMaxLevels];
 };
 
@@ -314,6 +317,12 @@ bool CancelKeysDown() {
   return IsKeyDown(VK_CONTROL) && (IsCharKeyDown('.') || IsKeyDown(VK_DECIMAL));
 }
 
+// The probe is asked at every update and poll, also when the run has been cancelled, so
+// that the calls a run makes after its cancel can be counted.
+void AskCancelProbe(ProgressState& p) {
+  if (p.cancelProbe && p.cancelProbe()) p.cancelled = true;
+}
+
 bool PollCancel(ProgressState& p, bool allMessages) {
   PumpMouseMessages(p.window, allMessages);
   if (Shell().jobManagerWindow) PumpMouseMessages(Shell().jobManagerWindow(), false);
@@ -389,6 +398,7 @@ bool UpdateProgress(std::int32_t done, std::int32_t total, std::int32_t counterI
   ProgressState* run = RunProgress();
   if (!run) return false;
   ProgressState& p = *run;
+  AskCancelProbe(p);
   // Integers only on the way out: this runs in the inner loops of long operations.
   const std::int32_t permille =
       total == 0 ? 0 : static_cast<std::int32_t>(std::int64_t{done} * 1000 / total);
@@ -410,6 +420,7 @@ bool UpdateProgress(std::int32_t done, std::int32_t total, std::int32_t counterI
 bool PollProgressCancel() {
   ProgressState* p = RunProgress();
   if (!p) return false;
+  AskCancelProbe(*p);
   if (!p->window) return p->cancelled;
   return PollCancel(*p, false);
 }
@@ -482,6 +493,10 @@ void SetProgressPrefixId(std::int32_t prefixId) {
 
 void SetProgressVisible(bool visible) {
   if (ProgressState* p = RunProgress()) p->visible = visible;
+}
+
+void SetProgressCancelProbe(std::function<bool()> probe) {
+  if (ProgressState* p = RunProgress()) p->cancelProbe = std::move(probe);
 }
 
 void SetProgressTextCallback(ProgressTextCallback callback) {

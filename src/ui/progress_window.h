@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vq {
@@ -46,6 +47,9 @@ void CloseProgress();
 
 [[nodiscard]] bool ProgressCancelled();
 void SetProgressCancelled(bool cancelled);
+// Asked at every update and poll; a true answer cancels as the Cancel button does. The tests
+// cancel a run at each of its progress steps in turn with it; nothing else sets one.
+void SetProgressCancelProbe(std::function<bool()> probe);
 [[nodiscard]] HWND ProgressWindow();
 [[nodiscard]] int ProgressLevel();
 

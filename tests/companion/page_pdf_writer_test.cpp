@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 #include "print/printing/page_collection.h"
 
 using namespace vq;
@@ -178,6 +181,33 @@ TEST_CASE("a failed save leaves the old file as it was") {
           StatusCode::WriteFailed);
   }
   CHECK(Contents(pdf) == "kept");
+}
+
+TEST_CASE("a save struck at its flush or rename keeps the old file and leaves nothing beside") {
+  for (int step = 0;; ++step) {
+    CAPTURE(step);
+    REQUIRE(step < 100);
+    test::ScratchFolder folder;
+    const std::string pdf = folder.File("old.pdf");
+    std::ofstream(pdf) << "kept";
+    const PageFileEntry page = WritePage(folder.File("page.rgb"), 20, 20, {1, 1, 5, 5});
+    ArmWriteFault(step);
+    const Status saved = WritePagesAsPdf({&page, 1}, pdf);
+    const bool struck = WriteFaultStruck();
+    DisarmWriteFault();
+    if (step == 0) REQUIRE(struck);  // the save asks the write-fault seam
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+      files.insert(entry.path().filename().string());
+    CHECK(files == std::set<std::string>{"old.pdf", "page.rgb"});
+    if (!struck) {
+      CHECK(saved.IsOk());
+      CHECK(Contents(pdf).starts_with("%PDF"));
+      break;
+    }
+    CHECK(saved.Code() == StatusCode::WriteFailed);
+    CHECK(Contents(pdf) == "kept");
+  }
 }
 
 TEST_CASE("a received page collection is taken only when every size in it agrees") {

@@ -5,9 +5,11 @@
 #include <doctest/doctest.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/cancel_steps.h"
 #include "core/row_ranges.h"
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
@@ -38,6 +40,10 @@ class ImageFile {
   }
   ~ImageFile() { file_.Reset(); }
   [[nodiscard]] const SoftwarePassImage& Info() const { return info_; }
+  [[nodiscard]] std::size_t FilesInFolder() const {
+    const fs::directory_iterator files(path_.parent_path());
+    return static_cast<std::size_t>(std::distance(fs::begin(files), fs::end(files)));
+  }
   [[nodiscard]] PlanarImage<Sample> Read(const PlanarImage<Sample>& like) const {
     PlanarImage<Sample> out = like;
     REQUIRE(ReadFileAt(file_.Get(), 0, out.samples.data(), out.samples.size() * sizeof(Sample)));
@@ -270,6 +276,23 @@ TEST_CASE("a cancel ends the pass as cancelled, a missing file or odd geometry a
   SoftwarePassImage odd = file.Info();
   odd.rowBytes += 1;
   CHECK(Run(odd, DustSet()) == SoftwarePassResult::Failed);
+}
+
+TEST_CASE("a cancel at any step ends the pass at once, alone or shared out, leaving no file") {
+  RowWorkers workers(3);
+  const PlanarImage<std::uint8_t> before = SpeckledImage<std::uint8_t>(1);
+  for (RowWorkers* shared : {static_cast<RowWorkers*>(nullptr), &workers}) {
+    const int steps = test::CancelAtEveryStep([&](test::CancelAtStep& cancel) {
+      const ImageFile<std::uint8_t> file(before, "software_pass_steps.raw");
+      const SoftwarePassResult result = RunSoftwarePass(
+          file.Info(), DustSet(), DustMask{}, std::nullopt, {}, [&] { return cancel.Cancelled(); },
+          shared);
+      CHECK(result != SoftwarePassResult::Failed);
+      CHECK(file.FilesInFolder() == 1);  // only the image itself
+      return result == SoftwarePassResult::Cancelled;
+    });
+    CHECK(steps > 2);
+  }
 }
 
 // Rows go back while the next window is examined: a write that fails still fails the pass,

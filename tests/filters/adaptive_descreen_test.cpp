@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/cancel_steps.h"
 #include "core/row_ranges.h"
 #include "filters/adaptive_descreen.h"
 #include "filters/low_pass_fir.h"
@@ -220,6 +221,24 @@ TEST_CASE("cancelling: before the column pass the picture is untouched, during i
         lastUntouched = lastUntouched && result.At(x, y, 0) == picture.At(x, y, 0);
     }
     CHECK(lastUntouched);
+  }
+}
+
+TEST_CASE("a cancel at any progress step ends the descreening at once, alone or shared out") {
+  const auto picture = test::ScreenPicture<std::uint8_t>(300, 30, 3, 4.0, 0.45, 0.2);
+  const AdaptiveDescreenSettings settings{false, 0.2, 75, 50.0f, 50.0f};
+  RowWorkers workers(3);
+  for (RowWorkers* shared : {static_cast<RowWorkers*>(nullptr), &workers}) {
+    const int steps = test::CancelAtEveryStep([&](test::CancelAtStep& cancel) {
+      DescreenRun<std::uint8_t> run(picture);
+      ImageOpProgress progress;
+      progress.update = [&](std::int32_t, std::int32_t) { return cancel.Cancelled(); };
+      const DescreenOutcome outcome =
+          DescreenAdap(run.source, run.work, settings, progress, SimdPath::Plain, shared);
+      CHECK(outcome != DescreenOutcome::Failed);
+      return outcome == DescreenOutcome::Cancelled;
+    });
+    CHECK(steps > 10);
   }
 }
 

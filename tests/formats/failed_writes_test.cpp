@@ -26,12 +26,15 @@
 #include "formats/image_writer.h"
 #include "formats/jpeg_transform.h"
 #include "formats/raw_image_writer.h"
+#include "jobs/iptc/iptc_template.h"
+#include "jobs/job_file.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_table.h"
 #include "prefs/xml_document.h"
+#include "print/documents/layout_document.h"
 #include "raw/camera_profile_files.h"
 
 namespace vq {
@@ -71,16 +74,18 @@ void AddStoreContent(const fs::path& file, FolderContent& content) {
   content[key] = "store";
 }
 
+// The files of the folder and its sub-folders, named by their paths below it.
 FolderContent ContentOf(const fs::path& folder) {
   FolderContent content;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_directory()) continue;
     const fs::path& file = entry.path();
     if (file.extension() == ".rsr") {
       AddStoreContent(file, content);
       continue;
     }
     const Bytes bytes = test::ReadWholeFile(file.string());
-    std::string& value = content[file.filename().string()];
+    std::string& value = content[fs::relative(file, folder).generic_string()];
     value.assign(bytes.begin(), bytes.end());
     PrefXmlDocument document;
     if (file.extension() == ".xpf" && document.ParseXmlText(value).IsOk()) {
@@ -92,8 +97,8 @@ FolderContent ContentOf(const fs::path& folder) {
 
 std::set<std::string> FilesOf(const fs::path& folder) {
   std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder))
-    files.insert(entry.path().filename().string());
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    files.insert(fs::relative(entry.path(), folder).generic_string());
   return files;
 }
 
@@ -235,6 +240,21 @@ bool SaveOptions(const fs::path& folder, std::int16_t gear, const char* albums) 
   return SaveApplicationDefaults(*options.state, options.env);
 }
 
+// A job of no entries saved again under its own name, in its own folder below the jobs folder.
+bool SaveJob(const fs::path& folder, const char* outputLocation) {
+  JobDescription description;
+  description.outputLocation = outputLocation;
+  const JobSaveRequest request{(folder / "").string(), "Trip", "Trip", false, {}};
+  return SaveJobFile(request, description, {}).IsOk();
+}
+
+bool SaveLayout(const fs::path& folder, std::int16_t pages) {
+  LayoutPages layout;
+  layout.pageCount = pages;
+  layout.guides = {{1, 1, 2, 50.0}};
+  return SaveLayoutDocumentFile((folder / "layout.xml").string(), layout, {}, {}, false).IsOk();
+}
+
 // A record store changed in place by one operation.
 Save StoreSave(const char* name, std::function<bool(ResourceFile)> change) {
   const auto open = [](const fs::path& folder) {
@@ -302,6 +322,14 @@ std::vector<Save> Saves() {
           true),
       {"camera profile", [](const fs::path& folder) { REQUIRE(SaveCameraProfile(folder, 0.6)); },
        [](const fs::path& folder) { return SaveCameraProfile(folder, 0.5); }},
+      {"job file", [](const fs::path& folder) { REQUIRE(SaveJob(folder, "C:\\Old\\")); },
+       [](const fs::path& folder) { return SaveJob(folder, "D:\\New\\"); }},
+      {"layout document", [](const fs::path& folder) { REQUIRE(SaveLayout(folder, 1)); },
+       [](const fs::path& folder) { return SaveLayout(folder, 3); }},
+      BytesSave("IPTC template", "caption.ipt",
+                [](const fs::path& file, const Bytes& bytes) {
+                  return SaveIptcTemplate(file.string(), bytes).IsOk();
+                }),
       StoreSave("store: delete a record",
                 [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129).IsOk(); }),
       StoreSave("store: string list",

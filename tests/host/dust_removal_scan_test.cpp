@@ -17,6 +17,8 @@
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "source_image_fixture.h"
+#include "../ui/cancelling_progress.h"
+#include "../ui/run_objects_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace vq;
@@ -133,6 +135,37 @@ TEST_CASE("software dust removal takes the specks out of the written picture and
   CHECK(fs::is_empty(f.scratchFolder));  // the temporary image is gone
   CHECK(ReadOutputLocation(f.store.Get()) == f.target.string());
   CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
+}
+
+// The pass's kernels tell their progress but read no cancel: the pass asks after each band,
+// so a cancel waits for the band in hand, whose steps report up to this many times here.
+constexpr int kBandCalls = 22;
+
+TEST_CASE("a cancel at any progress step of the dust removal stops it and leaves nothing changed") {
+  const int steps = vq::test::CancelAtEveryStep(
+      [](vq::test::CancelAtStep& cancel) {
+        Fixture f(false);
+        vq::test::RunObjectsFixture objects;
+        DescratchParams set = DefaultDescratchParams(1, false);
+        set.dustOn = 1;
+        set.defectSize = 4;
+        f.UseSet(set);
+        const FrameSettings before = PluginState().settings.currentSettings;
+        Status code;
+        {
+          const vq::test::CancellingProgress progress(cancel);
+          code = f.Write();
+        }
+        const bool cancelled = code.Code() == StatusCode::Cancelled;
+        CHECK((cancelled || code.IsOk()));
+        CHECK(fs::exists(f.target) == !cancelled);
+        CHECK(fs::is_empty(f.scratchFolder));
+        CHECK(ReadOutputLocation(f.store.Get()) == f.target.string());
+        CHECK(std::memcmp(&before, &PluginState().settings.currentSettings, sizeof before) == 0);
+        return cancelled;
+      },
+      kBandCalls);
+  CHECK(steps > kBandCalls);
 }
 
 TEST_CASE("a long scratch across the pass's windows goes in expert mode only") {

@@ -17,6 +17,7 @@
 #include "host/whole_image_scan.h"
 #include "source_image_fixture.h"
 #include "ui/progress_window.h"
+#include "../ui/cancelling_progress.h"
 #include "../ui/run_objects_fixture.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +149,27 @@ TEST_CASE("a stop during the scan is a cancel and leaves no picture") {
   CHECK_FALSE(fs::exists(f.target));
   CHECK(f.ScratchEmpty());
   CHECK(ReadOutputLocation(f.store.Get()) == f.target.string());
+}
+
+TEST_CASE("a cancel at any progress step of the scan stops it and leaves nothing changed") {
+  const int steps = vq::test::CancelAtEveryStep([](vq::test::CancelAtStep& cancel) {
+    Fixture f;
+    vq::test::RunObjectsFixture objects;
+    const FrameSettings frame = PluginState().settings.currentSettings;
+    Status code;
+    {
+      const vq::test::CancellingProgress progress(cancel);
+      code = f.Write();
+    }
+    const bool cancelled = code.Code() == StatusCode::Cancelled;
+    CHECK((cancelled || code.IsOk()));
+    CHECK(fs::exists(f.target) == !cancelled);
+    CHECK(f.ScratchEmpty());
+    CHECK(ReadOutputLocation(f.store.Get()) == f.target.string());
+    CHECK(std::memcmp(&frame, &PluginState().settings.currentSettings, sizeof frame) == 0);
+    return cancelled;
+  });
+  CHECK(steps > 2);
 }
 
 TEST_CASE("a whole-image filter that cannot run ends the scan: no picture, nothing left") {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cancel_steps.h"
 #include "core/scratch_folder.h"
 #include "jobs/job_entry_host.h"
 #include "prefs/options_record.h"
@@ -29,7 +30,8 @@ struct FakeShell {
   std::string location;  // where the next picture goes
   std::vector<std::string> written;
   std::vector<std::int32_t> numbers;
-  int cancelAt = 0;  // the write (1-based) the user cancels
+  int cancelAt = 0;                      // the write (1-based) the user cancels
+  test::CancelAtStep* cancel = nullptr;  // asked during each write, and before each entry
 
   FakeShell() {
     JobEntryHost host;
@@ -46,7 +48,7 @@ struct FakeShell {
     };
     host.writeImage = [this](WriterType, std::int32_t number, std::int32_t, bool* cancelled) {
       numbers.push_back(number);
-      if (static_cast<int>(numbers.size()) == cancelAt) {
+      if (static_cast<int>(numbers.size()) == cancelAt || (cancel && cancel->Cancelled())) {
         *cancelled = true;
         return Status(StatusCode::Cancelled);
       }
@@ -64,7 +66,9 @@ struct FakeShell {
       location = path;
       return true;
     };
-    services.stopRequested = [stop] { return stop != nullptr && *stop; };
+    services.stopRequested = [this, stop] {
+      return (stop != nullptr && *stop) || (cancel != nullptr && cancel->Cancelled());
+    };
     services.currentSource = [this] { return source; };
     return services;
   }
@@ -247,6 +251,31 @@ TEST_CASE("stopping leaves the entry in hand and the rest waiting") {
     CHECK(outcome.stopped);
     CHECK(shell.written.empty());
   }
+}
+
+TEST_CASE("a run cancelled at any step stops at once; the entry in hand waits, unwritten") {
+  const int steps = test::CancelAtEveryStep([](test::CancelAtStep& cancel) {
+    FakeShell shell;
+    shell.cancel = &cancel;
+    Job job;
+    const JobRunOutcome outcome =
+        RunJobEntries(job.setup, job.entries, job.All(), shell.Services());
+    CHECK(outcome.done == static_cast<std::int32_t>(shell.written.size()));
+    CHECK(job.setup.options.startIndex == outcome.done);  // no number taken by the cancel
+    std::size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(job.out)) {
+      CAPTURE(file.path().string());
+      ++files;
+    }
+    CHECK(files == shell.written.size());
+    for (std::size_t i = 0; i < job.entries.size(); ++i) {
+      CHECK(
+          job.entries[i]->GetRunState() ==
+          (static_cast<std::int32_t>(i) < outcome.done ? JobRunState::Done : JobRunState::Waiting));
+    }
+    return outcome.stopped;
+  });
+  CHECK(steps == 6);  // before each entry and during its writing
 }
 
 TEST_CASE("a failed entry leaves its number to the next one") {

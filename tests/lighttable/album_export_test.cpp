@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cancel_steps.h"
 #include "core/write_fault.h"
 #include "formats/image_reader.h"
 #include "formats/image_reader_factory.h"
@@ -109,6 +110,25 @@ TEST_CASE("an export struck at any write leaves each target old or new, sources 
     if (!struck) break;
     REQUIRE(step < 200);
   }
+}
+
+TEST_CASE("an export cancelled at any step stops at once, leaving sources and whole copies") {
+  const int steps = test::CancelAtEveryStep([](test::CancelAtStep& cancel) {
+    Album a;
+    const auto sources = Files(a.album);
+    SetExportTargets(a.entries, a.out.string());
+    (void)ExportEntries(
+        a.entries, [&](std::size_t, std::uint64_t, std::uint64_t) { return !cancel.Cancelled(); });
+    CHECK(Files(a.album) == sources);
+    const auto out = Files(a.out);
+    for (const auto& [name, bytes] : out) {
+      CAPTURE(name);
+      CHECK(name.find('~') == std::string::npos);
+      if (name != "a.jpg") CHECK(bytes == sources.at(name));  // a.jpg differs by its caption
+    }
+    return out.size() < sources.size();  // a cancel before the end leaves files out
+  });
+  CHECK(steps >= 3);  // at least one call for each entry
 }
 
 }  // namespace

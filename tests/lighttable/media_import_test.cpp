@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/file_handle.h"
+#include "core/cancel_steps.h"
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
 #include "lighttable/folder_file_list.h"
@@ -218,6 +219,39 @@ TEST_CASE("an import struck at any write leaves the card whole and only whole co
       break;
     }
   }
+}
+
+// The run's progress calls (before and after each picture) are where the user's cancel is
+// set; the run reads it before the next picture and during a copy.
+TEST_CASE("an import cancelled at any step stops at once, the card whole, only whole copies") {
+  const int steps = test::CancelAtEveryStep([](test::CancelAtStep& step) {
+    const test::ScratchFolder root;
+    const std::string card = root.File("card");
+    Fill(card, kCard);
+    const std::string target = root.File("target");
+    std::atomic<bool> cancel{false};
+    MediaImportReport report;
+    report.starting = [&](const std::string&, std::size_t, std::size_t) {
+      if (step.Cancelled()) cancel = true;
+    };
+    report.copied = [&](const std::string&) {
+      if (step.Cancelled()) cancel = true;
+    };
+    const MediaImportResult result =
+        ImportCardPictures(card + "/DCIM/", target, "%oN99", {}, cancel, report);
+    CHECK(ContentsOf(card) == kCard);
+    CHECK(result.failed == 0);
+    const Contents copies = ContentsOf(target);
+    for (const auto& [name, bytes] : copies) {
+      CAPTURE(name);
+      bool whole = false;
+      for (const auto& [cardName, cardBytes] : kCard)
+        whole = whole || (fs::path(cardName).filename() == name && cardBytes == bytes);
+      CHECK(whole);
+    }
+    return result.cancelled;
+  });
+  CHECK(steps == 6);  // before and after each of the three pictures
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "core/write_fault.h"
 #include "formats/sample_images.h"
 #include "lighttable/thumbnail_cache.h"
 #include "lighttable/thumbnail_cache_store.h"
@@ -57,6 +58,79 @@ std::size_t RowCount(const fs::path& cacheFile) {
   const auto store = ThumbnailCacheStore::Open(Text(cacheFile), result);
   return store ? store->RowCount() : 0;
 }
+
+// The database's file layer with its writes, truncations and syncs made steps of the
+// write-fault seam, as the system's file writes are; the default while it lives.
+class FaultingDatabaseFiles {
+ public:
+  FaultingDatabaseFiles() : real_(sqlite3_vfs_find(nullptr)) {
+    REQUIRE(real_ != nullptr);
+    vfs_ = *real_;
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.zName = "faulting";
+    vfs_.pAppData = real_;
+    vfs_.xOpen = Open;
+    REQUIRE(sqlite3_vfs_register(&vfs_, 1) == SQLITE_OK);
+  }
+  ~FaultingDatabaseFiles() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+  FaultingDatabaseFiles(const FaultingDatabaseFiles&) = delete;
+  FaultingDatabaseFiles& operator=(const FaultingDatabaseFiles&) = delete;
+
+ private:
+  // The system's own file follows ours in the same block.
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+  };
+  static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->Real(); }
+
+  static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out) {
+    auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    file->pMethods = nullptr;
+    const int opened = real->xOpen(real, name, Real(file), flags, out);
+    if (Real(file)->pMethods != nullptr) file->pMethods = &kMethods;
+    return opened;
+  }
+  static int Close(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
+  static int Read(sqlite3_file* f, void* to, int n, sqlite3_int64 at) {
+    return Real(f)->pMethods->xRead(Real(f), to, n, at);
+  }
+  static int Write(sqlite3_file* f, const void* from, int n, sqlite3_int64 at) {
+    if (WriteFaultStrikesNow()) return SQLITE_IOERR_WRITE;
+    return Real(f)->pMethods->xWrite(Real(f), from, n, at);
+  }
+  static int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (WriteFaultStrikesNow()) return SQLITE_IOERR_TRUNCATE;
+    return Real(f)->pMethods->xTruncate(Real(f), size);
+  }
+  static int Sync(sqlite3_file* f, int flags) {
+    if (WriteFaultStrikesNow()) return SQLITE_IOERR_FSYNC;
+    return Real(f)->pMethods->xSync(Real(f), flags);
+  }
+  static int Size(sqlite3_file* f, sqlite3_int64* size) {
+    return Real(f)->pMethods->xFileSize(Real(f), size);
+  }
+  static int Lock(sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); }
+  static int Unlock(sqlite3_file* f, int level) {
+    return Real(f)->pMethods->xUnlock(Real(f), level);
+  }
+  static int Reserved(sqlite3_file* f, int* out) {
+    return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+  }
+  static int Control(sqlite3_file* f, int op, void* arg) {
+    return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+  }
+  static int Sector(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+  static int Device(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+  static constexpr sqlite3_io_methods kMethods = {
+      1, Close, Read, Write, Truncate, Sync, Size, Lock, Unlock, Reserved, Control, Sector, Device};
+
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_{};
+};
 
 TEST_CASE("a written thumbnail reads back with its orientation, scaled to cover the box") {
   const CacheLifetime cache;
@@ -155,6 +229,45 @@ TEST_CASE("a damaged cache file is deleted, and the next write builds it again")
     (void)Cached(folder.File("f" + std::to_string(i) + ".jpg"));
   }
   CHECK_FALSE(fs::exists(CacheFile(folder)));
+}
+
+// A cache is no user's data: struck at any write it may be thrown away, but what is left must
+// hold its old rows or the new ones, and nothing may be left beside it.
+TEST_CASE("a cache struck at any write keeps its old rows, takes the new one, or is gone") {
+  const CacheLifetime cache;
+  const FaultingDatabaseFiles files;
+  for (int step = 0;; ++step) {
+    CAPTURE(step);
+    REQUIRE(step < 500);
+    const test::ScratchFolder folder;
+    const fs::path a = folder.File("a.jpg"), b = folder.File("b.jpg");
+    WriteFile(a, 1000);
+    WriteFile(b, 2000);
+    WriteCachedThumbnail(Text(a), Gradient(160, 120), 1);
+    REQUIRE(Cached(a, 100));
+    ArmWriteFault(step);
+    WriteCachedThumbnail(Text(b), Gradient(160, 120), 3);
+    const bool struck = WriteFaultStruck();
+    DisarmWriteFault();
+    if (step == 0) REQUIRE(struck);  // the cache's writes ask the seam
+
+    std::size_t others = 0;
+    for (const auto& entry : fs::directory_iterator(CacheFile(folder).parent_path())) {
+      const std::string name = entry.path().filename().string();
+      others += name != "a.jpg" && name != "b.jpg" && name != kThumbnailCacheFileName;
+    }
+    CHECK(others == 0);
+    if (fs::exists(CacheFile(folder))) {
+      const std::size_t rows = RowCount(CacheFile(folder));
+      CHECK((rows == 1 || rows == 2));
+      CHECK(Cached(a, 100));
+      CHECK((rows == 2) == Cached(b, 100));
+    }
+    if (!struck) {
+      CHECK(Cached(b, 100));
+      break;
+    }
+  }
 }
 
 TEST_CASE("the held storage is one commit at its release, and leaves no file beside it") {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/cancel_steps.h"
 #include "formats/sample_images.h"
 #include "print/pdf_render_back.h"
 #include "print/printing/layout_print_run.h"
@@ -142,4 +143,24 @@ TEST_CASE("a cancelled or failed run writes no file and leaves no page file") {
   }
   CHECK(layout.folder.NoPagesLeft());
   CHECK_FALSE(fs::exists(layout.folder.windows / "layout.pdf"));
+}
+
+TEST_CASE(
+    "a print to a file cancelled at any step stops at once, saving nothing, leaving nothing") {
+  const int steps = test::CancelAtEveryStep([](test::CancelAtStep& cancel) {
+    TwoPages layout;
+    layout.job.keepGoing = [&](std::int32_t, std::int32_t) { return !cancel.Cancelled(); };
+    layout.job.stopRequested = [&] { return cancel.Cancelled(); };
+    bool saved = false;
+    const Status printed = layout.Print([&](const void*, const char*) {
+      saved = true;
+      return true;
+    });
+    const bool cancelled = printed.Code() == StatusCode::Cancelled;
+    CHECK((cancelled || printed.IsOk()));
+    CHECK(saved == !cancelled);
+    CHECK(layout.folder.NoPagesLeft());
+    return cancelled;
+  });
+  CHECK(steps > 4);  // several bands a page
 }

@@ -39,14 +39,19 @@ TEST_CASE("the report replaces its file whole, and a failed write leaves the old
 
   // Every step of the replacement may fail: the old file stays as it was, nothing is left
   // beside it, and the caller hears of it.
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0;; ++step) {
     CAPTURE(step);
+    REQUIRE(step < 100);
     ArmWriteFault(step);
-    const Status failed = ReplaceStatisticsReport(path.c_str(), source);
+    const Status result = ReplaceStatisticsReport(path.c_str(), source);
     const bool struck = WriteFaultStruck();
     DisarmWriteFault();
-    REQUIRE(struck);
-    CHECK(failed.Code() == StatusCode::WriteFailed);
+    if (!struck) {
+      REQUIRE(step >= 3);  // the write, the flush and the rename at least
+      CHECK(result.IsOk());
+      break;
+    }
+    CHECK(result.Code() == StatusCode::WriteFailed);
     CHECK(FileText(path) == "an earlier report");
     CHECK_FALSE(std::ifstream(path + kReplacementSuffix).good());
   }

@@ -30,18 +30,17 @@ Status SaveIptcTemplate(const std::string& path, std::span<const std::uint8_t> s
   const std::string draft = path + kDraftSuffix;
   std::remove(draft.c_str());
   std::vector<unsigned char> bytes;
+  Status added;
   {
     const UniqueResourceFile store(OpenOrCreateFile(draft.c_str()), StoreKind::Own);
     if (!store) return Status(StatusCode::AccessDenied);
-    if (Status added = AddRecord(store.Get(), kIptcTemplateRecordType, kIptcTemplateRecordId,
-                                 stream.data(), static_cast<std::uint32_t>(stream.size()), "");
-        !added) {
-      std::remove(draft.c_str());
-      return added;
-    }
-    bytes = StoreBytes(store.Get());
+    added = AddRecord(store.Get(), kIptcTemplateRecordType, kIptcTemplateRecordId, stream.data(),
+                      static_cast<std::uint32_t>(stream.size()), "");
+    if (added) bytes = StoreBytes(store.Get());
   }
+  // Only once the store has closed it: a file still open cannot be removed everywhere.
   std::remove(draft.c_str());
+  if (!added) return added;
   if (bytes.empty()) return Status(StatusCode::WriteFailed);
   return ReplaceFileContents(path.c_str(), bytes);
 }
