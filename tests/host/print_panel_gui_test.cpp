@@ -28,6 +28,7 @@
 #include "print/resource_ids.h"
 #include "ui/file_dialog_ids.h"
 #include "testhost/driver.h"
+#include "host/installed_profile.h"
 #include "host/print_layout_windows.h"
 #include "formats/sample_images.h"
 
@@ -135,51 +136,6 @@ std::string ChosenRow(HWND combo) {
   char text[256] = {};
   SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
   return text;
-}
-
-// An RGB profile in the system's colour folder while the test runs: sRGB's, or with its
-// curves at `gamma` when one is given.
-class InstalledProfile {
- public:
-  InstalledProfile(const char* description, const char* fileName, cmsProfileClassSignature kind,
-                   double gamma = 0) {
-    char system[MAX_PATH] = {};
-    GetSystemDirectoryA(system, MAX_PATH);
-    path_ = std::filesystem::path(system) / "spool" / "drivers" / "color" / fileName;
-    cmsHPROFILE profile = nullptr;
-    if (gamma > 0) {
-      const cmsCIExyY white{0.3127, 0.3290, 1.0};
-      const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-      cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-      cmsToneCurve* curves[3] = {curve, curve, curve};
-      profile = cmsCreateRGBProfile(&white, &primaries, curves);
-      cmsFreeToneCurve(curve);
-    } else {
-      profile = cmsCreate_sRGBProfile();
-    }
-    cmsSetDeviceClass(profile, kind);
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-    REQUIRE(cmsSaveProfileToFile(profile, path_.string().c_str()));
-    cmsCloseProfile(profile);
-  }
-  ~InstalledProfile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  InstalledProfile(const InstalledProfile&) = delete;
-  InstalledProfile& operator=(const InstalledProfile&) = delete;
-
- private:
-  std::filesystem::path path_;
-};
-
-// The popup menu shown now, or null.
-HWND ShownMenu() {
-  HWND menu = FindWindowA("#32768", nullptr);
-  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
 // A click on row `row` (from 0) of the popup menu's `rows` rows.
