@@ -171,8 +171,9 @@ TEST_CASE("the page's menu greys what cannot be done and changes the page; undo 
   CHECK(EntryText(shown.menu, kSnap) == "Disable SnapToGrid");
   CHECK(EnabledPositions(shown.menu) ==
         std::vector<int>{1, 3, 5, 7, 8, 9, 20, 22, 23, 24, 25, 26, 27, 28});
-  std::this_thread::sleep_for(1500ms);  // painted before it is taken
+  std::this_thread::sleep_for(500ms);
   SaveScreen("print_page_menu");
+  std::this_thread::sleep_for(1500ms);  // the picture is taken while the menu is open
   // "Select all" selects this page's pictures, not those of the other pages.
   Choose(driver, shown, 1);
   REQUIRE(driver.WaitUntil([&] { return SelectedAt(view, 20, 20) && SelectedAt(view, 130, 200); }));
@@ -237,6 +238,7 @@ TEST_CASE("the page's menu greys what cannot be done and changes the page; undo 
                                                          kTemplates, kGrid, kGuides, kSnap});
   std::this_thread::sleep_for(500ms);
   SaveScreen("print_page_menu_empty");
+  std::this_thread::sleep_for(1500ms);
   Dismiss(driver);
   Undo(driver);
   REQUIRE(driver.WaitUntil([&] { return StripHasPage(strip, 3) && InkAt(view, 80, 65); }));
