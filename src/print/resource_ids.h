@@ -386,8 +386,9 @@
 #define IDS_PRINT_PLACE_ALL_FILES 3114
 #define IDS_PRINT_PLACE_SELECTED_FILES 3115
 
-// The page's right-button menu: its texts (the command ids are its positions after
-// kPageMenuBaseId, returned by the menu itself).
+// The page's right-button menu: an entry's command id is the base plus its position (from
+// 1), returned by the menu itself; its texts.
+#define IDM_PRINT_PAGE_MENU_BASE 10580
 #define IDS_PRINT_MENU_SELECT_ALL_ON_PAGE 3104
 #define IDS_PRINT_MENU_DELETE_ALL_ON_PAGE 3105
 #define IDS_PRINT_MENU_DELETE_SELECTED_ON_PAGE 3106

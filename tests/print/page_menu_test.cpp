@@ -114,12 +114,12 @@ TEST_CASE("the page menu's texts say what choosing them does to the layers and s
 }
 
 TEST_CASE("a chosen id names its entry's command; separators and other ids none") {
-  CHECK(PageMenuCommandOf(kPageMenuBaseId + 1) == C::kSelectAllOnPage);
-  CHECK(PageMenuCommandOf(kPageMenuBaseId + 9) == C::kDeleteAllPages);
-  CHECK(PageMenuCommandOf(kPageMenuBaseId + 28) == C::kSnap);
-  CHECK_FALSE(PageMenuCommandOf(kPageMenuBaseId + 2));
-  CHECK_FALSE(PageMenuCommandOf(kPageMenuBaseId));
-  CHECK_FALSE(PageMenuCommandOf(kPageMenuBaseId + 29));
+  CHECK(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE + 1) == C::kSelectAllOnPage);
+  CHECK(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE + 9) == C::kDeleteAllPages);
+  CHECK(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE + 28) == C::kSnap);
+  CHECK_FALSE(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE + 2));
+  CHECK_FALSE(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE));
+  CHECK_FALSE(PageMenuCommandOf(IDM_PRINT_PAGE_MENU_BASE + 29));
   CHECK_FALSE(PageMenuCommandOf(0));
 }
 

@@ -65,7 +65,7 @@ std::vector<PageMenuEntry> PageMenuEntries(const LayoutPages& pages) {
 }
 
 std::optional<PageMenuCommand> PageMenuCommandOf(int id) {
-  const int position = id - kPageMenuBaseId;
+  const int position = id - IDM_PRINT_PAGE_MENU_BASE;
   if (position < 1 || position > static_cast<int>(kPageMenuEntryCount)) return std::nullopt;
   // The commands follow the entries' order; a separator is never returned by the menu.
   static const std::vector<PageMenuEntry> order = PageMenuEntries(LayoutPages{});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "print/page/layout_pages.h"
+#include "print/resource_ids.h"
 
 namespace vq {
 
@@ -42,7 +43,6 @@ struct PageMenuEntry {
   bool enabled = false;
 };
 
-inline constexpr int kPageMenuBaseId = 10580;
 inline constexpr std::size_t kPageMenuEntryCount = 28;
 
 [[nodiscard]] std::vector<PageMenuEntry> PageMenuEntries(const LayoutPages& pages);

@@ -33,7 +33,7 @@ void PrintLayoutDialog::ShowContextMenu(POINT screen) {
     const std::vector<PageMenuEntry> entries = PageMenuEntries(pages_);
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const PageMenuEntry& entry = entries[i];
-      const UINT id = static_cast<UINT>(kPageMenuBaseId + static_cast<int>(i) + 1);
+      const UINT id = static_cast<UINT>(IDM_PRINT_PAGE_MENU_BASE + static_cast<int>(i) + 1);
       if (entry.textId == 0) {
         InsertMenuA(menu.Get(), static_cast<UINT>(i), MF_BYPOSITION | MF_SEPARATOR, id, nullptr);
         continue;
@@ -48,7 +48,7 @@ void PrintLayoutDialog::ShowContextMenu(POINT screen) {
     // A greyed entry is never returned, but the layout is asked again all the same.
     if (const auto command = PageMenuCommandOf(chosen)) {
       const std::vector<PageMenuEntry> now = PageMenuEntries(pages_);
-      if (now[static_cast<std::size_t>(chosen - kPageMenuBaseId - 1)].enabled) {
+      if (now[static_cast<std::size_t>(chosen - IDM_PRINT_PAGE_MENU_BASE - 1)].enabled) {
         RunPageMenuCommand(*command);
       }
     }
