@@ -244,6 +244,15 @@ TEST_CASE("the page's menu greys what cannot be done and changes the page; undo 
   REQUIRE(driver.WaitUntil([&] { return StripHasPage(strip, 3) && InkAt(view, 80, 65); }));
   CHECK(InkAt(view, 160, 222));
 
+  // The text over several pictures: the image-text dialog, beside the picture clicked.
+  Choose(driver, OpenPageMenu(driver, view, 160, 222), kTextOfSeveral, true);
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return Driver::Text(w) == "Image Text" && IsWindowVisible(w); }, 10s);
+  REQUIRE(dialog != nullptr);
+  SaveScreen("print_page_menu_image_text");
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_IMAGE_TEXT_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
 }

@@ -11,6 +11,8 @@
 #include "print/page/page_menu.h"
 #include "print/print_layout_dialog.h"
 #include "print/resource_ids.h"
+#include "print/window/item_tracking.h"
+#include "print/window/page_view.h"
 #include "ui/alerts.h"
 
 namespace vq {
@@ -49,14 +51,14 @@ void PrintLayoutDialog::ShowContextMenu(POINT screen) {
     if (const auto command = PageMenuCommandOf(chosen)) {
       const std::vector<PageMenuEntry> now = PageMenuEntries(pages_);
       if (now[static_cast<std::size_t>(chosen - IDM_PRINT_PAGE_MENU_BASE - 1)].enabled) {
-        RunPageMenuCommand(*command);
+        RunPageMenuCommand(*command, screen);
       }
     }
   }
   RefreshPageControls();
 }
 
-void PrintLayoutDialog::RunPageMenuCommand(PageMenuCommand command) {
+void PrintLayoutDialog::RunPageMenuCommand(PageMenuCommand command, POINT screen) {
   using C = PageMenuCommand;
   const std::int16_t page = pages_.currentPage;
   // The commands that change the page's items or pages refresh the page controls, the
@@ -125,10 +127,15 @@ void PrintLayoutDialog::RunPageMenuCommand(PageMenuCommand command) {
       SaveUndoSnapshot(SnapshotKind::kUndoable);
       EditItemText();
       return;
-    case C::kTextOfSeveral:
+    case C::kTextOfSeveral: {
       SaveUndoSnapshot(SnapshotKind::kUndoable);
-      EditCopyrightNotice();
+      // The dialog stands beside the picture that was clicked.
+      POINT client = screen;
+      ScreenToClient(view_->Control(), &client);
+      const auto hit = HitTestItem(*view_, pages_, client);
+      EditCopyrightNotice(hit ? std::optional<std::size_t>(hit->index) : std::nullopt);
       return;
+    }
     case C::kTextBoxes:
     case C::kTemplates:
     case C::kGrid:
