@@ -47,6 +47,8 @@ class LayoutPanel {
   // The pointer's tip over an item of the page: "Free movable text" for a text box, else
   // the picture's path, size, pixels and resolution.
   [[nodiscard]] virtual std::string ItemInfo(const PlacedImageState& item) = 0;
+  // The default profile chosen on the options page (a full path); empty for none.
+  [[nodiscard]] virtual std::string DefaultProfileName() const { return {}; }
   // WM_DESTROY of the panel: the settings are stored.
   virtual void Close() = 0;
   // The page window's rectangle kept in the settings (screen coordinates); nothing when

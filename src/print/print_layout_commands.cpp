@@ -253,7 +253,7 @@ void PrintLayoutDialog::ShowTextToolMenu() {
   if (chosen == IDM_PRINT_EDIT_COPYRIGHT) EditCopyrightNotice();
 }
 
-void PrintLayoutDialog::EditCopyrightNotice() {
+void PrintLayoutDialog::EditCopyrightNotice(std::optional<std::size_t> beside) {
   if (view_ == nullptr) return;
   ImageTextRequest request;
   request.store = Store();
@@ -261,7 +261,9 @@ void PrintLayoutDialog::EditCopyrightNotice() {
   if (panelContents_ != nullptr) request.defaultFont = panelContents_->DefaultTextFont();
   request.scope = copyrightScope_;
   const HWND canvas = view_->Control();
-  if (const PlacedImageState* item = CurrentItem()) {
+  const PlacedImageState* item =
+      beside && *beside < pages_.items.size() ? &pages_.items[*beside] : CurrentItem();
+  if (item != nullptr) {
     request.anchor = view_->Transform().ToDevice(item->positionMm);
     MapWindowPoints(canvas, nullptr, reinterpret_cast<POINT*>(&request.anchor), 2);
   } else {

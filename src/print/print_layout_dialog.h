@@ -29,6 +29,7 @@ class PageView;
 class PageStripPane;
 class ToolColumn;
 class TextEditor;
+enum class PageMenuCommand : std::uint8_t;
 
 // The window procedure of the page area, the page-number strip and the rulers: they are
 // painted and clicked through the layout's parts.
@@ -130,13 +131,19 @@ class PrintLayoutDialog final : public LayoutServices {
   void CreateTextBox(POINT start);
   // The current item's text edited in place, with the format bar.
   void EditItemText();
-  // The image-text dialog on the text over the pictures of a scope.
-  void EditCopyrightNotice();
+  // The image-text dialog on the text over the pictures of a scope, placed beside the item
+  // (a list index) or else the selected one.
+  void EditCopyrightNotice(std::optional<std::size_t> beside = std::nullopt);
   // F7: templates, grid and guides shown or hidden together.
   void ToggleShownHelpers();
   // A held key moves on without a snapshot for every step: one for the whole press.
   void NudgeSelected(int key, bool shift, bool firstStep);
   bool OnPageClick(const MSG& message);
+  // The page's right-button menu at a screen point, its chosen command (window/page_menu),
+  // and deleting every page but an emptied first, asking once.
+  void ShowContextMenu(POINT screen);
+  void RunPageMenuCommand(PageMenuCommand command, POINT screen);
+  void DeleteAllPages();
   // The pointer on the page: one item selected alone, the refreshes after a gesture, and
   // the cursor over an item's handle (false where the control's own cursor stays).
   void SelectOnly(std::size_t index);

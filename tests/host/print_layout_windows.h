@@ -72,6 +72,12 @@ inline OpenLayout OpenPrintLayout(Driver& driver, HWND table) {
   return layout;
 }
 
+// The popup menu shown now, or null.
+inline HWND ShownMenu() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
 // A click on the middle of a tab of the panel's tab control.
 inline bool ClickTab(Driver& driver, HWND tabs, int index) {
   RECT r{};
@@ -108,10 +114,32 @@ inline std::string PluginVersionText() {
   return value("FileDescription") + " v" + value("FileVersion");
 }
 
-// A layout of `pages` pages with the items (and the grid), left in the undo slot as closing the
-// print layout leaves it, so that the next opening shows it.
+// A client point of the page view at paper millimetres, an A4 page shown whole.
+inline POINT AtMm(HWND view, double xMm, double yMm) {
+  RECT r{};
+  GetClientRect(view, &r);
+  return {static_cast<LONG>(r.right * xMm / 210), static_cast<LONG>(r.bottom * yMm / 297)};
+}
+
+// A picture of the file on the page, for a seeded layout; its unique id the page's number
+// unless one is given.
+inline vq::PlacedImageState SeededPicture(const std::filesystem::path& path, std::int16_t page,
+                                          vq::RectD mm, std::uint32_t id = 0) {
+  vq::PlacedImageState item;
+  item.uniqueId = id != 0 ? id : static_cast<std::uint32_t>(page);
+  item.page = page;
+  item.base.isPicture = 1;
+  item.base.path = path.string();
+  item.originId = path.string();
+  item.positionMm = mm;
+  return item;
+}
+
+// A layout of `pages` pages with the items (and the grid and guides), left in the undo slot as
+// closing the print layout leaves it, so that the next opening shows it.
 inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std::int16_t pages,
-                             const vq::PrintGrid* grid = nullptr) {
+                             const vq::PrintGrid* grid = nullptr,
+                             const std::vector<vq::LayoutGuide>& guides = {}) {
   const vq::UniqueResourceFile store = OpenPluginPreferences();
   REQUIRE(static_cast<bool>(store));
   vq::LayoutState state;
@@ -121,6 +149,7 @@ inline void SaveSeededLayout(const std::vector<vq::PlacedImageState>& items, std
   state.layout.items = items;
   // Templates and guides shown, the grid not, unless the test gives its own.
   state.pages.grid = grid != nullptr ? *grid : vq::DefaultLayoutGrid();
+  state.pages.guides = guides;
   REQUIRE(vq::SaveLayoutSnapshot(store.Get(), state, true));
 }
 

@@ -28,6 +28,7 @@
 #include "print/resource_ids.h"
 #include "ui/file_dialog_ids.h"
 #include "testhost/driver.h"
+#include "host/installed_profile.h"
 #include "host/print_layout_windows.h"
 #include "host/installed_profile.h"
 #include "formats/sample_images.h"
@@ -136,12 +137,6 @@ std::string ChosenRow(HWND combo) {
   char text[256] = {};
   SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
   return text;
-}
-
-// The popup menu shown now, or null.
-HWND ShownMenu() {
-  HWND menu = FindWindowA("#32768", nullptr);
-  return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
 // A click on row `row` (from 0) of the popup menu's `rows` rows.

@@ -38,17 +38,6 @@ struct UnixFolder {
   }
 };
 
-vq::PlacedImageState Picture(const std::filesystem::path& path, std::int16_t page, vq::RectD mm) {
-  vq::PlacedImageState item;
-  item.uniqueId = page;
-  item.page = page;
-  item.base.isPicture = 1;
-  item.base.path = path.string();
-  item.originId = path.string();
-  item.positionMm = mm;
-  return item;
-}
-
 void Close(Driver& driver, const OpenLayout& layout) {
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page); }));
@@ -61,7 +50,8 @@ TEST_CASE("PDF writes the layout's two pages into the chosen file, each picture 
   UnixFolder out;
   const std::filesystem::path photo = out.windows / "grey.jpg";
   vq::test::WriteJpeg8(photo, 60, 40, 1, false);  // dark everywhere
-  SaveSeededLayout({Picture(photo, 1, {20, 30, 60, 40}), Picture(photo, 2, {110, 200, 60, 40})}, 2);
+  SaveSeededLayout(
+      {SeededPicture(photo, 1, {20, 30, 60, 40}), SeededPicture(photo, 2, {110, 200, 60, 40})}, 2);
   const OpenLayout layout = OpenPrintLayout(driver, StartLightTable(driver));
   HWND pdf = Driver::Control(layout.panel, IDC_PRINT_PANEL_PDF);
   CHECK(IsWindowEnabled(pdf));

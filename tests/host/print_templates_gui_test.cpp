@@ -72,12 +72,6 @@ bool ClickItem(Driver& driver, HWND tree, HTREEITEM item) {
   return driver.ClickAt(tree, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-POINT AtMm(HWND view, double x, double y) {
-  RECT r{};
-  GetClientRect(view, &r);
-  return {static_cast<LONG>(r.right * x / 210), static_cast<LONG>(r.bottom * y / 297)};
-}
-
 bool Painted(HWND view, double x, double y) {
   const vq::UniqueWindowDc dc = vq::TakeWindowDc(view);
   const POINT p = AtMm(view, x, y);

@@ -124,6 +124,10 @@ TEST_CASE("a moved rectangle snaps to a slot, else the guides, else the grid, el
   snap = SnapMovedRect(pages, paper, {6, 100, 30, 20}, {10, 110}, dragged, ppm);
   CHECK(snap.shift.dx == doctest::Approx(-1));
   CHECK_FALSE(snap.shift.dy);
+  // With snapping off nothing snaps: neither the edges nor the guides and grid.
+  pages.snapOn = false;
+  pages.grid.active = pages.grid.guidesActive = 1;
+  CHECK_FALSE(SnapMovedRect(pages, paper, nearEdge, {10, 50}, dragged, ppm).shift.Snapped());
 }
 
 TEST_CASE("the printable area's right and bottom edges win over its left and top") {

@@ -1,6 +1,7 @@
 // The grid, the guides and snapping to them.
 #include "print/page/grid_guides.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -89,6 +90,17 @@ void AddGuide(std::vector<LayoutGuide>& guides, bool horizontal, std::int16_t pa
     }
   }
   guides.push_back(guide);
+}
+
+bool HasGuides(std::span<const LayoutGuide> guides, std::int16_t page) {
+  return std::any_of(guides.begin(), guides.end(), [&](const LayoutGuide& g) {
+    return g.used != 0 && (page == 0 || g.page == static_cast<std::uint16_t>(page));
+  });
+}
+
+void DeleteGuidesOnPage(std::vector<LayoutGuide>& guides, std::int16_t page) {
+  std::erase_if(guides,
+                [&](const LayoutGuide& g) { return g.page == static_cast<std::uint16_t>(page); });
 }
 
 SnapShift SnapToGuides(std::span<const LayoutGuide> guides, std::int16_t page, const RectD& rectMm,

@@ -48,6 +48,9 @@ struct GridValueEntry {
 // A guide of `page` at `positionMm`, stored in the first free slot or appended.
 void AddGuide(std::vector<LayoutGuide>& guides, bool horizontal, std::int16_t page,
               double positionMm);
+// Whether `page` (or, for page 0, any page) has a guide; the guides of one page removed.
+[[nodiscard]] bool HasGuides(std::span<const LayoutGuide> guides, std::int16_t page);
+void DeleteGuidesOnPage(std::vector<LayoutGuide>& guides, std::int16_t page);
 
 // The shift (millimetres) that puts the rectangle's edge or centre on a guide of `page`:
 // top, else bottom, else centre for a horizontal guide, left, right, centre for a vertical

@@ -215,6 +215,7 @@ MoveSnap SnapMovedRect(const LayoutPages& pages, const PaperGeometry& paper, con
       return snap;
     }
   }
+  if (!pages.snapOn) return snap;
   if (pages.grid.guidesActive != 0) {
     snap.shift = SnapToGuides(pages.guides, pages.currentPage, rectMm, pixelsPerMm);
     if (snap.shift.Snapped()) return snap;

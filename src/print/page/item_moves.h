@@ -46,7 +46,8 @@ void CarryPartner(PageItems& items, std::size_t index, const RectD& oldMm, doubl
 // Where a moved rectangle snaps, the first that takes it: a template slot under the
 // pointer (its top-left corner; templates shown, none of the page's slots selected, only
 // for a picture and never into its own slot), else the guides, else the grid,
-// else the printable area. Snapping is off for nothing else: hidden aids do not snap.
+// else the printable area. Hidden aids do not snap; with snapping off only the slot
+// under the pointer is found (a drop there still fills it).
 struct MoveSnap {
   SnapShift shift;
   std::optional<std::size_t> slot;  // the slot the drop goes into

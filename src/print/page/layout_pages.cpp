@@ -53,6 +53,7 @@ LayoutPages FromRestoredLayout(const RestoredLayout& restored, const LayoutPages
   pages.currentPage = std::clamp<std::int16_t>(restored.layout.currentPage, 1, pages.pageCount);
   pages.grid = onScreen.grid;
   pages.guides = onScreen.guides;
+  pages.snapOn = onScreen.snapOn;
   if (restored.pages) {
     pages.grid = restored.pages->grid;
     pages.guides = restored.pages->guides;

@@ -18,6 +18,9 @@ struct LayoutPages {
   std::int16_t pageCount = 1;
   std::int16_t currentPage = 1;  // from 1
   PrintGrid grid = DefaultLayoutGrid();
+  // Moved and resized items snap to the shown aids; a setting of the open layout only,
+  // neither undone nor stored.
+  bool snapOn = true;
   std::vector<LayoutGuide> guides;
 
   // False (nothing changed) for a page beyond the count or the current one.

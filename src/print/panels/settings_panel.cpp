@@ -308,6 +308,9 @@ class SettingsPanel final : public LayoutPanel {
     Refresh();
   }
   [[nodiscard]] std::string ItemInfo(const PlacedImageState& item) override;
+  [[nodiscard]] std::string DefaultProfileName() const override {
+    return settings_.defaultColourProfile;
+  }
   void Close() override;
   void StepScale(int delta) override;
   bool BrowserKey(int key, bool alt) override {
@@ -486,7 +489,7 @@ bool SettingsPanel::Init(HWND panel) {
   // The template store first: the source strip's templates are the store's.
   templates_.Init(panel);
   preview_ = std::make_unique<InfoGridPane>(panel, IDC_PRINT_PANEL_PREVIEW, nullptr);
-  preview_->SetDefaultProfileSource([this] { return settings_.defaultColourProfile; });
+  preview_->SetDefaultProfileSource([this] { return DefaultProfileName(); });
   SetWindowSubclass(GetDlgItem(panel, IDC_PRINT_PANEL_PREVIEW), kPreviewProc, kPreviewSubclass,
                     reinterpret_cast<DWORD_PTR>(this));
   BuildBrowser();

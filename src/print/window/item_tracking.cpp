@@ -120,9 +120,11 @@ double AngleTowards(PointD centre, PointD cursor) {
   return degrees >= 360 ? degrees - 360 : degrees;
 }
 
-// Where a moved rectangle snaps: to the guides when they are shown, else to the grid.
+// Where a moved rectangle snaps: to the guides when they are shown, else to the grid;
+// nowhere while snapping is off.
 SnapShift SnapOf(const LayoutPages& pages, const PaperGeometry& paper, const RectD& rect,
                  double pixelsPerMm) {
+  if (!pages.snapOn) return {};
   if (pages.grid.guidesActive != 0) {
     const SnapShift guides = SnapToGuides(pages.guides, pages.currentPage, rect, pixelsPerMm);
     if (guides.Snapped()) return guides;

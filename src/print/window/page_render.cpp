@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "color/profile_file.h"
+#include "color/profile_refs.h"
+#include "formats/image_reader_factory.h"
+#include "lighttable/light_table_shell.h"
 #include "lighttable/thumbnail_bitmap.h"
 #include "lighttable/thumbnail_render.h"
 #include "print/items/placed_image_measures.h"
@@ -139,8 +143,49 @@ const PicturePainter::Source& PicturePainter::SourceOf(const std::string& path) 
     source.height = rendered.pixels.height;
     source.bitmap = ThumbnailSection(rendered.pixels);
     source.readable = static_cast<bool>(source.bitmap);
+    if (source.readable && display_ != nullptr) {
+      source.throughDefault = MatchSource(path, source.bitmap.Get());
+    }
   }
   return sources_.emplace(path, std::move(source)).first->second;
+}
+
+bool PicturePainter::MatchSource(const std::string& path, HBITMAP bitmap) {
+  std::vector<std::uint8_t> profileData = EmbeddedProfileOf(path);
+  const bool throughDefault = profileData.empty();
+  if (throughDefault && (shownDefault_.empty() || !ReadWholeFile(shownDefault_, profileData))) {
+    return true;  // shown as the file gives it
+  }
+  // Where the picture cannot be matched it is shown as the file gives it.
+  const auto& match = LightTableShellOf().matchBitmapToDisplay;
+  ColorProfileRef profile;
+  profile.SetMemory(profileData.data(), static_cast<std::uint32_t>(profileData.size()));
+  if (match && profile.IsValid()) (void)match(bitmap, profile, display_);
+  return throughDefault;
+}
+
+void PicturePainter::MatchToDisplay(HWND window, std::function<std::string()> defaultProfile) {
+  display_ = window;
+  defaultProfile_ = std::move(defaultProfile);
+  shownDefault_ = defaultProfile_ ? defaultProfile_() : std::string();
+  sources_.clear();
+  scaled_.clear();
+}
+
+void PicturePainter::FollowDefaultProfile() {
+  if (display_ == nullptr || !defaultProfile_) return;
+  std::string now = defaultProfile_();
+  if (now == shownDefault_) return;
+  shownDefault_ = std::move(now);
+  for (auto it = sources_.begin(); it != sources_.end();) {
+    if (!it->second.throughDefault) {
+      ++it;
+      continue;
+    }
+    const std::string& path = it->first;
+    std::erase_if(scaled_, [&](const auto& entry) { return std::get<0>(entry.first) == path; });
+    it = sources_.erase(it);
+  }
 }
 
 GdiObject<HBITMAP> PicturePainter::Turned(const Source& source, const PlacedImageState& item,

@@ -57,16 +57,26 @@ class PicturePainter final : public PictureDrawer {
   // Forgets the scaled copies (the zoom changed); the read thumbnails stay.
   void ForgetScaled() { scaled_.clear(); }
   [[nodiscard]] std::size_t ScaledCount() const { return scaled_.size(); }
+  // From now on pictures are shown matched to the display of `window`: from the profile
+  // their files carry, else from the default profile (a full path, empty for none) that
+  // `defaultProfile` gives. Unset, pictures are drawn as their files give them.
+  void MatchToDisplay(HWND window, std::function<std::string()> defaultProfile);
+  // Before a page is drawn: when the default profile changed, the pictures that carry no
+  // profile of their own are read again.
+  void FollowDefaultProfile();
 
  private:
   struct Source {
     GdiObject<HBITMAP> bitmap;
     int width = 0, height = 0;
     bool readable = false;
+    bool throughDefault = false;  // no profile of its own: shown through the default
   };
   // Path, drawn width and height, orientation bits.
   using ScaledKey = std::tuple<std::string, int, int, int>;
   const Source& SourceOf(const std::string& path);
+  // The read thumbnail matched to the display in place; whether the file lacks a profile.
+  bool MatchSource(const std::string& path, HBITMAP bitmap);
   GdiObject<HBITMAP> Turned(const Source& source, const PlacedImageState& item, int extraTurns,
                             SIZE* turnedSize);
   GdiObject<HBITMAP> Scale(const Source& source, const PlacedImageState& item, int extraTurns,
@@ -80,6 +90,9 @@ class PicturePainter final : public PictureDrawer {
 
   std::map<std::string, Source> sources_;
   std::map<ScaledKey, GdiObject<HBITMAP>> scaled_;
+  HWND display_ = nullptr;  // set while pictures are matched to a display
+  std::function<std::string()> defaultProfile_;
+  std::string shownDefault_;  // the default profile the read pictures went through
 };
 
 class CaptionPainter;

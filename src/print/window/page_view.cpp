@@ -366,6 +366,7 @@ void PageView::DrawContents(HDC dc) {
   options.proofLines = ProofMarksOf(
       pages, printer != nullptr ? printer->DeviceName() : std::string(), profileNames_);
   const PageTransform t = Transform();
+  pictures_.FollowDefaultProfile();
   RenderPage(dc, pages, pages.currentPage, layout_.Paper(), t, pictures_, options);
   if (pages.grid.active != 0) DrawGrid(dc, t);
   DrawGuides(dc, t);

@@ -77,6 +77,11 @@ class PageView : public ThumbnailGridPane {
   void SetRulerMarkers(std::optional<PointD> mm);
   // The painter the page's pictures are drawn with (shared with previews).
   [[nodiscard]] PicturePainter& Pictures() { return pictures_; }
+  // The page's pictures matched to the display: those without a profile of their own
+  // through the default profile that `source` names (a full path, empty for none).
+  void SetDefaultProfileSource(std::function<std::string()> source) {
+    pictures_.MatchToDisplay(Control(), std::move(source));
+  }
   // Everything read from the file goes (it changed): its picture and its profile's name.
   void ForgetFile(const std::string& path) {
     pictures_.Forget(path);

@@ -65,6 +65,9 @@ bool PrintLayoutDialog::InitPageWindow(HWND window) {
   paper_ = printer_ != nullptr ? PrinterPaper(*printer_) : FallbackPaper();
   view_ = std::make_unique<PageView>(window, *this, LayoutControlProc());
   view_->SetScrollBarIds(IDC_PRINT_PAGE_VSCROLL, IDC_PRINT_PAGE_HSCROLL);
+  view_->SetDefaultProfileSource([this] {
+    return panelContents_ != nullptr ? panelContents_->DefaultProfileName() : std::string();
+  });
   PageStripPane::Owner owner;
   owner.pageCount = [this] { return static_cast<int>(pages_.pageCount); };
   owner.currentPage = [this] { return static_cast<int>(pages_.currentPage); };
@@ -455,6 +458,16 @@ bool PrintLayoutDialog::FilterMessage(MSG& message) {
       const bool taken = OnPageClick(message);
       RefreshPageControls();
       return taken;
+    }
+    case WM_RBUTTONDOWN: {
+      RefreshPageControls();
+      const HWND canvas = page_ != nullptr ? GetDlgItem(page_, IDC_PRINT_PAGE_CANVAS) : nullptr;
+      if (view_ == nullptr || !ScreenPointIn(canvas, message.pt)) return false;
+      textBoxTool_ = false;
+      ShowContextMenu(message.pt);
+      // The source strip marks the page's selected pictures as the menu left them.
+      if (panelContents_ != nullptr) panelContents_->Refresh();
+      return true;
     }
     case WM_MOUSEMOVE:
       if (view_ != nullptr) {
