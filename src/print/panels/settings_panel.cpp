@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/proof_confirm_dialog.h"
 #include "color/proof_profile_manager.h"
 #include "color/resource_ids.h"
 #include "core/app_folders.h"
@@ -390,6 +391,9 @@ class SettingsPanel final : public LayoutPanel {
   // False, said, while proof printing is on but cannot end in a printer profile: nothing is
   // printed then, rather than a print that is no proof.
   [[nodiscard]] bool ProofCanPrint() const;
+  // True unless proof printing is on and the user, asked, declines; not asked once the
+  // option "don't ask again" is set.
+  [[nodiscard]] bool ConfirmProofPrinting() const;
   // What the proof left: where its CMYK copies are, or what went wrong with them.
   void SayProofDone(const PrintProof& proof, const Status& printed) const;
   void OnCommand(int id, int code);
@@ -913,7 +917,7 @@ void SettingsPanel::SayFailure(const Status& status) const {
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
-  if (!ProofCanPrint()) return;
+  if (!ProofCanPrint() || !ConfirmProofPrinting()) return;
   std::optional<PrintDialogChoice> choice = printer.RunPrintDialog(layout_.Pages().pageCount);
   if (!choice) return;
   AfterPrinterChange();
@@ -946,6 +950,15 @@ bool SettingsPanel::ProofCanPrint() const {
   if (manager->IsReadyForRows()) return true;
   ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROOF_NEEDS_PRINTER, false, panel_);
   return false;
+}
+
+bool SettingsPanel::ConfirmProofPrinting() const {
+  const ProofProfileManager* manager = InstalledProofProfileManager();
+  if (manager == nullptr || !manager->IsProofActive()) return true;
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  std::uint8_t* dontAskAgain = host.proofConfirmOption ? host.proofConfirmOption() : nullptr;
+  if (dontAskAgain != nullptr && *dontAskAgain != 0) return true;
+  return RunProofConfirmDialog(panel_, dontAskAgain);
 }
 
 std::unique_ptr<PrintProof> SettingsPanel::StartProof() const {
