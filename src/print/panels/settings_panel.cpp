@@ -1044,7 +1044,10 @@ void SettingsPanel::OnCommand(int id, int code) {
       if (code == BN_CLICKED && printer != nullptr && printer->RunPageSetup()) AfterPrinterChange();
       return;
     case IDC_PRINT_PANEL_PRINT:
-      if (code == BN_CLICKED && printer != nullptr) PrintPages(*printer);
+      if (code == BN_CLICKED && printer != nullptr) {
+        layout_.SaveUndoSnapshot(SnapshotKind::kFinal);
+        PrintPages(*printer);
+      }
       return;
     case IDC_PRINT_PANEL_PDF:
       if (code == BN_CLICKED) {
