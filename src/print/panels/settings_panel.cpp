@@ -1015,7 +1015,12 @@ void SettingsPanel::OnCommand(int id, int code) {
     if (id == IDC_PRINT_PANEL_DEFAULT_PROFILE && code == CBN_SELCHANGE) ReloadImagePreview();
     return;
   }
-  if (templates_.OnCommand(id, code) || profiles_.OnCommand(id, code)) return;
+  if (templates_.OnCommand(id, code)) return;
+  if (profiles_.OnCommand(id, code)) {
+    // A proof page names the printer profile: it shows the one just chosen.
+    if (id == IDC_PRINT_PANEL_PRINTER_PROFILE && code == CBN_SELCHANGE) layout_.RefreshPageView();
+    return;
+  }
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
