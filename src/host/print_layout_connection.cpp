@@ -65,6 +65,7 @@ void ConnectPrintLayout() {
     const PluginStateBlock& state = PluginState();
     return ScannerProfileFor(state.settings.options, state.transparencyMode != 0);
   };
+  host.proofConfirmOption = [] { return &PluginState().settings.options.DontWarn_Confirm_Print; };
   SetPrintLayoutHost(std::move(host));
   SetPrintLayoutOpener(&RunPrintLayout, &GetPrintLayoutPanel);
   SetContactSheetPrinter(&PrintContactSheet);

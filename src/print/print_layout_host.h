@@ -53,6 +53,9 @@ struct PrintLayoutHost {
   std::function<bool(const void* pages, const char* path)> savePages;
   // The input profile of the colour settings, which stands for a picture without its own.
   std::function<std::string()> inputProfilePath;
+  // The application option "don't ask again" of the proof print's confirmation, which the
+  // confirmation sets; null when there are no options.
+  std::function<std::uint8_t*()> proofConfirmOption;
 };
 
 void SetPrintLayoutHost(PrintLayoutHost host);

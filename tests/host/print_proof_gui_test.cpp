@@ -1,7 +1,8 @@
 // A proof print under the stand-in host with real input and the private spooler: with proof
-// printing switched on in its settings and a printer profile chosen in the print layout, a
-// printed picture leaves its CMYK copy in the proof folder, and the panel says where, naming
-// the press's reference profile.
+// printing switched on in its settings and a printer profile chosen in the print layout, the
+// print is confirmed first (No prints nothing; "don't ask again" holds into the next start),
+// then a printed picture leaves its CMYK copy in the proof folder, and the panel says where,
+// naming the press's reference profile.
 #include <doctest/doctest.h>
 #include <windows.h>
 
@@ -65,9 +66,8 @@ std::string TextHolding(HWND window, const char* part) {
 
 bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-// Proof printing switched on with CMYK copies in the proof settings of the scan window's
-// General page; the output folder they name.
-std::string SwitchProofOn(Driver& driver) {
+// The proof settings opened from the scan window's General page.
+HWND OpenProofSettings(Driver& driver) {
   HWND page = nullptr;
   REQUIRE(driver.WaitUntil([&] {
     for (HWND window : driver.HostThreadWindows()) {
@@ -81,6 +81,18 @@ std::string SwitchProofOn(Driver& driver) {
   HWND dialog = driver.WaitForWindow(
       [](HWND w) { return Driver::Text(w) == "Glossmarke Settings" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  return dialog;
+}
+
+void CloseProofSettings(Driver& driver, HWND dialog) {
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_PROOF_OK)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+}
+
+// Proof printing switched on with CMYK copies in the proof settings; the output folder they
+// name.
+std::string SwitchProofOn(Driver& driver) {
+  HWND dialog = OpenProofSettings(driver);
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_PROOF_PROOFING)));
   REQUIRE(driver.WaitUntil([&] { return Checked(dialog, IDC_PROOF_PROOFING); }));
   if (!Checked(dialog, IDC_PROOF_SAVE_CMYK)) {
@@ -90,9 +102,35 @@ std::string SwitchProofOn(Driver& driver) {
   const std::string folder = Driver::Text(GetDlgItem(dialog, IDC_PROOF_OUTPUT_FOLDER));
   REQUIRE(!folder.empty());
   SaveScreen("print_proof_settings");
-  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_PROOF_OK)));
-  REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  CloseProofSettings(driver, dialog);
   return folder;
+}
+
+bool IsConfirmation(HWND w) { return Driver::Text(w) == "Confirm Printing" && IsWindowVisible(w); }
+
+// Print pressed while proof printing is on: the confirmation, owned by the panel.
+HWND PrintAndConfirmation(Driver& driver, const OpenLayout& layout) {
+  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));
+  HWND confirm = driver.WaitForWindow(IsConfirmation, 10s);
+  REQUIRE_MESSAGE(confirm != nullptr, driver.Failure());
+  CHECK(GetWindow(confirm, GW_OWNER) == layout.panel);
+  return confirm;
+}
+
+void Answer(Driver& driver, HWND confirm, int button) {
+  REQUIRE(driver.Click(GetDlgItem(confirm, button)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(confirm); }));
+}
+
+// Print pressed with the confirmation not asked: straight to the print dialog, cancelled.
+void PrintWithoutConfirmation(Driver& driver, const OpenLayout& layout) {
+  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));
+  HWND dialog = driver.WaitForWindow(IsPrintDialog, 10s);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(driver.FindHostThreadWindow(IsConfirmation) == nullptr);
+  REQUIRE(driver.Click(Driver::Control(dialog, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.WaitUntilIdle(5s));
 }
 
 }  // namespace
@@ -137,8 +175,19 @@ TEST_CASE("a proof print leaves its CMYK copies and says where, by the reference
   HWND profiles = Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
   REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
 
-  // The print dialog cancelled: nothing printed, the folder as it was.
-  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));
+  // Asked first, with the box; No prints nothing: no print dialog, the folder as it was.
+  HWND confirm = PrintAndConfirmation(driver, layout);
+  CHECK(IsWindowVisible(GetDlgItem(confirm, IDC_PROOF_CONFIRM_DONT_ASK)));
+  CHECK_FALSE(Checked(confirm, IDC_PROOF_CONFIRM_DONT_ASK));
+  CHECK(Driver::ChildWithText(confirm, "Please confirm that you would like to continue:") !=
+        nullptr);
+  SaveScreen("print_proof_confirm");
+  Answer(driver, confirm, IDC_PROOF_CONFIRM_NO);
+  CHECK(driver.WaitForWindow(IsPrintDialog, 2s) == nullptr);
+  CHECK(std::filesystem::exists(copies / "earlier.tif"));
+
+  // Yes, then the print dialog cancelled: nothing printed, the folder as it was.
+  Answer(driver, PrintAndConfirmation(driver, layout), IDC_PROOF_CONFIRM_YES);
   HWND dialog = driver.WaitForWindow(IsPrintDialog, 10s);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   REQUIRE(driver.Click(Driver::Control(dialog, IDCANCEL)));
@@ -146,8 +195,12 @@ TEST_CASE("a proof print leaves its CMYK copies and says where, by the reference
   REQUIRE(driver.WaitUntilIdle(5s));
   CHECK(std::filesystem::exists(copies / "earlier.tif"));
 
-  // Printed: the copy, and the message naming the reference profile and the folder.
-  REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_PRINT)));
+  // "don't ask again" ticked and Yes; printed: the copy, and the message naming the
+  // reference profile and the folder.
+  confirm = PrintAndConfirmation(driver, layout);
+  REQUIRE(driver.Click(GetDlgItem(confirm, IDC_PROOF_CONFIRM_DONT_ASK)));
+  REQUIRE(driver.WaitUntil([&] { return Checked(confirm, IDC_PROOF_CONFIRM_DONT_ASK); }));
+  Answer(driver, confirm, IDC_PROOF_CONFIRM_YES);
   dialog = driver.WaitForWindow(IsPrintDialog, 10s);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
@@ -178,8 +231,32 @@ TEST_CASE("a proof print leaves its CMYK copies and says where, by the reference
   REQUIRE(driver.PressKey(VK_RETURN));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(message); }));
 
+  // Not asked again, in this run or the next.
+  PrintWithoutConfirmation(driver, layout);
   REQUIRE(driver.Click(Driver::Control(layout.panel, IDC_PRINT_PANEL_CLOSE)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(layout.page) && IsWindowVisible(table); }));
+  // The light table's close ends the run, or hands back to the main window, which ends it.
+  REQUIRE(driver.Command(table, IDCANCEL));
+  REQUIRE(driver.WaitUntil([&] { return driver.Ended() || IsWindowVisible(main); }, 20s));
+  if (!driver.Ended()) REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  // Proof printing is still on, so only the option stands between Print and the question.
+  HWND settings = OpenProofSettings(driver);
+  CHECK(Checked(settings, IDC_PROOF_PROOFING));
+  CloseProofSettings(driver, settings);
+  REQUIRE(driver.Command(main, IDC_MAIN_BROWSER));
+  table = driver.WaitForWindow(IsLightTable, 10s);
+  REQUIRE_MESSAGE(table != nullptr, driver.Failure());
+  const OpenLayout again = OpenPrintLayout(driver, table);
+  profiles = Driver::Control(again.panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
+  REQUIRE(Driver::ChooseEntry(profiles, Driver::ComboIndex(profiles, "VQ Test Printer")));
+  PrintWithoutConfirmation(driver, again);
+  REQUIRE(driver.Click(Driver::Control(again.panel, IDC_PRINT_PANEL_CLOSE)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(again.page) && IsWindowVisible(table); }));
   std::error_code ignored;
   std::filesystem::remove_all(copies, ignored);
 }

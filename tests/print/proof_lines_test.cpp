@@ -81,3 +81,12 @@ TEST_CASE("the intents name themselves; a text of another shape cannot read past
   setup.referenceName = "R";
   CHECK(ProofLines(setup, odd, layout, 1, {})[1] == "R render absolute colorimetric   %x 100%");
 }
+
+TEST_CASE("a picture without any known profile is named alone, without empty brackets") {
+  LayoutPages layout;
+  layout.pageCount = 1;
+  layout.items = {Item(1, "C:\\photos\\plain.tif")};
+  const std::vector<std::string> lines = ProofLines(ProofSetup{}, kTexts, layout, 1, {});
+  REQUIRE(lines.size() == 4);
+  CHECK(lines[2] == "Image: plain.tif");
+}

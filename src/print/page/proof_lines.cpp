@@ -2,11 +2,15 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "core/paths.h"
 
 namespace vq {
 namespace {
+
+constexpr std::string_view kNoProfile = " ()";
 
 // The format's "%s" and "%0Nd" places filled in order with the values (numbers given as
 // their digits, padded with zeros to N); the format is never handed to a formatter, so a
@@ -59,7 +63,10 @@ std::vector<std::string> ProofLines(const ProofSetup& setup, const ProofLineText
     if (item->page != page || item->freeText != 0 || item->IsTemplateSlot()) continue;
     std::string profile = embeddedProfile ? embeddedProfile(item->base.path) : std::string();
     if (profile.empty()) profile = FileName(setup.inputProfilePath);
-    lines.push_back(Filled(texts.image, {FileName(item->base.path), profile}));
+    std::string line = Filled(texts.image, {FileName(item->base.path), profile});
+    // Without any profile the line names the picture alone, not an empty bracket.
+    if (profile.empty() && line.ends_with(kNoProfile)) line.resize(line.size() - kNoProfile.size());
+    lines.push_back(std::move(line));
   }
   lines.push_back(Filled(texts.date, {std::to_string(setup.day), std::to_string(setup.month),
                                       std::to_string(setup.year)}));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/proof_confirm_dialog.h"
 #include "color/proof_profile_manager.h"
 #include "color/resource_ids.h"
 #include "core/app_folders.h"
@@ -393,6 +394,9 @@ class SettingsPanel final : public LayoutPanel {
   // False, said, while proof printing is on but cannot end in a printer profile: nothing is
   // printed then, rather than a print that is no proof.
   [[nodiscard]] bool ProofCanPrint() const;
+  // True unless proof printing is on and the user, asked, declines; not asked once the
+  // option "don't ask again" is set.
+  [[nodiscard]] bool ConfirmProofPrinting() const;
   // What the proof left: where its CMYK copies are, or what went wrong with them.
   void SayProofDone(const PrintProof& proof, const Status& printed) const;
   void OnCommand(int id, int code);
@@ -916,7 +920,7 @@ void SettingsPanel::SayFailure(const Status& status) const {
 // The print dialog's printer and paper become the layout's; the pages it names then go out
 // on that printer. A failure is said, never passed as a print.
 void SettingsPanel::PrintPages(PrinterDevice& printer) {
-  if (!ProofCanPrint()) return;
+  if (!ProofCanPrint() || !ConfirmProofPrinting()) return;
   std::optional<PrintDialogChoice> choice = printer.RunPrintDialog(layout_.Pages().pageCount);
   if (!choice) return;
   AfterPrinterChange();
@@ -949,6 +953,15 @@ bool SettingsPanel::ProofCanPrint() const {
   if (manager->IsReadyForRows()) return true;
   ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_PROOF_NEEDS_PRINTER, false, panel_);
   return false;
+}
+
+bool SettingsPanel::ConfirmProofPrinting() const {
+  const ProofProfileManager* manager = InstalledProofProfileManager();
+  if (manager == nullptr || !manager->IsProofActive()) return true;
+  const PrintLayoutHost& host = PrintLayoutHostOf();
+  std::uint8_t* dontAskAgain = host.proofConfirmOption ? host.proofConfirmOption() : nullptr;
+  if (dontAskAgain != nullptr && *dontAskAgain != 0) return true;
+  return RunProofConfirmDialog(panel_, dontAskAgain);
 }
 
 std::unique_ptr<PrintProof> SettingsPanel::StartProof() const {
@@ -1005,7 +1018,12 @@ void SettingsPanel::OnCommand(int id, int code) {
     if (id == IDC_PRINT_PANEL_DEFAULT_PROFILE && code == CBN_SELCHANGE) ReloadImagePreview();
     return;
   }
-  if (templates_.OnCommand(id, code) || profiles_.OnCommand(id, code)) return;
+  if (templates_.OnCommand(id, code)) return;
+  if (profiles_.OnCommand(id, code)) {
+    // A proof page names the printer profile: it shows the one just chosen.
+    if (id == IDC_PRINT_PANEL_PRINTER_PROFILE && code == CBN_SELCHANGE) layout_.RefreshPageView();
+    return;
+  }
   PrinterDevice* printer = layout_.Printer();
   switch (id) {
     case IDC_PRINT_PANEL_BROWSER_TYPE:
@@ -1034,7 +1052,10 @@ void SettingsPanel::OnCommand(int id, int code) {
       if (code == BN_CLICKED && printer != nullptr && printer->RunPageSetup()) AfterPrinterChange();
       return;
     case IDC_PRINT_PANEL_PRINT:
-      if (code == BN_CLICKED && printer != nullptr) PrintPages(*printer);
+      if (code == BN_CLICKED && printer != nullptr) {
+        layout_.SaveUndoSnapshot(SnapshotKind::kFinal);
+        PrintPages(*printer);
+      }
       return;
     case IDC_PRINT_PANEL_PDF:
       if (code == BN_CLICKED) {

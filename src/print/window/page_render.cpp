@@ -379,7 +379,9 @@ void DrawProofLines(HDC dc, const RECT& printable, std::int32_t resolution, doub
     const LONG height = box.bottom - box.top;
     box.bottom = printable.bottom - stacked;
     box.top = box.bottom - height;
-    DrawTextA(dc, line.c_str(), -1, &box, DT_LEFT | DT_NOPREFIX);
+    // The measured box only places the line: a glyph that reaches past its advance (the
+    // closing bracket at the end) is not cut off.
+    DrawTextA(dc, line.c_str(), -1, &box, DT_LEFT | DT_NOPREFIX | DT_NOCLIP);
     stacked += height;
   }
   SetTextColor(dc, oldColour);
