@@ -44,6 +44,7 @@
 #include "ui/gdi_handles.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
+#include "ui/resource_ids.h"
 #include "ui/tooltips.h"
 #include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
