@@ -123,8 +123,8 @@ bool AddFavourite(const std::string& folder) {
       .IsOk();
 }
 
-PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void DrawExpander(HDC dc, const RECT& box, bool expanded) {
   const int cx = (box.left + box.right) / 2;
@@ -459,7 +459,7 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
   RECT listClient{};
   GetListClientRect(&listClient);
   const POINT inList{client.x - listClient.left, client.y - listClient.top};
-  const auto onPart = [&](const PixelRect& part) {
+  const auto onPart = [&](const IntRect& part) {
     const RECT r = RectOf(part);
     return PtInRect(&r, inList) != 0;
   };

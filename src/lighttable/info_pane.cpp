@@ -26,7 +26,7 @@ constexpr int kLoadSizeCode = 6;  // 512 pixels
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -235,8 +235,8 @@ bool InfoGridPane::SetInfoFile(const std::string& path) {
   }
   path_ = path;
   if (!path.empty()) {
-    const PixelRect thumb{0, 0, 128, 128};
-    const PixelRect cell = CellForSquare(thumb, CellLayout{});
+    const IntRect thumb{0, 0, 128, 128};
+    const IntRect cell = CellForSquare(thumb, CellLayout{});
     auto* item = new ThumbnailItem(GetDialogWindow(), GetControlId(), grid_.get());
     item->SetFileInfo({}, RectOf(thumb), RectOf(cell), false, path);
     item->SetDisplayPath(path);

@@ -7,8 +7,8 @@
 
 namespace vq {
 
-std::optional<PixelSize> ItemPixelSize(const PixelRect& frame, const PixelRect& picture,
-                                       PixelSize file, bool quarterTurned) {
+std::optional<PixelSize> ItemPixelSize(const IntRect& frame, const IntRect& picture, PixelSize file,
+                                       bool quarterTurned) {
   const std::int32_t pictureWidth = picture.right - picture.left;
   const std::int32_t pictureHeight = picture.bottom - picture.top;
   if (pictureWidth <= 0 || pictureHeight <= 0) return std::nullopt;

@@ -166,8 +166,8 @@ void DrawFileOnPage(HDC dc, const std::filesystem::path& file, const PrintedFram
     if (!in.read(rows + stride * y, static_cast<std::streamsize>(width) * 3)) break;
   }
   const PrintPlacement placed = PlacePrint(pixels, resolution, page, centre, width, height);
-  const PixelRect& t = placed.target;
-  const PixelRect& s = placed.source;
+  const IntRect& t = placed.target;
+  const IntRect& s = placed.source;
   SetMapMode(dc, MM_TEXT);
   StretchBlt(dc, t.left, t.top, t.right - t.left, t.bottom - t.top, memory.Get(), s.left, s.top,
              s.right - s.left, s.bottom - s.top, SRCCOPY);

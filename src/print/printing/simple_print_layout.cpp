@@ -48,12 +48,12 @@ PrintPlacement PlacePrint(const PrintedFrame& pixels, std::int32_t resolution,
   const std::int32_t dy =
       centre && lower ? static_cast<std::int32_t>((pageHeight - printedHeight) * page.dpi / 2) : 0;
   PrintPlacement placed;
-  PixelRect& t = placed.target;
+  IntRect& t = placed.target;
   t.left = page.offsetX + dx;
   t.top = page.offsetY + dy;
   t.right = narrower ? t.left + static_cast<std::int32_t>(printedWidth * page.dpi) : page.horzRes;
   t.bottom = lower ? t.top + static_cast<std::int32_t>(printedHeight * page.dpi) : page.vertRes;
-  PixelRect& s = placed.source;
+  IntRect& s = placed.source;
   s.right = narrower ? fileWidth : std::min(fileWidth, static_cast<std::int32_t>(res * pageWidth));
   s.bottom = lower ? fileHeight : std::min(fileHeight, static_cast<std::int32_t>(res * pageHeight));
   return placed;

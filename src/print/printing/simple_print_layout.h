@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "core/short_rect.h"
+
 namespace vq {
 
 // The printer's page in device pixels, as the context reports it. The printable rectangle
@@ -35,19 +37,11 @@ struct PrintedFrame {
 // decides, one more than the exact fit so that the print stays inside.
 [[nodiscard]] std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page);
 
-struct PixelRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 // The stretch: `source` in the rendered file's pixels onto `target` on the page. A picture
 // larger than the page is cut at its right and bottom instead of being scaled down.
 struct PrintPlacement {
-  PixelRect target;
-  PixelRect source;
+  IntRect target;
+  IntRect source;
 };
 
 // `pixels` is the frame whose printed size counts (its pixels over `resolution`); the file
