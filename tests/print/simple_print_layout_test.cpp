@@ -9,7 +9,7 @@ namespace vq {
 namespace {
 
 // Eight by ten inches at 100 dpi, the printable area starting at the page's corner.
-constexpr PrinterPage kPage{100, 0, 0, 800, 1000};
+constexpr DevicePage kPage{100, 0, 0, 800, 1000};
 
 TEST_CASE("a picture wider than the page fits by its width and centres with the turn") {
   const PrintedFrame wide{3000, 1000, 0, 300};
@@ -32,7 +32,7 @@ TEST_CASE("without fitting, a picture larger than the page is cut at its right a
   CHECK(placed.target == IntRect{0, 0, 800, 1000});
   CHECK(placed.source == IntRect{0, 0, 2400, 3000});
   // Uncentred and smaller: at the printable corner, at its own size.
-  const PrinterPage shifted{100, 20, 30, 800, 1000};
+  const DevicePage shifted{100, 20, 30, 800, 1000};
   const PrintPlacement small = PlacePrint({300, 150, 0, 100}, 100, shifted, false, 300, 150);
   CHECK(small.target == IntRect{20, 30, 320, 180});
 }

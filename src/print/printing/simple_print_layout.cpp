@@ -23,7 +23,7 @@ std::uint16_t Little16(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
-std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page) {
+std::int32_t FitResolution(const PrintedFrame& frame, const DevicePage& page) {
   const auto [w, h] = Turned(frame);
   const double pageWidth = page.WidthInches();
   const double pageHeight = page.HeightInches();
@@ -33,7 +33,7 @@ std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page) {
 }
 
 PrintPlacement PlacePrint(const PrintedFrame& pixels, std::int32_t resolution,
-                          const PrinterPage& page, bool centre, std::int32_t fileWidth,
+                          const DevicePage& page, bool centre, std::int32_t fileWidth,
                           std::int32_t fileHeight) {
   const auto [w, h] = Turned(pixels);
   const double res = std::max(resolution, 1);
