@@ -42,11 +42,7 @@ Polygon PolygonOfQuad(const FrameQuad& quad) {
 void FrameDetector::LocateFrames(const FrameImage& image, std::vector<FrameQuad>* results,
                                  const FrameSearchOptions& options, bool areaMode,
                                  const ProgressCallback& progress) const {
-  FrameImage area = image;
-  area.left = std::max(image.left, 0);
-  area.top = std::max(image.top, 0);
-  area.right = std::min(image.right, image.width);
-  area.bottom = std::min(image.bottom, image.height);
+  const FrameImage area = image.CutToImage();
   const std::int32_t width = area.right - area.left;
   const std::int32_t height = area.bottom - area.top;
   if (image.pixels == nullptr || width <= 0 || height <= 0 || image.resolution == 0) return;

@@ -1,6 +1,7 @@
 #pragma once
 // What a frame search is given and gives back: the image and its search area, the sizes
 // asked for, the quadrilaterals found, the progress call and the grey map the search reads.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -25,6 +26,16 @@ struct FrameImage {
   std::int32_t right = 0;
   std::int32_t bottom = 0;
   bool alignPairs = false;  // make the two lines of every parallel pair exactly parallel
+
+  // The same image with its search area cut to the image.
+  [[nodiscard]] FrameImage CutToImage() const {
+    FrameImage cut = *this;
+    cut.left = std::max(left, 0);
+    cut.top = std::max(top, 0);
+    cut.right = std::min(right, width);
+    cut.bottom = std::min(bottom, height);
+    return cut;
+  }
 };
 
 struct FrameSizeMm {

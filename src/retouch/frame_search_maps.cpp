@@ -84,11 +84,7 @@ std::int32_t MillimetresToPixels(double mm, double resolution) {
 }
 
 std::vector<std::uint8_t> ReduceToGrey(const FrameImage& whole) {
-  FrameImage image = whole;
-  image.left = std::max(whole.left, 0);
-  image.top = std::max(whole.top, 0);
-  image.right = std::min(whole.right, whole.width);
-  image.bottom = std::min(whole.bottom, whole.height);
+  const FrameImage image = whole.CutToImage();
   const std::int32_t width = image.right - image.left;
   const std::int32_t height = image.bottom - image.top;
   if (image.pixels == nullptr || width <= 0 || height <= 0 ||
