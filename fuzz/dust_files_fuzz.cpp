@@ -1,19 +1,16 @@
 // The dust dialog's own data over damaged bytes: a named preset as the store holds it, and
-// the mask state with its mask record and the undo file of the detail bitmap. A preset read
-// is in range and does the same work as itself; an undo followed by a redo gives back the
-// mask record and the bits as they were; an undo file of the wrong size is refused untouched.
+// the undo file of the detail bitmap. A preset read is in range and does the same work as
+// itself; an undo followed by a redo gives back the bits as they were; an undo file of the
+// wrong size is refused untouched.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "colorcorrect/mask_region.h"
 #include "dust/descratch_edit_state.h"
 #include "dust/descratch_presets.h"
 #include "pipeline/frame_lifecycle.h"
@@ -42,41 +39,15 @@ void ReadPreset(std::span<const std::uint8_t> bytes) {
   }
 }
 
-std::optional<std::vector<std::uint8_t>> MaskRecord(vq::ResourceFile store, const char* name) {
-  std::int32_t id = 0;
-  return vq::ReadNamedStoreRecord(store, name, vq::kMaskRecordType, &id);
-}
-
-// The state's first 124 bytes; the rest is the mask record its name addresses and the undo
-// file, split at the middle.
+// The dust-removal tool's undo file of its mask bits: three bytes choose the bitmap's size
+// and depth, the rest is the file. Swapped twice, the bits must come back as they were.
 void UndoMask(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < vq::kMaskStateSize) return;
-  std::array<std::uint8_t, vq::kMaskStateSize> state{};
-  std::memcpy(state.data(), bytes.data(), state.size());
-  const std::span<const std::uint8_t> rest = bytes.subspan(vq::kMaskStateSize);
-  const auto* name = reinterpret_cast<const char*>(state.data() + vq::kMaskStateNameOffset);
-  const std::string mask(name, strnlen(name, vq::kMaskStateSize - vq::kMaskStateNameOffset));
-  const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("masks.prf");
-  const std::span<const std::uint8_t> record = rest.first(rest.size() / 2);
-  if (!mask.empty() && !vq::AddRecord(store.Get(), vq::kMaskRecordType, 300, record.data(),
-                                      static_cast<std::uint32_t>(record.size()), mask.c_str())) {
-    return;
-  }
-  const auto before = MaskRecord(store.Get(), mask.c_str());
-  vq::FrameSnapshot saved;
-  vq::SaveMaskUndo(store.Get(), state, &saved);
-  vq::SwapMaskUndoWithHeader(store.Get(), state, &saved);
-  vq::SwapMaskUndoWithHeader(store.Get(), state, &saved);
-  if (MaskRecord(store.Get(), mask.c_str()) != before ||
-      std::memcmp(state.data(), bytes.data(), state.size()) != 0) {
-    std::abort();  // undo and redo did not come back to the mask as it was
-  }
-
-  const std::span<const std::uint8_t> file = rest.subspan(record.size());
+  if (bytes.size() < 3) return;
+  const std::span<const std::uint8_t> file = bytes.subspan(3);
   const std::string path = vq::fuzz::WriteScratchFile("undo.bits", file).string();
-  const std::int32_t width = 1 + state[0] % 40;
-  const std::int32_t height = 1 + state[1] % 40;
-  std::vector<std::uint8_t> bits(vq::MaskBitsSize(width, height, 1 + 7 * (state[2] % 4)), 0x5A);
+  const std::int32_t width = 1 + bytes[0] % 40;
+  const std::int32_t height = 1 + bytes[1] % 40;
+  std::vector<std::uint8_t> bits(vq::MaskBitsSize(width, height, 1 + 7 * (bytes[2] % 4)), 0x5A);
   const std::vector<std::uint8_t> original = bits;
   if (!vq::SwapMaskUndoBits(path, bits)) {
     if (bits != original) std::abort();  // refused, yet the bits changed

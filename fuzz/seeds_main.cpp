@@ -619,11 +619,7 @@ void DustFileSeeds(const SeedFolder& seeds) {
   set.infraredExtension = 5;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&set);
   seeds.Add("preset", 0, Bytes(bytes, bytes + sizeof set));
-  Bytes undo(124, 0);
-  undo[0] = 7;
-  undo[1] = 3;
-  std::memcpy(undo.data() + 48, "spots", 5);
-  undo.insert(undo.end(), 16, 0x11);  // the mask record
+  Bytes undo = {3, 3, 0};             // a 4 x 4 bitmap of one bit a pixel
   undo.insert(undo.end(), 16, 0x22);  // the undo file: 4 rows of 4 bytes
   seeds.Add("mask-undo", 1, undo);
 }

@@ -189,11 +189,6 @@ void FillIdentityLutD(std::span<double> table) {
       }
 }
 
-void WordsToUnitDoubles(std::span<double> out, std::span<const std::uint16_t> words) {
-  const std::size_t n = std::min(out.size(), words.size());
-  for (std::size_t i = 0; i < n; ++i) out[i] = words[i] / 65535.0;
-}
-
 bool ParseCalibrationFile(std::span<const std::uint8_t> file, It8CalibrationData* data) {
   ResetCalibration(data);
   if (ParseInto(file, data)) return true;

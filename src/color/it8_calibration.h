@@ -75,7 +75,6 @@ void ResetGreyTable(std::span<std::int16_t, kCalibrationGreyValues> table, int f
 void ResetCalibration(It8CalibrationData* data);
 // Grid step s holds (s x 2048) / 65535, the last one 1.0.
 void FillIdentityLutD(std::span<double> table);
-void WordsToUnitDoubles(std::span<double> out, std::span<const std::uint16_t> words);
 
 // Parses a calibration file. On any failure (mark, version, counts, block header, length)
 // `data` is left in the reset state and the result is false.

@@ -236,8 +236,6 @@ void ComputeSectorGains(SectorValues* values, std::array<std::int32_t, kSixSecto
   }
 }
 
-void ClearSectorValues(SectorValues* values) { values->fill(0); }
-
 bool HasSectorValues(const SectorValues* values) {
   return values != nullptr &&
          std::any_of(values->begin(), values->end(), [](std::int16_t v) { return v != 0; });

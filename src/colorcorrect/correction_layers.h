@@ -125,7 +125,6 @@ using SectorValues = std::array<std::int16_t, kSixSectors>;
 // Fills `values` from six levels (0..255, hue order; levels below 1 become 1) and a strength.
 void ComputeSectorGains(SectorValues* values, std::array<std::int32_t, kSixSectors>* levels,
                         std::int8_t strength);
-void ClearSectorValues(SectorValues* values);
 [[nodiscard]] bool HasSectorValues(const SectorValues* values);
 // The six-sector matrix that the sector values stand for.
 [[nodiscard]] std::array<std::int16_t, kSixSectorEntries> SectorValueMatrix(

@@ -54,7 +54,7 @@ struct WindowDcHandle {
   operator HDC() const noexcept { return dc; }  // NOLINT(google-explicit-constructor)
   friend bool operator==(const WindowDcHandle&, const WindowDcHandle&) = default;
 };
-struct WindowDc {
+struct WindowDcTraits {
   using Handle = WindowDcHandle;
   static constexpr Handle Invalid() noexcept { return {}; }
   static bool IsValid(const Handle& handle) noexcept { return handle.dc != nullptr; }
@@ -124,7 +124,7 @@ using GdiObject = UniqueHandle<win32_close::Traits<H, DeleteObject>>;
 // A DC made with CreateCompatibleDC or CreateDC: deleted.
 using UniqueCreatedDc = UniqueHandle<win32_close::Traits<HDC, DeleteDC>>;
 // A window's DC taken with GetDC: released.
-using UniqueWindowDc = UniqueHandle<win32_close::WindowDc>;
+using UniqueWindowDc = UniqueHandle<win32_close::WindowDcTraits>;
 using UniqueSelection = UniqueHandle<win32_close::Selection>;
 using UniquePaletteSelection = UniqueHandle<win32_close::PaletteSelection>;
 using UniqueHook = UniqueHandle<win32_close::Traits<HHOOK, UnhookWindowsHookEx>>;

@@ -159,11 +159,12 @@ void ChooseAutomaticThreshold(DescratchJob& job) {
 std::vector<double> DescratchStageWeights(const DescratchJob& job, unsigned processors) {
   const double c = processors < 2 ? 1.0 : 0.8 * processors;
   std::vector<double> weights{8 / c, 2, 65 / c, 8 / c, 12 / c, 1, 100 / c, 90 / c, 2, 1, 25};
-  if (!(job.automatic && job.noiseLevel == -1.0)) weights[0] = 0;
-  if (job.crosstalkModel != nullptr) weights[1] = 0;
-  if (InfraredSmoothingRadius(job) <= 0.0) weights[3] = weights[4] = 0;
-  if (job.mode != DescratchMode::kMarkRed) weights[9] = 0;
-  if (job.mode != DescratchMode::kInpaint) weights[10] = 0;
+  if (!(job.automatic && job.noiseLevel == -1.0)) weights[kNoiseLevelStage] = 0;
+  if (job.crosstalkModel != nullptr) weights[kCrosstalkFitStage] = 0;
+  if (InfraredSmoothingRadius(job) <= 0.0)
+    weights[kSmoothRowsStage] = weights[kSmoothColumnsStage] = 0;
+  if (job.mode != DescratchMode::kMarkRed) weights[kMarkingStage] = 0;
+  if (job.mode != DescratchMode::kInpaint) weights[kInpaintStage] = 0;
   return weights;
 }
 

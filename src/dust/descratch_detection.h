@@ -35,7 +35,27 @@ inline constexpr std::size_t kDescratchStageCount = 11;
 void DecideStrongCrosstalk(DescratchJob& job, const PolyModel* model);
 // Sets the threshold and extension of an automatic job from its measured noise level.
 void ChooseAutomaticThreshold(DescratchJob& job);
-// The weight of each progress stage of a run on `processors` cores.
+// The progress stages of a run, in order: the analysis (the noise level, the crosstalk fit),
+// then the job kinds of each band, the inpainting last.
+enum DescratchProgressStage : std::size_t {
+  kNoiseLevelStage,
+  kCrosstalkFitStage,
+  kCrosstalkRemovalStage,
+  kSmoothRowsStage,
+  kSmoothColumnsStage,
+  kBorderStage,
+  kStatisticsStage,
+  kCorrectionStage,
+  kGrowthStage,
+  kMarkingStage,
+  kInpaintStage,
+};
+static_assert(kInpaintStage + 1 == kDescratchStageCount);
+// The stages the analysis reports in; the band passes count only the ones after them.
+inline constexpr std::size_t kAnalysisStages = kCrosstalkFitStage + 1;
+
+// The weight of each progress stage of a run on `processors` cores, kDescratchStageCount of
+// them.
 [[nodiscard]] std::vector<double> DescratchStageWeights(const DescratchJob& job,
                                                         unsigned processors);
 // Pixels a kernel handles between two progress reports.

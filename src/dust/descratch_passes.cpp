@@ -203,8 +203,8 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
   DescratchSharedProgress shared(status, state.display);
   shared.SetWorkerCount(state.workers);
   std::vector<double>& weights = state.stageWeights;
-  ConfigureMeter(shown, job, weights, 1);
-  ConfigureMeter(shared, job, weights, 1);
+  ConfigureMeter(shown, job, weights, kCrosstalkFitStage);
+  ConfigureMeter(shared, job, weights, kCrosstalkFitStage);
 
   const PolyModel* model = job.crosstalkModel.get();
   params.crosstalkFactor = 1.0;
@@ -214,11 +214,11 @@ bool RunBandPass(DescratchJob& job, DescratchPassState& state) {
       params.crosstalkFactor += model->coefficients[i];
     }
   }
-  shown.SetStage(2);
-  shared.SetStage(2);
+  shown.SetStage(kCrosstalkRemovalStage);
+  shared.SetStage(kCrosstalkRemovalStage);
   params.crosstalkOn = !job.strongCrosstalk && model != nullptr;
-  if (!params.crosstalkOn && weights.size() > 2) {
-    weights[2] = weights[1] = 0.0;
+  if (!params.crosstalkOn && weights.size() > kCrosstalkRemovalStage) {
+    weights[kCrosstalkRemovalStage] = weights[kCrosstalkFitStage] = 0.0;
     CopyWeights(shown, weights);
     CopyWeights(shared, weights);
   }
@@ -316,16 +316,18 @@ DescratchAnalysis::DescratchAnalysis(DescratchJob& job, DescratchPassState& stat
       needModel_(job.crosstalkModel == nullptr),
       shown_(status_, state.display),
       shared_(status_, state.display) {
-  std::vector<double> weights{state.stageWeights.size() > 0 ? state.stageWeights[0] : 0.0,
-                              state.stageWeights.size() > 1 ? state.stageWeights[1] : 0.0};
+  std::vector<double> weights(kAnalysisStages, 0.0);
+  for (std::size_t k = 0; k < kAnalysisStages && k < state.stageWeights.size(); ++k)
+    weights[k] = state.stageWeights[k];
   for (DescratchProgressMeter* meter : {static_cast<DescratchProgressMeter*>(&shown_),
                                         static_cast<DescratchProgressMeter*>(&shared_)}) {
-    meter->SetStageCount(2);
+    meter->SetStageCount(kAnalysisStages);
     CopyWeights(*meter, weights);
   }
   shared_.SetWorkerCount(state.workers);
   // The band passes that follow count only their own stages.
-  for (std::size_t k = 0; k < 2 && k < state.stageWeights.size(); ++k) state.stageWeights[k] = 0.0;
+  for (std::size_t k = 0; k < kAnalysisStages && k < state.stageWeights.size(); ++k)
+    state.stageWeights[k] = 0.0;
 }
 
 DescratchAnalysis::~DescratchAnalysis() = default;
@@ -335,7 +337,7 @@ bool DescratchAnalysis::AddChunk(const std::uint8_t* visible, const std::uint8_t
   if (status_.load() != EqzIwpxErrorCode::kOk) return false;
   for (DescratchProgressMeter* meter : {static_cast<DescratchProgressMeter*>(&shown_),
                                         static_cast<DescratchProgressMeter*>(&shared_)}) {
-    meter->SetStage(0);
+    meter->SetStage(kNoiseLevelStage);
     meter->SetRange(firstRow, firstRow + rows, job_.rows);
   }
   if (needLevel_) {

@@ -127,10 +127,9 @@
 #define IDB_DUST_LEVEL_RIGHT_OFF 7069
 #define IDB_DUST_DEFAULTS 356
 #define IDB_DUST_DEFAULTS_OFF 369
-#define IDB_DUST_EXPERT_OFF 7215
-#define IDB_DUST_EXPERT_ON 7216
-#define IDB_DUST_MANUAL 7217
-#define IDB_DUST_MOVIE 7218
+#define IDB_DUST_EXPERT_OFF 45250
+#define IDB_DUST_EXPERT_ON 45251
+// The manual and movie pictures are the ones the other dialogs' help links show.
 
 // The texts of the whole-image removal pass.
 #define IDS_DUST_SCRATCH_REMOVAL 16038  // "Dust/Scratch removal ..."

@@ -29,6 +29,7 @@
 #include "ui/dib_section.h"
 #include "ui/gdiplus_session.h"
 #include "ui/progress_window.h"
+#include "ui/resource_ids.h"
 #include "ui/shell_services.h"
 #include "ui/window_state_records.h"
 

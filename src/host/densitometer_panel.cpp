@@ -44,6 +44,7 @@
 #include "ui/gdi_handles.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
+#include "ui/resource_ids.h"
 #include "ui/tooltips.h"
 #include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
@@ -259,7 +260,7 @@ constexpr auto kPaintedItemProc =
 
 // A sample of the preview at `position` through the frame's corrections.
 RgbSample CorrectedThroughFrame(RgbSample before, const FrameSettings& frame, PixelPoint position,
-                                const PixelRect& sampleRect) {
+                                const IntRect& sampleRect) {
   std::optional<SampleCorrectionRoad> road = CurrentSampleCorrectionRoad();
   if (!road) return before;
   RgbSample8 pixel{before.red, before.green, before.blue};
@@ -664,7 +665,7 @@ std::optional<PixelPoint> ImagePointOf(const PreviewEnvironment& env, POINT item
   RECT client{};
   GetClientRect(env.previewItem, &client);
   const OrientationSwitches switches = env.orientation.Switches();
-  PixelRect bounds{0, 0, client.right, client.bottom};
+  IntRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) SwapRectExtent(&bounds);
   if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom ||
       bounds.right <= 0 || bounds.bottom <= 0) {
@@ -785,7 +786,7 @@ std::optional<SampleCorrectionRoad> CurrentSampleCorrectionRoad() {
   return road;
 }
 
-RgbSample CorrectDensitometerSample(RgbSample before, PixelPoint position, PixelRect imageRect) {
+RgbSample CorrectDensitometerSample(RgbSample before, PixelPoint position, IntRect imageRect) {
   const FrameSettings* frame = CurrentScanFrame();
   return frame == nullptr ? before : CorrectedThroughFrame(before, *frame, position, imageRect);
 }

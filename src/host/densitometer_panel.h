@@ -62,7 +62,7 @@ struct SampleCorrectionRoad {
 // A sample of the unprocessed preview through the current frame's corrections, the
 // position-dependent ones at the position on the preview image of the rectangle.
 [[nodiscard]] RgbSample CorrectDensitometerSample(RgbSample before, PixelPoint position,
-                                                  PixelRect imageRect);
+                                                  IntRect imageRect);
 // The values of a readout column in a model: inks as the output makes them, HSL through the
 // host where it offers it. With `gamutTest`, a colour the output cannot print sets
 // `printable` to the colour printed instead.

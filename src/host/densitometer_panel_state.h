@@ -35,7 +35,7 @@ struct DensitometerPanelState {
   RgbSample before;
   RgbSample third;
   PixelPoint position{0, 0};
-  PixelRect sampleRect{0, 0, 0, 0};
+  IntRect sampleRect{0, 0, 0, 0};
   bool sampled = false;
   RgbSample shownBefore;
   RgbSample shownAfter;

@@ -44,7 +44,7 @@ void PaintArea(FramePreview& preview, const FrameSettings& frame) {
   }
   ShortRect d = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
   InsetShortRect(&d, 1, 1);
-  const PixelRect client = UnorientedClientRect(preview);
+  const IntRect client = UnorientedClientRect(preview);
   DibRectDrawing drawing;
   drawing.dib = preview.displayImage;
   drawing.window = preview.previewItem;
@@ -92,11 +92,10 @@ void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
       PaintArea(preview, frame);
       BITMAP info{};
       GetObject(bitmap.Get(), sizeof info, &info);
-      const PixelRect around{point.x - info.bmWidth / 2, point.y - info.bmHeight / 2,
-                             point.x - info.bmWidth / 2 + info.bmWidth,
-                             point.y - info.bmHeight / 2 + info.bmHeight};
-      const PixelRect shown =
-          OrientRect(around, UnorientedClientRect(preview), preview.orientation);
+      const IntRect around{point.x - info.bmWidth / 2, point.y - info.bmHeight / 2,
+                           point.x - info.bmWidth / 2 + info.bmWidth,
+                           point.y - info.bmHeight / 2 + info.bmHeight};
+      const IntRect shown = OrientRect(around, UnorientedClientRect(preview), preview.orientation);
       const RECT target{shown.left, shown.top, shown.right, shown.bottom};
       if (BlitMaskedBitmap(preview.previewItem, bitmap.Get(), 0, &target, IDB_EXTREME_MARKER_MASK,
                            {}, nullptr)) {

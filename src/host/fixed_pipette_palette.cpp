@@ -208,7 +208,7 @@ RgbSample SampleAt(const PackedDib& image, PixelPoint at) {
 }
 
 // A point of the preview item on the preview image, as the densitometer maps it.
-std::optional<std::pair<PixelPoint, PixelRect>> ImagePositionOf(int index) {
+std::optional<std::pair<PixelPoint, IntRect>> ImagePositionOf(int index) {
   const PreviewMarkers* markers = Markers();
   const PreviewContext* preview = MeasurablePreview();
   FramePreview* const frames = CurrentFramePreview();
@@ -218,7 +218,7 @@ std::optional<std::pair<PixelPoint, PixelRect>> ImagePositionOf(int index) {
   }
   const DibLock lock(preview->store.renderImage);
   if (!lock) return std::nullopt;
-  const PixelRect bounds = UnorientedClientRect(*frames);
+  const IntRect bounds = UnorientedClientRect(*frames);
   const int w = bounds.right - bounds.left;
   const int h = bounds.bottom - bounds.top;
   if (w <= 0 || h <= 0) return std::nullopt;
@@ -227,7 +227,7 @@ std::optional<std::pair<PixelPoint, PixelRect>> ImagePositionOf(int index) {
   const int height = lock.View().height;
   return std::pair{PixelPoint{std::clamp(p.x * width / w, 0, width - 1),
                               std::clamp(p.y * height / h, 0, height - 1)},
-                   PixelRect{0, 0, width, height}};
+                   IntRect{0, 0, width, height}};
 }
 
 // The corrected sample of a point: its uncorrected one through the frame's corrections.

@@ -25,7 +25,7 @@ bool RefreshFixedPipettePalette();
 struct FixedPointMeasurement {
   RgbSample colour;
   PixelPoint position{};
-  PixelRect imageRect{};
+  IntRect imageRect{};
 };
 [[nodiscard]] std::optional<FixedPointMeasurement> MeasureFixedPoint(int index);
 [[nodiscard]] std::optional<FixedPointMeasurement> MeasureSelectedFixedPoint();

@@ -26,7 +26,7 @@ PixelPoint CursorOnPreview(const FramePreview& preview) {
 }
 
 SIZE ExtentOf(const FramePreview& preview) {
-  const PixelRect r = UnorientedClientRect(preview);
+  const IntRect r = UnorientedClientRect(preview);
   return {r.right - r.left, r.bottom - r.top};
 }
 

@@ -48,16 +48,16 @@ void SyncView(MainWindowSession& g) {
 // The preview's renderings draw the frames that have corrections of their own.
 void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
   env.frames = &frames;
-  env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<PixelRect> {
+  env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<IntRect> {
     const FramePreview* const shown = CurrentFramePreview();
     if (shown == nullptr) return std::nullopt;
     const FramePreview& preview = *shown;
     const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
-    const PixelRect client = UnorientedClientRect(preview);
-    const PixelRect cut{std::max<std::int32_t>(r.left, client.left),
-                        std::max<std::int32_t>(r.top, client.top),
-                        std::min<std::int32_t>(r.right, client.right),
-                        std::min<std::int32_t>(r.bottom, client.bottom)};
+    const IntRect client = UnorientedClientRect(preview);
+    const IntRect cut{std::max<std::int32_t>(r.left, client.left),
+                      std::max<std::int32_t>(r.top, client.top),
+                      std::min<std::int32_t>(r.right, client.right),
+                      std::min<std::int32_t>(r.bottom, client.bottom)};
     if (cut.right <= cut.left || cut.bottom <= cut.top) {
       return std::nullopt;
     }

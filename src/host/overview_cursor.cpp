@@ -335,7 +335,7 @@ void SortFrames(HWND window, FrameSortOrder order) {
   FramePreview& preview = *CurrentFramePreview();
   std::vector<SortRect> rects;
   for (const FrameSettings& f : frames) {
-    const PixelRect r = DisplayedArea(preview, f);
+    const IntRect r = DisplayedArea(preview, f);
     rects.push_back({r.left, r.top, r.right, r.bottom});
   }
   RECT client{};

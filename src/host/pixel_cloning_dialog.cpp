@@ -536,7 +536,7 @@ std::optional<PixelPoint> PixelCloningDialog::DisplayPoint(POINT screen) const {
   if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom)
     return std::nullopt;
   const OrientationSwitches switches = preview->orientation;
-  PixelRect bounds{0, 0, client.right, client.bottom};
+  IntRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) std::swap(bounds.right, bounds.bottom);
   const PixelPoint p = UnorientPoint({item.x, item.y}, bounds, switches);
   const DibView& view = lock_->View();

@@ -19,9 +19,9 @@ namespace vq {
 
 namespace {
 
-OutlineRect ToOutline(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+OutlineRect ToOutline(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-PixelRect Offset(const PixelRect& r, DragOffset d) {
+IntRect Offset(const IntRect& r, DragOffset d) {
   return {r.left + d.dx, r.top + d.dy, r.right + d.dx, r.bottom + d.dy};
 }
 
@@ -169,7 +169,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     return p;
   }
 
-  void DrawOutline(const PixelRect& rect, std::int16_t style) {
+  void DrawOutline(const IntRect& rect, std::int16_t style) {
     const PreviewItemDc dc(*preview_, nullptr);
     if (!dc) return;
     const std::int16_t previous = preview_->outlineStyle;
@@ -208,8 +208,8 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
   bool files_ = false;  // the drag carries files, not a frame
   bool firstEnter_ = true;
   POINT start_{};
-  PixelRect outline_{};
-  PixelRect moving_{};
+  IntRect outline_{};
+  IntRect moving_{};
   DragOffset offset_{0, 0};
 };
 

@@ -31,7 +31,7 @@ void DrawFrameNumbers(FramePreview& preview) {
   SelectClipRgn(dc.Get(), clip.Get());
   int number = 0;
   for (const FrameSettings& frame : *preview.frames) {
-    const PixelRect r = DisplayedArea(preview, frame);
+    const IntRect r = DisplayedArea(preview, frame);
     const std::string text = std::to_string(++number);
     TextOutA(dc.Get(), r.left + (r.right - r.left) / 2 - kNumberShiftX,
              r.top + (r.bottom - r.top) / 2 - kNumberShiftY, text.c_str(),

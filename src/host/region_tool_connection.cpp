@@ -26,9 +26,6 @@
 namespace vq {
 namespace {
 
-PixelRect ToPixelRect(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-IntRect ToRegion(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 std::int16_t Clamp16(std::int32_t v) {
   return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
@@ -103,9 +100,8 @@ void ConnectRegionTools() {
   host.orientRect = [](const IntRect& rect, const IntRect& bounds, bool inverse) {
     const FramePreview* preview = CurrentFramePreview();
     if (preview == nullptr) return rect;
-    const PixelRect r = ToPixelRect(rect), b = ToPixelRect(bounds);
-    return ToRegion(inverse ? UnorientRect(r, b, preview->orientation)
-                            : OrientRect(r, b, preview->orientation));
+    return inverse ? UnorientRect(rect, bounds, preview->orientation)
+                   : OrientRect(rect, bounds, preview->orientation);
   };
   host.swapsAxes = [] {
     const FramePreview* preview = CurrentFramePreview();
@@ -163,9 +159,7 @@ TempImageRedEye FrameRedEyeOnTempImage(const FrameSettings& frame) {
   }
   const OrientationSwitches turn =
       OrientationSwitchesOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
-  region = region.MappedRects([&](const IntRect& r) {
-    return ToRegion(OrientRect(ToPixelRect(r), ToPixelRect(area), turn));
-  });
+  region = region.MappedRects([&](const IntRect& r) { return OrientRect(r, area, turn); });
   const double soft = std::clamp(PluginState().settings.options.General_Size_SoftMask, 0.0, 1.0);
   return {std::move(region), static_cast<std::int32_t>(full.Width() * soft),
           RedEyeParameters(frame.maskParameterA, frame.maskParameterB)};

@@ -23,9 +23,6 @@
 #define IDS_IWPX_PROCESSING_INFRARED 16052   // "iWPX: processing infra red"
 #define IDS_IWPX_PROCESSING_IMAGE 16053      // "iWPX: processing image"
 
-// The bitmap shared by many dialogs.
-#define IDB_DIALOG_BITMAP 495
-
 // Strings of the start pass.
 #define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
 #define IDS_SETTINGS_NOT_SAVED 16210     // the settings stores cannot be written

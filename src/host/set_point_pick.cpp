@@ -113,7 +113,7 @@ void ApplySetPointPipette(HWND mainWindow) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(preview->previewItem, &cursor);
-  const PixelRect bounds = UnorientedClientRect(*preview);
+  const IntRect bounds = UnorientedClientRect(*preview);
   const SIZE extent{bounds.right - bounds.left, bounds.bottom - bounds.top};
   const PixelPoint at = UnorientPoint({cursor.x, cursor.y}, bounds, preview->orientation);
   const auto picked = PickedColour(*preview, at, extent);

@@ -18,6 +18,7 @@
 #include "pipeline/current_source.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
+#include "ui/resource_ids.h"
 #include "ui/visual_styles.h"
 
 namespace vq {

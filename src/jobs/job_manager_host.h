@@ -34,7 +34,8 @@ struct JobManagerHost {
   std::function<HACCEL()> toolAccelerators;
   // Whether the light table can be shown from the job manager; unset: it cannot.
   std::function<bool()> lightTableAvailable;
-  // The drop target of the job manager's window (frames, files and folders dragged onto it).
+  // The drop target of the job manager's window (frames, files and folders dragged onto it),
+  // which registers the window it is made for.
   std::function<IDropTarget*(HWND window)> createDropTarget;
   // What reading a job's entries takes from the running application.
   std::function<EntryReadContext()> readContext;

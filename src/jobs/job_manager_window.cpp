@@ -370,7 +370,8 @@ void LayOutOutputArea(const JobManagerSession& session) {
   GrowWindowBy(session.window, 0, grown);
 }
 
-// Dragged frames and files are taken by the whole window.
+// Dragged frames and files are taken by the whole window. The host's target registers the
+// window as it is made; the window revokes that one registration before it goes.
 void RegisterDropTarget(JobManagerSession& session) {
   const JobManagerHost& host = JobManagerHostOf();
   JobManagerWindowParts& parts = *session.windowParts;
@@ -378,9 +379,7 @@ void RegisterDropTarget(JobManagerSession& session) {
   parts.dropTarget = ComPtr<IDropTarget>(host.createDropTarget(session.window));
   if (!parts.dropTarget) return;
   CoLockObjectExternal(parts.dropTarget.Get(), TRUE, FALSE);
-  if (RegisterDragDrop(session.window, parts.dropTarget.Get()) == S_OK) {
-    parts.dropWindow = session.window;
-  }
+  parts.dropWindow = session.window;
 }
 
 void RevokeDropTarget(JobManagerWindowParts& parts) {

@@ -35,7 +35,7 @@ GdiObject<HFONT> TitleFont(HDC dc) {
                                       DEFAULT_PITCH | FF_SWISS, "Arial"));
 }
 
-PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 std::string AlbumTitle(const std::string& folder, int count) {
   std::string title;
@@ -134,8 +134,8 @@ void AlbumPane::SetAlbumFolder(const std::string& folder) { folder_ = folder; }
 
 const std::string& AlbumPane::GetAlbumFolder() const { return folder_; }
 
-std::vector<PixelRect> AlbumPane::OtherCells(const ThumbnailItem* except) const {
-  std::vector<PixelRect> cells;
+std::vector<IntRect> AlbumPane::OtherCells(const ThumbnailItem* except) const {
+  std::vector<IntRect> cells;
   for (const ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
     if (item != except) cells.push_back(PixelOf(item->CellRect()));
   return cells;

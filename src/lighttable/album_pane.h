@@ -66,7 +66,7 @@ class AlbumPane : public ThumbnailGridPane {
   virtual void SnapAllToGrid();
 
  private:
-  [[nodiscard]] std::vector<PixelRect> OtherCells(const ThumbnailItem* except) const;
+  [[nodiscard]] std::vector<IntRect> OtherCells(const ThumbnailItem* except) const;
   [[nodiscard]] ThumbnailItem* NewItem(const std::string& path);
   void EditCaption(ThumbnailItem& item);
   void EditName(ThumbnailItem& item);

@@ -36,26 +36,26 @@ std::optional<GridHit> NearestFreeInRow(std::span<const PixelPoint> origins, Pix
   return best;
 }
 
-bool Overlap(const PixelRect& a, const PixelRect& b) {
+bool Overlap(const IntRect& a, const IntRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 }  // namespace
 
-PixelPoint FreeCellPlace(std::span<const PixelRect> others, int cellWidth, int cellHeight,
+PixelPoint FreeCellPlace(std::span<const IntRect> others, int cellWidth, int cellHeight,
                          int canvasWidth, int top) {
   if (others.empty()) return {kCellGap, top};
-  const PixelRect lowest =
-      *std::max_element(others.begin(), others.end(), [](const PixelRect& a, const PixelRect& b) {
+  const IntRect lowest =
+      *std::max_element(others.begin(), others.end(), [](const IntRect& a, const IntRect& b) {
         return a.bottom != b.bottom ? a.bottom < b.bottom : a.right < b.right;
       });
-  PixelRect candidate{lowest.right + kCellGap, lowest.top, lowest.right + kCellGap + cellWidth,
-                      lowest.top + cellHeight};
+  IntRect candidate{lowest.right + kCellGap, lowest.top, lowest.right + kCellGap + cellWidth,
+                    lowest.top + cellHeight};
   // Every cell met pushes the candidate past its right edge; each push moves right, so the
   // walk ends.
   for (bool moved = true; moved;) {
     moved = false;
-    for (const PixelRect& other : others) {
+    for (const IntRect& other : others) {
       if (!Overlap(candidate, other)) continue;
       candidate.left = other.right + kCellGap;
       candidate.right = candidate.left + cellWidth;
@@ -66,12 +66,12 @@ PixelPoint FreeCellPlace(std::span<const PixelRect> others, int cellWidth, int c
   return {candidate.left, candidate.top};
 }
 
-PixelPoint DropCellOrigin(std::span<const PixelRect> others, PixelPoint point, PixelPoint grab,
+PixelPoint DropCellOrigin(std::span<const IntRect> others, PixelPoint point, PixelPoint grab,
                           int top) {
   PixelPoint origin{std::max(point.x - grab.x, kCellGap), std::max(point.y - grab.y, top)};
   // At most one step per cell: a cascade never runs for ever, even over stacked cells.
   for (std::size_t steps = 0; steps <= others.size(); ++steps) {
-    const auto near = std::find_if(others.begin(), others.end(), [&](const PixelRect& other) {
+    const auto near = std::find_if(others.begin(), others.end(), [&](const IntRect& other) {
       return std::abs(other.left - origin.x) <= kCascadeReach &&
              std::abs(other.top - origin.y) <= kCascadeReach;
     });

@@ -12,11 +12,11 @@ namespace vq {
 // Beside the lowest cell (the largest bottom; of equal ones the largest right edge), right
 // of every cell of its row that it would meet; on a new row below it when the width does
 // not take it. The canvas's first place when there are no cells.
-[[nodiscard]] PixelPoint FreeCellPlace(std::span<const PixelRect> others, int cellWidth,
+[[nodiscard]] PixelPoint FreeCellPlace(std::span<const IntRect> others, int cellWidth,
                                        int cellHeight, int canvasWidth, int top);
 // The origin for a cell dropped with its grab offset at the point: inside the canvas, and
 // moved by (kCellGap, kCellGap) past every cell whose origin lies within 9 pixels of it.
-[[nodiscard]] PixelPoint DropCellOrigin(std::span<const PixelRect> others, PixelPoint point,
+[[nodiscard]] PixelPoint DropCellOrigin(std::span<const IntRect> others, PixelPoint point,
                                         PixelPoint grab, int top);
 // A cell origin when the thumbnails grow or shrink from `oldSize` to `newSize` pixels: its
 // distance from the canvas's first place scales with the pitch (size and gap), so the

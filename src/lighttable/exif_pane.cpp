@@ -198,14 +198,7 @@ bool ExifPane::HandleScrollMessage(WPARAM request, HWND bar) {
   const int id = GetDlgCtrlID(bar);
   if (id == 0 || (id != vertical && id != horizontal)) return false;
   const bool isVertical = id == vertical;
-  POINT line{};
-  POINT page{};
-  GetScrollSteps(&line, &page);
-  const int lineStep = isVertical ? line.y : line.x;
-  const int pageStep = isVertical ? page.y : page.x;
-  SCROLLINFO info{sizeof info, SIF_ALL};
-  if (!GetScrollInfo(bar, SB_CTL, &info)) return true;
-  const std::optional<int> position = ScrolledPosition(LOWORD(request), info, lineStep, pageStep);
+  const std::optional<int> position = ScrolledBarPosition(bar, LOWORD(request), isVertical);
   if (!position) return true;
   SetScrollPosition(isVertical, *position);
   UpdateScrollRanges(false);

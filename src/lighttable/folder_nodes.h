@@ -25,9 +25,9 @@ struct FolderNode {
   bool selected = false;
   bool bandMarked = false;
   bool nameTruncated = false;
-  PixelRect expanderRect{};
-  PixelRect iconRect{};
-  PixelRect textRect{};
+  IntRect expanderRect{};
+  IntRect iconRect{};
+  IntRect textRect{};
 };
 
 // The bytes of a stored shell item-id list: each item's 16-bit length (little-endian, at

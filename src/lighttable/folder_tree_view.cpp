@@ -149,8 +149,8 @@ ShellLook DesktopLook() {
   return look;
 }
 
-PixelRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect PixelOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The small shell icon of the path at (x, y), in its selected state when lit.
 void DrawNodeIcon(HDC dc, const std::string& path, int x, int y, bool lit) {
@@ -520,7 +520,7 @@ bool FolderTreeView::OnTreeMouseDown(int x, int y, bool doubleClick) {
   RECT listClient{};
   GetListClientRect(&listClient);
   const POINT inList{client.x - listClient.left, client.y - listClient.top};
-  const auto onPart = [&](const PixelRect& part) {
+  const auto onPart = [&](const IntRect& part) {
     const RECT r = RectOf(part);
     return PtInRect(&r, inList) != 0;
   };

@@ -27,7 +27,7 @@ constexpr int kLoadSizeCode = 6;  // 512 pixels
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
-RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
          Height(RectOf(plan.target)), source.Dc(), plan.source.left, plan.source.top, SRCCOPY);
 }
 
-void InfoPane::ShowMagnified(const ThumbnailPixels& pixels, const PixelRect& target) {
+void InfoPane::ShowMagnified(const ThumbnailPixels& pixels, const IntRect& target) {
   // The next item shown over a grid starts afresh.
   lastItem_ = nullptr;
   image_ = {};
@@ -266,8 +266,8 @@ bool InfoGridPane::SetInfoFile(const std::string& path) {
   }
   path_ = path;
   if (!path.empty()) {
-    const PixelRect thumb{0, 0, 128, 128};
-    const PixelRect cell = CellForSquare(thumb, CellLayout{});
+    const IntRect thumb{0, 0, 128, 128};
+    const IntRect cell = CellForSquare(thumb, CellLayout{});
     auto* item = new ThumbnailItem(GetDialogWindow(), GetControlId(), grid_.get());
     item->SetFileInfo({}, RectOf(thumb), RectOf(cell), false, path);
     item->SetDisplayPath(path);

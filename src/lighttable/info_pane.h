@@ -44,7 +44,7 @@ class InfoPane : public LightTablePane {
                                                            const RECT& rect);
   // The magnifier's pixels (top-down 0x00RRGGBB) at `target` of the inner area, on the
   // pane's background; what the pane showed before goes.
-  virtual void ShowMagnified(const ThumbnailPixels& pixels, const PixelRect& target);
+  virtual void ShowMagnified(const ThumbnailPixels& pixels, const IntRect& target);
   virtual void SetInfoFlag(std::uint8_t flag);
   [[nodiscard]] virtual std::uint8_t GetInfoFlag() const;
   void SetLoadMode(int mode) { loadMode_ = mode; }

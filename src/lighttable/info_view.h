@@ -23,8 +23,8 @@ inline constexpr int kInfoImageSide = 512;
 struct InfoViewPlan {
   std::int32_t scaledWidth = 0;  // the whole image as it is drawn, turned
   std::int32_t scaledHeight = 0;
-  PixelRect source{};  // the part of the scaled image shown
-  PixelRect target{};  // where it goes, relative to the pane's inner area
+  IntRect source{};  // the part of the scaled image shown
+  IntRect target{};  // where it goes, relative to the pane's inner area
 };
 
 // The view of an image of `width` x `height` (a pending quarter turn exchanges them) in an

@@ -27,7 +27,7 @@ double ThumbnailSizeRatio(int codeA, int codeB) {
   return static_cast<double>(ThumbnailSizeForCode(codeA)) / ThumbnailSizeForCode(codeB);
 }
 
-PixelPoint RotatePointInRect(PixelPoint point, const PixelRect* centre, double degrees) {
+PixelPoint RotatePointInRect(PixelPoint point, const IntRect* centre, double degrees) {
   if (centre == nullptr) return point;
   const double cx = (centre->left + centre->right) / 2;
   const double cy = (centre->top + centre->bottom) / 2;
@@ -35,17 +35,17 @@ PixelPoint RotatePointInRect(PixelPoint point, const PixelRect* centre, double d
   return {static_cast<std::int32_t>(turned.x + 0.5), static_cast<std::int32_t>(turned.y + 0.5)};
 }
 
-PixelRect CellFromThumb(const PixelRect& thumb, const CellLayout& layout) {
-  PixelRect cell{thumb.left - kCellMargin, thumb.top - kCellMargin, thumb.right + kCellMargin,
-                 thumb.bottom + kCellMargin};
+IntRect CellFromThumb(const IntRect& thumb, const CellLayout& layout) {
+  IntRect cell{thumb.left - kCellMargin, thumb.top - kCellMargin, thumb.right + kCellMargin,
+               thumb.bottom + kCellMargin};
   if (layout.header) cell.top -= kHeaderBand;
   if (layout.names) cell.bottom += kTextLine;
   if (layout.captions) cell.bottom += kTextLine;
   return cell;
 }
 
-PixelRect ThumbFromCell(const PixelRect& cell, const CellLayout& layout) {
-  PixelRect thumb = cell;
+IntRect ThumbFromCell(const IntRect& cell, const CellLayout& layout) {
+  IntRect thumb = cell;
   if (layout.captions) thumb.bottom -= kTextLine;
   if (layout.names) thumb.bottom -= kTextLine;
   if (layout.header) thumb.top += kHeaderBand;
@@ -57,29 +57,29 @@ namespace {
 
 constexpr int kTextInset = 4;
 
-PixelRect Shrunk(const PixelRect& r, int by) {
+IntRect Shrunk(const IntRect& r, int by) {
   return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
 }  // namespace
 
-PixelRect NameLineOf(const PixelRect& cell, const CellLayout& layout) {
-  PixelRect line = Shrunk(cell, kTextInset);
+IntRect NameLineOf(const IntRect& cell, const CellLayout& layout) {
+  IntRect line = Shrunk(cell, kTextInset);
   const int bottom = layout.captions ? line.bottom - kTextLine : line.bottom;
   return {line.left, bottom - kTextLine, line.right, bottom};
 }
 
-PixelRect CaptionLineOf(const PixelRect& cell, const CellLayout& layout) {
-  PixelRect line = Shrunk(cell, kTextInset);
+IntRect CaptionLineOf(const IntRect& cell, const CellLayout& layout) {
+  IntRect line = Shrunk(cell, kTextInset);
   if (layout.captions) return {line.left, line.bottom - kTextLine, line.right, line.bottom};
   return {line.left, line.bottom, line.right, line.bottom + kTextLine};
 }
 
-PixelRect CellForSquare(const PixelRect& rect, const CellLayout& layout) {
+IntRect CellForSquare(const IntRect& rect, const CellLayout& layout) {
   const int side = std::max(rect.right - rect.left, rect.bottom - rect.top);
   const int cx = (rect.left + rect.right) / 2;
   const int cy = (rect.top + rect.bottom) / 2;
-  const PixelRect square{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
+  const IntRect square{cx - side / 2, cy - side / 2, cx - side / 2 + side, cy - side / 2 + side};
   return CellFromThumb(square, layout);
 }
 

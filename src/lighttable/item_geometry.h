@@ -17,8 +17,7 @@ namespace vq {
 
 // The point turned about the rectangle's centre by minus `degrees`, rounded (x + 0.5
 // truncated); without a rectangle the point itself.
-[[nodiscard]] PixelPoint RotatePointInRect(PixelPoint point, const PixelRect* centre,
-                                           double degrees);
+[[nodiscard]] PixelPoint RotatePointInRect(PixelPoint point, const IntRect* centre, double degrees);
 
 // What the owner pane shows around a thumbnail.
 struct CellLayout {
@@ -32,12 +31,12 @@ inline constexpr int kHeaderBand = 11;
 inline constexpr int kTextLine = 16;
 inline constexpr int kCellGap = 10;  // between cells, and before the first one
 
-[[nodiscard]] PixelRect CellFromThumb(const PixelRect& thumb, const CellLayout& layout);
-[[nodiscard]] PixelRect ThumbFromCell(const PixelRect& cell, const CellLayout& layout);
-[[nodiscard]] PixelRect NameLineOf(const PixelRect& cell, const CellLayout& layout);
-[[nodiscard]] PixelRect CaptionLineOf(const PixelRect& cell, const CellLayout& layout);
+[[nodiscard]] IntRect CellFromThumb(const IntRect& thumb, const CellLayout& layout);
+[[nodiscard]] IntRect ThumbFromCell(const IntRect& cell, const CellLayout& layout);
+[[nodiscard]] IntRect NameLineOf(const IntRect& cell, const CellLayout& layout);
+[[nodiscard]] IntRect CaptionLineOf(const IntRect& cell, const CellLayout& layout);
 // The cell of the square of side max(width, height) centred on the rectangle.
-[[nodiscard]] PixelRect CellForSquare(const PixelRect& rect, const CellLayout& layout);
+[[nodiscard]] IntRect CellForSquare(const IntRect& rect, const CellLayout& layout);
 
 // An orientation change asked for and not yet applied to the file (a half turn is both
 // flips), and the accumulated state that decides the sense of later turns.

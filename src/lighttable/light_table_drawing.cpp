@@ -12,13 +12,13 @@
 namespace vq {
 namespace {
 
-PixelRect ToPixel(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect ToPixel(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The rectangle's corners turned about the centre rectangle's centre, clockwise from the
 // top-left, and the first again to close the outline.
 std::array<POINT, 5> TurnedCorners(const RECT& r, const RECT* centre, double degrees) {
   const RECT& about = centre ? *centre : r;
-  const PixelRect c = ToPixel(about);
+  const IntRect c = ToPixel(about);
   const PixelPoint corners[] = {
       {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
   std::array<POINT, 5> out{};
@@ -132,7 +132,7 @@ void DrawRotationHandle(GdiPlusSession& session, HDC dc, const RECT& rect, const
                         double degrees) {
   constexpr int kReach = 20;
   constexpr int kHalfSquare = 3;
-  const PixelRect about = ToPixel(centre ? *centre : rect);
+  const IntRect about = ToPixel(centre ? *centre : rect);
   const PixelPoint middle = RotatePointInRect(
       {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, &about, degrees);
   const PixelPoint end =

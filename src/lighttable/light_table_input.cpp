@@ -53,7 +53,7 @@ std::optional<ArrowKey> ArrowOf(UINT key) {
   }
 }
 
-PixelRect PixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect IntRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // Scrolls the grid so that the item's thumbnail shows with a margin; true when it moved.
 bool ScrollItemIntoView(ThumbnailGridPane& grid, const ThumbnailItem& item) {
@@ -248,7 +248,7 @@ void LightTableSession::SelectNeighbourItem(UINT key) {
   std::vector<NavigationItem> items;
   for (ThumbnailItem* item = grid->GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
     list.push_back(item);
-    items.push_back({PixelRectOf(item->ThumbRect()), !item->IsHidden(), item->IsSelected()});
+    items.push_back({IntRectOf(item->ThumbRect()), !item->IsHidden(), item->IsSelected()});
   }
   std::optional<std::size_t> next = NeighbourOfSelection(items, *arrow);
   // In the overview the row's ends lead on to the next and the previous file.

@@ -185,6 +185,15 @@ void LightTablePane::UpdateScrollRanges(bool reset) {
 
 bool LightTablePane::HandleScrollMessage(WPARAM, HWND) { return false; }
 
+std::optional<int> LightTablePane::ScrolledBarPosition(HWND bar, int code, bool vertical) const {
+  POINT line{};
+  POINT page{};
+  GetScrollSteps(&line, &page);
+  SCROLLINFO info{sizeof info, SIF_ALL};
+  if (!GetScrollInfo(bar, SB_CTL, &info)) return std::nullopt;
+  return ScrolledPosition(code, info, vertical ? line.y : line.x, vertical ? page.y : page.x);
+}
+
 std::optional<int> LightTablePane::ScrolledPosition(int code, const SCROLLINFO& info, int lineStep,
                                                     int pageStep) {
   int position = info.nPos;

@@ -141,6 +141,9 @@ class LightTablePane {
   // page; none for a request that moves nothing.
   [[nodiscard]] static std::optional<int> ScrolledPosition(int code, const SCROLLINFO& info,
                                                            int lineStep, int pageStep);
+  // The same for the pane's own `bar` (vertical or not) moved by the pane's steps; none also
+  // when the bar cannot be read.
+  [[nodiscard]] std::optional<int> ScrolledBarPosition(HWND bar, int code, bool vertical) const;
   [[nodiscard]] int NextDropIndex() { return dropCount_++; }
 
  private:

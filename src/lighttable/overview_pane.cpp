@@ -79,14 +79,7 @@ bool OverviewPane::HandleScrollMessage(WPARAM request, HWND bar) {
     return true;
   }
   SetScrolling(true);
-  POINT line{};
-  POINT page{};
-  GetScrollSteps(&line, &page);
-  const int lineStep = isVertical ? line.y : line.x;
-  const int pageStep = isVertical ? page.y : page.x;
-  SCROLLINFO info{sizeof info, SIF_ALL};
-  if (!GetScrollInfo(bar, SB_CTL, &info)) return true;
-  const std::optional<int> moved = ScrolledPosition(code, info, lineStep, pageStep);
+  const std::optional<int> moved = ScrolledBarPosition(bar, code, isVertical);
   if (!moved) return true;
   const int position = *moved;
   SetScrollPos(bar, SB_CTL, position, TRUE);

@@ -113,7 +113,7 @@ class OpenCache {
   std::string file_;
 };
 
-std::string FormatFileTime(const FileStamp& s) {
+std::string FormatFileTime(const FileCalendarStamp& s) {
   char text[32] = {};
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", s.year, s.month, s.day, s.hour,
                 s.minute, s.second);
@@ -122,7 +122,7 @@ std::string FormatFileTime(const FileStamp& s) {
 
 // The stored time matches the file's in everything but the hour, which a change of the
 // daylight-saving rule may have moved.
-bool TimeMatches(const std::string& stored, const FileStamp& s) {
+bool TimeMatches(const std::string& stored, const FileCalendarStamp& s) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (stored.size() != 14 || std::sscanf(stored.c_str(), "%4d%2d%2d%2d%2d%2d", &year, &month, &day,
                                          &hour, &minute, &second) != 6) {
@@ -132,7 +132,7 @@ bool TimeMatches(const std::string& stored, const FileStamp& s) {
          second == s.second;
 }
 
-bool RowIsValid(const ThumbnailRow& row, const FileStamp& stamp, int minimumSize) {
+bool RowIsValid(const ThumbnailRow& row, const FileCalendarStamp& stamp, int minimumSize) {
   return std::max(row.thumbWidth, row.thumbHeight) >= minimumSize &&
          TimeMatches(row.fileTime, stamp) &&
          static_cast<std::uint32_t>(row.fileSizeHigh) == stamp.size >> 32 &&
@@ -140,7 +140,7 @@ bool RowIsValid(const ThumbnailRow& row, const FileStamp& stamp, int minimumSize
          row.version == kThumbnailRowVersion;
 }
 
-void StampRow(ThumbnailRow& row, const FileStamp& stamp) {
+void StampRow(ThumbnailRow& row, const FileCalendarStamp& stamp) {
   row.fileTime = FormatFileTime(stamp);
   row.fileSizeHigh = static_cast<std::int32_t>(stamp.size >> 32);
   row.fileSizeLow = static_cast<std::int32_t>(stamp.size & 0xffffffffu);
@@ -220,8 +220,8 @@ bool ReadCachedThumbnail(const std::string& path, int boxWidth, int boxHeight, i
     const int index = cache.Store().Find(name);
     if (index < 0) return false;
     row = cache.Store().Row(static_cast<std::size_t>(index));
-    FileStamp stamp;
-    if (!row || !ReadFileStamp(path, stamp) || !RowIsValid(*row, stamp, minimumSize)) {
+    FileCalendarStamp stamp;
+    if (!row || !ReadFileCalendarStamp(path, stamp) || !RowIsValid(*row, stamp, minimumSize)) {
       if (cache.Store().Remove(static_cast<std::size_t>(index))) cache.Commit();
       return false;
     }
@@ -244,8 +244,8 @@ bool ReadCachedThumbnail(const std::string& path, int boxWidth, int boxHeight, i
 void WriteCachedThumbnail(const std::string& path, const ThumbnailPixels& thumbnail,
                           std::int32_t orientation) {
   CacheState* state = State();
-  FileStamp stamp;
-  if (state == nullptr || thumbnail.Empty() || !ReadFileStamp(path, stamp)) return;
+  FileCalendarStamp stamp;
+  if (state == nullptr || thumbnail.Empty() || !ReadFileCalendarStamp(path, stamp)) return;
   ThumbnailRow row;
   if (!EncodeThumbnailJpeg(thumbnail, row.thumbData)) return;  // outside the lock
   row.fileName = NameOf(path);
@@ -306,8 +306,8 @@ void CopyCachedThumbnail(const std::string& sourcePath, const std::string& desti
     const int index = source.Store().Find(NameOf(sourcePath));
     if (index >= 0) row = source.Store().Row(static_cast<std::size_t>(index));
   }
-  FileStamp stamp;
-  if (!row || !ReadFileStamp(destinationPath, stamp)) return;
+  FileCalendarStamp stamp;
+  if (!row || !ReadFileCalendarStamp(destinationPath, stamp)) return;
   StampRow(*row, stamp);
   OpenCache destination(*state, &destinationPath, true);
   if (!destination) return;

@@ -6,11 +6,11 @@
 namespace vq {
 
 // A file's size and its last-write time as a UTC calendar time.
-struct FileStamp {
+struct FileCalendarStamp {
   std::uint64_t size = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-[[nodiscard]] bool ReadFileStamp(const std::string& path, FileStamp& stamp);
+[[nodiscard]] bool ReadFileCalendarStamp(const std::string& path, FileCalendarStamp& stamp);
 
 // True when the path's drive root reports the removable-drive type.
 [[nodiscard]] bool OnRemovableDrive(const std::string& path);

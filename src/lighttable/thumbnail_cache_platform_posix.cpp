@@ -8,7 +8,7 @@
 
 namespace vq {
 
-bool ReadFileStamp(const std::string& path, FileStamp& stamp) {
+bool ReadFileCalendarStamp(const std::string& path, FileCalendarStamp& stamp) {
   struct stat info {};
   std::tm utc{};
   if (stat(path.c_str(), &info) != 0 || gmtime_r(&info.st_mtime, &utc) == nullptr) return false;

@@ -5,7 +5,7 @@
 
 namespace vq {
 
-bool ReadFileStamp(const std::string& path, FileStamp& stamp) {
+bool ReadFileCalendarStamp(const std::string& path, FileCalendarStamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   SYSTEMTIME utc{};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||

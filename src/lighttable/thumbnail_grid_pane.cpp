@@ -45,8 +45,7 @@ ThumbnailGridPane::~ThumbnailGridPane() {
 
 void ThumbnailGridPane::RecomputeMetrics() {
   const int side = ThumbnailSizeForCode(sizeClass_);
-  const PixelRect cell =
-      CellFromThumb({0, 0, side, side}, {showHeader_, showNames_, showCaptions_});
+  const IntRect cell = CellFromThumb({0, 0, side, side}, {showHeader_, showNames_, showCaptions_});
   RECT inner{};
   GetInnerRect(&inner);
   const GridMetrics m = GridMetricsFor(cell.right - cell.left, cell.bottom - cell.top,
@@ -645,11 +644,11 @@ GdiObject<HBITMAP> ThumbnailGridPane::CreatePlaceholderBitmap() {
 void ThumbnailGridPane::ArrangeItems() {}
 
 POINT ThumbnailGridPane::FindFreePlace(ThumbnailItem* item) {
-  std::vector<PixelRect> cells;
+  std::vector<IntRect> cells;
   for (const ThumbnailItem* i = GetFirstItem(); i != nullptr; i = i->GetNextItem())
     if (i != item)
-      cells.push_back(PixelRect{i->CellRect().left, i->CellRect().top, i->CellRect().right,
-                                i->CellRect().bottom});
+      cells.push_back(IntRect{i->CellRect().left, i->CellRect().top, i->CellRect().right,
+                              i->CellRect().bottom});
   RECT inner{};
   GetInnerClientRect(&inner);
   const RECT& cell = item->CellRect();

@@ -27,8 +27,8 @@
 namespace vq {
 namespace {
 
-PixelRect ToPixel(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT ToRect(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect ToPixel(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT ToRect(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 RECT Offset(RECT r, int dx, int dy) {
   OffsetRect(&r, dx, dy);

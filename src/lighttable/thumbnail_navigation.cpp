@@ -11,8 +11,7 @@ bool Horizontal(ArrowKey key) { return key == ArrowKey::Left || key == ArrowKey:
 
 // How far the item lies beyond the band in the key's direction; none when it is not beyond
 // it or does not overlap the band across the direction.
-std::optional<std::int64_t> DistanceBeyond(const PixelRect& band, const PixelRect& r,
-                                           ArrowKey key) {
+std::optional<std::int64_t> DistanceBeyond(const IntRect& band, const IntRect& r, ArrowKey key) {
   const auto within = [](std::int32_t v, std::int32_t low, std::int32_t high) {
     return v >= low && v <= high;
   };
@@ -31,7 +30,7 @@ std::optional<std::int64_t> DistanceBeyond(const PixelRect& band, const PixelRec
 }
 
 std::optional<std::size_t> NearestInDirection(std::span<const NavigationItem> items,
-                                              const PixelRect& band, ArrowKey key) {
+                                              const IntRect& band, ArrowKey key) {
   std::optional<std::size_t> best;
   std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -45,7 +44,7 @@ std::optional<std::size_t> NearestInDirection(std::span<const NavigationItem> it
   return best;
 }
 
-std::int64_t CentreDistance(const PixelRect& a, const PixelRect& b) {
+std::int64_t CentreDistance(const IntRect& a, const IntRect& b) {
   const std::int64_t dx = (a.left + a.right) - (b.left + b.right);
   const std::int64_t dy = (a.top + a.bottom) - (b.top + b.bottom);
   return dx * dx + dy * dy;
@@ -53,8 +52,8 @@ std::int64_t CentreDistance(const PixelRect& a, const PixelRect& b) {
 
 // The band moved step by step by its own height (or width) away from the source, in one
 // sense, until an item beyond it is found or the bounding box is left.
-std::optional<std::size_t> SearchBands(std::span<const NavigationItem> items, PixelRect band,
-                                       const PixelRect& box, ArrowKey key, int sense) {
+std::optional<std::size_t> SearchBands(std::span<const NavigationItem> items, IntRect band,
+                                       const IntRect& box, ArrowKey key, int sense) {
   const std::int32_t step = Horizontal(key) ? band.bottom - band.top : band.right - band.left;
   if (step <= 0) return std::nullopt;
   for (;;) {
@@ -83,8 +82,8 @@ std::optional<std::size_t> ExtremeItem(std::span<const NavigationItem> items, bo
       best = i;
       continue;
     }
-    const PixelRect& r = item.rect;
-    const PixelRect& b = items[*best].rect;
+    const IntRect& r = item.rect;
+    const IntRect& b = items[*best].rect;
     const bool further = (key == ArrowKey::Left && r.left < b.left) ||
                          (key == ArrowKey::Up && r.top < b.top) ||
                          (key == ArrowKey::Right && r.right > b.right) ||
@@ -98,9 +97,9 @@ std::optional<std::size_t> NeighbourOfSelection(std::span<const NavigationItem> 
                                                 ArrowKey key) {
   const std::optional<std::size_t> from = ExtremeItem(items, true, key);
   if (!from) return std::nullopt;
-  const PixelRect source = items[*from].rect;
+  const IntRect source = items[*from].rect;
   if (std::optional<std::size_t> near = NearestInDirection(items, source, key)) return near;
-  PixelRect box = source;
+  IntRect box = source;
   for (const NavigationItem& item : items) {
     if (!item.visible) continue;
     box.left = std::min(box.left, item.rect.left);

@@ -13,7 +13,7 @@ namespace vq {
 enum class ArrowKey { Left, Up, Right, Down };
 
 struct NavigationItem {
-  PixelRect rect;  // the thumbnail's rectangle in the pane
+  IntRect rect;  // the thumbnail's rectangle in the pane
   bool visible = true;
   bool selected = false;
 };

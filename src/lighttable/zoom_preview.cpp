@@ -79,7 +79,7 @@ bool BuildIntoFile(ImageReader& reader, PixelSize size, const ZoomSpill& spill,
 }
 
 // The rectangle of the stored rows that shows as `shown` once turned and mirrored.
-PixelRect StoredRect(PixelRect shown, PixelSize shownSize, OrientationFlags flags) {
+IntRect StoredRect(IntRect shown, PixelSize shownSize, OrientationFlags flags) {
   if (flags.mirrorHorizontal)
     shown = {shownSize.width - shown.right, shown.top, shownSize.width - shown.left, shown.bottom};
   if (flags.mirrorVertical)
@@ -90,7 +90,7 @@ PixelRect StoredRect(PixelRect shown, PixelSize shownSize, OrientationFlags flag
   return {shown.top, shownSize.width - shown.right, shown.bottom, shownSize.width - shown.left};
 }
 
-PixelRect Cut(PixelRect rect, PixelSize size) {
+IntRect Cut(IntRect rect, PixelSize size) {
   return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, size.width),
           std::min(rect.bottom, size.height)};
 }
@@ -103,7 +103,7 @@ PixelSize ShownZoomSize(const ZoomPreview& preview) {
   return preview.request.orientation.turn ? PixelSize{stored.height, stored.width} : stored;
 }
 
-ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, PixelRect rect) {
+ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, IntRect rect) {
   const PixelSize shown = ShownZoomSize(preview);
   rect = Cut(rect, shown);
   if (rect.left >= rect.right || rect.top >= rect.bottom) return {};

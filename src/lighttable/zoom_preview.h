@@ -42,7 +42,7 @@ struct ZoomPreview {
 // The size of the preview as it shows, turned as its request says.
 [[nodiscard]] PixelSize ShownZoomSize(const ZoomPreview& preview);
 // The part of the shown preview inside `rect` (cut to it) at 1:1; empty when none.
-[[nodiscard]] ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, PixelRect rect);
+[[nodiscard]] ThumbnailPixels ReadZoomRect(const ZoomPreview& preview, IntRect rect);
 // The whole shown preview, every `step`-th pixel of every `step`-th row.
 [[nodiscard]] ThumbnailPixels ReadZoomReduced(const ZoomPreview& preview, int step);
 

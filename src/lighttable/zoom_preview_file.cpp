@@ -124,7 +124,7 @@ bool ZoomPreviewFile::ReadStoredRow(FileHandle file, int y, std::vector<std::uin
   return ReadFileAt(file, RowOffset(size_, y), row.data(), row.size());
 }
 
-std::optional<ThumbnailPixels> ZoomPreviewFile::ReadRect(PixelRect rect) const {
+std::optional<ThumbnailPixels> ZoomPreviewFile::ReadRect(IntRect rect) const {
   rect.left = std::max(rect.left, 0);
   rect.top = std::max(rect.top, 0);
   rect.right = std::min(rect.right, size_.width);

@@ -76,7 +76,7 @@ class ZoomPreviewFile {
   [[nodiscard]] const std::filesystem::path& Path() const { return paths_.preview; }
   // The part of the stored rows inside `rect` (cut to the image) as 0x00RRGGBB pixels;
   // none when nothing of it is inside, or the file is short or cannot be read.
-  [[nodiscard]] std::optional<ThumbnailPixels> ReadRect(PixelRect rect) const;
+  [[nodiscard]] std::optional<ThumbnailPixels> ReadRect(IntRect rect) const;
   // Every `step`-th pixel of every `step`-th row, from the first.
   [[nodiscard]] std::optional<ThumbnailPixels> ReadReduced(int step) const;
   [[nodiscard]] std::optional<ZoomFileHead> ReadHead() const;

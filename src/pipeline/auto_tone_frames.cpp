@@ -33,10 +33,6 @@ bool AutoContrastOption(const OptionsRecord& o, bool transparency) {
   return (transparency ? o.Auto_Contrast_Transp : o.Auto_Contrast) != 0;
 }
 
-void SetAutoContrastOption(OptionsRecord& o, bool transparency, bool on) {
-  (transparency ? o.Auto_Contrast_Transp : o.Auto_Contrast) = on ? 1 : 0;
-}
-
 AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* frame,
                                         const AutoToneContext& c) {
   AutoToneOptions a;

@@ -24,7 +24,6 @@ struct AutoToneContext {
 
 // The automatic-contrast option of the image's kind: the transparencies' or the others'.
 [[nodiscard]] bool AutoContrastOption(const OptionsRecord& options, bool transparency);
-void SetAutoContrastOption(OptionsRecord& options, bool transparency, bool on);
 
 // The settings of the adjustment; also sets the frame's colour-cast removal (0 when the
 // cast is kept), which happens even when the adjustment then finds nothing to do.

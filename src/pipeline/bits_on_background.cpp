@@ -121,11 +121,11 @@ bool DrawPreviewBand(const PreviewEnvironment& env, const PackedDib& dib, std::i
   RECT client;
   GetClientRect(env.previewItem, &client);
   const OrientationSwitches switches = env.orientation.Switches();
-  PixelRect bounds{0, 0, client.right, client.bottom};
+  IntRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) SwapRectExtent(&bounds);
   const std::int32_t width = DibWidth(dib);
-  const PixelRect band{0, firstRow, width, firstRow + rowCount};
-  const PixelRect shown = OrientRect(band, bounds, switches);
+  const IntRect band{0, firstRow, width, firstRow + rowCount};
+  const IntRect shown = OrientRect(band, bounds, switches);
   const BitsOnBackground drawing{&dib,
                                  DibRect{0, firstRow, width, firstRow + rowCount},
                                  env.previewItem,

@@ -66,7 +66,7 @@ bool ClampAreaToSource(FrameArea* a, double w, double h) {
   return changed;
 }
 
-FrameHandle HitTestFrameHandle(const PixelRect& rect, PixelPoint p, const HandleLocks& locks) {
+FrameHandle HitTestFrameHandle(const IntRect& rect, PixelPoint p, const HandleLocks& locks) {
   const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   const int w = r - l, h = b - t;
   if (locks.outputWidthLocked && locks.outputHeightLocked && locks.scalesLinked) {
@@ -106,7 +106,7 @@ FrameHandle HitTestFrameHandle(const PixelRect& rect, PixelPoint p, const Handle
   return FrameHandle::None;
 }
 
-void ResizeAnchors(FrameHandle handle, const PixelRect& rc, ResizeAnchor* out) {
+void ResizeAnchors(FrameHandle handle, const IntRect& rc, ResizeAnchor* out) {
   const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
   switch (handle) {
     case FrameHandle::TopLeft:
@@ -146,7 +146,7 @@ void ResizeAnchors(FrameHandle handle, const PixelRect& rc, ResizeAnchor* out) {
   }
 }
 
-PixelRect RotatedIntRectBounds(const PixelRect& rect, double angle) {
+IntRect RotatedIntRectBounds(const IntRect& rect, double angle) {
   const Bounds b = TurnedBounds(rect.left, rect.top, rect.right, rect.bottom, angle);
   return {static_cast<std::int32_t>(b.minX), static_cast<std::int32_t>(b.minY),
           static_cast<std::int32_t>(b.maxX), static_cast<std::int32_t>(b.maxY)};
@@ -157,7 +157,7 @@ FrameArea RotatedRectBounds(const FrameArea& area, double angle) {
   return {b.minX, b.minY, b.maxX - b.minX, b.maxY - b.minY};
 }
 
-double AngleOfPointAboutCentre(int px, int py, const PixelRect& rect) {
+double AngleOfPointAboutCentre(int px, int py, const IntRect& rect) {
   const int w = rect.right - rect.left;
   const int h = rect.bottom - rect.top;
   const double dx = px - rect.left - w / 2;

@@ -38,7 +38,7 @@ struct HandleLocks {
   bool scalesLinked = false;
 };
 
-[[nodiscard]] FrameHandle HitTestFrameHandle(const PixelRect& rect, PixelPoint point,
+[[nodiscard]] FrameHandle HitTestFrameHandle(const IntRect& rect, PixelPoint point,
                                              const HandleLocks& locks = {});
 
 enum class ResizeMode : int { Both = 0, OnlyX = 1, OnlyY = 2 };
@@ -48,11 +48,11 @@ struct ResizeAnchor {
   ResizeMode mode;
 };
 // Fills `result` for handles 1..8; any other handle leaves it unchanged.
-void ResizeAnchors(FrameHandle handle, const PixelRect& rect, ResizeAnchor* result);
+void ResizeAnchors(FrameHandle handle, const IntRect& rect, ResizeAnchor* result);
 
-[[nodiscard]] PixelRect RotatedIntRectBounds(const PixelRect& rect, double angle);
+[[nodiscard]] IntRect RotatedIntRectBounds(const IntRect& rect, double angle);
 [[nodiscard]] FrameArea RotatedRectBounds(const FrameArea& area, double angle);
 // In [0, 2 pi), counter-clockwise on the screen.
-[[nodiscard]] double AngleOfPointAboutCentre(int x, int y, const PixelRect& rect);
+[[nodiscard]] double AngleOfPointAboutCentre(int x, int y, const IntRect& rect);
 
 }  // namespace vq

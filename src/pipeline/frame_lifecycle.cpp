@@ -12,11 +12,6 @@
 namespace vq {
 namespace {
 
-std::string MaskNameOfState(std::span<const std::uint8_t, kMaskStateSize> state) {
-  const char* text = reinterpret_cast<const char*>(state.data() + kMaskStateNameOffset);
-  return std::string(text, strnlen(text, kMaskStateSize - kMaskStateNameOffset));
-}
-
 std::string TerminatedText(const char* text, std::size_t capacity) {
   return std::string(text, strnlen(text, capacity));
 }
@@ -139,18 +134,6 @@ void SwapMaskUndo(ResourceFile preferences, FrameSettings* current, ToneEditStat
                 TerminatedText(saved->frame.maskName, sizeof saved->frame.maskName));
   std::swap(*current, saved->frame);
   std::swap(edit->edited, saved->editedToneBlock);
-}
-
-void SaveMaskUndo(ResourceFile preferences, std::span<const std::uint8_t, kMaskStateSize> state,
-                  FrameSnapshot* saved) {
-  std::memcpy(saved->maskState.data(), state.data(), kMaskStateSize);
-  CopyMaskToUndo(preferences, MaskNameOfState(state));
-}
-
-void SwapMaskUndoWithHeader(ResourceFile preferences, std::span<std::uint8_t, kMaskStateSize> state,
-                            FrameSnapshot* saved) {
-  ExchangeMasks(preferences, MaskNameOfState(state), MaskNameOfState(saved->maskState));
-  std::swap_ranges(state.begin(), state.end(), saved->maskState.begin());
 }
 
 std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerPixel) {

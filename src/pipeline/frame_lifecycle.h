@@ -2,7 +2,6 @@
 // Snapshots of the current frame for Cancel and undo, the undo of masks (their records in
 // the preferences store and the dust-removal tool's bitmap in an undo file), and the resets
 // of a frame to its defaults or to the user's default settings set.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,8 +20,6 @@
 
 namespace vq {
 
-inline constexpr std::size_t kMaskStateSize = 124;
-inline constexpr std::size_t kMaskStateNameOffset = 48;
 inline constexpr FourCC kMaskUndoRecordType = MakeFourCC("MSKU");
 
 // Bit mask of the tone blocks the tone tools write.
@@ -35,7 +32,6 @@ struct FrameSnapshot {
   ToneBlock editedToneBlock{};
   std::uint8_t selectedToneChannels = 0;
   std::uint8_t pointLocks[kToneBasePoints] = {};
-  std::array<std::uint8_t, kMaskStateSize> maskState{};
   ToneBlock previousEditedToneBlock{};  // taken by a reset before it resets the block
 };
 
@@ -69,11 +65,6 @@ void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current,
                       const ToneEditState& edit, FrameSnapshot* saved);
 void SwapMaskUndo(ResourceFile preferences, FrameSettings* current, ToneEditState* edit,
                   FrameSnapshot* saved);
-// The dust-removal tool's mask state (124 bytes, the mask's name at byte 48) with its mask.
-void SaveMaskUndo(ResourceFile preferences, std::span<const std::uint8_t, kMaskStateSize> state,
-                  FrameSnapshot* saved);
-void SwapMaskUndoWithHeader(ResourceFile preferences, std::span<std::uint8_t, kMaskStateSize> state,
-                            FrameSnapshot* saved);
 
 // Bytes of a bitmap's rows padded to 32 bits.
 [[nodiscard]] std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerPixel);

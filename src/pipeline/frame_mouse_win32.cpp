@@ -54,21 +54,21 @@ void TrackWhileButtonDown(HWND item, Step step) {
   }
 }
 
-PixelRect Normalised(POINT a, POINT b) {
+IntRect Normalised(POINT a, POINT b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-PixelRect Inflated(const PixelRect& r, std::int32_t by) {
+IntRect Inflated(const IntRect& r, std::int32_t by) {
   return {r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-bool Inside(const PixelRect& inner, const PixelRect& outer) {
+bool Inside(const IntRect& inner, const IntRect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
 
 // Draws (or, a second time, removes) an inverted outline.
-void InvertOutline(FramePreview& preview, HDC dc, const PixelRect& r, const FrameSettings* frame) {
+void InvertOutline(FramePreview& preview, HDC dc, const IntRect& r, const FrameSettings* frame) {
   preview.rubberBandDrawing = true;
   DrawFrameOutlines(preview, dc, r, frame);
 }
@@ -82,7 +82,7 @@ RectD VisibleArea(const FramePreview& preview) {
   return preview.view->previewZoomed ? preview.view->zoomBox : ScanAreaOf(preview);
 }
 
-RectD ToScan(const FramePreview& preview, const PixelRect& displayed) {
+RectD ToScan(const FramePreview& preview, const IntRect& displayed) {
   return MapPreviewRectToScan(CurrentPreviewSpace(preview), ToShortRect(displayed), true);
 }
 
@@ -177,13 +177,13 @@ std::int16_t CursorForHandle(FrameHandle handle) {
   }
 }
 
-PixelRect UnrotatedDisplayed(const FramePreview& preview, const FrameSettings& frame) {
-  return ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(frame), true));
+IntRect UnrotatedDisplayed(const FramePreview& preview, const FrameSettings& frame) {
+  return ToIntRect(MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(frame), true));
 }
 
 // What a new frame takes from the device when no default settings set is named.
 void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
-  const PixelRect client = ClientRectOf(preview);
+  const IntRect client = ClientRectOf(preview);
   const LONG cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
   const RectD focus = ToScan(preview, {cx, cy, cx + 1, cy + 1});
   frame->focusPoint[0] = focus.x;
@@ -285,8 +285,8 @@ PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
   const FrameList& frames = *preview.frames;
   const FrameSettings& current = frames.Head();
   const PixelPoint p{point.x, point.y};
-  const PixelRect u = UnrotatedDisplayed(preview, current);
-  const PixelRect inflated = Inflated(u, kHandleInflate);
+  const IntRect u = UnrotatedDisplayed(preview, current);
+  const IntRect inflated = Inflated(u, kHandleInflate);
   const float angle =
       static_cast<float>(FrameDisplayAngle(current.rotationAngle, preview.orientation));
   if (HitRotationHandle(inflated, angle, p, FrameTurnable(current)) != 0) {
@@ -294,7 +294,7 @@ PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
   }
   const auto otherFrameAt = [&](bool handleZonesOnly) {
     for (int e = 2; e <= frames.CountFrames(); ++e) {
-      const PixelRect r = DisplayedArea(preview, frames.At(e));
+      const IntRect r = DisplayedArea(preview, frames.At(e));
       const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
       if (handleZonesOnly ? HitTestFrameHandle(r, p) != FrameHandle::None : inside) return e;
     }
@@ -306,7 +306,7 @@ PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
       return {PreviewHitMode::ResizeHandle, 0, CursorForHandle(handle)};
     if (const int other = otherFrameAt(true))
       return {PreviewHitMode::OtherFrame, other, kCursorSelectFrame};
-    const PixelRect area = DisplayedArea(preview, current);
+    const IntRect area = DisplayedArea(preview, current);
     if (preview.view->previewZoomed && Inside(Inflated(ClientRectOf(preview), 1), area)) return hit;
     return {PreviewHitMode::CurrentFrame, 0, kCursorMoveFrame};
   }
@@ -328,7 +328,7 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   frame.quarterTurns =
       static_cast<decltype(frame.quarterTurns)>(preview.previewOrientation.quarterTurns);
   frame.rotationAngle = start ? angle : 0.0f;
-  if (start) SetUnrotated(&frame, unrotated ? *unrotated : ToScan(preview, ToPixelRect(*start)));
+  if (start) SetUnrotated(&frame, unrotated ? *unrotated : ToScan(preview, ToIntRect(*start)));
   frame.iptcRecordId = 0;
   frame.pixelCloningRecordId = 0;
   if (frames.CountFrames() > 1) {
@@ -341,17 +341,17 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   if (!preview.defaultSetNamed) ApplyDeviceDefaults(preview, &frame);
 
   OutlinePen pen(preview, dc.Get());
-  const PixelRect client = ClientRectOf(preview);
+  const IntRect client = ClientRectOf(preview);
   const POINT anchor =
       target ? POINT{target->left, target->top} : CursorInItem(preview.previewItem);
-  PixelRect shown{anchor.x, anchor.y, anchor.x, anchor.y};
+  IntRect shown{anchor.x, anchor.y, anchor.x, anchor.y};
   bool drawn = false;
   const auto follow = [&](POINT corner) {
-    const PixelRect spanned = Normalised(anchor, corner);
+    const IntRect spanned = Normalised(anchor, corner);
     DragRect clamped{spanned.left, spanned.top, spanned.right, spanned.bottom};
     ClampDragRect(&clamped, client.left, client.top, client.right, client.bottom,
                   DragHandle::Frame);
-    const PixelRect next{clamped.left, clamped.top, clamped.right, clamped.bottom};
+    const IntRect next{clamped.left, clamped.top, clamped.right, clamped.bottom};
     if (next == shown && drawn) return;
     if (drawn) InvertOutline(preview, dc.Get(), shown, nullptr);
     InvertOutline(preview, dc.Get(), next, nullptr);
@@ -372,8 +372,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   if (drawn) InvertOutline(preview, dc.Get(), shown, nullptr);
   preview.rubberBandDrawing = false;
 
-  const PixelRect scanPixels =
-      ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
+  const IntRect scanPixels =
+      ToIntRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
   const bool tooSmall =
       shown.right - shown.left < kSmallestNewFrame || shown.bottom - shown.top < kSmallestNewFrame;
   const bool leftScan = !target && !Inside(shown, scanPixels);
@@ -393,10 +393,10 @@ namespace {
 // Follows the mouse on the preview with the outline; the frame's new area, or nothing when
 // it did not move.
 std::optional<RectD> TrackFrameMove(FramePreview& preview, HDC dc, const FrameSettings& frame) {
-  const PixelRect client = ClientRectOf(preview);
-  const PixelRect startRect = DisplayedArea(preview, frame);
+  const IntRect client = ClientRectOf(preview);
+  const IntRect startRect = DisplayedArea(preview, frame);
   const POINT grab = CursorInItem(preview.previewItem);
-  PixelRect shown = startRect;
+  IntRect shown = startRect;
   bool moved = false;
   OutlinePen pen(preview, dc);
   InvertOutline(preview, dc, shown, &frame);
@@ -407,7 +407,7 @@ std::optional<RectD> TrackFrameMove(FramePreview& preview, HDC dc, const FrameSe
                                                        std::max(client.left, client.right - w));
     const std::int32_t top = std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top,
                                                       std::max(client.top, client.bottom - h));
-    const PixelRect next{left, top, left + w, top + h};
+    const IntRect next{left, top, left + w, top + h};
     if (next == shown) return;
     InvertOutline(preview, dc, shown, &frame);
     shown = next;
@@ -481,8 +481,8 @@ void DuplicateFrameAtCursor(FramePreview& preview) {
   copy.hasName = 0;
   const double angle = FrameDisplayAngle(copy.rotationAngle, preview.orientation);
   const POINT cursor = CursorInItem(preview.previewItem);
-  const PixelRect placed = AnchorRectAtPoint(UnrotatedDisplayed(preview, copy),
-                                             {cursor.x, cursor.y}, FrameHandle::TopLeft, angle);
+  const IntRect placed = AnchorRectAtPoint(UnrotatedDisplayed(preview, copy), {cursor.x, cursor.y},
+                                           FrameHandle::TopLeft, angle);
   RectD u = ToScan(preview, placed);
   const RectD visible = VisibleArea(preview);
   const double right = visible.x + visible.width, bottom = visible.y + visible.height;
@@ -529,12 +529,12 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   const double theta = FrameDisplayAngle(frame.rotationAngle, preview.orientation);
   const float thetaF = static_cast<float>(theta);
   const POINT press = CursorInItem(preview.previewItem);
-  PixelRect rect = UnrotatedDisplayed(preview, frame);
+  IntRect rect = UnrotatedDisplayed(preview, frame);
   const FrameHandle handle = HitResizeHandle(rect, thetaF, {press.x, press.y}, preview.locks);
   if (handle == FrameHandle::None) return;
-  const PixelRect client = ClientRectOf(preview);
-  const PixelRect scanPixels =
-      ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
+  const IntRect client = ClientRectOf(preview);
+  const IntRect scanPixels =
+      ToIntRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
   const bool movesLeft = handle == FrameHandle::TopLeft || handle == FrameHandle::Left ||
                          handle == FrameHandle::BottomLeft;
   const bool movesRight = handle == FrameHandle::TopRight || handle == FrameHandle::Right ||
@@ -547,7 +547,7 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   const FrameHandle anchorCorner =
       movesTop ? (movesLeft || !movesRight ? FrameHandle::BottomRight : FrameHandle::BottomLeft)
                : (movesRight || !movesLeft ? FrameHandle::TopLeft : FrameHandle::TopRight);
-  const auto cornerPoint = [](const PixelRect& r, FrameHandle c) {
+  const auto cornerPoint = [](const IntRect& r, FrameHandle c) {
     const bool right = c == FrameHandle::TopRight || c == FrameHandle::BottomRight;
     const bool bottom = c == FrameHandle::BottomLeft || c == FrameHandle::BottomRight;
     return PixelPoint{right ? r.right : r.left, bottom ? r.bottom : r.top};
@@ -566,11 +566,11 @@ void ResizeFrameWithMouse(FramePreview& preview) {
       keepAspect ? double(rect.right - rect.left) / double(rect.bottom - rect.top) : 1.0;
 
   OutlinePen pen(preview, dc.Get());
-  PixelRect shownArea = DisplayedArea(preview, frame);
+  IntRect shownArea = DisplayedArea(preview, frame);
   InvertOutline(preview, dc.Get(), shownArea, &frame);
   TrackWhileButtonDown(preview.previewItem, [&](POINT cursor) {
     const PixelPoint own = TurnPointBack({cursor.x, cursor.y}, centre, thetaF);
-    PixelRect next = rect;
+    IntRect next = rect;
     if (movesLeft) next.left = std::min(own.x, next.right - kSmallestResize);
     if (movesRight) next.right = std::max(own.x, next.left + kSmallestResize);
     if (movesTop) next.top = std::min(own.y, next.bottom - kSmallestResize);
@@ -586,7 +586,7 @@ void ResizeFrameWithMouse(FramePreview& preview) {
     }
     // Keep the anchor corner where it is on the screen.
     next = AnchorRectAtPoint(next, anchorScreen, anchorCorner, theta);
-    const PixelRect box = RotatedIntRectBounds(next, theta);
+    const IntRect box = RotatedIntRectBounds(next, theta);
     if (!Inside(box, client) || !Inside(box, scanPixels) || next == rect) return;
     FrameSettings candidate = frame;
     SetUnrotated(&candidate, ToScan(preview, next));
@@ -618,7 +618,7 @@ void RotateFrameWithMouse(FramePreview& preview) {
   if (!dc || !preview.frames || preview.frames->Empty()) return;
   FrameSettings work = preview.frames->Head();
   const FrameSettings before = work;
-  const PixelRect r = DisplayedArea(preview, work);
+  const IntRect r = DisplayedArea(preview, work);
   const auto cursorAngle = [&](POINT p) {
     return DisplayAngle(AngleOfPointAboutCentre(p.x, p.y, r), preview.orientation);
   };

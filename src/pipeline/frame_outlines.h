@@ -29,7 +29,7 @@ class OutlinePen {
 void SetOutlineStyle(FramePreview& preview, std::int16_t style);
 // One outline at R (displayed preview pixels) in the current style; with a frame, turned by
 // its displayed angle and with rotation handles where the frame can be turned.
-void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& rect,
+void DrawFrameOutlines(FramePreview& preview, HDC dc, const IntRect& rect,
                        const FrameSettings* frame);
 // All overlays of the preview; without a context the item's own is taken for the call.
 void ToggleFrameOutline(FramePreview& preview, HDC dc = nullptr);

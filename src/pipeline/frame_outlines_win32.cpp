@@ -28,7 +28,7 @@ struct TurnedCorners {
 
 // The corners of U turned by theta about U's centre, truncated toward zero; each corner
 // offset by the inset (x, y) either before or after the turn.
-TurnedCorners TurnCorners(const PixelRect& u, double theta, int inset, bool insetBeforeTurn) {
+TurnedCorners TurnCorners(const IntRect& u, double theta, int inset, bool insetBeforeTurn) {
   const double cx = (u.left + u.right) / 2.0;
   const double cy = (u.top + u.bottom) / 2.0;
   const std::array<POINT, 4> raw{
@@ -63,11 +63,11 @@ RectD FocusAreaOf(const FrameSettings& frame) {
   return {frame.focusPoint[0], frame.focusPoint[1], frame.focusPoint[2], frame.focusPoint[3]};
 }
 
-POINT CentreOf(const PixelRect& r) {
+POINT CentreOf(const IntRect& r) {
   return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
 }
 
-PixelRect Displayed(const FramePreview& preview, const RectD& scan) {
+IntRect Displayed(const FramePreview& preview, const RectD& scan) {
   const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), scan, true);
   return {r.left, r.top, r.right, r.bottom};
 }
@@ -89,12 +89,12 @@ class FrameMarkerPreview final : public MarkerPreview {
   explicit FrameMarkerPreview(const FramePreview& preview) : preview_(preview) {}
   HWND Control() const override { return preview_.previewItem; }
   SIZE UnorientedSize() const override {
-    const PixelRect r = UnorientedClientRect(preview_);
+    const IntRect r = UnorientedClientRect(preview_);
     return {r.right - r.left, r.bottom - r.top};
   }
   RECT OrientToDisplay(const RECT& r) const override {
-    const PixelRect o = OrientRect({r.left, r.top, r.right, r.bottom},
-                                   UnorientedClientRect(preview_), preview_.orientation);
+    const IntRect o = OrientRect({r.left, r.top, r.right, r.bottom}, UnorientedClientRect(preview_),
+                                 preview_.orientation);
     return {o.left, o.top, o.right, o.bottom};
   }
   bool RenderArea(const RECT& r, HBITMAP section) const override {
@@ -166,7 +166,7 @@ PreviewItemDc::~PreviewItemDc() {
 
 void SetOutlineStyle(FramePreview& preview, std::int16_t style) { preview.outlineStyle = style; }
 
-void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r,
+void DrawFrameOutlines(FramePreview& preview, HDC dc, const IntRect& r,
                        const FrameSettings* frame) {
   // The mask drawn after the outline uses the ants of this style, in phase with the item's
   // origin; the caller's context state is restored by the overlay operation.
@@ -177,7 +177,7 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r,
   SelectObject(dc, ants);
   const int savedRop = GetROP2(dc);
 
-  PixelRect u = r;
+  IntRect u = r;
   double theta = 0.0;
   if (frame) {
     const PreviewSpace space = CurrentPreviewSpace(preview);
@@ -325,7 +325,7 @@ void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   const FrameSettings& frame = preview.frames->Head();
   const FocusMode mode = frame.focusMode;
   if (mode != FocusMode::AutoCentre && mode != FocusMode::AutoManual) return;
-  const PixelRect around =
+  const IntRect around =
       Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
@@ -344,7 +344,7 @@ void InvalidateFrameCentreMarker(const FramePreview& preview) {
   if (mode == FocusMode::Off || mode > FocusMode::ManualControl) return;
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
-  const PixelRect around =
+  const IntRect around =
       Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   RECT r = MarkerRectAround(CentreOf(around), marker.Get());
   RECT client{};
@@ -397,8 +397,8 @@ bool GetMarkerRect(const FramePreview& preview, int index, bool orient, HBITMAP 
   BITMAP info{};
   if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return false;
   const PixelPoint p = preview.view->markers.pixel[static_cast<std::size_t>(index)];
-  PixelRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2,
-              p.y + info.bmHeight / 2};
+  IntRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2,
+            p.y + info.bmHeight / 2};
   if (orient) r = OrientRect(r, UnorientedClientRect(preview), preview.orientation);
   *out = {r.left, r.top, r.right, r.bottom};
   return true;

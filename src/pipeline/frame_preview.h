@@ -124,14 +124,14 @@ class FramePreviewMapping final : public PreviewMapping {
 // The preview space of the item as it is now (client size read on every call).
 [[nodiscard]] PreviewSpace CurrentPreviewSpace(const FramePreview& preview);
 // The unoriented client rectangle (extents exchanged when the preview exchanges axes).
-[[nodiscard]] PixelRect UnorientedClientRect(const FramePreview& preview);
-[[nodiscard]] PixelRect ClientRectOf(const FramePreview& preview);
+[[nodiscard]] IntRect UnorientedClientRect(const FramePreview& preview);
+[[nodiscard]] IntRect ClientRectOf(const FramePreview& preview);
 [[nodiscard]] RectD AreaOf(const FrameSettings& frame);
 void SetArea(FrameSettings* frame, const RectD& area);
 [[nodiscard]] RectD UnrotatedOf(const FrameSettings& frame);
 void SetUnrotated(FrameSettings* frame, const RectD& rect);
 void SetAreaCopy(FrameSettings* frame, const RectD& rect);
 // The frame's area in displayed preview pixels.
-[[nodiscard]] PixelRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame);
+[[nodiscard]] IntRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame);
 
 }  // namespace vq

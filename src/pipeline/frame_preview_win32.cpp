@@ -11,14 +11,14 @@ PreviewSpace CurrentPreviewSpace(const FramePreview& preview) {
           preview.orientation};
 }
 
-PixelRect ClientRectOf(const FramePreview& preview) {
+IntRect ClientRectOf(const FramePreview& preview) {
   RECT client{};
   if (preview.previewItem) GetClientRect(preview.previewItem, &client);
   return {client.left, client.top, client.right, client.bottom};
 }
 
-PixelRect UnorientedClientRect(const FramePreview& preview) {
-  return ToPixelRect(UnorientedPreviewFrame(CurrentPreviewSpace(preview)));
+IntRect UnorientedClientRect(const FramePreview& preview) {
+  return ToIntRect(UnorientedPreviewFrame(CurrentPreviewSpace(preview)));
 }
 
 RectD AreaOf(const FrameSettings& frame) {
@@ -51,8 +51,8 @@ void SetAreaCopy(FrameSettings* frame, const RectD& rect) {
   frame->areaCopy[3] = rect.height;
 }
 
-PixelRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame) {
-  return ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), true));
+IntRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame) {
+  return ToIntRect(MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), true));
 }
 
 ShortRect FramePreviewMapping::ScanToPreview(const RectD& scan) const {

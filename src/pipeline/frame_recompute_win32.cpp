@@ -20,7 +20,7 @@ bool Overlap(const ShortRect& a, const ShortRect& b) {
   return IntersectShortRects(a, b, &unused);
 }
 
-DibRect ToDibRect(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+DibRect ToDibRect(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void PaintRect(FramePreview& preview, const DibRect& rect, HRGN clip) {
   const OrientationSwitches none{};
@@ -47,8 +47,8 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
   SetUnrotated(frame, unrotated);
 
   const ShortRect mapped = MappedArea(preview, *frame, flags.useStoredArea, false);
-  const PixelRect client = UnorientedClientRect(preview);
-  PixelRect r = ToPixelRect(mapped);
+  const IntRect client = UnorientedClientRect(preview);
+  IntRect r = ToIntRect(mapped);
   r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
        std::min(r.bottom, client.bottom)};
   if (preview.toolPreviewMode == kToolPreviewInset || preview.toolPreviewInset) {

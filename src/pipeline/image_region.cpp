@@ -36,7 +36,7 @@ bool ImageRegion::GetPhysicalPixelSize(double* pw, double* ph) const {
   return true;
 }
 
-bool ImageRegion::PhysicalToPixelRect(const RectD& rect, PixelRect* out) const {
+bool ImageRegion::PhysicalToPixelRect(const RectD& rect, IntRect* out) const {
   double pw = 0;
   double ph = 0;
   if (out == nullptr || !GetPhysicalPixelSize(&pw, &ph)) return false;
@@ -49,7 +49,7 @@ bool ImageRegion::PhysicalToPixelRect(const RectD& rect, PixelRect* out) const {
   return true;
 }
 
-void ImageRegion::ClampPixelRect(PixelRect* rect) const {
+void ImageRegion::ClampPixelRect(IntRect* rect) const {
   rect->left = std::max(rect->left, rect_.left);
   rect->top = std::max(rect->top, rect_.top);
   rect->right = std::min(rect->right, rect_.right);
@@ -60,7 +60,7 @@ bool ImageRegion::ContainsPixel(std::int32_t x, std::int32_t y) const {
   return rect_.left <= x && x < rect_.right && rect_.top <= y && y < rect_.bottom;
 }
 
-bool ImageRegion::ContainsRect(const PixelRect& r) const {
+bool ImageRegion::ContainsRect(const IntRect& r) const {
   return rect_.left <= r.left && r.left <= r.right && r.right <= rect_.right &&
          rect_.top <= r.top && r.top <= r.bottom && r.bottom <= rect_.bottom;
 }
@@ -87,14 +87,14 @@ bool ImageRegion::GetPixel(std::uint16_t* destination, std::int32_t x, std::int3
   return true;
 }
 
-bool ImageRegion::CopyIn(const std::uint16_t* source, const PixelRect& r, std::int32_t count,
+bool ImageRegion::CopyIn(const std::uint16_t* source, const IntRect& r, std::int32_t count,
                          const SampleLayout& sourceLayout) {
   if (!ContainsRect(r) || count != planes_) return false;
   return CopyStridedSamples(source, sourceLayout, PixelAddr(r.left, r.top), layout_,
                             r.right - r.left, r.bottom - r.top, count);
 }
 
-bool ImageRegion::CopyOut(std::uint16_t* destination, const PixelRect& r, std::int32_t count,
+bool ImageRegion::CopyOut(std::uint16_t* destination, const IntRect& r, std::int32_t count,
                           const SampleLayout& destinationLayout) const {
   if (!ContainsRect(r) || count != planes_) return false;
   return CopyStridedSamples(PixelAddr(r.left, r.top), layout_, destination, destinationLayout,
@@ -106,7 +106,7 @@ bool ImageRegion::ChannelStats(double* means, double* variances, const CornerQua
   if (!HasPhysicalRect() || samples_ == nullptr) return false;
   const bool reversed = !PointInQuadD(CornersCentroid(quad), quad, false);
   const RectD bounds = CornersBounds(quad);
-  PixelRect r;
+  IntRect r;
   double pw = 0;
   double ph = 0;
   if (!PhysicalToPixelRect(bounds, &r) || !GetPhysicalPixelSize(&pw, &ph)) return false;
@@ -147,7 +147,7 @@ bool ImageRegion::ChannelStats(double* means, double* variances, const CornerQua
   return true;
 }
 
-void ImageRegion::DumpRaw(const std::string& prefix, PixelRect r) const {
+void ImageRegion::DumpRaw(const std::string& prefix, IntRect r) const {
   if (prefix.empty()) return;
   ClampPixelRect(&r);
   const std::int32_t w = std::max(0, r.right - r.left);

@@ -32,15 +32,15 @@ class ImageRegion {
   [[nodiscard]] const RectD& PhysicalRect() const { return phys_; }
   [[nodiscard]] bool GetPhysicalPixelSize(double* pw, double* ph) const;
   // The pixels that cover `rect` (outer edges rounded outward); false without a pixel size.
-  [[nodiscard]] bool PhysicalToPixelRect(const RectD& rect, PixelRect* out) const;
-  void ClampPixelRect(PixelRect* rect) const;
+  [[nodiscard]] bool PhysicalToPixelRect(const RectD& rect, IntRect* out) const;
+  void ClampPixelRect(IntRect* rect) const;
 
   [[nodiscard]] bool ContainsPixel(std::int32_t x, std::int32_t y) const;
-  [[nodiscard]] bool ContainsRect(const PixelRect& rect) const;
+  [[nodiscard]] bool ContainsRect(const IntRect& rect) const;
   [[nodiscard]] bool IsInterleaved() const;
   [[nodiscard]] bool IsPlanar() const;
 
-  [[nodiscard]] PixelRect Rect() const { return rect_; }
+  [[nodiscard]] IntRect Rect() const { return rect_; }
   [[nodiscard]] std::int32_t Width() const { return rect_.right - rect_.left; }
   [[nodiscard]] std::int32_t Height() const { return rect_.bottom - rect_.top; }
   [[nodiscard]] std::int32_t Planes() const { return planes_; }
@@ -58,9 +58,9 @@ class ImageRegion {
                               std::int32_t count) const;
   // A rectangle of this region from or to outside memory whose first sample is the
   // rectangle's top-left one.
-  [[nodiscard]] bool CopyIn(const std::uint16_t* source, const PixelRect& rect, std::int32_t count,
+  [[nodiscard]] bool CopyIn(const std::uint16_t* source, const IntRect& rect, std::int32_t count,
                             const SampleLayout& sourceLayout);
-  [[nodiscard]] bool CopyOut(std::uint16_t* destination, const PixelRect& rect, std::int32_t count,
+  [[nodiscard]] bool CopyOut(std::uint16_t* destination, const IntRect& rect, std::int32_t count,
                              const SampleLayout& destinationLayout) const;
 
   // Mean and sample variance per plane over the pixels whose centres lie inside the
@@ -72,11 +72,11 @@ class ImageRegion {
   // Writes the rectangle as interleaved little-endian samples to
   // "<prefix><w>x<h>c<planes>_16.raw", for looking at in an image viewer; nothing without a
   // prefix.
-  void DumpRaw(const std::string& prefix, PixelRect rect) const;
+  void DumpRaw(const std::string& prefix, IntRect rect) const;
   void DumpRawWhole(const std::string& prefix) const { DumpRaw(prefix, rect_); }
 
  private:
-  PixelRect rect_;
+  IntRect rect_;
   std::int32_t planes_;
   SampleLayout layout_;
   RectD phys_{0, 0, 0, 0};

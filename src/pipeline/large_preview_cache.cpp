@@ -126,9 +126,9 @@ std::optional<LargeCacheHeader> ReadLargeCacheHeader(const std::filesystem::path
   return header;
 }
 
-CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
+IntRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
   const RectD& stored = header.area;
-  CachePixelRect crop;
+  IntRect crop;
   if (!(stored.width > 0.0) || !(stored.height > 0.0)) return crop;
   const double sx = header.width / stored.width;
   const double sy = header.height / stored.height;
@@ -140,7 +140,7 @@ CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
 }
 
 bool ReadLargeCacheCrop(const std::filesystem::path& file, const LargeCacheHeader& header,
-                        const CachePixelRect& crop, std::int32_t width, std::int32_t height,
+                        const IntRect& crop, std::int32_t width, std::int32_t height,
                         std::vector<std::uint16_t>* samples) {
   const std::int32_t cropWidth = crop.right - crop.left;
   const std::int32_t cropHeight = crop.bottom - crop.top;

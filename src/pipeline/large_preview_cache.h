@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "core/short_rect.h"
 #include "pipeline/prescan_cache.h"
 
 namespace vq {
@@ -46,20 +47,14 @@ class LargePreviewCacheWriter {
 [[nodiscard]] std::optional<LargeCacheHeader> ReadLargeCacheHeader(
     const std::filesystem::path& file);
 
-// A rectangle of cache pixels, right and bottom exclusive.
-struct CachePixelRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
-// The part of the cache that shows `area` (inches, inside the cache's area), rounded to pixels.
-[[nodiscard]] CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area);
+// The part of the cache that shows `area` (inches, inside the cache's area), rounded to cache
+// pixels.
+[[nodiscard]] IntRect CropOfArea(const LargeCacheHeader& header, const RectD& area);
 
 // The crop at `width` x `height` pixels, nearest neighbour: three planes of 16-bit samples in
 // planar rows (a one-plane cache gives its grey in every plane). False on a short read.
 [[nodiscard]] bool ReadLargeCacheCrop(const std::filesystem::path& file,
-                                      const LargeCacheHeader& header, const CachePixelRect& crop,
+                                      const LargeCacheHeader& header, const IntRect& crop,
                                       std::int32_t width, std::int32_t height,
                                       std::vector<std::uint16_t>* samples);
 

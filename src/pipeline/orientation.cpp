@@ -25,13 +25,13 @@ constexpr std::uint8_t kOrientationTable[kOrientationCount][3] = {
 
 int NormaliseTurns(int turns) { return ((turns % 4) + 4) % 4; }
 
-void ReverseX(PixelRect* r, const PixelRect& b) {
+void ReverseX(IntRect* r, const IntRect& b) {
   const std::int32_t w = r->right - r->left;
   r->left = b.right + b.left - r->right;
   r->right = r->left + w;
 }
 
-void ReverseY(PixelRect* r, const PixelRect& b) {
+void ReverseY(IntRect* r, const IntRect& b) {
   const std::int32_t h = r->bottom - r->top;
   r->top = b.bottom + b.top - r->bottom;
   r->bottom = r->top + h;
@@ -156,14 +156,14 @@ bool StorePreviewOrientation(ResourceFile deviceStore, const PreviewOrientation&
   return ok;
 }
 
-void SwapRectExtent(PixelRect* rect) {
+void SwapRectExtent(IntRect* rect) {
   const std::int32_t w = rect->right - rect->left;
   const std::int32_t h = rect->bottom - rect->top;
   rect->right = rect->left + h;
   rect->bottom = rect->top + w;
 }
 
-void TransposeRect(PixelRect* rect) {
+void TransposeRect(IntRect* rect) {
   const std::int32_t w = rect->right - rect->left;
   const std::int32_t h = rect->bottom - rect->top;
   std::swap(rect->left, rect->top);
@@ -171,7 +171,7 @@ void TransposeRect(PixelRect* rect) {
   rect->bottom = rect->top + w;
 }
 
-void TurnRectQuarter(PixelRect* rect, int turns) {
+void TurnRectQuarter(IntRect* rect, int turns) {
   if (turns == 1 || turns == 3) {
     SwapRectExtent(rect);
   }
@@ -199,7 +199,7 @@ void TurnRectQuarter(PixelRect* rect, int turns) {
   rect->bottom += dy;
 }
 
-PixelRect OrientRect(PixelRect r, const PixelRect& b, const OrientationSwitches& s) {
+IntRect OrientRect(IntRect r, const IntRect& b, const OrientationSwitches& s) {
   if (s.reverseX) {
     ReverseX(&r, b);
   }
@@ -216,7 +216,7 @@ PixelRect OrientRect(PixelRect r, const PixelRect& b, const OrientationSwitches&
   return r;
 }
 
-PixelRect UnorientRect(PixelRect r, const PixelRect& b, const OrientationSwitches& s) {
+IntRect UnorientRect(IntRect r, const IntRect& b, const OrientationSwitches& s) {
   if (s.exchange) {
     const std::int32_t w = r.right - r.left;
     const std::int32_t h = r.bottom - r.top;
@@ -234,13 +234,13 @@ PixelRect UnorientRect(PixelRect r, const PixelRect& b, const OrientationSwitche
   return r;
 }
 
-PixelPoint OrientPoint(PixelPoint p, const PixelRect& b, const OrientationSwitches& s) {
-  const PixelRect r = OrientRect({p.x, p.y, p.x + 1, p.y + 1}, b, s);
+PixelPoint OrientPoint(PixelPoint p, const IntRect& b, const OrientationSwitches& s) {
+  const IntRect r = OrientRect({p.x, p.y, p.x + 1, p.y + 1}, b, s);
   return {r.left, r.top};
 }
 
-PixelPoint UnorientPoint(PixelPoint p, const PixelRect& b, const OrientationSwitches& s) {
-  const PixelRect r = UnorientRect({p.x, p.y, p.x + 1, p.y + 1}, b, s);
+PixelPoint UnorientPoint(PixelPoint p, const IntRect& b, const OrientationSwitches& s) {
+  const IntRect r = UnorientRect({p.x, p.y, p.x + 1, p.y + 1}, b, s);
   return {r.left, r.top};
 }
 
@@ -278,8 +278,8 @@ PointD RotatePointDegrees(double x, double y, double degrees, double cx, double 
   return {std::sin(c) * d + cx, std::cos(c) * d + cy};
 }
 
-PixelRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
-                          const PixelRect& target, bool exchange) {
+IntRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight, const IntRect& target,
+                        bool exchange) {
   const auto tw = static_cast<float>(target.right - target.left);
   const auto th = static_cast<float>(target.bottom - target.top);
   const auto sw = static_cast<float>(sourceWidth);
@@ -296,7 +296,7 @@ PixelRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
   if (exchange) {
     std::swap(w, h);
   }
-  PixelRect r{target.left, target.top, target.left + w, target.top + h};
+  IntRect r{target.left, target.top, target.left + w, target.top + h};
   const std::int32_t ox = ((target.left + target.right) - (r.left + r.right)) / 2;
   const std::int32_t oy = ((target.top + target.bottom) - (r.top + r.bottom)) / 2;
   return {r.left + ox, r.top + oy, r.right + ox, r.bottom + oy};

@@ -13,15 +13,6 @@
 
 namespace vq {
 
-// Integer rectangle, right and bottom exclusive (the layout of the platform's RECT).
-struct PixelRect {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t right;
-  std::int32_t bottom;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 struct PixelPoint {
   std::int32_t x;
   std::int32_t y;
@@ -87,16 +78,16 @@ inline constexpr std::size_t kPreviewOrientationRecordSize = 8;
                                            const PreviewOrientation& orientation);
 
 // Rectangle geometry.
-void SwapRectExtent(PixelRect* rect);
-void TransposeRect(PixelRect* rect);
-void TurnRectQuarter(PixelRect* rect, int turns);
-[[nodiscard]] PixelRect OrientRect(PixelRect rect, const PixelRect& bounds,
+void SwapRectExtent(IntRect* rect);
+void TransposeRect(IntRect* rect);
+void TurnRectQuarter(IntRect* rect, int turns);
+[[nodiscard]] IntRect OrientRect(IntRect rect, const IntRect& bounds,
+                                 const OrientationSwitches& switches);
+[[nodiscard]] IntRect UnorientRect(IntRect rect, const IntRect& bounds,
                                    const OrientationSwitches& switches);
-[[nodiscard]] PixelRect UnorientRect(PixelRect rect, const PixelRect& bounds,
+[[nodiscard]] PixelPoint OrientPoint(PixelPoint point, const IntRect& bounds,
                                      const OrientationSwitches& switches);
-[[nodiscard]] PixelPoint OrientPoint(PixelPoint point, const PixelRect& bounds,
-                                     const OrientationSwitches& switches);
-[[nodiscard]] PixelPoint UnorientPoint(PixelPoint point, const PixelRect& bounds,
+[[nodiscard]] PixelPoint UnorientPoint(PixelPoint point, const IntRect& bounds,
                                        const OrientationSwitches& switches);
 
 // The point turned by minus `angle` (radians, single precision) about (cx, cy), plus (dx, dy).
@@ -112,8 +103,8 @@ void TurnRectQuarter(PixelRect* rect, int turns);
 // `target`: the aspect is kept (with exchange the source's extents are compared with the
 // target's exchanged ones), at least 1 x 1, drawn with exchanged extents when `exchange` is
 // set, and centred on the target.
-[[nodiscard]] PixelRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
-                                        const PixelRect& target, bool exchange);
+[[nodiscard]] IntRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
+                                      const IntRect& target, bool exchange);
 
 // Rows of pixels of 1, 8, 16, 24, 32, 48 or 64 bits (interleaved): reverse x and reverse y
 // in place, then with exchange a clockwise quarter turn into `destination` (width and

@@ -87,7 +87,7 @@ void DrawBitmapFitted(HBITMAP bitmap, HDC dc, RECT target, const OrientationSwit
   const PackedDib dib = DibOfBitmap(bitmap);
   if (!dib) return;
   const std::int32_t w = DibWidth(dib), h = DibHeight(dib);
-  const PixelRect f =
+  const IntRect f =
       FitOrientedRect(w, h, {target.left, target.top, target.right, target.bottom}, sw.exchange);
   const GdiObject<HBITMAP> picture =
       OrientedPicture(dib, {0, 0, w, h}, f.right - f.left, f.bottom - f.top, sw);
@@ -140,8 +140,8 @@ bool DrawBitsOnBackground(const PackedDib& dib, const RECT& source, HWND window,
     if (!memory) return false;
     const RECT all{0, 0, w, h};
     FillRect(memory.Dc(), &all, GetSysColorBrush(COLOR_MENU));
-    const PixelRect f = FitOrientedRect(source.right - source.left, source.bottom - source.top,
-                                        {0, 0, w, h}, sw.exchange);
+    const IntRect f = FitOrientedRect(source.right - source.left, source.bottom - source.top,
+                                      {0, 0, w, h}, sw.exchange);
     const GdiObject<HBITMAP> picture =
         OrientedPicture(dib, source, f.right - f.left, f.bottom - f.top, sw);
     if (!picture || !Blit(memory.Dc(), picture.Get(), {f.left, f.top, f.right, f.bottom}))

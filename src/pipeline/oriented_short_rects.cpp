@@ -12,11 +12,9 @@ std::int16_t ToShortEdge(std::int32_t value) {
 
 }  // namespace
 
-PixelRect ToPixelRect(const ShortRect& rect) {
-  return {rect.left, rect.top, rect.right, rect.bottom};
-}
+IntRect ToIntRect(const ShortRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
-ShortRect ToShortRect(const PixelRect& rect) {
+ShortRect ToShortRect(const IntRect& rect) {
   return {ToShortEdge(rect.top), ToShortEdge(rect.left), ToShortEdge(rect.bottom),
           ToShortEdge(rect.right)};
 }
@@ -30,26 +28,26 @@ void SwapShortRectExtent(ShortRect* rect) {
 
 void OrientShortRects(ShortRect* rect, const ShortRect& bounds,
                       const OrientationSwitches& switches) {
-  *rect = ToShortRect(OrientRect(ToPixelRect(*rect), ToPixelRect(bounds), switches));
+  *rect = ToShortRect(OrientRect(ToIntRect(*rect), ToIntRect(bounds), switches));
 }
 
 void UnorientShortRects(ShortRect* rect, const ShortRect& bounds,
                         const OrientationSwitches& switches) {
-  *rect = ToShortRect(UnorientRect(ToPixelRect(*rect), ToPixelRect(bounds), switches));
+  *rect = ToShortRect(UnorientRect(ToIntRect(*rect), ToIntRect(bounds), switches));
 }
 
 void OrientShortPoint(ShortPoint* point, const ShortRect& bounds,
                       const OrientationSwitches& switches) {
-  const PixelRect one{point->h, point->v, point->h + 1, point->v + 1};
-  const PixelRect mapped = OrientRect(one, ToPixelRect(bounds), switches);
+  const IntRect one{point->h, point->v, point->h + 1, point->v + 1};
+  const IntRect mapped = OrientRect(one, ToIntRect(bounds), switches);
   point->h = ToShortEdge(mapped.left);
   point->v = ToShortEdge(mapped.top);
 }
 
 void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds,
                         const OrientationSwitches& switches) {
-  const PixelRect one{point->h, point->v, point->h + 1, point->v + 1};
-  const PixelRect mapped = UnorientRect(one, ToPixelRect(bounds), switches);
+  const IntRect one{point->h, point->v, point->h + 1, point->v + 1};
+  const IntRect mapped = UnorientRect(one, ToIntRect(bounds), switches);
   point->h = ToShortEdge(mapped.left);
   point->v = ToShortEdge(mapped.top);
 }

@@ -257,7 +257,7 @@ bool ZoomFromLargeCache(PreviewContext& preview, std::int32_t width, std::int32_
   ComputePrescanArea(&probe, FrameArea(*env.currentFrame), ZoomMargins::Wide,
                      AreaDeviceOf(*env.source), &box);
   if (!RectDInsideRectD(box.box, header->area)) return false;
-  const CachePixelRect crop = CropOfArea(*header, box.box);
+  const IntRect crop = CropOfArea(*header, box.box);
   std::vector<std::uint16_t> samples;
   if (!ReadLargeCacheCrop(path, *header, crop, width, height, &samples) ||
       !AllocatePreviewImages(preview, height, width)) {
@@ -289,7 +289,7 @@ void LoadZoomImageFromLargeCache(PreviewContext& preview) {
   const auto header = OpenLargeCacheOfMode(preview, &path);
   if (!header || header->planes != 3) return;
   PreviewImageStore& store = preview.store;
-  const CachePixelRect whole{0, 0, header->width, header->height};
+  const IntRect whole{0, 0, header->width, header->height};
   if (!ReadLargeCacheCrop(path, *header, whole, header->width, header->height,
                           &store.zoomImage16)) {
     FreeZoomImage(preview);

@@ -93,7 +93,7 @@ RectD MapPreviewRectToScan(const PreviewSpace& space, const ShortRect& pixels, b
 }
 
 ShortRect MapScanRectToPreviewArea(const PreviewView& view, const RectD& scan) {
-  const PixelRect& stored = view.storedPreviewArea;
+  const IntRect& stored = view.storedPreviewArea;
   const ShortRect frame{0, 0, ClampEdge(stored.bottom - stored.top),
                         ClampEdge(stored.right - stored.left)};
   const RectD shown = ShownArea(view, view.previewZoomed);

@@ -25,11 +25,11 @@ struct PreviewMarkers {
 
 // What the preview shows.
 struct PreviewView {
-  bool previewZoomed = false;     // only `zoomBox` is shown
-  RectD zoomBox{};                // scan units
-  bool zoomBoxPending = false;    // loaded from the stored preview box; the next prescan takes it
-  PointD scanExtent{};            // width and height of the whole scan area, from (0, 0)
-  PixelRect storedPreviewArea{};  // the preview item as the preview image was built, unoriented
+  bool previewZoomed = false;   // only `zoomBox` is shown
+  RectD zoomBox{};              // scan units
+  bool zoomBoxPending = false;  // loaded from the stored preview box; the next prescan takes it
+  PointD scanExtent{};          // width and height of the whole scan area, from (0, 0)
+  IntRect storedPreviewArea{};  // the preview item as the preview image was built, unoriented
   PreviewMarkers markers;
 };
 

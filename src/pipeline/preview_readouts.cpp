@@ -10,7 +10,7 @@ namespace vq {
 
 namespace {
 
-PixelRect Clip(PixelRect r, const PreviewImageView& image) {
+IntRect Clip(IntRect r, const PreviewImageView& image) {
   r.left = std::max(r.left, 0);
   r.top = std::max(r.top, 0);
   r.right = std::min(r.right, image.width);
@@ -18,11 +18,11 @@ PixelRect Clip(PixelRect r, const PreviewImageView& image) {
   return r;
 }
 
-bool Empty(const PixelRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool Empty(const IntRect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-PixelRect Whole(const PreviewImageView& image) { return {0, 0, image.width, image.height}; }
+IntRect Whole(const PreviewImageView& image) { return {0, 0, image.width, image.height}; }
 
-PixelRect Inset(PixelRect r, int margin) {
+IntRect Inset(IntRect r, int margin) {
   const std::int32_t dx = margin * (r.right - r.left) / 200;
   const std::int32_t dy = margin * (r.bottom - r.top) / 200;
   return {r.left + dx, r.top + dy, r.right - dx, r.bottom - dy};
@@ -32,7 +32,7 @@ PixelRect Inset(PixelRect r, int margin) {
 // turned back, lies inside.
 class TurnedRect {
  public:
-  TurnedRect(const PixelRect& r, double angle)
+  TurnedRect(const IntRect& r, double angle)
       : r_(r),
         cx_((r.left + r.right) / 2.0),
         cy_((r.top + r.bottom) / 2.0),
@@ -47,7 +47,7 @@ class TurnedRect {
   }
 
  private:
-  PixelRect r_;
+  IntRect r_;
   double cx_, cy_, cos_, sin_;
 };
 
@@ -55,9 +55,9 @@ class TurnedRect {
 
 namespace {
 
-std::optional<Rgb16> AverageInRect(const PreviewImageView& image, const PixelRect& square) {
+std::optional<Rgb16> AverageInRect(const PreviewImageView& image, const IntRect& square) {
   if (image.samples == nullptr) return std::nullopt;
-  const PixelRect r = Clip(square, image);
+  const IntRect r = Clip(square, image);
   if (Empty(r)) return std::nullopt;
   std::uint64_t sums[3] = {0, 0, 0};
   for (std::int32_t row = r.top; row < r.bottom; ++row)
@@ -79,15 +79,15 @@ std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int3
 std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image, std::int32_t x,
                                                  std::int32_t y, std::int32_t radius,
                                                  const OrientationSwitches& orientation) {
-  const PixelRect square{x - radius, y - radius, x + radius + 1, y + radius + 1};
+  const IntRect square{x - radius, y - radius, x + radius + 1, y + radius + 1};
   return AverageInRect(image, UnorientRect(square, Whole(image), orientation));
 }
 
 std::optional<DarkestAndBrightest> FindDarkestAndBrightest(const PreviewImageView& image,
-                                                           const PixelRect* area,
-                                                           const Rgb16& lower, const Rgb16& upper) {
+                                                           const IntRect* area, const Rgb16& lower,
+                                                           const Rgb16& upper) {
   if (image.samples == nullptr) return std::nullopt;
-  const PixelRect r = Clip(area ? *area : Whole(image), image);
+  const IntRect r = Clip(area ? *area : Whole(image), image);
   if (Empty(r)) return std::nullopt;
   for (int c = 0; c < 3; ++c) {
     if (upper[c] <= lower[c]) return DarkestAndBrightest{};
@@ -128,7 +128,7 @@ std::optional<ChannelLevels> ComputeHistogramLevels(const PreviewImageView& imag
                                                     double clipHigh, int marginPercent) {
   if (image.samples == nullptr) return std::nullopt;
   const int margin = std::clamp(marginPercent, 0, 80);
-  const PixelRect r = Clip(Inset(frame ? frame->area : Whole(image), margin), image);
+  const IntRect r = Clip(Inset(frame ? frame->area : Whole(image), margin), image);
   if (Empty(r)) return std::nullopt;
   const TurnedRect turned(Inset(frame ? frame->unrotated : Whole(image), margin),
                           frame ? -frame->angle : 0.0);
@@ -166,12 +166,12 @@ std::optional<ChannelLevels> ComputeHistogramLevels(const PreviewImageView& imag
   return levels;
 }
 
-std::int64_t ComputeHistograms(const PreviewImageView& image, const PixelRect* area,
+std::int64_t ComputeHistograms(const PreviewImageView& image, const IntRect* area,
                                const HistogramOutputs& out, std::int32_t bins, double gamma,
                                bool invert) {
   for (auto span : {out.all, out.red, out.green, out.blue}) std::fill(span.begin(), span.end(), 0);
   if (image.samples == nullptr || bins < 1 || gamma <= 0) return 0;
-  const PixelRect r = Clip(area ? *area : Whole(image), image);
+  const IntRect r = Clip(area ? *area : Whole(image), image);
   if (Empty(r)) return 0;
   // The power curve once per level instead of three times per pixel.
   const double exponent = 1.0 / gamma;

@@ -27,8 +27,8 @@ using Rgb16 = std::array<std::uint16_t, 3>;
 
 // A frame on the image: its bounding area, its unrotated rectangle and its turn (radians).
 struct FrameOnImage {
-  PixelRect area;
-  PixelRect unrotated;
+  IntRect area;
+  IntRect unrotated;
   double angle = 0;
 };
 
@@ -51,7 +51,7 @@ struct DarkestAndBrightest {
 // within lower..upper; levels are the mean of the normalised channels. Channels whose limits
 // are equal or crossed count no pixel.
 [[nodiscard]] std::optional<DarkestAndBrightest> FindDarkestAndBrightest(
-    const PreviewImageView& image, const PixelRect* area, const Rgb16& lower = {0, 0, 0},
+    const PreviewImageView& image, const IntRect* area, const Rgb16& lower = {0, 0, 0},
     const Rgb16& upper = {65535, 65535, 65535});
 
 struct ChannelLevels {
@@ -71,7 +71,7 @@ struct ChannelLevels {
 struct HistogramOutputs {
   std::span<std::int32_t> all, red, green, blue;
 };
-[[nodiscard]] std::int64_t ComputeHistograms(const PreviewImageView& image, const PixelRect* area,
+[[nodiscard]] std::int64_t ComputeHistograms(const PreviewImageView& image, const IntRect* area,
                                              const HistogramOutputs& out, std::int32_t bins,
                                              double gamma, bool invert);
 

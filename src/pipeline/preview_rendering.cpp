@@ -38,7 +38,7 @@ bool IsColour(const FrameSettings& f) { return f.colorMode == FrameColorMode::Co
 
 // One rectangle of the region again, with or without the screen transform.
 bool RenderRect(PreviewContext& preview, const ImageRegion& region, const DibView& view,
-                const PixelRect& r, bool transform) {
+                const IntRect& r, bool transform) {
   const PreviewImageStore& store = preview.store;
   const std::int32_t rows = r.bottom - r.top;
   const std::int32_t cols = r.right - r.left;
@@ -58,7 +58,7 @@ bool RenderRect(PreviewContext& preview, const ImageRegion& region, const DibVie
          ConvertForDisplay(store.display, shown.data(), planar, target, to, rows, cols, false);
 }
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+IntRect Intersect(const IntRect& a, const IntRect& b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
           std::min(a.bottom, b.bottom)};
 }
@@ -68,12 +68,12 @@ bool RenderLineArtFrames(PreviewContext& preview, const ImageRegion& region, con
   const PreviewEnvironment& env = preview.env;
   if (env.frames == nullptr || !env.frameOnPreview || preview.store.display.transform == nullptr)
     return true;
-  const PixelRect whole{0, 0, view.width, view.height};
+  const IntRect whole{0, 0, view.width, view.height};
   for (const FrameSettings& grey : *env.frames) {
     if (!IsGrey(grey) || grey.bitsPerSample != 1) continue;
     const auto area = env.frameOnPreview(grey);
     if (!area) continue;
-    const PixelRect r = Intersect(*area, whole);
+    const IntRect r = Intersect(*area, whole);
     if (!RenderRect(preview, region, view, r, false)) return false;
     for (const FrameSettings& colour : *env.frames) {
       if (!IsColour(colour)) continue;

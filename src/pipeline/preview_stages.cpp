@@ -183,7 +183,7 @@ bool PreviewStage::ParamsChanged() const {
 }
 
 bool PreviewStage::Process(const ImageRegion& region) {
-  const PixelRect whole{0, 0, width_, height_};
+  const IntRect whole{0, 0, width_, height_};
   if (kind_ != StageKind::RawColour) return TakeRegion(region, whole);
   if (!samples_ || locked_ || !inputs_ || !inputs_->display) return false;
   const DisplayTransformState& display = *inputs_->display;
@@ -230,7 +230,7 @@ bool PreviewStage::Update(bool noWorker) {
   return made;
 }
 
-bool PreviewStage::FillRegion(ImageRegion& region, const PixelRect& rect) {
+bool PreviewStage::FillRegion(ImageRegion& region, const IntRect& rect) {
   if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ || !samples_ ||
       locked_) {
     return false;
@@ -243,7 +243,7 @@ bool PreviewStage::FillRegion(ImageRegion& region, const PixelRect& rect) {
   return copied;
 }
 
-bool PreviewStage::TakeRegion(const ImageRegion& region, const PixelRect& rect) {
+bool PreviewStage::TakeRegion(const ImageRegion& region, const IntRect& rect) {
   if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ || !samples_ ||
       locked_) {
     return false;
@@ -325,7 +325,7 @@ bool PreviewStage::FinishFilterWorker() {
   if (!job_ || worker_.joinable()) return false;
   bool copied = false;
   if (CurrentParams() == workerParams_ && samples_ && !locked_ &&
-      job_->region.Rect() == PixelRect{0, 0, width_, height_}) {
+      job_->region.Rect() == IntRect{0, 0, width_, height_}) {
     locked_ = true;
     copied = job_->region.CopyOut(samples_, job_->region.Rect(), 3, BufferLayout());
     locked_ = false;

@@ -61,9 +61,9 @@ class PreviewStage {
   // Brings the image up to date; false when it could not be made.
   [[nodiscard]] bool Update(bool noWorker);
   // Copies a rectangle of the stage's image into the region (at the same coordinates).
-  [[nodiscard]] bool FillRegion(ImageRegion& region, const PixelRect& rect);
+  [[nodiscard]] bool FillRegion(ImageRegion& region, const IntRect& rect);
   // Copies the region's rectangle into the stage's image.
-  [[nodiscard]] bool TakeRegion(const ImageRegion& region, const PixelRect& rect);
+  [[nodiscard]] bool TakeRegion(const ImageRegion& region, const IntRect& rect);
 
   // A worker that has ended: its exit code. False while it runs or when there is none.
   [[nodiscard]] bool PollWorker(WorkerExit* exit);

@@ -78,7 +78,7 @@ struct PreviewEnvironment {
   // The frames of the current mode and where each lies in preview pixels (unoriented, cut
   // to the preview), for the frames whose rendering differs from the rest.
   const FrameList* frames = nullptr;
-  std::function<std::optional<PixelRect>(const FrameSettings& frame)> frameOnPreview;
+  std::function<std::optional<IntRect>(const FrameSettings& frame)> frameOnPreview;
   // The frame code draws each frame's area corrected into the display image.
   std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
   // The picture shown before a zoom click started this prescan: it stays on the screen until

@@ -50,7 +50,7 @@ PointD CornerOf(const RectD& r, FrameHandle corner) {
   }
 }
 
-PixelPoint CornerOf(const PixelRect& r, FrameHandle corner) {
+PixelPoint CornerOf(const IntRect& r, FrameHandle corner) {
   switch (corner) {
     case FrameHandle::TopRight:
       return {r.right, r.top};
@@ -89,21 +89,21 @@ PointD TurnPoint(double x, double y, double cx, double cy, double angle) {
   return {cx + d.x, cy + d.y};
 }
 
-PixelPoint RectCentre(const PixelRect& rect) {
+PixelPoint RectCentre(const IntRect& rect) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-bool PointInRotatedRect(const PixelRect& rect, float angle, PixelPoint point) {
+bool PointInRotatedRect(const IntRect& rect, float angle, PixelPoint point) {
   const PixelPoint p = TurnPointBack(point, RectCentre(rect), angle);
   return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
 }
 
-FrameHandle HitResizeHandle(const PixelRect& rect, float angle, PixelPoint point,
+FrameHandle HitResizeHandle(const IntRect& rect, float angle, PixelPoint point,
                             const HandleLocks& locks) {
   return HitTestFrameHandle(rect, TurnPointBack(point, RectCentre(rect), angle), locks);
 }
 
-PixelPoint RotationHandlePosition(const PixelRect& rect, float angle, RotationHandle handle) {
+PixelPoint RotationHandlePosition(const IntRect& rect, float angle, RotationHandle handle) {
   const double w = rect.right - rect.left;
   const double h = rect.bottom - rect.top;
   PointD offset{0.0, 0.0};
@@ -132,7 +132,7 @@ bool FrameTurnable(const FrameSettings& frame) {
   return frame.bitsPerSample != 1 && frame.infraredWithHdr == 0;
 }
 
-std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint point,
+std::int16_t HitRotationHandle(const IntRect& rect, float angle, PixelPoint point,
                                bool frameTurnable) {
   if (!frameTurnable) return 0;
   for (const RotationHandle handle :
@@ -146,8 +146,7 @@ std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint po
   return 0;
 }
 
-PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point, FrameHandle corner,
-                            double angle) {
+IntRect AnchorRectAtPoint(const IntRect& rect, PixelPoint point, FrameHandle corner, double angle) {
   const PixelPoint k = CornerOf(rect, corner);
   std::int32_t mx = point.x - k.x;
   std::int32_t my = point.y - k.y;

@@ -29,25 +29,25 @@ enum class RotationHandle : int { None = 0, Top = 1, Right = 2, Bottom = 3, Left
 [[nodiscard]] PixelPoint TurnPointBack(PixelPoint point, PixelPoint centre, float angle);
 [[nodiscard]] PointD TurnPoint(double x, double y, double cx, double cy, double angle);
 // The integer centre of R.
-[[nodiscard]] PixelPoint RectCentre(const PixelRect& rect);
+[[nodiscard]] PixelPoint RectCentre(const IntRect& rect);
 
 // Edges included.
-[[nodiscard]] bool PointInRotatedRect(const PixelRect& rect, float angle, PixelPoint point);
-[[nodiscard]] FrameHandle HitResizeHandle(const PixelRect& rect, float angle, PixelPoint point,
+[[nodiscard]] bool PointInRotatedRect(const IntRect& rect, float angle, PixelPoint point);
+[[nodiscard]] FrameHandle HitResizeHandle(const IntRect& rect, float angle, PixelPoint point,
                                           const HandleLocks& locks = {});
 // The middle of an edge moved three pixels inwards, turned with the rectangle.
-[[nodiscard]] PixelPoint RotationHandlePosition(const PixelRect& rect, float angle,
+[[nodiscard]] PixelPoint RotationHandlePosition(const IntRect& rect, float angle,
                                                 RotationHandle handle);
 // kRotateFrameCursorId when the point is near a handle and the frame can be turned, else 0.
-[[nodiscard]] std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint point,
+[[nodiscard]] std::int16_t HitRotationHandle(const IntRect& rect, float angle, PixelPoint point,
                                              bool frameTurnable);
 // Whether a frame may be turned: neither line art nor carrying an infrared channel.
 [[nodiscard]] bool FrameTurnable(const FrameSettings& frame);
 
 // R moved, at its size, so that the corner (handle 1, 3, 5 or 7), turned by -a about R's
 // centre, lies on P.
-[[nodiscard]] PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point,
-                                          FrameHandle corner, double angle);
+[[nodiscard]] IntRect AnchorRectAtPoint(const IntRect& rect, PixelPoint point, FrameHandle corner,
+                                        double angle);
 [[nodiscard]] RectD MoveRectCornerToPoint(const RectD& rect, double x, double y, FrameHandle corner,
                                           double angle);
 

@@ -63,7 +63,7 @@ std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
 void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
                          const SampleCorrectionSettings& settings,
                          SampleCorrectionServices* services, std::optional<PixelPoint> position,
-                         std::optional<PixelRect> imageRect) {
+                         std::optional<IntRect> imageRect) {
   const FrameSettings frame = record;
   if (frame.bitsPerSample == 16 && frame.highDynamicRange != 0) {
     return;
@@ -93,7 +93,7 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
       services->ApplySaturation(&p, frame.rawSaturation);
     }
     services->ApplyGlobalColourValues(&p, frame.hueCorrection);
-    const PixelRect* rect = placed ? &*imageRect : nullptr;
+    const IntRect* rect = placed ? &*imageRect : nullptr;
     services->ApplyColourLayers(&p, frame, placed ? *position : PixelPoint{0, 0}, rect);
     if (placed && frame.regionName[0] != '\0') {
       services->ApplyRedEye(&p, frame, *position, *imageRect);

@@ -48,9 +48,9 @@ class SampleCorrectionServices : public GreyMatrixServices {
   // The frame's selective-colour layers at a preview position (0, 0 and no rectangle when
   // the sample has none).
   virtual void ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                                 const PixelRect* imageRect) = 0;
+                                 const IntRect* imageRect) = 0;
   virtual void ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                           const PixelRect& imageRect) = 0;
+                           const IntRect& imageRect) = 0;
 };
 
 [[nodiscard]] std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
@@ -78,6 +78,6 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& frame,
                          const SampleCorrectionSettings& settings,
                          SampleCorrectionServices* services,
                          std::optional<PixelPoint> position = std::nullopt,
-                         std::optional<PixelRect> imageRect = std::nullopt);
+                         std::optional<IntRect> imageRect = std::nullopt);
 
 }  // namespace vq

@@ -105,7 +105,7 @@ void EngineSampleCorrection::ApplyGlobalColourValues(RgbSample8* pixel,
 }
 
 void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame,
-                                               PixelPoint position, const PixelRect* imageRect) {
+                                               PixelPoint position, const IntRect* imageRect) {
   if (!FrameHasLayersInUse(frame)) return;
   LayerSets layers(frame);
   ShortRect rect{};
@@ -118,7 +118,7 @@ void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSet
 }
 
 void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame,
-                                         PixelPoint position, const PixelRect& imageRect) {
+                                         PixelPoint position, const IntRect& imageRect) {
   if (engines_.redEyeMask == nullptr || position.x < imageRect.left || position.y < imageRect.top ||
       position.x >= imageRect.right || position.y >= imageRect.bottom) {
     return;

@@ -38,9 +38,9 @@ class EngineSampleCorrection final : public SampleCorrectionServices {
   void ApplySaturation(RgbSample8* pixel, std::int8_t saturation) override;
   void ApplyGlobalColourValues(RgbSample8* pixel, const std::int16_t (&values)[6]) override;
   void ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                         const PixelRect* imageRect) override;
+                         const IntRect* imageRect) override;
   void ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                   const PixelRect& imageRect) override;
+                   const IntRect& imageRect) override;
   void ApplyGreyMatrix(RgbSample8* pixel) override;
   void ApplySelectiveGrey(RgbSample8* pixel) override;
   void ApplyGreyMatrix(RgbSample16* pixel) override;

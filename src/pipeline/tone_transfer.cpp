@@ -278,24 +278,6 @@ bool ToneTransfer::Apply8(std::span<const std::uint16_t> source,
                              destinationStrides, order, lut8_);
 }
 
-bool ApplyLutsToPlanes16(std::span<const std::span<const std::uint16_t>> tables,
-                         std::span<const std::uint16_t> source,
-                         std::span<std::uint16_t> destination, std::int32_t lines,
-                         std::int32_t width, int planes, const SampleStrides& sourceStrides,
-                         const SampleStrides& destinationStrides, std::span<const int> order) {
-  return ApplyTables<std::uint16_t>(tables, source, destination, lines, width, planes,
-                                    sourceStrides, destinationStrides, order);
-}
-
-bool ApplyLutsToPlanes8(std::span<const std::span<const std::uint8_t>> tables,
-                        std::span<const std::uint16_t> source, std::span<std::uint8_t> destination,
-                        std::int32_t lines, std::int32_t width, int planes,
-                        const SampleStrides& sourceStrides, const SampleStrides& destinationStrides,
-                        std::span<const int> order) {
-  return ApplyTables<std::uint8_t>(tables, source, destination, lines, width, planes, sourceStrides,
-                                   destinationStrides, order);
-}
-
 std::optional<GammaLut> CreateGammaLut(int inBits, int outBits, double gamma) {
   if (inBits < 1 || inBits > 16 || outBits < 1 || outBits > 16) {
     return std::nullopt;
@@ -332,18 +314,6 @@ bool ApplyLutToLines16(const GammaLut& lut, std::span<const std::uint16_t> sourc
         out[x * ds.pixel] = static_cast<std::uint16_t>(lut.table[in[x * ss.pixel] >> down] << up);
       }
     }
-  }
-  return true;
-}
-
-bool LookupLine16(const GammaLut& lut, std::span<const std::uint16_t> source,
-                  std::span<std::uint16_t> destination) {
-  if (lut.table.size() != (std::size_t{1} << lut.inBits) || destination.size() < source.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    destination[i] =
-        static_cast<std::uint16_t>(lut.table[source[i] >> (16 - lut.inBits)] << (16 - lut.outBits));
   }
   return true;
 }

@@ -129,23 +129,6 @@ class ToneTransfer {
   std::array<std::vector<std::uint8_t>, 3> lut8_;
 };
 
-// Each plane through its table (`tables[k]` must hold 65,536 entries); plane k goes to
-// destination plane order[k] (k when no order is given).
-[[nodiscard]] bool ApplyLutsToPlanes16(std::span<const std::span<const std::uint16_t>> tables,
-                                       std::span<const std::uint16_t> source,
-                                       std::span<std::uint16_t> destination, std::int32_t lines,
-                                       std::int32_t width, int planes,
-                                       const SampleStrides& sourceStrides,
-                                       const SampleStrides& destinationStrides,
-                                       std::span<const int> order = {});
-[[nodiscard]] bool ApplyLutsToPlanes8(std::span<const std::span<const std::uint8_t>> tables,
-                                      std::span<const std::uint16_t> source,
-                                      std::span<std::uint8_t> destination, std::int32_t lines,
-                                      std::int32_t width, int planes,
-                                      const SampleStrides& sourceStrides,
-                                      const SampleStrides& destinationStrides,
-                                      std::span<const int> order = {});
-
 // A gamma table of 2^inBits entries with range 2^outBits, for reducing 16-bit samples.
 struct GammaLut {
   int inBits = 0;
@@ -161,8 +144,6 @@ struct GammaLut {
                                      std::int32_t width, int planes,
                                      const SampleStrides& sourceStrides,
                                      const SampleStrides& destinationStrides, bool swapRedGreen);
-[[nodiscard]] bool LookupLine16(const GammaLut& lut, std::span<const std::uint16_t> source,
-                                std::span<std::uint16_t> destination);
 // table[sample >> (16 - a)] / (2^b - 1).
 [[nodiscard]] bool LookupLineToDouble(const GammaLut& lut, std::span<const std::uint16_t> source,
                                       std::span<double> destination);

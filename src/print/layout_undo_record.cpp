@@ -47,14 +47,14 @@ static_assert(block_at::kRich == block_at::kFont + record_bytes::kTextFontBytes)
 static_assert(item_at::kEnd <= kItemImageBytes && kItemImageBytes - item_at::kEnd < 8);
 static_assert(item_at::kScale + 4 <= item_at::kOwn);
 
-void PutRect(std::span<std::uint8_t> out, std::size_t at, const PixelRect& r) {
+void PutRect(std::span<std::uint8_t> out, std::size_t at, const IntRect& r) {
   Put(out, at, r.left);
   Put(out, at + 4, r.top);
   Put(out, at + 8, r.right);
   Put(out, at + 12, r.bottom);
 }
 
-PixelRect GetRect(std::span<const std::uint8_t> in, std::size_t at) {
+IntRect GetRect(std::span<const std::uint8_t> in, std::size_t at) {
   return {Get<std::int32_t>(in, at), Get<std::int32_t>(in, at + 4), Get<std::int32_t>(in, at + 8),
           Get<std::int32_t>(in, at + 12)};
 }

@@ -216,7 +216,7 @@ void PrintLayoutDialog::CreateTextBox(POINT start) {
   PlacedImageState box;
   box.page = pages_.currentPage;
   box.freeText = 1;
-  const PixelRect rect{band->left, band->top, band->right, band->bottom};
+  const IntRect rect{band->left, band->top, band->right, band->bottom};
   box.base.itemRect = box.base.pictureRect = rect;
   box.positionMm = ViewRectToMm(rect, view_->Scale());
   if (panelContents_ != nullptr) box.blocks[0].font = panelContents_->DefaultTextFont();

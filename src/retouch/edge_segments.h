@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "retouch/frame_detector.h"
+#include "retouch/frame_search.h"
 
 namespace vq {
 

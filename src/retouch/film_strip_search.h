@@ -6,7 +6,7 @@
 
 #include "retouch/edge_segments.h"
 #include "retouch/frame_building.h"
-#include "retouch/frame_detector.h"
+#include "retouch/frame_search.h"
 
 namespace vq {
 

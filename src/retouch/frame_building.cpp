@@ -6,6 +6,8 @@
 #include <numbers>
 #include <optional>
 
+#include "retouch/frame_search_maps.h"
+
 namespace vq {
 
 namespace {

@@ -163,11 +163,12 @@ ExpertValues ExpertShownValues(const FrameSettings& frame, bool levels, const To
       values[row][column] =
           shown(EvaluateTonePoint(p, b.outputPoints[p], b.inputPoints[p], b).output);
     }
-    values[7][column] = shown(b.outputMinimum);
-    values[8][column] = shown(b.outputMaximum);
-    values[9][column] = shown(b.shadow);
-    values[10][column] = shown(b.highlight);
-    for (int row = 11; row < kExpertToneRows; ++row) values[row][column] = Correction(b, row);
+    values[static_cast<int>(ExpertRow::RangeMax)][column] = shown(b.outputMinimum);
+    values[static_cast<int>(ExpertRow::RangeMin)][column] = shown(b.outputMaximum);
+    values[static_cast<int>(ExpertRow::ShadowPoint)][column] = shown(b.shadow);
+    values[static_cast<int>(ExpertRow::HighlightPoint)][column] = shown(b.highlight);
+    for (int row = static_cast<int>(ExpertRow::Shadows); row < kExpertToneRows; ++row)
+      values[row][column] = Correction(b, row);
     const auto curve = CurveWithoutBalance(frame, block, tone);
     for (int pair = 0; pair < kGreyPoints; ++pair) {
       const int destination = std::clamp<int>(b.greyBalance[pair][1], 0, 255);

@@ -223,12 +223,6 @@ bool FilmProfileList::RowStoreFileName(int index, std::string& path) const {
   return true;
 }
 
-bool FilmProfileList::RowScannerName(int index, std::string& text) const {
-  if (!ValidIndex(index)) return false;
-  text = rows_[static_cast<std::size_t>(index)].scannerName;
-  return true;
-}
-
 bool FilmProfileList::RowCodes(int index, std::string* code, std::string* resourceType) const {
   if (!ValidIndex(index)) return false;
   const FilmProfileRow& row = rows_[static_cast<std::size_t>(index)];
@@ -259,11 +253,6 @@ int FilmProfileList::FindRowByCode(const std::string& code) const {
   return -1;
 }
 
-bool FilmProfileList::HasRowWithResourceType(const std::string& type) const {
-  return std::any_of(rows_.begin(), rows_.end(),
-                     [&](const FilmProfileRow& r) { return r.resourceType == type; });
-}
-
 std::string FilmProfileList::MapDeviceToFilmProfileSet(const DeviceCodes& device) const {
   if (!deviceMapping_ || !setOverride_.empty()) return setOverride_;
   if (device.make == 0 || device.model == 0) return kOtherFilmsSet;
@@ -288,17 +277,6 @@ std::string SetOfScannerMenuItem(const std::vector<ScannerMenuEntry>& menu,
     if (entry.text == itemText) return entry.code;
   }
   return kOtherFilmsSet;
-}
-
-bool ScannerMenuNameId(const std::vector<ScannerMenuEntry>& menu, const std::string& code,
-                       std::int16_t* nameId) {
-  for (const ScannerMenuEntry& entry : menu) {
-    if (entry.code == code) {
-      *nameId = entry.nameId;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace vq

@@ -65,7 +65,6 @@ class FilmProfileList {
   [[nodiscard]] bool CloseRowStore(int index);
   [[nodiscard]] bool CloseAllRowStores();
   [[nodiscard]] bool RowStoreFileName(int index, std::string& path) const;
-  [[nodiscard]] bool RowScannerName(int index, std::string& text) const;
   // The resource type is the code when the row names none.
   [[nodiscard]] bool RowCodes(int index, std::string* code, std::string* resourceType) const;
   [[nodiscard]] ResourceFile RowStore(int index) const;
@@ -73,7 +72,6 @@ class FilmProfileList {
   [[nodiscard]] bool RowNameId(int index, std::int32_t* nameId) const;
   // The first row with the code in table order, or -1.
   [[nodiscard]] int FindRowByCode(const std::string& code) const;
-  [[nodiscard]] bool HasRowWithResourceType(const std::string& type) const;
   // The set for the device: the override, or the first candidate of the device whose store
   // is open, else "NgFz"; empty while device mapping is off.
   [[nodiscard]] std::string MapDeviceToFilmProfileSet(const DeviceCodes& device) const;
@@ -94,7 +92,5 @@ class FilmProfileList {
 // The code of the first entry whose text equals the item's text; "NgFz" when none or empty.
 [[nodiscard]] std::string SetOfScannerMenuItem(const std::vector<ScannerMenuEntry>& menu,
                                                const std::string& itemText);
-[[nodiscard]] bool ScannerMenuNameId(const std::vector<ScannerMenuEntry>& menu,
-                                     const std::string& code, std::int16_t* nameId);
 
 }  // namespace vq

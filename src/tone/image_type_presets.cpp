@@ -9,14 +9,26 @@ namespace {
 
 using PresetRecord = std::array<std::uint8_t, kImageTypePresetBytes>;
 
-// Stored little-endian: contrast, brightness, highlights, shadows.
-std::int16_t Amount(const PresetRecord& r, int index) {
-  const auto at = static_cast<std::size_t>(index) * 2;
+// The record: four amounts stored little-endian, then one byte for each switch.
+enum class PresetAmount : std::size_t { Contrast, Brightness, Highlights, Shadows };
+enum PresetSwitch : std::size_t {
+  kApplyContrastByte = 8,
+  kApplyBrightnessByte,
+  kApplyHighlightsByte,
+  kApplyShadowsByte,
+  kKeepCastByte,
+  kKeepHighlightCastByte,
+  kKeepShadowCastByte,
+};
+static_assert(kKeepShadowCastByte < kImageTypePresetBytes);
+
+std::int16_t Amount(const PresetRecord& r, PresetAmount amount) {
+  const auto at = static_cast<std::size_t>(amount) * 2;
   return static_cast<std::int16_t>(r[at] | (r[at + 1] << 8));
 }
 
-void PutAmount(PresetRecord& r, int index, std::int16_t value) {
-  const auto at = static_cast<std::size_t>(index) * 2;
+void PutAmount(PresetRecord& r, PresetAmount amount, std::int16_t value) {
+  const auto at = static_cast<std::size_t>(amount) * 2;
   const auto bits = static_cast<std::uint16_t>(value);
   r[at] = static_cast<std::uint8_t>(bits & 0xFF);
   r[at + 1] = static_cast<std::uint8_t>(bits >> 8);
@@ -25,17 +37,17 @@ void PutAmount(PresetRecord& r, int index, std::int16_t value) {
 PresetRecord Encode(const ImageTypePreset& preset) {
   PresetRecord r{};
   const ImageTypePresetValues& v = preset.values;
-  PutAmount(r, 0, v.contrast);
-  PutAmount(r, 1, v.brightness);
-  PutAmount(r, 2, v.highlights);
-  PutAmount(r, 3, v.shadows);
-  r[8] = v.applyContrast ? 1 : 0;
-  r[9] = v.applyBrightness ? 1 : 0;
-  r[10] = v.applyHighlights ? 1 : 0;
-  r[11] = v.applyShadows ? 1 : 0;
-  r[12] = preset.preservation.cast ? 1 : 0;
-  r[13] = preset.preservation.highlightCast ? 1 : 0;
-  r[14] = preset.preservation.shadowCast ? 1 : 0;
+  PutAmount(r, PresetAmount::Contrast, v.contrast);
+  PutAmount(r, PresetAmount::Brightness, v.brightness);
+  PutAmount(r, PresetAmount::Highlights, v.highlights);
+  PutAmount(r, PresetAmount::Shadows, v.shadows);
+  r[kApplyContrastByte] = v.applyContrast ? 1 : 0;
+  r[kApplyBrightnessByte] = v.applyBrightness ? 1 : 0;
+  r[kApplyHighlightsByte] = v.applyHighlights ? 1 : 0;
+  r[kApplyShadowsByte] = v.applyShadows ? 1 : 0;
+  r[kKeepCastByte] = preset.preservation.cast ? 1 : 0;
+  r[kKeepHighlightCastByte] = preset.preservation.highlightCast ? 1 : 0;
+  r[kKeepShadowCastByte] = preset.preservation.shadowCast ? 1 : 0;
   return r;
 }
 
@@ -93,15 +105,16 @@ std::optional<ImageTypePreset> ReadImageTypePreset(ResourceFile store, ImageType
   ImageTypePreset preset;
   ImageTypePresetValues& v = preset.values;
   v.found = true;
-  v.contrast = Amount(r, 0);
-  v.brightness = Amount(r, 1);
-  v.highlights = Amount(r, 2);
-  v.shadows = Amount(r, 3);
-  v.applyContrast = r[8] != 0;
-  v.applyBrightness = r[9] != 0;
-  v.applyHighlights = r[10] != 0;
-  v.applyShadows = r[11] != 0;
-  preset.preservation = {r[12] != 0, r[13] != 0, r[14] != 0};
+  v.contrast = Amount(r, PresetAmount::Contrast);
+  v.brightness = Amount(r, PresetAmount::Brightness);
+  v.highlights = Amount(r, PresetAmount::Highlights);
+  v.shadows = Amount(r, PresetAmount::Shadows);
+  v.applyContrast = r[kApplyContrastByte] != 0;
+  v.applyBrightness = r[kApplyBrightnessByte] != 0;
+  v.applyHighlights = r[kApplyHighlightsByte] != 0;
+  v.applyShadows = r[kApplyShadowsByte] != 0;
+  preset.preservation = {r[kKeepCastByte] != 0, r[kKeepHighlightCastByte] != 0,
+                         r[kKeepShadowCastByte] != 0};
   return preset;
 }
 

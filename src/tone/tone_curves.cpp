@@ -424,14 +424,6 @@ void BuildGradationLut8(std::span<std::uint8_t> table, const ToneBlock& block, i
   }
 }
 
-void BuildGradationLut8AtGamma(std::span<std::uint8_t> table, const ToneBlock& block, int channel,
-                               int variant, const FrameSettings& frame, double workingGamma,
-                               const ToneContext& context) {
-  ToneContext at = context;
-  at.workingGamma = workingGamma;
-  BuildGradationLut8(table, block, channel, variant, frame, 1.0, at);
-}
-
 void BuildGradationCurve(std::span<std::uint8_t> table, const ToneBlock& block, int channel,
                          const FrameSettings& frame, const ToneContext& context) {
   if (table.empty()) {

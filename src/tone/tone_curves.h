@@ -59,10 +59,6 @@ void BuildGradationCurve16(std::span<std::uint16_t> table, const ToneBlock& bloc
 void BuildGradationLut8(std::span<std::uint8_t> table, const ToneBlock& block, int channel,
                         int variant, const FrameSettings& frame, double sourceGamma,
                         const ToneContext& context);
-// With the working gamma replaced for the call (source gamma 1).
-void BuildGradationLut8AtGamma(std::span<std::uint8_t> table, const ToneBlock& block, int channel,
-                               int variant, const FrameSettings& frame, double workingGamma,
-                               const ToneContext& context);
 // The 8-bit gradation without transfer curve, for the preview and the tools: 256 entries on
 // the 0..255 scale, or for longer tables byte values at finer input levels.
 void BuildGradationCurve(std::span<std::uint8_t> table, const ToneBlock& block, int channel,

@@ -125,18 +125,7 @@ void IdentityTable16(std::span<std::uint16_t> table, std::int32_t range) {
   }
 }
 
-void LinearRampDoubles(std::span<double> table, double x) {
-  const std::size_t n = table.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    table[i] = n < 2 ? 0.0 : x * static_cast<double>(i) / static_cast<double>(n - 1);
-  }
-}
-
 double FindLevelInByteTable(std::span<const std::uint8_t> table, double level) {
-  return FindLevel(table, level);
-}
-
-double FindLevelInTable16(std::span<const std::uint16_t> table, double level) {
   return FindLevel(table, level);
 }
 
@@ -234,7 +223,5 @@ double InterpolateDoubleTable(std::span<const double> table, double x) {
 }
 
 void StretchTable8(std::span<std::uint8_t> table, double factor) { Stretch(table, factor); }
-
-void StretchTable16(std::span<std::uint16_t> table, double factor) { Stretch(table, factor); }
 
 }  // namespace vq

@@ -13,13 +13,10 @@ void InvertBytes(std::span<std::uint8_t> bytes);
 void IdentityByteTable(std::span<std::uint8_t> table);
 // entry i = (i x (r - 1) + (n - 1) / 2) / (n - 1).
 void IdentityTable16(std::span<std::uint16_t> table, std::int32_t range);
-// entry i = x * i / (n - 1).
-void LinearRampDoubles(std::span<double> table, double x);
 
 // For an increasing table: the fractional position at which it reaches `level` (0 below the
 // first entry, n - 1 at or above the last).
 [[nodiscard]] double FindLevelInByteTable(std::span<const std::uint8_t> table, double level);
-[[nodiscard]] double FindLevelInTable16(std::span<const std::uint16_t> table, double level);
 
 // out[i] = outer at the position where `inner` reaches i x 255 / (n - 1), interpolated and
 // rounded: `outer` applied after the inverse of `inner`.
@@ -50,6 +47,5 @@ void InvertTable16(std::span<std::uint16_t> table, std::int32_t range);
 // In place: entry i takes the value at factor x i (linear, truncated); from the last entry on
 // the last value. Nothing for a factor not above 0.
 void StretchTable8(std::span<std::uint8_t> table, double factor);
-void StretchTable16(std::span<std::uint16_t> table, double factor);
 
 }  // namespace vq

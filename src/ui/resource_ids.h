@@ -27,6 +27,9 @@
 #define IDS_HELP_PROFILE_FILE 26092
 #define IDS_HELP_GUIDED_FRAME 37012
 
+// The movie picture shared by many dialogs' help links (its bitmap is the main window's).
+#define IDB_DIALOG_BITMAP 495
+
 // Button pictures of the tone tools: pipette, all channels and the three channels, in
 // the red-green-blue style and in the cyan-magenta-yellow style.
 #define IDB_PIPETTE_RGB 202

@@ -24,6 +24,7 @@
 #include "formats/infrared_tiff_fixture.h"
 #include "host/resource_ids.h"
 #include "held_button_menu.h"
+#include "host/screen_capture.h"
 #include "pipeline/source_image.h"
 #include "testhost/driver.h"
 #include "ui/dialog_driver.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using vq::test::SaveScreen;
 using vq::testhost::Driver;
 using namespace std::chrono_literals;
 
@@ -95,6 +97,7 @@ HWND OpenDialog(Driver& driver, HWND main) {
   }
   REQUIRE_MESSAGE(found != nullptr, driver.Failure());
   REQUIRE(driver.WaitUntilIdle());
+  SaveScreen("dust_dialog");
   return found;
 }
 

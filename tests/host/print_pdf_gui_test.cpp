@@ -79,18 +79,12 @@ TEST_CASE("PDF writes the layout's two pages into the chosen file, each picture 
   CHECK(info.find("Pages:           2") != std::string::npos);
   CHECK(info.find("595.276 x 841.89 pts (A4)") != std::string::npos);
   const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
-  for (int page = 1; page <= 2; ++page) {
-    CAPTURE(page);
-    const auto back = vq::test::RenderBack(out.unix + "/layout.pdf", page,
-                                           out.unix + "/back" + std::to_string(page));
-    REQUIRE(back);
-    const RECT box = vq::test::DarkBounds(*back);
-    const RECT& want = expected[page - 1];
-    CHECK(std::abs(box.left - want.left) <= 1);
-    CHECK(std::abs(box.top - want.top) <= 1);
-    CHECK(std::abs(box.right - want.right) <= 1);
-    CHECK(std::abs(box.bottom - want.bottom) <= 1);
-  }
+  vq::test::CheckDarkBoxesOnA4(
+      [&](int page) {
+        return vq::test::RenderBack(out.unix + "/layout.pdf", page,
+                                    out.unix + "/back" + std::to_string(page));
+      },
+      expected);
   Close(driver, layout);
 }
 

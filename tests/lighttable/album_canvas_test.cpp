@@ -12,14 +12,14 @@ namespace {
 
 constexpr int kTop = 40;  // the canvas's first row, below the title band
 
-PixelRect Cell(int left, int top) { return {left, top, left + 100, top + 120}; }
+IntRect Cell(int left, int top) { return {left, top, left + 100, top + 120}; }
 
 }  // namespace
 
 TEST_CASE("a free place follows the lowest cell, past every cell of its row") {
   struct Row {
     const char* what;
-    std::vector<PixelRect> cells;
+    std::vector<IntRect> cells;
     int canvasWidth;
     PixelPoint place;
   };
@@ -44,15 +44,15 @@ TEST_CASE("a free place follows the lowest cell, past every cell of its row") {
 }
 
 TEST_CASE("a dropped cell lands at its grab offset inside the canvas and cascades off others") {
-  const std::vector<PixelRect> none;
+  const std::vector<IntRect> none;
   CHECK(DropCellOrigin(none, {300, 200}, {50, 60}, kTop) == PixelPoint{250, 140});
   // Above the title band or left of the canvas, it is brought in.
   CHECK(DropCellOrigin(none, {20, 10}, {50, 60}, kTop) == PixelPoint{10, kTop});
   // Onto another cell's place it steps by (10, 10), and on past a stack of cells.
-  const std::vector<PixelRect> stack = {Cell(200, 100), Cell(210, 110), Cell(220, 120)};
+  const std::vector<IntRect> stack = {Cell(200, 100), Cell(210, 110), Cell(220, 120)};
   CHECK(DropCellOrigin(stack, {255, 165}, {50, 60}, kTop) == PixelPoint{230, 130});
   // Ten pixels off is far enough.
-  const std::vector<PixelRect> one = {Cell(200, 100)};
+  const std::vector<IntRect> one = {Cell(200, 100)};
   CHECK(DropCellOrigin(one, {260, 160}, {50, 60}, kTop) == PixelPoint{210, 100});
 }
 

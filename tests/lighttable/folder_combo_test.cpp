@@ -156,7 +156,7 @@ TEST_CASE(
   CHECK(w.Text(w.Chosen()) == root.string());
 }
 
-RECT RectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+RECT RectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 // Where the row's name and icon were painted, from the list's top-left.
 RECT RectOfRow(const FolderTreeView& tree, int row) {
   return RectOf(tree.Nodes().Rows()[static_cast<std::size_t>(row)].textRect);

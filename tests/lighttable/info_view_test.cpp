@@ -26,25 +26,25 @@ TEST_CASE("fitted, the whole image is centred in the pane, turned when a turn is
   const InfoViewPlan plan = PlanInfoView(512, 384, false, kInfoFitToPane, 200, 200, {0, 0}, 1.0);
   CHECK(plan.scaledWidth == 200);
   CHECK(plan.scaledHeight == 150);
-  CHECK(plan.source == PixelRect{0, 0, 200, 150});
-  CHECK(plan.target == PixelRect{0, 25, 200, 175});
+  CHECK(plan.source == IntRect{0, 0, 200, 150});
+  CHECK(plan.target == IntRect{0, 25, 200, 175});
   const InfoViewPlan turned = PlanInfoView(512, 384, true, kInfoFitToPane, 200, 200, {0, 0}, 1.0);
   CHECK(turned.scaledWidth == 150);
-  CHECK(turned.target == PixelRect{25, 0, 175, 200});
+  CHECK(turned.target == IntRect{25, 0, 175, 200});
 }
 
 TEST_CASE("magnified, the view centres on the point and stays inside the image") {
   // At 512 pixels the 128-pixel point (64, 32) lies at (256, 128) of the scaled image.
   const InfoViewPlan middle = PlanInfoView(512, 384, false, 6, 200, 100, {64, 32}, 1.0);
   CHECK(middle.scaledWidth == 512);
-  CHECK(middle.source == PixelRect{156, 78, 356, 178});
-  CHECK(middle.target == PixelRect{0, 0, 200, 100});
+  CHECK(middle.source == IntRect{156, 78, 356, 178});
+  CHECK(middle.target == IntRect{0, 0, 200, 100});
   const InfoViewPlan corner = PlanInfoView(512, 384, false, 6, 200, 100, {127, 95}, 1.0);
-  CHECK(corner.source == PixelRect{312, 284, 512, 384});
+  CHECK(corner.source == IntRect{312, 284, 512, 384});
   // At 256 the image is halved and the item's own scale moves the point.
   const InfoViewPlan half = PlanInfoView(512, 384, false, 5, 200, 100, {32, 16}, 2.0);
   CHECK(half.scaledWidth == 256);
-  CHECK(half.source == PixelRect{28, 14, 228, 114});
+  CHECK(half.source == IntRect{28, 14, 228, 114});
   CHECK(PlanInfoView(0, 384, false, 6, 200, 100, {0, 0}, 1.0).scaledWidth == 0);
 }
 

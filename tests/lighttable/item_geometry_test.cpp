@@ -15,7 +15,7 @@ TEST_CASE("thumbnail sizes by code, unknown codes giving 128") {
 }
 
 TEST_CASE("a point turned about a rectangle's centre") {
-  const PixelRect r{0, 0, 100, 100};
+  const IntRect r{0, 0, 100, 100};
   CHECK(RotatePointInRect({80, 50}, &r, 0.0) == PixelPoint{80, 50});
   CHECK(RotatePointInRect({80, 50}, nullptr, 37.0) == PixelPoint{80, 50});
   // A quarter turn the other way round on the screen takes the right middle to the top.
@@ -25,10 +25,10 @@ TEST_CASE("a point turned about a rectangle's centre") {
 }
 
 TEST_CASE("cells around thumbnails, and back") {
-  const PixelRect thumb{100, 200, 164, 264};
+  const IntRect thumb{100, 200, 164, 264};
   struct Row {
     CellLayout layout;
-    PixelRect cell;
+    IntRect cell;
   };
   const Row rows[] = {
       {{true, true, false}, {95, 184, 169, 285}},
@@ -41,11 +41,11 @@ TEST_CASE("cells around thumbnails, and back") {
     CHECK(ThumbFromCell(row.cell, row.layout) == thumb);
   }
   const CellLayout both{true, true, true};
-  const PixelRect cell = CellFromThumb(thumb, both);
-  CHECK(NameLineOf(cell, both) == PixelRect{99, 265, 165, 281});
-  CHECK(CaptionLineOf(cell, both) == PixelRect{99, 281, 165, 297});
+  const IntRect cell = CellFromThumb(thumb, both);
+  CHECK(NameLineOf(cell, both) == IntRect{99, 265, 165, 281});
+  CHECK(CaptionLineOf(cell, both) == IntRect{99, 281, 165, 297});
   const CellLayout names{true, true, false};
-  CHECK(NameLineOf(CellFromThumb(thumb, names), names) == PixelRect{99, 265, 165, 281});
+  CHECK(NameLineOf(CellFromThumb(thumb, names), names) == IntRect{99, 265, 165, 281});
   // A wide rectangle becomes the cell of a square on its centre.
   CHECK(CellForSquare({0, 20, 64, 44}, names) == CellFromThumb({0, 0, 64, 64}, names));
 }

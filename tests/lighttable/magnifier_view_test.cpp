@@ -76,14 +76,14 @@ TEST_CASE("the magnifier shows the picture's own pixels around the one pointed a
         const PixelPoint at = Shown(pointed, stored, flags);
         // The thumbnail at the preview's own size: one pixel of it is one of the preview.
         const InfoViewPlan plan = PlanMagnifiedView(zoom, zoom, at, kPane);
-        const PixelRect& window = plan.source;
+        const IntRect& window = plan.source;
         CHECK(window.right - window.left == kPane.width);
         CHECK(window.bottom - window.top == kPane.height);
         CHECK(window.left >= 0);
         CHECK(window.top >= 0);
         CHECK(window.right <= zoom.width);
         CHECK(window.bottom <= zoom.height);
-        CHECK(plan.target == PixelRect{0, 0, kPane.width, kPane.height});
+        CHECK(plan.target == IntRect{0, 0, kPane.width, kPane.height});
         // Centred on the point unless an edge holds the window back.
         if (at.x >= kPane.width / 2 && at.x < zoom.width - kPane.width / 2)
           CHECK(at.x - window.left == kPane.width / 2);
@@ -112,14 +112,14 @@ TEST_CASE(
   const PixelSize zoom{40, 60};
   // Each pixel of a thumbnail at half size stands for two of the preview: its middle.
   const InfoViewPlan half = PlanMagnifiedView(zoom, {20, 30}, {10, 15}, kPane);
-  CHECK(half.source == PixelRect{17, 28, 26, 35});
+  CHECK(half.source == IntRect{17, 28, 26, 35});
   // A pane larger than the preview shows all of it, in its middle.
   const InfoViewPlan large = PlanMagnifiedView(zoom, {20, 30}, {19, 0}, {100, 64});
-  CHECK(large.source == PixelRect{0, 0, 40, 60});
-  CHECK(large.target == PixelRect{30, 2, 70, 62});
+  CHECK(large.source == IntRect{0, 0, 40, 60});
+  CHECK(large.target == IntRect{30, 2, 70, 62});
   // Nothing to show: no window.
-  CHECK(PlanMagnifiedView({0, 60}, {20, 30}, {1, 1}, kPane).source == PixelRect{});
-  CHECK(PlanMagnifiedView(zoom, {20, 30}, {1, 1}, {0, 7}).source == PixelRect{});
+  CHECK(PlanMagnifiedView({0, 60}, {20, 30}, {1, 1}, kPane).source == IntRect{});
+  CHECK(PlanMagnifiedView(zoom, {20, 30}, {1, 1}, {0, 7}).source == IntRect{});
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST_CASE("a preview kept on disk shows as the one in memory, turned and mirrore
     CHECK_FALSE(std::filesystem::exists(spill.paths.building));
     CHECK(ShownZoomSize(onDisk) == ShownZoomSize(inMemory));
     const PixelSize shown = ShownZoomSize(inMemory);
-    for (const PixelRect rect : {PixelRect{3, 5, 17, 26}, PixelRect{-4, -4, 9, 7},
-                                 PixelRect{0, 0, shown.width, shown.height}}) {
+    for (const IntRect rect :
+         {IntRect{3, 5, 17, 26}, IntRect{-4, -4, 9, 7}, IntRect{0, 0, shown.width, shown.height}}) {
       const ThumbnailPixels expected = ReadZoomRect(inMemory, rect);
       const ThumbnailPixels read = ReadZoomRect(onDisk, rect);
       CHECK(read.width == expected.width);

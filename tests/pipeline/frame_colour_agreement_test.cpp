@@ -407,7 +407,7 @@ TEST_CASE("a picked sample is corrected as the preview's frame area shows it") {
                           static_cast<std::uint8_t>(source[at + 1]),
                           static_cast<std::uint8_t>(source[at + 2])};
         CorrectColourSample(&picked, frame, settings, &services, PixelPoint{x, y},
-                            PixelRect{0, 0, kWidth, kHeight});
+                            IntRect{0, 0, kWidth, kHeight});
         for (int p = 0; p < 3; ++p)
           apart = std::max(apart, std::abs(picked[static_cast<std::size_t>(p)] - preview[at + p]));
       }

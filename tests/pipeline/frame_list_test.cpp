@@ -217,7 +217,7 @@ TEST_CASE("frame geometry: clamping, handles, anchors, turned bounds and angles"
   CHECK(area == FrameArea{1, 0, 4, 1});
   CHECK_FALSE(ClampAreaToSource(&area, 5, 5));
 
-  const PixelRect rect{10, 10, 110, 60};
+  const IntRect rect{10, 10, 110, 60};
   const struct {
     PixelPoint point;
     FrameHandle handle;
@@ -247,13 +247,13 @@ TEST_CASE("frame geometry: clamping, handles, anchors, turned bounds and angles"
   CHECK(turned.y == doctest::Approx(-1.0));
   CHECK(turned.width == doctest::Approx(2.0));
   CHECK(turned.height == doctest::Approx(4.0));
-  const PixelRect bounds = RotatedIntRectBounds({0, 0, 40, 20}, 1.5707963267948966);
+  const IntRect bounds = RotatedIntRectBounds({0, 0, 40, 20}, 1.5707963267948966);
   CHECK(bounds.left >= 9);
   CHECK(bounds.left <= 10);
   CHECK(bounds.bottom >= 29);
-  CHECK(RotatedIntRectBounds({0, 0, 40, 20}, 0.0) == PixelRect{0, 0, 40, 20});
+  CHECK(RotatedIntRectBounds({0, 0, 40, 20}, 0.0) == IntRect{0, 0, 40, 20});
 
-  const PixelRect square{0, 0, 100, 100};
+  const IntRect square{0, 0, 100, 100};
   CHECK(AngleOfPointAboutCentre(80, 50, square) == 0.0);
   CHECK(AngleOfPointAboutCentre(50, 20, square) == 1.57079632675);
   CHECK(AngleOfPointAboutCentre(20, 50, square) == doctest::Approx(3.14159));

@@ -21,9 +21,9 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // The whole-image frame of the start: make a smaller one beside it by dragging out a new
     // frame from a point outside every frame... the first frame covers everything, so shrink
     // it first with its bottom-right corner handle.
-    const vq::PixelRect whole = h.Shown();
+    const vq::IntRect whole = h.Shown();
     h.Drag({whole.right - 1, whole.bottom - 1}, {200, 160});
-    vq::PixelRect first = h.Shown();
+    vq::IntRect first = h.Shown();
     CHECK(Near(first.right, 200));
     CHECK(Near(first.bottom, 160));
     CHECK(h.frames.CountFrames() == 1);
@@ -31,7 +31,7 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // A new frame dragged out below and right of it.
     h.Drag({260, 220}, {440, 360});
     REQUIRE(h.frames.CountFrames() == 2);
-    const vq::PixelRect made = h.Shown();
+    const vq::IntRect made = h.Shown();
     CHECK(Near(made.left, 260));
     CHECK(Near(made.top, 220));
     CHECK(Near(made.right, 440));
@@ -49,7 +49,7 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
 
     // Moved by 40 pixels left and 30 up.
     h.Drag({350, 290}, {310, 260});
-    const vq::PixelRect moved = h.Shown();
+    const vq::IntRect moved = h.Shown();
     CHECK(Near(moved.left, made.left - 40));
     CHECK(Near(moved.top, made.top - 30));
     CHECK(Near(moved.right - moved.left, made.right - made.left));
@@ -57,9 +57,9 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // The moved frame turned by its right-hand rotation handle: dragging it downward turns
     // it clockwise on the screen. (A frame touching the scan area's edge cannot turn.)
     const vq::FrameSettings& current = h.frames.Head();
-    const vq::PixelRect u = vq::ToPixelRect(vq::MapScanRectToPreview(
-        vq::CurrentPreviewSpace(h.preview), vq::UnrotatedOf(current), true));
-    const vq::PixelRect inflated{u.left - 4, u.top - 4, u.right + 4, u.bottom + 4};
+    const vq::IntRect u = vq::ToIntRect(vq::MapScanRectToPreview(vq::CurrentPreviewSpace(h.preview),
+                                                                 vq::UnrotatedOf(current), true));
+    const vq::IntRect inflated{u.left - 4, u.top - 4, u.right + 4, u.bottom + 4};
     const vq::PixelPoint handle =
         vq::RotationHandlePosition(inflated, 0.0f, vq::RotationHandle::Right);
     h.Drag({handle.x, handle.y}, {handle.x - 10, handle.y + 25});
@@ -92,7 +92,7 @@ TEST_CASE("a duplicate goes to the cursor; deleting a frame keeps records its co
   vq::DuplicateFrameAtCursor(h.preview);
   REQUIRE(h.frames.CountFrames() == 2);
   CHECK(h.frames.Head().areaLeft == 1.0);  // the current frame stays current
-  const vq::PixelRect copy = h.Shown(2);
+  const vq::IntRect copy = h.Shown(2);
   CHECK(Near(copy.left, 300));
   CHECK(Near(copy.top, 250));
   CHECK(Near(copy.right - copy.left, 100));
@@ -225,7 +225,7 @@ TEST_CASE("turning with Shift held snaps to an eighth of a turn" * doctest::time
   vq::FrameSettings& f = h.frames.Head();
   vq::SetArea(&f, {2.2, 1.9, 1.8, 1.4});  // pixels 220..400 x 190..330, centre (310, 260)
   vq::SetUnrotated(&f, {2.2, 1.9, 1.8, 1.4});
-  const vq::PixelRect u{216, 186, 404, 334};  // the unrotated rectangle inflated by 4
+  const vq::IntRect u{216, 186, 404, 334};  // the unrotated rectangle inflated by 4
   const vq::PixelPoint handle = vq::RotationHandlePosition(u, 0.0f, vq::RotationHandle::Right);
   // Around the centre by a little less than 45 degrees, clockwise on the screen, with Shift
   // held. The display server's own keyboard state overrides injected modifier keys on every

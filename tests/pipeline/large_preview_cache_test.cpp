@@ -105,7 +105,7 @@ TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbo
   const auto header = WriteCache(file, 40, 20, 20);
   REQUIRE(header);
   // The cache shows 4 x 2 inches at 10 pixels per inch; the area starts an inch in.
-  const CachePixelRect crop = CropOfArea(*header, {2.0, 2.5, 2.0, 1.0});
+  const IntRect crop = CropOfArea(*header, {2.0, 2.5, 2.0, 1.0});
   CHECK(crop.left == 10);
   CHECK(crop.top == 5);
   CHECK(crop.right == 30);
@@ -123,12 +123,12 @@ TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbo
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     RectD area;
-    CachePixelRect crop;
+    IntRect crop;
   };
   for (const Case& c : {Case{{1.0, 2.0, huge, huge}, {0, 0, 40, 20}},
                         Case{{-huge, -huge, huge, huge}, {0, 0, 0, 0}},
                         Case{{nan, 2.0, nan, 1.0}, {0, 0, 0, 10}}}) {
-    const CachePixelRect edge = CropOfArea(*header, c.area);
+    const IntRect edge = CropOfArea(*header, c.area);
     CHECK(edge.left == c.crop.left);
     CHECK(edge.top == c.crop.top);
     CHECK(edge.right == c.crop.right);

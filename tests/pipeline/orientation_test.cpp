@@ -92,7 +92,7 @@ TEST_CASE("all 16 orientations of a bitmap match turning, then flipping") {
     }
 
     // Every pixel position through OrientPoint lands where the reference put it, and back.
-    const PixelRect bounds{0, 0, source.width, source.height};
+    const IntRect bounds{0, 0, source.width, source.height};
     for (int y = 0; y < source.height; ++y) {
       for (int x = 0; x < source.width; ++x) {
         const PixelPoint p = OrientPoint({x, y}, bounds, s);
@@ -108,25 +108,25 @@ TEST_CASE("all 16 orientations of a bitmap match turning, then flipping") {
 }
 
 TEST_CASE("rectangles are oriented and unoriented inside their bounds") {
-  const PixelRect bounds{0, 0, 100, 200};
-  const PixelRect r{10, 20, 30, 60};
+  const IntRect bounds{0, 0, 100, 200};
+  const IntRect r{10, 20, 30, 60};
   const OrientationSwitches exchange{false, false, true, true};
-  CHECK(OrientRect(r, bounds, exchange) == PixelRect{140, 10, 180, 30});
+  CHECK(OrientRect(r, bounds, exchange) == IntRect{140, 10, 180, 30});
   CHECK(UnorientRect({140, 10, 180, 30}, bounds, exchange) == r);
-  CHECK(OrientRect(r, bounds, {true, false, false, false}) == PixelRect{70, 20, 90, 60});
+  CHECK(OrientRect(r, bounds, {true, false, false, false}) == IntRect{70, 20, 90, 60});
   // Offset bounds round-trip for every orientation.
-  const PixelRect offset{7, 11, 57, 91};
+  const IntRect offset{7, 11, 57, 91};
   for (int row = 0; row < kOrientationCount; ++row) {
     const OrientationSwitches s = SwitchesForRow(row);
     CHECK(UnorientRect(OrientRect({12, 20, 30, 25}, offset, s), offset, s) ==
-          PixelRect{12, 20, 30, 25});
+          IntRect{12, 20, 30, 25});
   }
-  PixelRect turned{10, 20, 30, 60};
+  IntRect turned{10, 20, 30, 60};
   TurnRectQuarter(&turned, 1);
-  CHECK(turned == PixelRect{30, 20, 70, 40});
-  PixelRect transposed{10, 20, 30, 60};
+  CHECK(turned == IntRect{30, 20, 70, 40});
+  IntRect transposed{10, 20, 30, 60};
   TransposeRect(&transposed);
-  CHECK(transposed == PixelRect{20, 10, 60, 30});
+  CHECK(transposed == IntRect{20, 10, 60, 30});
 }
 
 TEST_CASE("preview orientation state and its stored record") {
@@ -171,10 +171,10 @@ TEST_CASE("points turned about a centre and bearings") {
 }
 
 TEST_CASE("fitting a source into a target keeps the aspect and centres it") {
-  const PixelRect target{0, 0, 100, 100};
-  CHECK(FitOrientedRect(400, 200, target, false) == PixelRect{0, 25, 100, 75});
-  CHECK(FitOrientedRect(400, 200, target, true) == PixelRect{25, 0, 75, 100});
-  const PixelRect tiny = FitOrientedRect(10000, 1, target, false);
+  const IntRect target{0, 0, 100, 100};
+  CHECK(FitOrientedRect(400, 200, target, false) == IntRect{0, 25, 100, 75});
+  CHECK(FitOrientedRect(400, 200, target, true) == IntRect{25, 0, 75, 100});
+  const IntRect tiny = FitOrientedRect(10000, 1, target, false);
   CHECK(tiny.bottom - tiny.top == 1);
 }
 

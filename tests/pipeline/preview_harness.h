@@ -219,7 +219,7 @@ struct Harness {
     Pump();
   }
 
-  PixelRect Shown(int index = 1) { return DisplayedArea(preview, frames.At(index)); }
+  IntRect Shown(int index = 1) { return DisplayedArea(preview, frames.At(index)); }
 };
 
 }  // namespace vq::test

@@ -127,7 +127,7 @@ TEST_CASE("histograms agree with a plain count") {
       CAPTURE(gamma);
       CAPTURE(invert);
       std::vector<std::int32_t> all(256), red(256), green(256), blue(256);
-      const PixelRect area{3, 2, 30, 20};
+      const IntRect area{3, 2, 30, 20};
       const auto n = ComputeHistograms(view, &area, {all, red, green, blue}, 256, gamma, invert);
       CHECK(n == 27 * 18);
       std::vector<std::int32_t> wantAll(256), wantGreen(256);

@@ -560,10 +560,10 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
   frames.AppendFrameCopy(lineArt);
   frames.AppendFrameCopy(colour);
   preview.env.frames = &frames;
-  preview.env.frameOnPreview = [](const FrameSettings& f) -> std::optional<PixelRect> {
-    return PixelRect{static_cast<std::int32_t>(f.areaLeft), static_cast<std::int32_t>(f.areaTop),
-                     static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
-                     static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
+  preview.env.frameOnPreview = [](const FrameSettings& f) -> std::optional<IntRect> {
+    return IntRect{static_cast<std::int32_t>(f.areaLeft), static_cast<std::int32_t>(f.areaTop),
+                   static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
+                   static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
   };
   REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   const PreviewImageStore& store = preview.store;
@@ -781,7 +781,7 @@ TEST_CASE(
   REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   DibLock lock(preview.store.displayImage);
   REQUIRE(lock);
-  const PixelRect image{0, 0, kPreviewWidth, kPreviewHeight};
+  const IntRect image{0, 0, kPreviewWidth, kPreviewHeight};
   for (const int row : {1, 4, 8, 13}) {  // a turn, a flip, a mirror, a flip and a turn
     CAPTURE(row);
     const OrientationSwitches switches = SwitchesForRow(row);

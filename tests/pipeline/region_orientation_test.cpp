@@ -16,8 +16,8 @@ TEST_CASE("a region drawn on a turned or mirrored preview covers the same image 
     CAPTURE(k);
     RegionToolHost host;
     host.orientRect = [s](const IntRect& r, const IntRect& b, bool inverse) {
-      const PixelRect p{r.left, r.top, r.right, r.bottom}, bounds{b.left, b.top, b.right, b.bottom};
-      const PixelRect o = inverse ? UnorientRect(p, bounds, s) : OrientRect(p, bounds, s);
+      const IntRect p{r.left, r.top, r.right, r.bottom}, bounds{b.left, b.top, b.right, b.bottom};
+      const IntRect o = inverse ? UnorientRect(p, bounds, s) : OrientRect(p, bounds, s);
       return IntRect{o.left, o.top, o.right, o.bottom};
     };
     host.swapsAxes = [s] { return s.exchange; };

@@ -5,8 +5,8 @@
 #include "pipeline/rotated_frame_geometry.h"
 
 using vq::FrameHandle;
+using vq::IntRect;
 using vq::PixelPoint;
-using vq::PixelRect;
 using vq::RectD;
 using vq::ShortRect;
 
@@ -14,7 +14,7 @@ namespace {
 
 // Whether a point lies inside the rectangle turned by `angle` about its centre: the four
 // turned corners as a convex polygon, tested edge by edge.
-bool PlainInsideTurned(const PixelRect& r, double angle, double x, double y) {
+bool PlainInsideTurned(const IntRect& r, double angle, double x, double y) {
   const double cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   const double xs[4] = {double(r.left), double(r.right), double(r.right), double(r.left)};
   const double ys[4] = {double(r.top), double(r.top), double(r.bottom), double(r.bottom)};
@@ -37,7 +37,7 @@ double Distance(const vq::PointD& a, const vq::PointD& b) {
 }  // namespace
 
 TEST_CASE("points inside a turned frame are found, clear of its edges") {
-  const PixelRect r{100, 80, 260, 180};
+  const IntRect r{100, 80, 260, 180};
   for (const float angle : {0.0f, 0.3f, -0.6f, 0.785f}) {
     CAPTURE(angle);
     int inside = 0;
@@ -59,7 +59,7 @@ TEST_CASE("points inside a turned frame are found, clear of its edges") {
 }
 
 TEST_CASE("rotation handles catch the cursor within 8 pixels, not 9") {
-  const PixelRect r{100, 100, 300, 200};
+  const IntRect r{100, 100, 300, 200};
   const PixelPoint top = vq::RotationHandlePosition(r, 0.0f, vq::RotationHandle::Top);
   CHECK(top == PixelPoint{200, 103});
   CHECK(vq::RotationHandlePosition(r, 0.0f, vq::RotationHandle::Left) == PixelPoint{103, 150});
@@ -73,7 +73,7 @@ TEST_CASE("rotation handles catch the cursor within 8 pixels, not 9") {
 }
 
 TEST_CASE("a resize handle is found in the frame's own axes") {
-  const PixelRect r{100, 100, 300, 200};
+  const IntRect r{100, 100, 300, 200};
   CHECK(vq::HitResizeHandle(r, 0.0f, {100, 100}) == FrameHandle::TopLeft);
   // The top-left corner of the frame turned by 0.5 about its centre.
   const vq::PointD corner = vq::TurnPoint(100, 100, 200, 150, 0.5);
@@ -82,9 +82,9 @@ TEST_CASE("a resize handle is found in the frame's own axes") {
 }
 
 TEST_CASE("anchoring keeps the size and puts the turned corner on the point") {
-  const PixelRect r{10, 20, 110, 80};
-  const PixelRect moved = vq::AnchorRectAtPoint(r, {300, 400}, FrameHandle::BottomRight, 0.0);
-  CHECK(moved == PixelRect{200, 340, 300, 400});
+  const IntRect r{10, 20, 110, 80};
+  const IntRect moved = vq::AnchorRectAtPoint(r, {300, 400}, FrameHandle::BottomRight, 0.0);
+  CHECK(moved == IntRect{200, 340, 300, 400});
   for (const FrameHandle corner : {FrameHandle::TopLeft, FrameHandle::TopRight,
                                    FrameHandle::BottomRight, FrameHandle::BottomLeft}) {
     const RectD s{1.0, 2.0, 3.0, 1.5};

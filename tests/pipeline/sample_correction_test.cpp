@@ -31,10 +31,10 @@ class RecordingServices final : public SampleCorrectionServices {
     Mark(p, "global");
   }
   void ApplyColourLayers(RgbSample8* p, const FrameSettings&, PixelPoint at,
-                         const PixelRect* rect) override {
+                         const IntRect* rect) override {
     Mark(p, rect == nullptr && at == PixelPoint{0, 0} ? "layers-unplaced" : "layers");
   }
-  void ApplyRedEye(RgbSample8* p, const FrameSettings&, PixelPoint, const PixelRect&) override {
+  void ApplyRedEye(RgbSample8* p, const FrameSettings&, PixelPoint, const IntRect&) override {
     Mark(p, "redeye");
   }
 
@@ -71,7 +71,7 @@ TEST_CASE("colour samples: the corrections run in order and under their conditio
     RgbSample8 sample{10, 20, 30};
     if (c.placed) {
       CorrectColourSample(&sample, frame, settings, &services, PixelPoint{4, 5},
-                          PixelRect{0, 0, 10, 10});
+                          IntRect{0, 0, 10, 10});
     } else {
       CorrectColourSample(&sample, frame, settings, &services);
     }

@@ -32,7 +32,7 @@ TEST_CASE("a caption goes beside its picture by its placement, 2 pixels away") {
     TextPlacement placement;
     TextAlignment alignment;
     int turns;
-    PixelRect rect;
+    IntRect rect;
     int asked;
   };
   const Case cases[] = {
@@ -58,11 +58,11 @@ TEST_CASE("a caption goes beside its picture by its placement, 2 pixels away") {
 TEST_CASE("text boxes fill their box less a margin; pictures without text have no caption") {
   PlacedImageState box;
   box.freeText = 1;
-  CHECK(LayOutCaption(box, 0, kFrame, Fixed(10, 10)).rect == PixelRect{14, 54, 106, 146});
+  CHECK(LayOutCaption(box, 0, kFrame, Fixed(10, 10)).rect == IntRect{14, 54, 106, 146});
   CaptionFrame printed = kFrame;
   printed.scale = 3;
   const CaptionBox big = LayOutCaption(box, 0, printed, Fixed(10, 500));
-  CHECK(big.rect == PixelRect{22, 62, 98, 138});
+  CHECK(big.rect == IntRect{22, 62, 98, 138});
   CHECK(big.measured.height == 500);
 
   PlacedImageState empty;
@@ -72,6 +72,6 @@ TEST_CASE("text boxes fill their box less a margin; pictures without text have n
     measured = true;
     return TextSize{};
   });
-  CHECK(none.rect == PixelRect{0, 0, 0, 0});
+  CHECK(none.rect == IntRect{0, 0, 0, 0});
   CHECK_FALSE(measured);
 }

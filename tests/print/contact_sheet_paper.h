@@ -54,13 +54,6 @@ struct PaperGrid {
   }
 };
 
-inline void CheckNear(const RECT& got, const RECT& want) {
-  CHECK(std::abs(got.left - want.left) <= 1);
-  CHECK(std::abs(got.top - want.top) <= 1);
-  CHECK(std::abs(got.right - want.right) <= 1);
-  CHECK(std::abs(got.bottom - want.bottom) <= 1);
-}
-
 inline bool Blank(const RECT& box) { return box.right < box.left; }
 
 }  // namespace vq::test

@@ -107,20 +107,12 @@ TEST_CASE("two layout pages become a two-page A4 PDF with each picture at its mi
   CHECK(info.find("Pages:           2") != std::string::npos);
   CHECK(info.find("Page size:       595.276 x 841.89 pts (A4)") != std::string::npos);
   const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
-  for (int page = 1; page <= 2; ++page) {
-    CAPTURE(page);
-    const auto back = test::RenderBack(layout.folder.unix + "/layout.pdf", page,
-                                       layout.folder.unix + "/back" + std::to_string(page));
-    REQUIRE(back);
-    CHECK(std::abs(back->width - 210) <= 1);
-    CHECK(std::abs(back->height - 297) <= 1);
-    const RECT box = test::DarkBounds(*back);
-    const RECT& want = expected[page - 1];
-    CHECK(std::abs(box.left - want.left) <= 1);
-    CHECK(std::abs(box.top - want.top) <= 1);
-    CHECK(std::abs(box.right - want.right) <= 1);
-    CHECK(std::abs(box.bottom - want.bottom) <= 1);
-  }
+  test::CheckDarkBoxesOnA4(
+      [&](int page) {
+        return test::RenderBack(layout.folder.unix + "/layout.pdf", page,
+                                layout.folder.unix + "/back" + std::to_string(page));
+      },
+      expected);
 }
 
 TEST_CASE("a cancelled or failed run writes no file and leaves no page file") {

@@ -98,19 +98,7 @@ TEST_CASE("two layout pages print as two pages with each picture at its millimet
   const std::optional<fs::path> pdf = PrintedPdf();
   REQUIRE(pdf);
   const RECT expected[] = {{20, 30, 80, 70}, {110, 200, 170, 240}};
-  for (int page = 1; page <= 2; ++page) {
-    CAPTURE(page);
-    const std::optional<test::GrayPage> back = RenderBack(*pdf, page);
-    REQUIRE(back);
-    CHECK(std::abs(back->width - 210) <= 1);
-    CHECK(std::abs(back->height - 297) <= 1);
-    const RECT box = test::DarkBounds(*back);
-    const RECT& want = expected[page - 1];
-    CHECK(std::abs(box.left - want.left) <= 1);
-    CHECK(std::abs(box.top - want.top) <= 1);
-    CHECK(std::abs(box.right - want.right) <= 1);
-    CHECK(std::abs(box.bottom - want.bottom) <= 1);
-  }
+  CheckDarkBoxesOnA4([&](int page) { return RenderBack(*pdf, page); }, expected);
   // There is no third page.
   CHECK_FALSE(RenderBack(*pdf, 3, 5).has_value());
 }

@@ -30,18 +30,18 @@ struct Host {
 TEST_CASE("the first picture lies at the printable area's top left") {
   const auto place = FindFreePlace({{5, 5, 205, 292}, 5, 5}, {}, {{0, 0, 150, 100}, {}}, true);
   REQUIRE(place);
-  CHECK(place->rect == PixelRect{5, 5, 155, 105});
+  CHECK(place->rect == IntRect{5, 5, 155, 105});
   CHECK_FALSE(place->turned);
 }
 
 TEST_CASE("a picture that fits only turned is placed turned, without the question") {
-  const std::vector<PixelRect> occupied{{0, 0, 90, 100}};
+  const std::vector<IntRect> occupied{{0, 0, 90, 100}};
   const NewItemShape wide{{0, 0, 100, 60}, {0, 0, 0, 0}};
   const PlacementArea narrow{{0, 0, 180, 100}, 5, 5};
   const auto place = FindFreePlace(narrow, occupied, wide, true);
   REQUIRE(place);
   CHECK(place->turned);
-  CHECK(place->rect == PixelRect{95, 0, 155, 100});
+  CHECK(place->rect == IntRect{95, 0, 155, 100});
   CHECK_FALSE(FindFreePlace(narrow, occupied, wide, false));
 }
 
@@ -60,8 +60,8 @@ TEST_CASE("five pictures on a page with room for two: one question, the rest on 
     CAPTURE(i);
     CHECK(plan.items[i].pageStep == pages[i]);
   }
-  CHECK(plan.items[2].place.rect == PixelRect{0, 0, 90, 90});
-  CHECK(plan.items[3].place.rect == PixelRect{95, 0, 185, 90});
+  CHECK(plan.items[2].place.rect == IntRect{0, 0, 90, 90});
+  CHECK(plan.items[3].place.rect == IntRect{95, 0, 185, 90});
 }
 
 TEST_CASE("overlapping puts every remaining picture in the bottom-right corner") {
@@ -72,7 +72,7 @@ TEST_CASE("overlapping puts every remaining picture in the bottom-right corner")
   const PlacementPlan plan = PlanNewItems(kArea, {}, shapes, false, question, host.Get());
   REQUIRE(plan.items.size() == 4);
   CHECK(host.questions == 1);
-  CHECK(plan.items[2].place.rect == PixelRect{110, 10, 200, 100});
+  CHECK(plan.items[2].place.rect == IntRect{110, 10, 200, 100});
   CHECK(plan.items[3].place.rect == plan.items[2].place.rect);
 }
 

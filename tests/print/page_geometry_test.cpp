@@ -15,20 +15,19 @@ namespace {
 // A4 shown 1 mm per pixel.
 const ViewScale kOneMmPerPixel{210, 297, 210, 297};
 
-bool Overlap(const PixelRect& a, const PixelRect& b) {
+bool Overlap(const IntRect& a, const IntRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // The plain scan, pixel by pixel, that the edge scan must agree with.
-std::optional<PixelRect> PlainScan(const PixelRect& area, const std::vector<PixelRect>& occupied,
-                                   std::int32_t w, std::int32_t h, std::int32_t sx,
-                                   std::int32_t sy) {
+std::optional<IntRect> PlainScan(const IntRect& area, const std::vector<IntRect>& occupied,
+                                 std::int32_t w, std::int32_t h, std::int32_t sx, std::int32_t sy) {
   for (std::int32_t y = area.top; y + h <= area.bottom; ++y) {
     for (std::int32_t x = area.left; x + w <= area.right; ++x) {
-      const PixelRect grown{x - sx, y - sy, x + w + sx, y + h + sy};
+      const IntRect grown{x - sx, y - sy, x + w + sx, y + h + sy};
       bool free = true;
-      for (const PixelRect& r : occupied) free = free && !Overlap(grown, r);
-      if (free) return PixelRect{x, y, x + w, y + h};
+      for (const IntRect& r : occupied) free = free && !Overlap(grown, r);
+      if (free) return IntRect{x, y, x + w, y + h};
     }
   }
   return std::nullopt;
@@ -73,7 +72,7 @@ TEST_CASE("without a printer the page is A4 with 5 mm margins") {
 
 TEST_CASE("millimetre rectangles and view rectangles") {
   const ViewScale half{210, 297, 420, 594};  // 0.5 mm per pixel
-  CHECK(MmToViewRect({10, 20, 30.2, 40}, half) == PixelRect{20, 40, 80, 120});
+  CHECK(MmToViewRect({10, 20, 30.2, 40}, half) == IntRect{20, 40, 80, 120});
   const RectD mm = ViewRectToMm({20, 40, 80, 120}, half);
   CHECK(mm.x == doctest::Approx(10));
   CHECK(mm.width == doctest::Approx(30));
@@ -85,24 +84,24 @@ TEST_CASE("millimetre rectangles and view rectangles") {
 }
 
 TEST_CASE("a rectangle fitted to a proportion covers it along one axis") {
-  CHECK(FitRectToRatio({0, 0, 100, 100}, 2, false) == PixelRect{0, 0, 200, 100});
-  CHECK(FitRectToRatio({0, 0, 100, 100}, 2, true) == PixelRect{-50, 0, 150, 100});
-  CHECK(FitRectToRatio({0, 0, 100, 100}, 0.5, false) == PixelRect{0, 0, 100, 200});
+  CHECK(FitRectToRatio({0, 0, 100, 100}, 2, false) == IntRect{0, 0, 200, 100});
+  CHECK(FitRectToRatio({0, 0, 100, 100}, 2, true) == IntRect{-50, 0, 150, 100});
+  CHECK(FitRectToRatio({0, 0, 100, 100}, 0.5, false) == IntRect{0, 0, 100, 200});
 }
 
 TEST_CASE("a picture is carried along when its frame changes") {
-  const PixelRect oldItem{0, 0, 100, 100};
-  const PixelRect oldPicture{-20, -10, 120, 110};
+  const IntRect oldItem{0, 0, 100, 100};
+  const IntRect oldPicture{-20, -10, 120, 110};
   // Per axis: twice as wide, as high as before.
   CHECK(MapRectBetweenFrames(false, oldItem, oldPicture, {0, 0, 200, 100}) ==
-        PixelRect{-40, -10, 240, 110});
+        IntRect{-40, -10, 240, 110});
   // Proportionally the picture keeps covering the frame.
   // Proportionally, by the mean 1.5, about the frame's centre, still covering the frame.
   CHECK(MapRectBetweenFrames(true, oldItem, oldPicture, {50, 50, 250, 150}) ==
-        PixelRect{45, 10, 255, 190});
-  CHECK(MapRectBetweenFrames(true, oldItem, oldItem, {5, 5, 50, 60}) == PixelRect{5, 5, 50, 60});
+        IntRect{45, 10, 255, 190});
+  CHECK(MapRectBetweenFrames(true, oldItem, oldItem, {5, 5, 50, 60}) == IntRect{5, 5, 50, 60});
   CHECK(MapRectBetweenFrames(true, {3, 3, 3, 9}, oldPicture, {5, 5, 50, 60}) ==
-        PixelRect{5, 5, 50, 60});
+        IntRect{5, 5, 50, 60});
 }
 
 TEST_CASE("a new picture's size follows the size mode") {
@@ -136,8 +135,8 @@ TEST_CASE("a new picture's size follows the size mode") {
   settings.shortSideCm = 10.2;
   const auto exact = InitialItemSize(3000, 1000, 300, settings, kOneMmPerPixel);
   REQUIRE(exact);
-  CHECK(exact->item == PixelRect{0, 0, 150, 100});
-  CHECK(exact->picture == PixelRect{-75, 0, 225, 100});
+  CHECK(exact->item == IntRect{0, 0, 150, 100});
+  CHECK(exact->picture == IntRect{-75, 0, 225, 100});
 
   // An empty picture or a resolution of 0 gives no size.
   settings.mode = PlacementSize::kOwnResolution;
@@ -146,24 +145,24 @@ TEST_CASE("a new picture's size follows the size mode") {
 }
 
 TEST_CASE("free places are found from the top-left, spaced from other items") {
-  const PixelRect area{5, 5, 205, 292};
-  const PixelRect item{0, 0, 90, 60};
-  const PixelRect noCaption{0, 0, 0, 0};
+  const IntRect area{5, 5, 205, 292};
+  const IntRect item{0, 0, 90, 60};
+  const IntRect noCaption{0, 0, 0, 0};
   const auto first = ScanForFreePlace(area, {}, item, noCaption, 5, 5);
   REQUIRE(first);
-  CHECK(*first == PixelRect{5, 5, 95, 65});
+  CHECK(*first == IntRect{5, 5, 95, 65});
 
-  std::vector<PixelRect> occupied{*first};
+  std::vector<IntRect> occupied{*first};
   const auto second = ScanForFreePlace(area, occupied, item, noCaption, 5, 5);
   REQUIRE(second);
-  CHECK(*second == PixelRect{100, 5, 190, 65});
+  CHECK(*second == IntRect{100, 5, 190, 65});
 
   // A caption below the item needs room too.
   occupied.push_back(*second);
-  const PixelRect caption{0, 60, 90, 80};
+  const IntRect caption{0, 60, 90, 80};
   const auto third = ScanForFreePlace(area, occupied, item, caption, 5, 5);
   REQUIRE(third);
-  CHECK(*third == PixelRect{5, 70, 95, 130});
+  CHECK(*third == IntRect{5, 70, 95, 130});
 
   // An item larger than the area has no place.
   CHECK_FALSE(ScanForFreePlace(area, {}, {0, 0, 300, 10}, noCaption, 0, 0));
@@ -171,9 +170,9 @@ TEST_CASE("free places are found from the top-left, spaced from other items") {
 
 TEST_CASE("on a crowded page the edge scan finds the place the pixel scan finds") {
   std::mt19937 random(28);
-  const PixelRect area{5, 5, 205, 292};
+  const IntRect area{5, 5, 205, 292};
   for (int round = 0; round < 60; ++round) {
-    std::vector<PixelRect> occupied;
+    std::vector<IntRect> occupied;
     const int count = 5 + round % 25;
     for (int k = 0; k < count; ++k) {
       const std::int32_t x = 5 + static_cast<std::int32_t>(random() % 190);

@@ -173,10 +173,10 @@ TEST_CASE("frame lines grow from the picture by their distance") {
   // 2 pixels per millimetre.
   const auto lines = FrameLinesFor({100, 100, 300, 200}, frames, 2);
   REQUIRE(lines.size() == 3);
-  CHECK(lines[0].rect == PixelRect{100, 100, 300, 200});
+  CHECK(lines[0].rect == IntRect{100, 100, 300, 200});
   CHECK(lines[0].width == doctest::Approx(2));
-  CHECK(lines[1].rect == PixelRect{92, 92, 308, 208});
-  CHECK(lines[2].rect == PixelRect{84, 84, 316, 216});
+  CHECK(lines[1].rect == IntRect{92, 92, 308, 208});
+  CHECK(lines[2].rect == IntRect{84, 84, 316, 216});
   CHECK(lines[0].red == 0xFF);
   CHECK(lines[0].green == 0x12);
   CHECK(lines[0].blue == 0x00);
@@ -186,7 +186,7 @@ TEST_CASE("frame lines grow from the picture by their distance") {
   const auto printed = FrameLinesFor({0, 0, 1000, 1000}, inside, PrinterPixelsPerMm(600));
   REQUIRE(printed.size() == 1);
   CHECK(printed[0].width == doctest::Approx(23.62).epsilon(0.001));
-  CHECK(printed[0].rect == PixelRect{47, 47, 953, 953});
+  CHECK(printed[0].rect == IntRect{47, 47, 953, 953});
   CHECK(FrameLinesFor({0, 0, 10, 10}, inside, 0).empty());
 }
 
@@ -202,7 +202,7 @@ TEST_CASE("a picture put into a slot fits or fills it, turning one of the two") 
     const auto fit = FitPictureIntoSlot(in);
     REQUIRE(fit);
     CHECK(fit->item == in.slot);
-    CHECK(fit->picture == PixelRect{-62, 0, 163, 150});
+    CHECK(fit->picture == IntRect{-62, 0, 163, 150});
     CHECK_FALSE(fit->slot);
   }
   SUBCASE("rotate to fit turns the picture by a quarter against the slot") {
@@ -212,23 +212,23 @@ TEST_CASE("a picture put into a slot fits or fills it, turning one of the two") 
     REQUIRE(fit);
     CHECK(fit->pictureAngle == 90);
     // Drawn turned, the 150 x 100 frame covers the 100 x 150 slot.
-    CHECK(fit->item == PixelRect{-25, 25, 125, 125});
+    CHECK(fit->item == IntRect{-25, 25, 125, 125});
   }
   SUBCASE("a picture turned by a quarter against the slot turns the slot instead") {
     in.pictureAngle = 90;
     const auto fit = FitPictureIntoSlot(in);
     REQUIRE(fit);
     REQUIRE(fit->slot);
-    CHECK(*fit->slot == PixelRect{-25, 25, 125, 125});
+    CHECK(*fit->slot == IntRect{-25, 25, 125, 125});
     CHECK(fit->slotAngle == 90);
-    CHECK(fit->item == PixelRect{-25, 25, 125, 125});
+    CHECK(fit->item == IntRect{-25, 25, 125, 125});
   }
   SUBCASE("otherwise the picture takes the slot's angle and fits inside it") {
     in.slotAngle = 12;
     const auto fit = FitPictureIntoSlot(in);
     REQUIRE(fit);
     CHECK(fit->pictureAngle == 12);
-    CHECK(fit->item == PixelRect{0, 42, 100, 108});
+    CHECK(fit->item == IntRect{0, 42, 100, 108});
   }
   CHECK_FALSE(FitPictureIntoSlot({}));
 }

@@ -1,6 +1,9 @@
 #include "print/pdf_render_back.h"
 
+#include <doctest/doctest.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -100,6 +103,26 @@ RECT DarkBounds(const GrayPage& page, std::optional<RECT> within) {
         box.bottom = std::max<LONG>(box.bottom, y + 1);
       }
   return box;
+}
+
+void CheckNear(const RECT& got, const RECT& want) {
+  CHECK(std::abs(got.left - want.left) <= 1);
+  CHECK(std::abs(got.top - want.top) <= 1);
+  CHECK(std::abs(got.right - want.right) <= 1);
+  CHECK(std::abs(got.bottom - want.bottom) <= 1);
+}
+
+void CheckDarkBoxesOnA4(const std::function<std::optional<GrayPage>(int page)>& render,
+                        std::span<const RECT> expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int page = static_cast<int>(i) + 1;
+    CAPTURE(page);
+    const std::optional<GrayPage> back = render(page);
+    REQUIRE(back);
+    CHECK(std::abs(back->width - 210) <= 1);
+    CHECK(std::abs(back->height - 297) <= 1);
+    CheckNear(DarkBounds(*back), expected[i]);
+  }
 }
 
 }  // namespace vq::test

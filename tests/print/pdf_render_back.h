@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,5 +52,13 @@ struct GrayPage {
 // The box of the pixels darker than 200 in `within` (the whole page by default), in the
 // page's pixels (millimetres); right below left when there is none.
 [[nodiscard]] RECT DarkBounds(const GrayPage& page, std::optional<RECT> within = std::nullopt);
+
+// Checks that each edge of `got` lies within a millimetre of `want`'s.
+void CheckNear(const RECT& got, const RECT& want);
+
+// Checks that the pages 1, 2, ... that `render` gives back are A4 with their dark pixels in
+// `expected`'s boxes, one a page.
+void CheckDarkBoxesOnA4(const std::function<std::optional<GrayPage>(int page)>& render,
+                        std::span<const RECT> expected);
 
 }  // namespace vq::test

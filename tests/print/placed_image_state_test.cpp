@@ -133,7 +133,7 @@ TEST_CASE("slots are read in the order of their position key") {
 
 TEST_CASE("a picture's pixels, resolution and scale, without dividing by zero") {
   // The file's 3000 x 2000 pixels fill a 300 x 200 picture; the frame shows half of it.
-  const PixelRect picture{0, 0, 300, 200};
+  const IntRect picture{0, 0, 300, 200};
   CHECK(ItemPixelSize({0, 0, 150, 200}, picture, {3000, 2000}, false) == PixelSize{1500, 2000});
   CHECK(ItemPixelSize({0, 0, 150, 200}, picture, {2000, 3000}, true) == PixelSize{1500, 2000});
   CHECK_FALSE(ItemPixelSize({0, 0, 150, 200}, {5, 5, 5, 100}, {3000, 2000}, false));

@@ -26,7 +26,7 @@ TEST_CASE("the slider maps positions to resolutions along its segments") {
   CHECK(SliderPosToDpi(DpiToSliderPos(800, usable), usable) == 800);
   CHECK(SliderPosToDpi(10, 0) == 75);  // no usable width divides nothing
   CHECK(SliderUsableWidth(5) == 0);
-  CHECK(SliderKnobRect(30, 20) == PixelRect{30, 3, 37, 17});
+  CHECK(SliderKnobRect(30, 20) == IntRect{30, 3, 37, 17});
 }
 
 TEST_CASE("the knob is pressed while the button holds it, hot under the pointer") {
@@ -40,7 +40,7 @@ TEST_CASE("the knob is pressed while the button holds it, hot under the pointer"
 
 TEST_CASE("without crop the frame follows the picture about its centre") {
   // 3000 x 2000 pixels shown 254 x 169 mm: 300 dpi.
-  const PixelRect rect{10, 10, 264, 179};
+  const IntRect rect{10, 10, 264, 179};
   const auto drag = BeginResolutionDrag(rect, rect, {10, 10, 254, 169}, false, false, {3000, 2000},
                                         false, 300, kOneMmPerPixel);
   REQUIRE(drag);
@@ -57,8 +57,8 @@ TEST_CASE("without crop the frame follows the picture about its centre") {
 
 TEST_CASE("in crop mode the picture shrinks inside the frame until it would not cover it") {
   // A 100 x 100 mm frame showing the middle of a 3000 x 2000 picture 200 x 133 mm.
-  const PixelRect frame{50, 50, 150, 150};
-  const PixelRect picture{0, 33, 200, 166};
+  const IntRect frame{50, 50, 150, 150};
+  const IntRect picture{0, 33, 200, 166};
   const auto drag = BeginResolutionDrag(picture, frame, {50, 50, 100, 100}, false, true,
                                         {3000, 2000}, false, 300, kOneMmPerPixel);
   REQUIRE(drag);
@@ -80,7 +80,7 @@ TEST_CASE("in crop mode the picture shrinks inside the frame until it would not 
 }
 
 TEST_CASE("a quarter-turned picture counts the file's height across") {
-  const PixelRect rect{0, 0, 100, 150};
+  const IntRect rect{0, 0, 100, 150};
   const auto drag = BeginResolutionDrag(rect, rect, {0, 0, 100, 150}, false, false, {3000, 2000},
                                         true, 300, kOneMmPerPixel);
   REQUIRE(drag);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame_scene.h"
+#include "retouch/frame_search_maps.h"
 
 namespace vq {
 

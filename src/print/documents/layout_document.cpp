@@ -50,9 +50,6 @@ void ApplyText(const PlacedItemText& text, TextBlock& block) {
   block.quarterTurns = static_cast<std::int16_t>(((text.rotate % 4) + 4) % 4);
 }
 
-IntRect IntRectOf(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-PixelRect PixelRectOf(const IntRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 PlacedItem ItemOf(const PlacedImageState& s) {
   PlacedItem item;
   item.originId = s.originId;
@@ -78,8 +75,8 @@ PlacedItem ItemOf(const PlacedImageState& s) {
   item.templateThumb = s.templateSlot;
   item.uniqueId = s.uniqueId;
   item.templatePartnerId = s.partnerId;
-  item.thumbRect = IntRectOf(s.base.pictureRect);
-  item.frameRect = IntRectOf(s.base.itemRect);
+  item.thumbRect = s.base.pictureRect;
+  item.frameRect = s.base.itemRect;
   item.readable = s.base.isPicture;
   item.externalScale = s.base.scale;
   item.pictureName = s.base.path;
@@ -106,8 +103,8 @@ PlacedImageState StateOf(const PlacedItem& item, std::int16_t page) {
   s.templateSlot = item.templateThumb != 0 ? 1 : 0;
   s.uniqueId = item.uniqueId;
   s.partnerId = item.templatePartnerId;
-  s.base.pictureRect = PixelRectOf(item.thumbRect);
-  s.base.itemRect = PixelRectOf(item.frameRect);
+  s.base.pictureRect = item.thumbRect;
+  s.base.itemRect = item.frameRect;
   // Text boxes and empty slots have no picture, whatever the document names.
   if (s.freeText == 0 && s.templateSlot == 0) {
     s.base.path = item.pictureName;

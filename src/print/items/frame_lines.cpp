@@ -8,7 +8,7 @@ namespace vq {
 
 double PrinterPixelsPerMm(double dotsPerInch) { return dotsPerInch / kMmPerInch; }
 
-std::vector<FrameLine> FrameLinesFor(const PixelRect& base, std::span<const ImageFrame> frames,
+std::vector<FrameLine> FrameLinesFor(const IntRect& base, std::span<const ImageFrame> frames,
                                      double pixelsPerMm) {
   std::vector<FrameLine> lines;
   if (!(pixelsPerMm > 0)) return lines;

@@ -11,7 +11,7 @@
 namespace vq {
 
 struct FrameLine {
-  PixelRect rect;    // the outline, in device pixels
+  IntRect rect;      // the outline, in device pixels
   double width = 0;  // line width in device pixels
   std::uint8_t red = 0, green = 0, blue = 0;
 };
@@ -22,7 +22,7 @@ struct FrameLine {
 
 // The lines of `frames` around `base` in order; a border that is off or 0 wide draws
 // nothing, and so does every border without a positive scale.
-[[nodiscard]] std::vector<FrameLine> FrameLinesFor(const PixelRect& base,
+[[nodiscard]] std::vector<FrameLine> FrameLinesFor(const IntRect& base,
                                                    std::span<const ImageFrame> frames,
                                                    double pixelsPerMm);
 

@@ -7,8 +7,8 @@
 
 namespace vq {
 
-std::optional<PixelSize> ItemPixelSize(const PixelRect& frame, const PixelRect& picture,
-                                       PixelSize file, bool quarterTurned) {
+std::optional<PixelSize> ItemPixelSize(const IntRect& frame, const IntRect& picture, PixelSize file,
+                                       bool quarterTurned) {
   const std::int32_t pictureWidth = picture.right - picture.left;
   const std::int32_t pictureHeight = picture.bottom - picture.top;
   if (pictureWidth <= 0 || pictureHeight <= 0) return std::nullopt;
@@ -90,8 +90,8 @@ std::string ItemInfoText(const std::string& path, const std::string& albumsFolde
 }
 
 bool PictureCropped(const PlacedPicture& base) {
-  const PixelRect& p = base.pictureRect;
-  const PixelRect& f = base.itemRect;
+  const IntRect& p = base.pictureRect;
+  const IntRect& f = base.itemRect;
   if (p.right <= p.left || p.bottom <= p.top || f.right <= f.left || f.bottom <= f.top)
     return false;
   return !(p == f);
@@ -99,8 +99,8 @@ bool PictureCropped(const PlacedPicture& base) {
 
 RectD PictureRectInFrame(const PlacedPicture& base, const RectD& frame) {
   if (!PictureCropped(base)) return frame;
-  const PixelRect& p = base.pictureRect;
-  const PixelRect& f = base.itemRect;
+  const IntRect& p = base.pictureRect;
+  const IntRect& f = base.itemRect;
   const double sx = frame.width / (f.right - f.left), sy = frame.height / (f.bottom - f.top);
   return RectD{frame.x + (p.left - f.left) * sx, frame.y + (p.top - f.top) * sy,
                (p.right - p.left) * sx, (p.bottom - p.top) * sy};

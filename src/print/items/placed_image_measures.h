@@ -16,9 +16,8 @@ namespace vq {
 
 // The file pixels inside `frame` when the whole file fills `picture` (view pixels); a
 // quarter-turned picture shows the file's height across.
-[[nodiscard]] std::optional<PixelSize> ItemPixelSize(const PixelRect& frame,
-                                                     const PixelRect& picture, PixelSize file,
-                                                     bool quarterTurned);
+[[nodiscard]] std::optional<PixelSize> ItemPixelSize(const IntRect& frame, const IntRect& picture,
+                                                     PixelSize file, bool quarterTurned);
 
 // The printing resolution in dots per inch: the smaller of both axes, rounded down after
 // adding a half.

@@ -43,9 +43,9 @@ struct TextBlock {
 
 // What the item keeps of its light-table entry.
 struct PlacedPicture {
-  std::string path;                   // the picture file, at most 259 characters
-  PixelRect pictureRect{0, 0, 0, 0};  // view pixels
-  PixelRect itemRect{0, 0, 0, 0};
+  std::string path;                 // the picture file, at most 259 characters
+  IntRect pictureRect{0, 0, 0, 0};  // view pixels
+  IntRect itemRect{0, 0, 0, 0};
   double angle = 0;  // degrees, 0 to below 360
   std::uint8_t selected = 0, marked = 0, bandMarked = 0;
   std::uint8_t isPicture = 0;

@@ -7,24 +7,23 @@ namespace {
 
 // The shape turned by a quarter about the item's top-left corner.
 NewItemShape Turned(const NewItemShape& s) {
-  const auto swap = [&](const PixelRect& r) {
-    return PixelRect{s.item.left + (r.top - s.item.top), s.item.top + (r.left - s.item.left),
-                     s.item.left + (r.bottom - s.item.top), s.item.top + (r.right - s.item.left)};
+  const auto swap = [&](const IntRect& r) {
+    return IntRect{s.item.left + (r.top - s.item.top), s.item.top + (r.left - s.item.left),
+                   s.item.left + (r.bottom - s.item.top), s.item.top + (r.right - s.item.left)};
   };
   const bool noCaption = s.caption.right <= s.caption.left || s.caption.bottom <= s.caption.top;
   return {swap(s.item), noCaption ? s.caption : swap(s.caption)};
 }
 
-std::optional<PixelRect> Scan(const PlacementArea& area, std::span<const PixelRect> occupied,
-                              const NewItemShape& shape) {
+std::optional<IntRect> Scan(const PlacementArea& area, std::span<const IntRect> occupied,
+                            const NewItemShape& shape) {
   return ScanForFreePlace(area.printable, occupied, shape.item, shape.caption, area.spacingX,
                           area.spacingY);
 }
 
 }  // namespace
 
-std::optional<FreePlace> FindFreePlace(const PlacementArea& area,
-                                       std::span<const PixelRect> occupied,
+std::optional<FreePlace> FindFreePlace(const PlacementArea& area, std::span<const IntRect> occupied,
                                        const NewItemShape& shape, bool tryTurned) {
   if (const auto rect = Scan(area, occupied, shape)) return FreePlace{*rect, false};
   if (!tryTurned) return std::nullopt;
@@ -32,13 +31,13 @@ std::optional<FreePlace> FindFreePlace(const PlacementArea& area,
   return std::nullopt;
 }
 
-PixelRect OverlapPlace(const PixelRect& item, const PixelRect& printable) {
+IntRect OverlapPlace(const IntRect& item, const IntRect& printable) {
   const std::int32_t w = item.right - item.left;
   const std::int32_t h = item.bottom - item.top;
   return {printable.right - w, printable.bottom - h, printable.right, printable.bottom};
 }
 
-PlacementPlan PlanNewItems(const PlacementArea& area, std::vector<PixelRect> occupied,
+PlacementPlan PlanNewItems(const PlacementArea& area, std::vector<IntRect> occupied,
                            std::span<const NewItemShape> shapes, bool tryTurned,
                            OverflowQuestion& question, const PlacementHost& host) {
   PlacementPlan plan;

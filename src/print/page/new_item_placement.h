@@ -18,28 +18,28 @@ enum class OverflowAnswer : std::int32_t { kNewPage = 1, kCancel = 2, kOverlap =
 
 // The page being filled, in view pixels.
 struct PlacementArea {
-  PixelRect printable{0, 0, 0, 0};
+  IntRect printable{0, 0, 0, 0};
   std::int32_t spacingX = 0, spacingY = 0;
 };
 
 struct NewItemShape {
-  PixelRect item{0, 0, 0, 0};     // at the origin
-  PixelRect caption{0, 0, 0, 0};  // empty for none; kept at its offset from the item
+  IntRect item{0, 0, 0, 0};     // at the origin
+  IntRect caption{0, 0, 0, 0};  // empty for none; kept at its offset from the item
 };
 
 struct FreePlace {
-  PixelRect rect{0, 0, 0, 0};
+  IntRect rect{0, 0, 0, 0};
   bool turned = false;  // the item fits only turned by a quarter
 };
 
 // The first free place for `shape` among `occupied`, trying the other orientation when
 // asked and the first does not fit. Captions follow the item when it turns.
 [[nodiscard]] std::optional<FreePlace> FindFreePlace(const PlacementArea& area,
-                                                     std::span<const PixelRect> occupied,
+                                                     std::span<const IntRect> occupied,
                                                      const NewItemShape& shape, bool tryTurned);
 
 // `item` moved so that its bottom-right corner lies on the printable area's.
-[[nodiscard]] PixelRect OverlapPlace(const PixelRect& item, const PixelRect& printable);
+[[nodiscard]] IntRect OverlapPlace(const IntRect& item, const IntRect& printable);
 
 // The question's state through a batch: asked at most once while `ask` is set, its answer
 // then serving the rest of the batch.
@@ -67,7 +67,7 @@ struct PlacementPlan {
 
 // Places the shapes in order on the current page (occupied by `occupied`), asking the
 // overflow question when one finds no room. Items placed before a cancel stay in the plan.
-[[nodiscard]] PlacementPlan PlanNewItems(const PlacementArea& area, std::vector<PixelRect> occupied,
+[[nodiscard]] PlacementPlan PlanNewItems(const PlacementArea& area, std::vector<IntRect> occupied,
                                          std::span<const NewItemShape> shapes, bool tryTurned,
                                          OverflowQuestion& question, const PlacementHost& host);
 

@@ -38,22 +38,22 @@ std::optional<double> MmPerUnit(LengthUnit unit, const ViewScale& scale) {
   return std::nullopt;
 }
 
-std::int32_t Width(const PixelRect& r) { return r.right - r.left; }
-std::int32_t Height(const PixelRect& r) { return r.bottom - r.top; }
+std::int32_t Width(const IntRect& r) { return r.right - r.left; }
+std::int32_t Height(const IntRect& r) { return r.bottom - r.top; }
 
-PixelRect Offset(const PixelRect& r, std::int32_t dx, std::int32_t dy) {
+IntRect Offset(const IntRect& r, std::int32_t dx, std::int32_t dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-PixelRect Grow(const PixelRect& r, std::int32_t dx, std::int32_t dy) {
+IntRect Grow(const IntRect& r, std::int32_t dx, std::int32_t dy) {
   return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
 }
 
-bool Overlap(const PixelRect& a, const PixelRect& b) {
+bool Overlap(const IntRect& a, const IntRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool IsEmpty(const PixelRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const IntRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ std::int32_t RoundViewCoordinate(double pixels) {
   return static_cast<std::int16_t>(static_cast<std::int32_t>(pixels + 0.5));
 }
 
-PixelRect MmToViewRect(const RectD& mm, const ViewScale& scale) {
+IntRect MmToViewRect(const RectD& mm, const ViewScale& scale) {
   const double mpp = scale.MmPerPixel();
   if (mpp <= 0) return {0, 0, 0, 0};
   const std::int32_t left = RoundViewCoordinate(mm.x / mpp);
@@ -79,15 +79,15 @@ PixelRect MmToViewRect(const RectD& mm, const ViewScale& scale) {
           top + RoundViewCoordinate(mm.height / mpp)};
 }
 
-RectD ViewRectToMm(const PixelRect& rect, const ViewScale& scale) {
+RectD ViewRectToMm(const IntRect& rect, const ViewScale& scale) {
   const double mpp = scale.MmPerPixel();
   const double x = rect.left * mpp;
   const double y = rect.top * mpp;
   return {x, y, rect.right * mpp - x, rect.bottom * mpp - y};
 }
 
-PixelRect MapRectBetweenFrames(bool proportional, const PixelRect& oldItem,
-                               const PixelRect& oldPicture, const PixelRect& newItem) {
+IntRect MapRectBetweenFrames(bool proportional, const IntRect& oldItem, const IntRect& oldPicture,
+                             const IntRect& newItem) {
   if (Width(oldItem) == 0 || Height(oldItem) == 0) return newItem;
   const double sx = static_cast<double>(Width(newItem)) / Width(oldItem);
   const double sy = static_cast<double>(Height(newItem)) / Height(oldItem);
@@ -111,14 +111,14 @@ PixelRect MapRectBetweenFrames(bool proportional, const PixelRect& oldItem,
           std::max(top + round(Height(oldPicture) * s), newItem.bottom)};
 }
 
-PixelRect CenterRectOn(const PixelRect& rect, const PixelRect& reference) {
+IntRect CenterRectOn(const IntRect& rect, const IntRect& reference) {
   const std::int32_t left = reference.left + (Width(reference) - Width(rect)) / 2;
   const std::int32_t top = reference.top + (Height(reference) - Height(rect)) / 2;
   return Offset(rect, left - rect.left, top - rect.top);
 }
 
-PixelRect FitRectToRatio(const PixelRect& rect, double ratio, bool centre) {
-  PixelRect out = rect;
+IntRect FitRectToRatio(const IntRect& rect, double ratio, bool centre) {
+  IntRect out = rect;
   if (ratio <= 0 || Height(rect) == 0) return out;
   const double own = static_cast<double>(Width(rect)) / Height(rect);
   if (ratio < own) {
@@ -167,7 +167,7 @@ std::optional<InitialRects> InitialItemSize(std::int32_t pixelWidth, std::int32_
   const auto w = ConvertLength(cm->width, LengthUnit::kCentimetre, LengthUnit::kViewPixel, scale);
   const auto h = ConvertLength(cm->height, LengthUnit::kCentimetre, LengthUnit::kViewPixel, scale);
   if (!w || !h) return std::nullopt;
-  const PixelRect item{0, 0, RoundViewCoordinate(*w), RoundViewCoordinate(*h)};
+  const IntRect item{0, 0, RoundViewCoordinate(*w), RoundViewCoordinate(*h)};
   InitialRects rects{item, item};
   if (settings.mode == PlacementSize::kExactSize) {
     rects.picture = FitRectToRatio(item, static_cast<double>(pixelWidth) / pixelHeight, true);
@@ -180,17 +180,17 @@ namespace {
 // One rectangle that moves with the item, grown by the spacing, at its offset from the
 // item's top-left.
 struct MovingBox {
-  PixelRect grown;  // at the item position (0, 0)
+  IntRect grown;  // at the item position (0, 0)
 };
 
 // The smallest x >= `from` at which none of `boxes` placed at (x, y) overlaps one of
 // `rects`; only the right edges of the rectangles can end an overlap.
 std::optional<std::int32_t> FirstFreeX(std::span<const MovingBox> boxes,
-                                       std::span<const PixelRect> rects, std::int32_t y,
+                                       std::span<const IntRect> rects, std::int32_t y,
                                        std::int32_t from, std::int32_t last) {
   std::vector<std::int32_t> xs{from};
   for (const MovingBox& box : boxes) {
-    for (const PixelRect& r : rects) {
+    for (const IntRect& r : rects) {
       const std::int32_t x = r.right - box.grown.left;
       if (x > from && x <= last) xs.push_back(x);
     }
@@ -198,9 +198,9 @@ std::optional<std::int32_t> FirstFreeX(std::span<const MovingBox> boxes,
   std::sort(xs.begin(), xs.end());
   for (const std::int32_t x : xs) {
     const bool free = std::none_of(boxes.begin(), boxes.end(), [&](const MovingBox& box) {
-      const PixelRect placed = Offset(box.grown, x, y);
+      const IntRect placed = Offset(box.grown, x, y);
       return std::any_of(rects.begin(), rects.end(),
-                         [&](const PixelRect& r) { return Overlap(placed, r); });
+                         [&](const IntRect& r) { return Overlap(placed, r); });
     });
     if (free) return x;
   }
@@ -209,10 +209,9 @@ std::optional<std::int32_t> FirstFreeX(std::span<const MovingBox> boxes,
 
 }  // namespace
 
-std::optional<PixelRect> ScanForFreePlace(const PixelRect& area,
-                                          std::span<const PixelRect> occupied,
-                                          const PixelRect& item, const PixelRect& caption,
-                                          std::int32_t spacingX, std::int32_t spacingY) {
+std::optional<IntRect> ScanForFreePlace(const IntRect& area, std::span<const IntRect> occupied,
+                                        const IntRect& item, const IntRect& caption,
+                                        std::int32_t spacingX, std::int32_t spacingY) {
   const std::int32_t w = Width(item);
   const std::int32_t h = Height(item);
   const std::int32_t lastX = area.right - w;
@@ -227,7 +226,7 @@ std::optional<PixelRect> ScanForFreePlace(const PixelRect& area,
   // a place can open up; the top row is the other candidate.
   std::vector<std::int32_t> ys{area.top};
   for (const MovingBox& box : boxes) {
-    for (const PixelRect& r : occupied) {
+    for (const IntRect& r : occupied) {
       const std::int32_t y = r.bottom - box.grown.top;
       if (y > area.top && y <= lastY) ys.push_back(y);
     }
@@ -235,10 +234,10 @@ std::optional<PixelRect> ScanForFreePlace(const PixelRect& area,
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
-  std::vector<PixelRect> across;
+  std::vector<IntRect> across;
   for (const std::int32_t y : ys) {
     across.clear();
-    for (const PixelRect& r : occupied) {
+    for (const IntRect& r : occupied) {
       const bool crosses = std::any_of(boxes.begin(), boxes.end(), [&](const MovingBox& box) {
         return box.grown.top + y < r.bottom && r.top < box.grown.bottom + y;
       });

@@ -56,21 +56,21 @@ struct ViewScale {
 // Rounded the way view coordinates are: add 0.5, truncate, keep 16 bits.
 [[nodiscard]] std::int32_t RoundViewCoordinate(double pixels);
 
-[[nodiscard]] PixelRect MmToViewRect(const RectD& mm, const ViewScale& scale);
-[[nodiscard]] RectD ViewRectToMm(const PixelRect& rect, const ViewScale& scale);
+[[nodiscard]] IntRect MmToViewRect(const RectD& mm, const ViewScale& scale);
+[[nodiscard]] RectD ViewRectToMm(const IntRect& rect, const ViewScale& scale);
 
 // A copy of `rect` that covers it along one axis and matches it along the other at
 // proportion `ratio` (width / height), centred on it when asked.
-[[nodiscard]] PixelRect FitRectToRatio(const PixelRect& rect, double ratio, bool centre);
+[[nodiscard]] IntRect FitRectToRatio(const IntRect& rect, double ratio, bool centre);
 
 // The picture rectangle carried along when its item rectangle changes from `oldItem` to
 // `newItem`: scaled per axis, or proportionally so that it still covers the item. An
 // empty old item gives the new item rectangle.
-[[nodiscard]] PixelRect MapRectBetweenFrames(bool proportional, const PixelRect& oldItem,
-                                             const PixelRect& oldPicture, const PixelRect& newItem);
+[[nodiscard]] IntRect MapRectBetweenFrames(bool proportional, const IntRect& oldItem,
+                                           const IntRect& oldPicture, const IntRect& newItem);
 
 // `rect` moved so that its centre lies on the centre of `reference`.
-[[nodiscard]] PixelRect CenterRectOn(const PixelRect& rect, const PixelRect& reference);
+[[nodiscard]] IntRect CenterRectOn(const IntRect& rect, const IntRect& reference);
 
 // How a new picture is sized on the page.
 enum class PlacementSize : std::int32_t {
@@ -89,8 +89,8 @@ struct PlacementSettings {
 };
 
 struct InitialRects {
-  PixelRect item;
-  PixelRect picture;
+  IntRect item;
+  IntRect picture;
 };
 
 // The width and height in centimetres of a new picture of the given pixel size; nothing
@@ -110,8 +110,9 @@ struct InitialRects {
 // at its offset from the item) grown by the spacing overlaps none of `occupied`; the
 // rectangle found for the item, or nothing when no row has room. Empty captions are
 // ignored.
-[[nodiscard]] std::optional<PixelRect> ScanForFreePlace(
-    const PixelRect& area, std::span<const PixelRect> occupied, const PixelRect& item,
-    const PixelRect& caption, std::int32_t spacingX, std::int32_t spacingY);
+[[nodiscard]] std::optional<IntRect> ScanForFreePlace(const IntRect& area,
+                                                      std::span<const IntRect> occupied,
+                                                      const IntRect& item, const IntRect& caption,
+                                                      std::int32_t spacingX, std::int32_t spacingY);
 
 }  // namespace vq

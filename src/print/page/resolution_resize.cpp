@@ -7,16 +7,16 @@
 namespace vq {
 namespace {
 
-std::int32_t Width(const PixelRect& r) { return r.right - r.left; }
-std::int32_t Height(const PixelRect& r) { return r.bottom - r.top; }
+std::int32_t Width(const IntRect& r) { return r.right - r.left; }
+std::int32_t Height(const IntRect& r) { return r.bottom - r.top; }
 
-bool Covers(const PixelRect& outer, const PixelRect& inner) {
+bool Covers(const IntRect& outer, const IntRect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
 }
 
 // Moves `picture` by whole pixels towards covering `frame` on each axis.
-PixelRect PushOver(PixelRect picture, const PixelRect& frame) {
+IntRect PushOver(IntRect picture, const IntRect& frame) {
   std::int32_t dx = 0, dy = 0;
   if (picture.left > frame.left)
     dx = frame.left - picture.left;
@@ -49,7 +49,7 @@ std::optional<ResolutionResult> CropResize(const ResolutionDrag& d, std::int32_t
 
 }  // namespace
 
-std::optional<ResolutionDrag> BeginResolutionDrag(const PixelRect& picture, const PixelRect& item,
+std::optional<ResolutionDrag> BeginResolutionDrag(const IntRect& picture, const IntRect& item,
                                                   const RectD& itemMm, bool crop, bool altHeld,
                                                   PixelSize filePixels, bool quarterTurned,
                                                   std::int32_t fileResolution,

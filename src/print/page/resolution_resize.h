@@ -15,8 +15,8 @@ namespace vq {
 
 // What one resize starts from.
 struct ResolutionDrag {
-  PixelRect picture{0, 0, 0, 0};  // view pixels
-  PixelRect item{0, 0, 0, 0};
+  IntRect picture{0, 0, 0, 0};  // view pixels
+  IntRect item{0, 0, 0, 0};
   RectD pictureMm{0, 0, 0, 0};
   RectD itemMm{0, 0, 0, 0};
   bool crop = false;
@@ -29,13 +29,13 @@ struct ResolutionDrag {
 // The drag record of a picture; `altHeld` inverts its crop mode. Nothing for a picture
 // without pixels or extent.
 [[nodiscard]] std::optional<ResolutionDrag> BeginResolutionDrag(
-    const PixelRect& picture, const PixelRect& item, const RectD& itemMm, bool crop, bool altHeld,
+    const IntRect& picture, const IntRect& item, const RectD& itemMm, bool crop, bool altHeld,
     PixelSize filePixels, bool quarterTurned, std::int32_t fileResolution, const ViewScale& scale);
 
 struct ResolutionResult {
   std::int32_t resolution = 0;  // the one asked for, or the limit it was held at
-  PixelRect item{0, 0, 0, 0};
-  PixelRect picture{0, 0, 0, 0};
+  IntRect item{0, 0, 0, 0};
+  IntRect picture{0, 0, 0, 0};
   RectD itemMm{0, 0, 0, 0};
 };
 

@@ -8,9 +8,9 @@
 namespace vq {
 namespace {
 
-std::int32_t Width(const PixelRect& r) { return r.right - r.left; }
-std::int32_t Height(const PixelRect& r) { return r.bottom - r.top; }
-bool Landscape(const PixelRect& r) { return Width(r) >= Height(r); }
+std::int32_t Width(const IntRect& r) { return r.right - r.left; }
+std::int32_t Height(const IntRect& r) { return r.bottom - r.top; }
+bool Landscape(const IntRect& r) { return Width(r) >= Height(r); }
 
 // A quarter turn between two angles, compared as whole degrees.
 bool QuarterTurnApart(double a, double b) {
@@ -20,18 +20,18 @@ bool QuarterTurnApart(double a, double b) {
 
 }  // namespace
 
-PixelRect ScaleRectInto(const PixelRect& rect, const PixelRect& target) {
+IntRect ScaleRectInto(const IntRect& rect, const IntRect& target) {
   const double w = Width(rect);
   const double h = Height(rect);
   if (w <= 0 || h <= 0) return target;
   const double scale = std::min(Width(target) / w, Height(target) / h);
-  const PixelRect scaled{0, 0, static_cast<std::int32_t>(w * scale),
-                         static_cast<std::int32_t>(h * scale)};
+  const IntRect scaled{0, 0, static_cast<std::int32_t>(w * scale),
+                       static_cast<std::int32_t>(h * scale)};
   return CenterRectOn(scaled, target);
 }
 
-PixelRect SwapExtentAboutCentre(const PixelRect& rect) {
-  const PixelRect swapped{0, 0, Height(rect), Width(rect)};
+IntRect SwapExtentAboutCentre(const IntRect& rect) {
+  const IntRect swapped{0, 0, Height(rect), Width(rect)};
   return CenterRectOn(swapped, rect);
 }
 
@@ -41,8 +41,8 @@ std::optional<SlotFit> FitPictureIntoSlot(const SlotFitInput& in) {
     return std::nullopt;
   }
   SlotFit fit;
-  PixelRect picture = in.picture;
-  PixelRect slot = in.slot;
+  IntRect picture = in.picture;
+  IntRect slot = in.slot;
   fit.slotAngle = in.slotAngle;
   const bool turnPicture = Landscape(picture) != Landscape(slot) && in.rotateToFit;
   if (turnPicture) {

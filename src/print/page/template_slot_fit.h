@@ -8,14 +8,14 @@
 namespace vq {
 
 // `rect` scaled to fit inside `target` with its proportion kept, centred on it.
-[[nodiscard]] PixelRect ScaleRectInto(const PixelRect& rect, const PixelRect& target);
+[[nodiscard]] IntRect ScaleRectInto(const IntRect& rect, const IntRect& target);
 // `rect` with width and height exchanged about its centre.
-[[nodiscard]] PixelRect SwapExtentAboutCentre(const PixelRect& rect);
+[[nodiscard]] IntRect SwapExtentAboutCentre(const IntRect& rect);
 
 struct SlotFitInput {
-  PixelRect slot;        // the slot's item rectangle
+  IntRect slot;          // the slot's item rectangle
   double slotAngle = 0;  // degrees
-  PixelRect picture;     // the picture's picture rectangle
+  IntRect picture;       // the picture's picture rectangle
   double pictureAngle = 0;
   double bitmapRatio = 1;    // width / height of the picture's bitmap, unturned
   bool pictureCrop = false;  // the picture is cropped by its frame
@@ -24,11 +24,11 @@ struct SlotFitInput {
 };
 
 struct SlotFit {
-  PixelRect picture;  // both centred on the slot
-  PixelRect item;
+  IntRect picture;  // both centred on the slot
+  IntRect item;
   double pictureAngle = 0;
   // Set when the slot turned to the picture instead: its new rectangle and angle.
-  std::optional<PixelRect> slot;
+  std::optional<IntRect> slot;
   double slotAngle = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "color/colour_service.h"
-#include "core/string_list.h"
 #include "print/layout_panel.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
@@ -25,36 +24,19 @@ const int kOptionsPageControls[] = {
 
 void PanelOptionsPage::Init(HWND panel) {
   panel_ = panel;
-  const HWND list = GetDlgItem(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE);
-  SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  const NamePairListPtr profiles(
-      ListColorDirectoryProfiles(kAnyDeviceClass, kRgbSpace, kFilterColourSpace, nullptr));
-  // Each row carries the position of its profile's path in paths_.
-  paths_.clear();
-  int chosen = -1;
-  for (const NamePairList* p = profiles.get(); p != nullptr; p = p->next) {
-    const LRESULT row = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p->name));
-    if (row < 0) continue;
-    SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(row), paths_.size());
-    paths_.emplace_back(p->path);
-  }
-  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
-  for (LRESULT row = 0; row < count; ++row) {
-    const std::string* path = PathOfRow(row);
-    if (path != nullptr && _stricmp(path->c_str(), settings_.defaultColourProfile.c_str()) == 0)
-      chosen = static_cast<int>(row);
-  }
-  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-  EnableItem(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE, count > 0);
+  profiles_.Reset(GetDlgItem(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE));
+  profiles_.AddProfiles(kAnyDeviceClass, kRgbSpace, kFilterColourSpace);
+  const LRESULT chosen = profiles_.FindRow(
+      [&](const std::string* path) {
+        return path != nullptr &&
+               _stricmp(path->c_str(), settings_.defaultColourProfile.c_str()) == 0;
+      },
+      -1);
+  SendDlgItemMessageA(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE, CB_SETCURSEL,
+                      static_cast<WPARAM>(chosen), 0);
+  EnableItem(panel, IDC_PRINT_PANEL_DEFAULT_PROFILE, !profiles_.Paths().empty());
   EnableItem(panel, IDC_PRINT_PANEL_WELCOME_OPEN,
              static_cast<bool>(PrintLayoutHostOf().showWelcome));
-}
-
-const std::string* PanelOptionsPage::PathOfRow(LRESULT row) const {
-  if (row < 0) return nullptr;
-  const LRESULT at =
-      SendDlgItemMessageA(panel_, IDC_PRINT_PANEL_DEFAULT_PROFILE, CB_GETITEMDATA, row, 0);
-  return at >= 0 && static_cast<std::size_t>(at) < paths_.size() ? &paths_[at] : nullptr;
 }
 
 void PanelOptionsPage::Show(bool show) {
@@ -72,7 +54,8 @@ bool PanelOptionsPage::OnCommand(int id, int code) {
       return true;
     case IDC_PRINT_PANEL_DEFAULT_PROFILE: {
       if (code != CBN_SELCHANGE) return true;
-      const std::string* path = PathOfRow(SendDlgItemMessageA(panel_, id, CB_GETCURSEL, 0, 0));
+      const std::string* path =
+          profiles_.PathOfRow(SendDlgItemMessageA(panel_, id, CB_GETCURSEL, 0, 0));
       if (path == nullptr) return true;
       layout_.SaveUndoSnapshot(SnapshotKind::kFinal);
       settings_.defaultColourProfile = *path;

@@ -3,11 +3,9 @@
 // default colour profile of pictures that carry none.
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 #include "print/layout_services.h"
 #include "print/panels/print_layout_settings.h"
+#include "print/panels/profile_combo_rows.h"
 
 namespace vq {
 
@@ -23,12 +21,10 @@ class PanelOptionsPage {
   bool OnCommand(int id, int code);
 
  private:
-  [[nodiscard]] const std::string* PathOfRow(LRESULT row) const;
-
   LayoutServices& layout_;
   PrintLayoutSettings& settings_;
   HWND panel_ = nullptr;
-  std::vector<std::string> paths_;  // of the profile list's rows
+  ProfileComboRows profiles_;
 };
 
 }  // namespace vq

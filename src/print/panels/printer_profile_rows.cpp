@@ -5,7 +5,6 @@
 #include "core/module_instance.h"
 #include "core/paths.h"
 #include "core/resource_ids.h"
-#include "core/string_list.h"
 #include "prefs/resource_ids.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
@@ -34,35 +33,24 @@ const int kIntentTexts[] = {IDS_INTENT_PERCEPTUAL, IDS_INTENT_RELATIVE, IDS_INTE
 void PrinterProfileRows::Init(HWND panel) {
   panel_ = panel;
   const HWND list = GetDlgItem(panel, IDC_PRINT_PANEL_PRINTER_PROFILE);
-  SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  paths_.clear();
+  profiles_.Reset(list);
   // A stored name no longer found shows (and prints) as none, never as another profile.
   const std::string none = LoadModuleString(IDS_PRINT_PROFILE_NONE);
   SendMessageA(list, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
   SendMessageA(list, CB_SETITEMDATA, 0, kNoneRow);
-  if (IsColorSystemLoaded()) {
-    const NamePairListPtr profiles(ListColorDirectoryProfiles(
-        kPrinterClass, kRgbSpace, kFilterDeviceClass | kFilterColourSpace, nullptr));
-    for (const NamePairList* p = profiles.get(); p != nullptr; p = p->next) {
-      const LRESULT row = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p->name));
-      if (row < 0) continue;
-      SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(row), paths_.size());
-      paths_.emplace_back(p->path);
-    }
-  }
+  if (IsColorSystemLoaded())
+    profiles_.AddProfiles(kPrinterClass, kRgbSpace, kFilterDeviceClass | kFilterColourSpace);
   // The sorted list may have put a profile above "None": it is found by its data.
-  const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
-  LRESULT chosen = 0;
-  for (LRESULT row = 0; row < count; ++row) {
-    const std::string* path = PathOfRow(row);
-    const bool match = path == nullptr ? settings_.printerProfile.empty()
-                                       : !settings_.printerProfile.empty() &&
-                                             _stricmp(FileNameOf(*path).c_str(),
-                                                      settings_.printerProfile.c_str()) == 0;
-    if (match) chosen = row;
-  }
+  const LRESULT chosen = profiles_.FindRow(
+      [&](const std::string* path) {
+        return path == nullptr
+                   ? settings_.printerProfile.empty()
+                   : !settings_.printerProfile.empty() &&
+                         _stricmp(FileNameOf(*path).c_str(), settings_.printerProfile.c_str()) == 0;
+      },
+      0);
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-  if (PathOfRow(chosen) == nullptr) settings_.printerProfile.clear();
+  if (profiles_.PathOfRow(chosen) == nullptr) settings_.printerProfile.clear();
 
   const HWND intents = GetDlgItem(panel, IDC_PRINT_PANEL_INTENT);
   SendMessageA(intents, CB_RESETCONTENT, 0, 0);
@@ -76,16 +64,9 @@ void PrinterProfileRows::Init(HWND panel) {
   ShowState();
 }
 
-const std::string* PrinterProfileRows::PathOfRow(LRESULT row) const {
-  if (row < 0) return nullptr;
-  const LRESULT at =
-      SendDlgItemMessageA(panel_, IDC_PRINT_PANEL_PRINTER_PROFILE, CB_GETITEMDATA, row, 0);
-  return at >= 0 && static_cast<std::size_t>(at) < paths_.size() ? &paths_[at] : nullptr;
-}
-
 void PrinterProfileRows::ShowState() {
   const bool colour = IsColorSystemLoaded();
-  EnableItem(panel_, IDC_PRINT_PANEL_PRINTER_PROFILE, colour && !paths_.empty());
+  EnableItem(panel_, IDC_PRINT_PANEL_PRINTER_PROFILE, colour && !profiles_.Paths().empty());
   EnableItem(panel_, IDC_PRINT_PANEL_INTENT, colour && !IsProofActive());
 }
 
@@ -98,7 +79,7 @@ bool PrinterProfileRows::OnCommand(int id, int code) {
     settings_.intent = static_cast<RenderingIntentRow>(row);
     return true;
   }
-  const std::string* path = PathOfRow(row);
+  const std::string* path = profiles_.PathOfRow(row);
   settings_.printerProfile = path != nullptr ? FileNameOf(*path) : std::string();
   WarnIfNoInternalProfile();
   ShareWithProof();
@@ -124,7 +105,7 @@ void PrinterProfileRows::WarnIfNoInternalProfile() {
 
 std::optional<std::string> PrinterProfileRows::PrinterProfilePath() const {
   if (settings_.printerProfile.empty() || !IsColorSystemLoaded()) return std::nullopt;
-  for (const std::string& path : paths_) {
+  for (const std::string& path : profiles_.Paths()) {
     if (_stricmp(FileNameOf(path).c_str(), settings_.printerProfile.c_str()) == 0) return path;
   }
   return std::nullopt;

@@ -5,10 +5,9 @@
 #include <windows.h>
 
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "print/panels/print_layout_settings.h"
+#include "print/panels/profile_combo_rows.h"
 #include "print/printing/layout_print_run.h"
 
 namespace vq {
@@ -33,13 +32,12 @@ class PrinterProfileRows {
   void ShareWithProof() const;
 
  private:
-  [[nodiscard]] const std::string* PathOfRow(LRESULT row) const;
   void WarnIfNoInternalProfile();
 
   PrintLayoutSettings& settings_;
   HWND panel_ = nullptr;
-  std::vector<std::string> paths_;  // of the profile list's rows
-  bool warned_ = false;             // the missing internal profile is said once an opening
+  ProfileComboRows profiles_;
+  bool warned_ = false;  // the missing internal profile is said once an opening
 };
 
 }  // namespace vq

@@ -45,7 +45,7 @@ std::int32_t SliderPosToDpi(std::int32_t position, std::int32_t usableWidth) {
                                  (kPercent[i] - kPercent[i - 1]));
 }
 
-PixelRect SliderKnobRect(std::int32_t position, std::int32_t height) {
+IntRect SliderKnobRect(std::int32_t position, std::int32_t height) {
   const std::int32_t top = (height - kSliderKnobHeight) / 2;
   return {position, top, position + kSliderKnobWidth, top + kSliderKnobHeight};
 }

@@ -21,7 +21,7 @@ inline constexpr std::int32_t kSliderHighestDpi = 1600;
 [[nodiscard]] std::int32_t SliderPosToDpi(std::int32_t position, std::int32_t usableWidth);
 
 // The knob at `position`, vertically centred in a control `height` pixels high.
-[[nodiscard]] PixelRect SliderKnobRect(std::int32_t position, std::int32_t height);
+[[nodiscard]] IntRect SliderKnobRect(std::int32_t position, std::int32_t height);
 
 // The knob's look: as the control stores it in its second window value.
 enum class SliderKnobState : std::int32_t { kNormal = 0, kHot = 64, kPressed = 65 };

@@ -189,7 +189,7 @@ void PaintSlider(HWND slider) {
       const auto position =
           static_cast<std::int32_t>(GetWindowLongPtrA(slider, kSliderPositionSlot));
       const auto state = static_cast<SliderKnobState>(GetWindowLongPtrA(slider, kSliderStateSlot));
-      const PixelRect k = SliderKnobRect(position, height);
+      const IntRect k = SliderKnobRect(position, height);
       RECT knob{k.left, k.top, k.right, k.bottom};
       FillRect(memory.Get(), &knob,
                GetSysColorBrush(state == SliderKnobState::kNormal ? COLOR_BTNFACE : COLOR_3DLIGHT));
@@ -211,7 +211,7 @@ void SetKnobState(HWND slider, SliderKnobState state) {
 bool OverKnob(HWND slider, POINT client) {
   RECT r{};
   GetClientRect(slider, &r);
-  const PixelRect k = SliderKnobRect(
+  const IntRect k = SliderKnobRect(
       static_cast<std::int32_t>(GetWindowLongPtrA(slider, kSliderPositionSlot)), r.bottom);
   return client.x >= k.left && client.x < k.right && client.y >= k.top && client.y < k.bottom;
 }
@@ -340,7 +340,7 @@ class SettingsPanel final : public LayoutPanel {
   };
 
   struct Geometry {
-    PixelRect item{}, picture{};
+    IntRect item{}, picture{};
   };
 
   [[nodiscard]] ResourceFile Store() const {
@@ -412,7 +412,7 @@ class SettingsPanel final : public LayoutPanel {
   bool ReadCmEdit(int control, double fallbackCm, double* cm);
   void OnSizeDefaultEdited(int control);
 
-  void UpdateImageProperties(const PixelRect* dragged, bool update);
+  void UpdateImageProperties(const IntRect* dragged, bool update);
   void OnItemSizeEdited(bool commit);
   void ApplyResolution(PlacedImageState& item, std::int32_t resolution);
   // The picture's new rectangles, its partner carried along and the fields written.
@@ -759,7 +759,7 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
     shapes.push_back({initial->item, {0, 0, 0, 0}});
     rects.push_back(*initial);
   }
-  std::vector<PixelRect> occupied;
+  std::vector<IntRect> occupied;
   for (const PlacedImageState& item : pages.items) {
     if (item.page == pages.currentPage) occupied.push_back(MmToViewRect(item.positionMm, scale));
   }
@@ -781,7 +781,7 @@ bool SettingsPanel::PlaceFiles(const std::vector<std::string>& paths, bool tryRo
     item.base.isPicture = 1;
     item.page = static_cast<std::int16_t>(firstPage + planned.pageStep);
     item.cropMode = settings_.sizeMode == PlacementSize::kExactSize ? 1 : 0;
-    PixelRect picture = r.picture;
+    IntRect picture = r.picture;
     if (planned.place.turned) {
       picture = {picture.top, picture.left, picture.bottom, picture.right};
       item.base.quarterTurns = 1;
@@ -1221,7 +1221,7 @@ void SettingsPanel::SetSlider(std::int32_t resolution) {
   RedrawWindow(slider, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void SettingsPanel::UpdateImageProperties(const PixelRect* dragged, bool update) {
+void SettingsPanel::UpdateImageProperties(const IntRect* dragged, bool update) {
   const SelfUpdate self(selfUpdate_);
   PlacedImageState* item = layout_.CurrentItem();
   if (item != nullptr && item->freeText != 0) item = nullptr;
@@ -1231,14 +1231,14 @@ void SettingsPanel::UpdateImageProperties(const PixelRect* dragged, bool update)
   RectD sizeMm{0, 0, 0, 0};
   if (item != nullptr) {
     const Geometry g = GeometryOf(*item);
-    const PixelRect frame = dragged != nullptr ? *dragged : g.item;
+    const IntRect frame = dragged != nullptr ? *dragged : g.item;
     sizeMm = dragged != nullptr ? ViewRectToMm(*dragged, Scale()) : item->positionMm;
     SetItemFloatIfChanged(panel_, IDC_PRINT_PANEL_WIDTH, sizeMm.width / 10 * perCm, 1);
     SetItemFloatIfChanged(panel_, IDC_PRINT_PANEL_HEIGHT, sizeMm.height / 10 * perCm, 1);
     if (!item->IsTemplateSlot()) {
       if (const auto file = sizes_.Of(item->base.path)) {
         // Uncropped, the whole picture fills the frame, dragged or not.
-        const PixelRect& picture = item->cropMode != 0 ? g.picture : frame;
+        const IntRect& picture = item->cropMode != 0 ? g.picture : frame;
         pixels = ItemPixelSize(frame, picture, file->size, (item->base.quarterTurns & 1) != 0);
         fileResolution = static_cast<std::int32_t>(std::lround(file->resolution));
       }
@@ -1356,9 +1356,9 @@ void SettingsPanel::ApplyResize(PlacedImageState& item, const ResolutionDrag& dr
     const auto index = static_cast<std::size_t>(&item - items.data());
     if (const auto partner = PartnerOf(items, index)) {
       PlacedImageState& other = items[*partner];
-      const PixelRect oldItem = MmToViewRect(other.positionMm, Scale());
+      const IntRect oldItem = MmToViewRect(other.positionMm, Scale());
       (void)MapPartnerRects(items, index, before);
-      const PixelRect newItem = MmToViewRect(other.positionMm, Scale());
+      const IntRect newItem = MmToViewRect(other.positionMm, Scale());
       other.base.pictureRect =
           MapRectBetweenFrames(other.cropMode == 0, oldItem, other.base.pictureRect, newItem);
       other.base.itemRect = newItem;

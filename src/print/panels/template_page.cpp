@@ -71,7 +71,7 @@ SlotFilling MakeSlotFilling(const PrintLayoutSettings& settings, const PaperGeom
   filling.bitmapRatio = [ratio](const PlacedImageState& item) {
     const auto r = ratio ? ratio(item.base.path) : std::nullopt;
     if (r) return *r;
-    const PixelRect& p = item.base.pictureRect;
+    const IntRect& p = item.base.pictureRect;
     return p.bottom > p.top ? double(p.right - p.left) / (p.bottom - p.top) : 1.0;
   };
   return filling;

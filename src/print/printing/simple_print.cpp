@@ -119,7 +119,7 @@ class WindowsHeldStill {
   WindowsHeldStill& operator=(const WindowsHeldStill&) = delete;
 };
 
-PrinterPage PageOf(HDC dc) {
+DevicePage PageOf(HDC dc) {
   return {GetDeviceCaps(dc, LOGPIXELSY), GetDeviceCaps(dc, PHYSICALOFFSETX),
           GetDeviceCaps(dc, PHYSICALOFFSETY), GetDeviceCaps(dc, HORZRES),
           GetDeviceCaps(dc, VERTRES)};
@@ -132,7 +132,7 @@ PrintedFrame PrintedOf(const FrameSettings& frame) {
 // Copies the rendered file's rows into a DIB section and stretches it onto the page; a file
 // that cannot be read leaves the page empty.
 void DrawFileOnPage(HDC dc, const std::filesystem::path& file, const PrintedFrame& pixels,
-                    std::int32_t resolution, const PrinterPage& page, bool centre) {
+                    std::int32_t resolution, const DevicePage& page, bool centre) {
   std::ifstream in(file, std::ios::binary);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -166,8 +166,8 @@ void DrawFileOnPage(HDC dc, const std::filesystem::path& file, const PrintedFram
     if (!in.read(rows + stride * y, static_cast<std::streamsize>(width) * 3)) break;
   }
   const PrintPlacement placed = PlacePrint(pixels, resolution, page, centre, width, height);
-  const PixelRect& t = placed.target;
-  const PixelRect& s = placed.source;
+  const IntRect& t = placed.target;
+  const IntRect& s = placed.source;
   SetMapMode(dc, MM_TEXT);
   StretchBlt(dc, t.left, t.top, t.right - t.left, t.bottom - t.top, memory.Get(), s.left, s.top,
              s.right - s.left, s.bottom - s.top, SRCCOPY);
@@ -181,7 +181,7 @@ bool PrintOnPrinter(HDC dc, FrameSettings& frame) {
   PrinterDocument document(dc);
   if (!document.Started()) return false;
   SetMapMode(dc, MM_TEXT);
-  const PrinterPage page = PageOf(dc);
+  const DevicePage page = PageOf(dc);
   if (page.dpi <= 0) return false;
   if (host.computeOutputGeometry) host.computeOutputGeometry(frame);
   SimplePrintChoice choice;

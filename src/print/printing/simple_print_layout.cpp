@@ -23,7 +23,7 @@ std::uint16_t Little16(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
-std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page) {
+std::int32_t FitResolution(const PrintedFrame& frame, const DevicePage& page) {
   const auto [w, h] = Turned(frame);
   const double pageWidth = page.WidthInches();
   const double pageHeight = page.HeightInches();
@@ -33,7 +33,7 @@ std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page) {
 }
 
 PrintPlacement PlacePrint(const PrintedFrame& pixels, std::int32_t resolution,
-                          const PrinterPage& page, bool centre, std::int32_t fileWidth,
+                          const DevicePage& page, bool centre, std::int32_t fileWidth,
                           std::int32_t fileHeight) {
   const auto [w, h] = Turned(pixels);
   const double res = std::max(resolution, 1);
@@ -48,12 +48,12 @@ PrintPlacement PlacePrint(const PrintedFrame& pixels, std::int32_t resolution,
   const std::int32_t dy =
       centre && lower ? static_cast<std::int32_t>((pageHeight - printedHeight) * page.dpi / 2) : 0;
   PrintPlacement placed;
-  PixelRect& t = placed.target;
+  IntRect& t = placed.target;
   t.left = page.offsetX + dx;
   t.top = page.offsetY + dy;
   t.right = narrower ? t.left + static_cast<std::int32_t>(printedWidth * page.dpi) : page.horzRes;
   t.bottom = lower ? t.top + static_cast<std::int32_t>(printedHeight * page.dpi) : page.vertRes;
-  PixelRect& s = placed.source;
+  IntRect& s = placed.source;
   s.right = narrower ? fileWidth : std::min(fileWidth, static_cast<std::int32_t>(res * pageWidth));
   s.bottom = lower ? fileHeight : std::min(fileHeight, static_cast<std::int32_t>(res * pageHeight));
   return placed;

@@ -6,11 +6,13 @@
 #include <optional>
 #include <span>
 
+#include "core/short_rect.h"
+
 namespace vq {
 
 // The printer's page in device pixels, as the context reports it. The printable rectangle
 // runs from the physical offsets to the printable extents.
-struct PrinterPage {
+struct DevicePage {
   std::int32_t dpi = 0;  // used for both axes
   std::int32_t offsetX = 0;
   std::int32_t offsetY = 0;
@@ -33,28 +35,20 @@ struct PrintedFrame {
 
 // The output resolution at which the frame's pixels fill the page across the side that
 // decides, one more than the exact fit so that the print stays inside.
-[[nodiscard]] std::int32_t FitResolution(const PrintedFrame& frame, const PrinterPage& page);
-
-struct PixelRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
+[[nodiscard]] std::int32_t FitResolution(const PrintedFrame& frame, const DevicePage& page);
 
 // The stretch: `source` in the rendered file's pixels onto `target` on the page. A picture
 // larger than the page is cut at its right and bottom instead of being scaled down.
 struct PrintPlacement {
-  PixelRect target;
-  PixelRect source;
+  IntRect target;
+  IntRect source;
 };
 
 // `pixels` is the frame whose printed size counts (its pixels over `resolution`); the file
 // rendered for it is `fileWidth` x `fileHeight`, already turned.
 [[nodiscard]] PrintPlacement PlacePrint(const PrintedFrame& pixels, std::int32_t resolution,
-                                        const PrinterPage& page, bool centre,
-                                        std::int32_t fileWidth, std::int32_t fileHeight);
+                                        const DevicePage& page, bool centre, std::int32_t fileWidth,
+                                        std::int32_t fileHeight);
 
 // The rendered file's rows: 96 header bytes, then rows of blue-green-red pixels.
 struct IntermediateFileHeader {

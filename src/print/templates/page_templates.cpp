@@ -67,7 +67,7 @@ std::optional<std::size_t> FirstEmptyImageSlot(const PageItems& items, std::int1
   }
 }
 
-bool IsEmpty(const PixelRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const IntRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RectD SwapExtentAboutCentre(const RectD& r) {
   return {r.x + (r.width - r.height) / 2, r.y + (r.height - r.width) / 2, r.height, r.width};

@@ -22,8 +22,8 @@ TextAlignment PlacingAlignment(TextPlacement placement, TextAlignment alignment,
   return alignment;
 }
 
-int AvailableWidth(const TextBlock& block, int blockIndex, bool sideways, const PixelRect& base,
-                   const PixelRect& page, int gap) {
+int AvailableWidth(const TextBlock& block, int blockIndex, bool sideways, const IntRect& base,
+                   const IntRect& page, int gap) {
   const int width = base.right - base.left;
   const int height = base.bottom - base.top;
   if (blockIndex == 1) return sideways ? height : width;
@@ -58,7 +58,7 @@ CaptionBox LayOutCaption(const PlacedImageState& item, int blockIndex, const Cap
     return box;
   const int turns = ((block.quarterTurns % 4) + 4) % 4;
   const bool sideways = turns % 2 != 0;
-  const PixelRect& base = frame.base;
+  const IntRect& base = frame.base;
   const int gap = Scaled(2, frame.scale);
   const TextPlacement placement = block.placement;
   box.alignment = block.alignment;
@@ -79,7 +79,7 @@ CaptionBox LayOutCaption(const PlacedImageState& item, int blockIndex, const Cap
   int h = box.measured.height;
   if (sideways) std::swap(w, h);
 
-  PixelRect r = base;
+  IntRect r = base;
   const int width = base.right - base.left;
   const int height = base.bottom - base.top;
   const TextAlignment along = PlacingAlignment(placement, block.alignment, turns);

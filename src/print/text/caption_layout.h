@@ -15,15 +15,15 @@ struct TextSize {
 using MeasureCaption = std::function<TextSize(int width)>;
 
 struct CaptionFrame {
-  PixelRect base{0, 0, 0, 0};  // the item's rectangle as drawn
-  PixelRect page{0, 0, 0, 0};  // the paper's rectangle
+  IntRect base{0, 0, 0, 0};  // the item's rectangle as drawn
+  IntRect page{0, 0, 0, 0};  // the paper's rectangle
   // Drawn width over the item's width on the screen when drawn for the printer or a
   // picture; 0 on the screen.
   double scale = 0;
 };
 
 struct CaptionBox {
-  PixelRect rect{0, 0, 0, 0};
+  IntRect rect{0, 0, 0, 0};
   TextAlignment alignment = TextAlignment::kCentre;  // of the lines inside the box
   TextSize measured;                                 // the text as laid out, unturned
   int lineWidth = 0;                                 // the width the lines were laid out in

@@ -16,10 +16,10 @@ constexpr COLORREF kCaptionOutline = RGB(0xC0, 0xC0, 0xC0);
 constexpr COLORREF kSlotCaptionOutline = RGB(0xC0, 0x00, 0xC0);
 constexpr COLORREF kOverflowMark = RGB(0xFF, 0x00, 0x00);
 
-PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+IntRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The caption's outline 1 pixel outside it, turned with its picture about `centre`.
-void Outline(HDC dc, const PixelRect& r, COLORREF colour, double angle, PointD centre) {
+void Outline(HDC dc, const IntRect& r, COLORREF colour, double angle, PointD centre) {
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
   const UniqueSelection penSelection = SelectInto(dc, pen.Get());
   const double a = angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
@@ -37,7 +37,7 @@ void Outline(HDC dc, const PixelRect& r, COLORREF colour, double angle, PointD c
 
 // A small downward triangle under an arch at the middle of the box's bottom edge: the
 // text does not fit the box.
-void DrawOverflowMark(HDC dc, const PixelRect& box) {
+void DrawOverflowMark(HDC dc, const IntRect& box) {
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kOverflowMark));
   const UniqueSelection penSelection = SelectInto(dc, pen.Get());
   const int x = (box.left + box.right) / 2;
@@ -122,7 +122,7 @@ void CaptionPainter::Draw(HDC dc, const PlacedImageState& item, const RECT& item
     });
     const TextBlock& block = item.blocks[index];
     const int turns = ((block.quarterTurns % 4) + 4) % 4;
-    const PixelRect& r = box.rect;
+    const IntRect& r = box.rect;
     const PointD itemCentre{(itemRect.left + itemRect.right) / 2.0,
                             (itemRect.top + itemRect.bottom) / 2.0};
     if (device.onScreen && !boxed)

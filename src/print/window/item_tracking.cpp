@@ -42,9 +42,9 @@ RectD MmRect(const PageTransform& t, const RectD& px) {
 
 PointD CentreOf(const RectD& r) { return PointD{r.x + r.width / 2, r.y + r.height / 2}; }
 
-PixelRect ToPixelRect(const RectD& r) {
+IntRect ToPixelRect(const RectD& r) {
   const auto at = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
-  return PixelRect{at(r.x), at(r.y), at(r.x + r.width), at(r.y + r.height)};
+  return IntRect{at(r.x), at(r.y), at(r.x + r.width), at(r.y + r.height)};
 }
 
 // The picture's place stored against its frame, both in the view's pixels now.
@@ -356,7 +356,7 @@ bool TrackCropPan(PageView& view, LayoutServices& layout, std::size_t index) {
   const PointD from = TurnPoint(
       PointD{static_cast<double>(pressed.x), static_cast<double>(pressed.y)}, centre, -angle);
   bool changed = false;
-  PixelRect shown = ToPixelRect(startPicture);
+  IntRect shown = ToPixelRect(startPicture);
   WhileButtonHeld(view.Control(), [&](PointD cursor) {
     const PointD to = TurnPoint(cursor, centre, -angle);
     RectD picture = startPicture;

@@ -183,7 +183,7 @@ void PrintLayoutDialog::ShowDropImage(std::optional<POINT> canvasPoint) {
         // Into a slot the picture is shown filling it.
         landing.positionMm = pages_.items[*at.slot].positionMm;
         landing.base.angle = pages_.items[*at.slot].base.angle;
-        landing.base.itemRect = landing.base.pictureRect = PixelRect{};
+        landing.base.itemRect = landing.base.pictureRect = IntRect{};
       } else {
         landing.positionMm.x += dx;
         landing.positionMm.y += dy;

@@ -62,10 +62,6 @@ PICTURES = {
     "expert_off": (20, 20, text("E", 10, 15, 12, PALE)),
     "expert_on": (20, 20, '<circle cx="10" cy="10" r="8" fill="%s"/>' % BLUE
                   + text("E", 10, 14.5, 11, "#ffffff")),
-    "manual": (20, 20, '<circle cx="10" cy="10" r="8" fill="%s"/>' % GREEN
-               + text("?", 10, 14.5, 12, "#ffffff")),
-    "movie": (20, 20, '<rect x="2.5" y="4.5" width="15" height="11" rx="1.5" fill="%s"/>'
-              '<path d="M8 7 L13 10 L8 13 Z" fill="#ffffff"/>' % INK),
     "logo": (80, 22, text("WPX", 40, 16, 14, BLUE)),
     "logo_infrared": (80, 22, text("iWPX", 40, 16, 14, RED)),
     "legend": (92, 16, '<rect x="2" y="4" width="8" height="8" fill="%s"/>' % RED
