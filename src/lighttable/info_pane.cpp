@@ -134,16 +134,23 @@ void InfoPane::MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item) {
 }
 
 // The view of the inner area: the pane's background with the image's shown part on it.
-void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
+bool InfoPane::MakeBlankView(HDC screen) {
   RECT inner{};
   GetInnerClientRect(&inner);
+  view_ = GdiObject<HBITMAP>(CreateCompatibleBitmap(screen, Width(inner), Height(inner)));
+  if (!view_) return false;
+  const MemoryDcSelection drawn(screen, view_.Get());
+  if (!drawn) return false;
+  const RECT all{0, 0, Width(inner), Height(inner)};
+  FillRect(drawn.Dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
+  return true;
+}
+
+void InfoPane::Compose(const InfoViewPlan& plan, ThumbnailItem& item) {
   const UniqueWindowDc screen = TakeWindowDc(nullptr);
-  view_ = GdiObject<HBITMAP>(CreateCompatibleBitmap(screen.Get().dc, Width(inner), Height(inner)));
-  if (!view_) return;
+  if (!MakeBlankView(screen.Get().dc)) return;
   const MemoryDcSelection target(screen.Get().dc, view_.Get());
   if (!target) return;
-  const RECT all{0, 0, Width(inner), Height(inner)};
-  FillRect(target.Dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
   if (displaySize_ == kInfoExifText) {
     const MemoryDcSelection source(screen.Get().dc, image_.Get());
     if (source) BitBlt(target.Dc(), 0, 0, imageSize_.cx, imageSize_.cy, source.Dc(), 0, 0, SRCCOPY);
@@ -175,23 +182,15 @@ void InfoPane::ShowMagnified(const ThumbnailPixels& pixels, const IntRect& targe
   lastItem_ = nullptr;
   image_ = {};
   lastSource_ = lastTarget_ = {-1, -1, -1, -1};
-  RECT inner{};
-  GetInnerClientRect(&inner);
   const UniqueWindowDc screen = TakeWindowDc(nullptr);
-  view_ = GdiObject<HBITMAP>(CreateCompatibleBitmap(screen.Get().dc, Width(inner), Height(inner)));
-  if (!view_) return;
-  {
+  if (!MakeBlankView(screen.Get().dc)) return;
+  if (!pixels.Empty()) {
     const MemoryDcSelection drawn(screen.Get().dc, view_.Get());
     if (!drawn) return;
-    const RECT all{0, 0, Width(inner), Height(inner)};
-    FillRect(drawn.Dc(), &all, GetSysColorBrush(COLOR_BTNFACE));
-    if (!pixels.Empty()) {
-      const BITMAPINFO info = TopDownBitmapInfo(pixels.width, pixels.height);
-      SetDIBitsToDevice(drawn.Dc(), target.left, target.top, static_cast<DWORD>(pixels.width),
-                        static_cast<DWORD>(pixels.height), 0, 0, 0,
-                        static_cast<UINT>(pixels.height), pixels.pixels.data(), &info,
-                        DIB_RGB_COLORS);
-    }
+    const BITMAPINFO info = TopDownBitmapInfo(pixels.width, pixels.height);
+    SetDIBitsToDevice(drawn.Dc(), target.left, target.top, static_cast<DWORD>(pixels.width),
+                      static_cast<DWORD>(pixels.height), 0, 0, 0, static_cast<UINT>(pixels.height),
+                      pixels.pixels.data(), &info, DIB_RGB_COLORS);
   }
   Paint();
 }

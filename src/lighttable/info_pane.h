@@ -58,6 +58,9 @@ class InfoPane : public LightTablePane {
   void LoadPicture(const std::string& path);
   void ShowSizeText(const std::string& path);
   void Compose(const InfoViewPlan& plan, ThumbnailItem& item);
+  // A new view of the inner area, in the pane's background colour; false when it cannot be
+  // made.
+  bool MakeBlankView(HDC screen);
   void TakeProfile(ThumbnailItem& item);
   void MatchToDisplay(HBITMAP bitmap, ThumbnailItem& item);
 

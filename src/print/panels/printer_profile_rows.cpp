@@ -21,6 +21,11 @@ std::string FileNameOf(const std::string& path) {
   return name;
 }
 
+// A stored printer profile is kept by its file name, in any case.
+bool NamesProfile(const std::string& path, const std::string& name) {
+  return !name.empty() && _stricmp(FileNameOf(path).c_str(), name.c_str()) == 0;
+}
+
 constexpr std::uint32_t kPrinterClass = 0x70727472;  // 'prtr'
 constexpr std::uint32_t kRgbSpace = 0x52474220;      // 'RGB '
 constexpr LRESULT kNoneRow = -1;                     // the "None" row's data
@@ -43,10 +48,8 @@ void PrinterProfileRows::Init(HWND panel) {
   // The sorted list may have put a profile above "None": it is found by its data.
   const LRESULT chosen = profiles_.FindRow(
       [&](const std::string* path) {
-        return path == nullptr
-                   ? settings_.printerProfile.empty()
-                   : !settings_.printerProfile.empty() &&
-                         _stricmp(FileNameOf(*path).c_str(), settings_.printerProfile.c_str()) == 0;
+        return path == nullptr ? settings_.printerProfile.empty()
+                               : NamesProfile(*path, settings_.printerProfile);
       },
       0);
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
@@ -106,7 +109,7 @@ void PrinterProfileRows::WarnIfNoInternalProfile() {
 std::optional<std::string> PrinterProfileRows::PrinterProfilePath() const {
   if (settings_.printerProfile.empty() || !IsColorSystemLoaded()) return std::nullopt;
   for (const std::string& path : profiles_.Paths()) {
-    if (_stricmp(FileNameOf(path).c_str(), settings_.printerProfile.c_str()) == 0) return path;
+    if (NamesProfile(path, settings_.printerProfile)) return path;
   }
   return std::nullopt;
 }
