@@ -174,7 +174,6 @@ class DescratchPreview {
   bool CopyBitmap(const Bitmap& from, Bitmap& to);
 
   void BuildNavigatorImage();
-  void ApplyPreviewFilter(bool forNavigator, Bitmap& bitmap);
   // The sets the dialog gives, or `state`.
   void RenderSets(const DescratchRenderState* state = nullptr);
   // The set's mask, or the changed area that stands in for it during an update after a

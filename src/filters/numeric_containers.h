@@ -65,8 +65,6 @@ class NumericMatrix {
   [[nodiscard]] bool HasData() const { return !values_.empty(); }
   [[nodiscard]] std::int32_t Rows() const { return rows_; }
   [[nodiscard]] std::int32_t Columns() const { return columns_; }
-  [[nodiscard]] std::int32_t HalfRows() const { return halfRows_; }
-  [[nodiscard]] std::int32_t HalfColumns() const { return halfColumns_; }
   [[nodiscard]] T* Data() { return values_.data(); }
   [[nodiscard]] const T* Data() const { return values_.data(); }
   T& At(std::int32_t i, std::int32_t j) {

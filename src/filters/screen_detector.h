@@ -70,7 +70,6 @@ class ScreenDetector {
   // measured screen ratio, 1.0 when the measurement failed.
   void AutomaticScreenDetect();
   [[nodiscard]] double Result() const { return result_; }
-  [[nodiscard]] bool LowerBandChosen() const { return chosenBand_ == 1; }
   [[nodiscard]] const std::vector<WindowPosition>& ChosenPositions() const {
     return chosenBand_ == 1 ? lowerPos_ : upperPos_;
   }

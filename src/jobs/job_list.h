@@ -29,9 +29,6 @@ class JobList {
   [[nodiscard]] const std::string& Name() const { return name_; }
   void Rename(std::string name) { name_ = std::move(name); }
   [[nodiscard]] const std::array<std::uint8_t, 64>& DeviceName() const { return deviceName_; }
-  [[nodiscard]] const std::array<std::uint8_t, 64>& SecondDeviceName() const {
-    return secondDeviceName_;
-  }
 
   // Output location, format and options as the job file stores them.
   [[nodiscard]] const JobDescription& Description() const { return description_; }

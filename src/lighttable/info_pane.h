@@ -47,7 +47,6 @@ class InfoPane : public LightTablePane {
   virtual void ShowMagnified(const ThumbnailPixels& pixels, const IntRect& target);
   virtual void SetInfoFlag(std::uint8_t flag);
   [[nodiscard]] virtual std::uint8_t GetInfoFlag() const;
-  void SetLoadMode(int mode) { loadMode_ = mode; }
   // Gives the full path of the profile that pictures carrying none of their own are shown
   // through (empty for none); unset, such pictures show as their files give them.
   void SetDefaultProfileSource(std::function<std::string()> source) {

@@ -126,7 +126,6 @@ class LightTablePane {
  protected:
   void SetPaneKind(PaneKind kind) { kind_ = kind; }
   void SetFrameStyle(PaneFrame style) { frame_ = style; }
-  [[nodiscard]] PaneFrame FrameStyle() const { return frame_; }
   void SetScrollSteps(POINT line, POINT page) {
     line_ = line;
     page_ = page;

@@ -156,7 +156,6 @@ class ThumbnailGridPane : public LightTablePane {
 
  protected:
   void SetMovable(bool on) { movable_ = on; }
-  [[nodiscard]] bool IsMovable() const { return movable_; }
   void SetShowsCaptions(bool on) { showCaptions_ = on; }
   // Draws the changed items and paints once when there is a back buffer.
   void RedrawItems(const std::vector<ThumbnailItem*>& items);
