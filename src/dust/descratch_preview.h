@@ -104,8 +104,6 @@ class DescratchPreview {
   // The detail drawn afresh (or restored in realtime preview), the sets rendered into it
   // and the main preview repainted.
   void Update();
-  // Update() when the caches are open.
-  void RefreshIfPreviewed();
 
   // Which detail pixels each set's mask covers (one byte a pixel, rows of the detail's
   // width), taken before a mask changes; the update after it renders again only the pixels

@@ -63,7 +63,6 @@ class FilterKernel {
   [[nodiscard]] std::int32_t Radius() const { return radius_; }
   [[nodiscard]] std::int32_t PlaneLength() const { return planeLength_; }
   [[nodiscard]] std::int32_t BandWidth() const { return rows_.bandWidth; }
-  [[nodiscard]] std::int32_t CurrentRow() const { return rows_.currentRow; }
   // The kernel's weight at window row offset k and column offset l (both -r..r).
   [[nodiscard]] float KernelWeight(std::int32_t k, std::int32_t l) const {
     return kernel_[static_cast<std::size_t>((k + radius_) * (2 * radius_ + 1) + l + radius_)];

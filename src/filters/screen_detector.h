@@ -82,7 +82,6 @@ class ScreenDetector {
   void ChooseCategory();
   void MeasureFrequency();
   [[nodiscard]] double CrossPlaneLevel(std::int32_t x, std::int32_t y, std::int32_t plane) const;
-  [[nodiscard]] double MatrixMean(const NumericMatrix<T>& matrix);
   [[nodiscard]] double WindowEntropy(const NumericMatrix<T>& window) const;
   [[nodiscard]] static double WindowDeviation(const NumericMatrix<T>& window);
   // The plane's value of a spectrum, checked against the range of the resolution and band.

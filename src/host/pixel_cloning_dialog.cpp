@@ -722,8 +722,6 @@ void RunPixelCloningDialog(HWND owner) {
   (void)dialog.Run();
 }
 
-bool IsPixelCloningOpen() { return painting != nullptr; }
-
 void RefreshPixelCloningCopies(const PackedDib& display) {
   if (painting != nullptr) painting->RefreshCopies(display);
 }

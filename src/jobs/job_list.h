@@ -33,8 +33,6 @@ class JobList {
   // Output location, format and options as the job file stores them.
   [[nodiscard]] const JobDescription& Description() const { return description_; }
   void SetDescription(JobDescription description);
-  // A location that differs marks the job modified unless `noCompare`.
-  void SetOutputLocation(const std::string& location, bool noCompare = false);
 
   [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
   // The entry at the position, or null.
@@ -55,7 +53,6 @@ class JobList {
   void MakeFrameNameUnique(FrameSettings& settings, const FrameCopyPrefixes& prefixes) const;
   // Selected entries (1-based positions) that are waiting.
   [[nodiscard]] std::int16_t CountSelectedWaiting(std::span<const std::int32_t> selection) const;
-  [[nodiscard]] bool NeedsThumbnails() const;
 
   [[nodiscard]] bool Modified() const { return modified_; }
   void MarkModified() { modified_ = true; }

@@ -168,6 +168,4 @@ std::optional<std::string> GetImageCaption(const std::string& path,
   return std::nullopt;
 }
 
-bool SetImageCaption(const std::string&, const std::string&) { return false; }
-
 }  // namespace vq

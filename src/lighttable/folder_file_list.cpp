@@ -152,10 +152,4 @@ std::vector<std::string> FolderFileList::SortedNames() const {
   return names;
 }
 
-std::size_t CountFolderImageFiles(const std::string& folder) {
-  FolderFileList list;
-  list.Build(folder, ScanFolder(folder), PlatformFolderFileChecks());
-  return list.Count();
-}
-
 }  // namespace vq

@@ -57,6 +57,4 @@ void ReactivateCurrentSource(bool refresh) {
   if (Shell().showFilmPalette) Shell().showFilmPalette();
 }
 
-void ReactivateCurrentSourceQuietly() { ReactivateCurrentSource(false); }
-
 }  // namespace vq
