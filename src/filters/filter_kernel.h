@@ -85,7 +85,6 @@ class FilterKernel {
   }
   // True when the filter is to stop: the cancel flag is set.
   [[nodiscard]] bool Cancelled() const;
-  void SetCancelFlag(LockedFlag* cancel) { cancel_ = cancel; }
   // Begin again on the positions of the last Begin of that sample size (the separable
   // filters' second pass).
   template <typename T>
