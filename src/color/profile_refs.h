@@ -106,6 +106,8 @@ class ColorTransform {
   virtual bool SetSourceMemory(const void* data, std::uint32_t size);
   virtual bool SetSourceFromRef(ColorProfileRef& ref);
   virtual bool SetDestinationFile(const char* path);
+  virtual void SetSourceIntent(std::uint32_t intent) { sourceIntent_ = intent; }
+  virtual void SetDestinationIntent(std::uint32_t intent) { destinationIntent_ = intent; }
   virtual bool Create();
   virtual void Delete();
   virtual bool IsReady() const;

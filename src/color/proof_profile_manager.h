@@ -81,6 +81,7 @@ class ProofProfileManager final : public SubstituteRowEngine {
   [[nodiscard]] bool IsReadyForRows() const;
   [[nodiscard]] bool HasProofTransforms() const { return toReference_ && fromReference_; }
   [[nodiscard]] bool IsProofReady() const { return HasWedgeImage() && HasProofTransforms(); }
+  [[nodiscard]] const std::string& GetGlossmarkeFolder() const { return folder_; }
 
   void ListWedges();
   [[nodiscard]] const std::vector<std::string>& GetWedgeList() const { return wedges_; }

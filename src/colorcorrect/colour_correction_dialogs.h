@@ -9,4 +9,8 @@ namespace vq {
 [[nodiscard]] bool RunGlobalColourCorrection(HWND owner);
 [[nodiscard]] bool RunSelectiveColourCorrection(HWND owner);
 
+// Whether the selective colour dialog runs, with the current layer of the frame in the
+// frame's working correction fields.
+[[nodiscard]] bool HasColourPage();
+
 }  // namespace vq

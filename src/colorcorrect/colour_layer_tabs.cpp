@@ -155,6 +155,11 @@ LayerMove ColourPage::MoveLayerForward(const MaskBounds& bounds) {
                                                         : LayerMove::Moved;
 }
 
+void ColourPage::ClearCurrentLayer() {
+  records_[Slot(current_)] = MakeNewLayer();
+  GetLayer(current_);
+}
+
 void ColourPage::TakeSnapshot() {
   snapshot_ = records_;
   snapshotCount_ = count_;

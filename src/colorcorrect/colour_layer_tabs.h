@@ -64,6 +64,7 @@ class ColourPage {
   bool DeleteOtherLayers();
   LayerMove MoveLayerBack(const MaskBounds& bounds = {});
   LayerMove MoveLayerForward(const MaskBounds& bounds = {});
+  void ClearCurrentLayer();
 
   void TakeSnapshot();
   void RestoreSnapshot();

@@ -692,4 +692,9 @@ bool RunSelectiveColourCorrection(HWND owner) {
   return dialog.Run() != -1;
 }
 
+bool HasColourPage() {
+  const HWND main = MainWindow();
+  return main != nullptr && GetPropA(main, kPickTargetProperty) != nullptr;
+}
+
 }  // namespace vq

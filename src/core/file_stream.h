@@ -54,6 +54,7 @@ class FileStream {
   [[nodiscard]] const TextString& Name() const { return name_; }
   [[nodiscard]] bool IsOpen() const { return open_; }
 
+  std::int64_t RewindStream() { return SeekStream(0, SeekOrigin::Start); }
   [[nodiscard]] std::uint16_t StreamByteOrder() const { return byteOrder_; }
   // 'II' and 'MM' are taken as they are; any other value detects the order from the first
   // two bytes of the file (the position is kept). False when closed or not detected.

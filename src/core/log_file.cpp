@@ -412,4 +412,13 @@ bool LogCommandOutput(const std::string& programPath) {
   return true;
 }
 
+void ShowNoDeviceAlert() {
+  const LogServices& services = State().services;
+  if (!services.textAlert) return;
+  // The message names the log file where its text asks for it.
+  std::string text = ModuleString(kNoDeviceText);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kLogFileName);
+  services.textAlert(text);
+}
+
 }  // namespace vq

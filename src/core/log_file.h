@@ -55,6 +55,9 @@ void WriteCpuFeatures();
 inline constexpr std::uint32_t kCommandTimeLimitMs = 15000;
 bool LogCommandOutput(const std::string& programPath);
 
+// Message 5001 naming the log file, as an alert with an empty caption.
+void ShowNoDeviceAlert();
+
 struct CpuFeatures {
   bool mmx = false;
   bool sse = false;

@@ -22,6 +22,9 @@ RECT* KeepRectInside(RECT* rect, const RECT& bounds);
 void RectCenter(const RECT& rect, POINT* out);
 void CenterRectOn(RECT* rect, const RECT& reference);
 void ScaleRectToFit(RECT* rect, const RECT& bounds, bool centre);
+[[nodiscard]] inline bool PointsEqual(int x1, int y1, int x2, int y2) {
+  return x1 == x2 && y1 == y2;
+}
 // Both landscape (or square) or both portrait (or square).
 [[nodiscard]] bool SameOrientation(int left1, int top1, int right1, int bottom1, int left2,
                                    int top2, int right2, int bottom2);

@@ -95,4 +95,10 @@ bool DescratchSetsInteract(const DescratchParams& a, const DescratchParams& b,
          rb->top < ra->bottom;
 }
 
+bool AnySetUsesInfrared(const DescratchWorkingSets& sets) {
+  for (int k = 1; k <= std::clamp<int>(sets.count, 0, kDescratchSets); ++k)
+    if (sets.Set(k).infraredOn != 0) return true;
+  return false;
+}
+
 }  // namespace vq

@@ -61,5 +61,6 @@ class DescratchLevels {
 // scratches, and then unless both have masks whose regions' bounding boxes are apart.
 [[nodiscard]] bool DescratchSetsInteract(const DescratchParams& a, const DescratchParams& b,
                                          const DescratchMaskBounds& bounds);
+[[nodiscard]] bool AnySetUsesInfrared(const DescratchWorkingSets& sets);
 
 }  // namespace vq

@@ -666,6 +666,10 @@ void DescratchPreview::UpdateForMaskChange(const SetAreas& before) {
   RedrawMainPreview();
 }
 
+void DescratchPreview::RefreshIfPreviewed() {
+  if (visible_.IsOpen()) Update();
+}
+
 void DescratchPreview::SetViewMode(DescratchViewMode mode) {
   viewMode_ = mode;
   Update();

@@ -104,6 +104,8 @@ class DescratchPreview {
   // The detail drawn afresh (or restored in realtime preview), the sets rendered into it
   // and the main preview repainted.
   void Update();
+  // Update() when the caches are open.
+  void RefreshIfPreviewed();
 
   // Which detail pixels each set's mask covers (one byte a pixel, rows of the detail's
   // width), taken before a mask changes; the update after it renders again only the pixels
@@ -172,6 +174,7 @@ class DescratchPreview {
   bool CopyBitmap(const Bitmap& from, Bitmap& to);
 
   void BuildNavigatorImage();
+  void ApplyPreviewFilter(bool forNavigator, Bitmap& bitmap);
   // The sets the dialog gives, or `state`.
   void RenderSets(const DescratchRenderState* state = nullptr);
   // The set's mask, or the changed area that stands in for it during an update after a

@@ -30,6 +30,7 @@ class DescratchThread {
   bool Start();
   // Waits for the thread's end; false at once when it was not started.
   bool Join();
+  [[nodiscard]] bool IsRunning() const { return state_.load() == State::kRunning; }
   [[nodiscard]] State CurrentState() const { return state_.load(); }
 
  protected:

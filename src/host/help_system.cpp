@@ -271,4 +271,28 @@ bool FindDocumentationOnCd(std::string& path) {
   return false;
 }
 
+void ShowHelpChoices(std::span<const HelpChoice> choices, POINT point, HWND owner) {
+  if (choices.empty()) return;
+  const std::vector<HelpChoice> offered = OfferedHelpChoices(choices, [](const HelpChoice& choice) {
+    if (choice.type == HelpType::Guide) return PathExists(HelpPdfPath(choice.key));
+    if (choice.type == HelpType::Movie) return PathExists(HelpMoviePath(choice.key));
+    return false;
+  });
+  if (offered.empty()) {
+    OpenChoice(choices.front());
+    return;
+  }
+  if (offered.size() == 1) {
+    OpenChoice(offered.front());
+    return;
+  }
+  std::vector<std::string> labels;
+  for (const HelpChoice& choice : offered) {
+    const bool typed = choice.type == HelpType::Guide || choice.type == HelpType::Movie;
+    labels.push_back(typed ? LoadModuleString(choice.labelId) : std::string("???"));
+  }
+  const int chosen = ChooseFromMenu(labels, point, owner);
+  if (chosen >= 0) OpenChoice(offered[static_cast<std::size_t>(chosen)]);
+}
+
 }  // namespace vq

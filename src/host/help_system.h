@@ -32,5 +32,6 @@ void OpenMovieFile(const std::string& path, bool useCd);
 void ShowMissingHelpDialog(const HelpLink& link);
 // The documentation installer on an inserted product CD.
 [[nodiscard]] bool FindDocumentationOnCd(std::string& path);
+void ShowHelpChoices(std::span<const HelpChoice> choices, POINT point, HWND owner);
 
 }  // namespace vq

@@ -44,6 +44,12 @@ std::string ModuleFileVersionText() {
   return std::string(value, strnlen(value, length));
 }
 
+std::string GetSelectedDeviceNameC() {
+  const DeviceEntry* entry = SelectedDeviceEntry();
+  return entry != nullptr ? std::string(WithoutTrailingBlanks(DeviceNameText(entry->makerName)))
+                          : std::string();
+}
+
 void SetMainWindowTitle() {
   const PluginStateBlock& state = PluginState();
   TitleInputs in;

@@ -6,6 +6,8 @@
 namespace vq {
 
 void SetMainWindowTitle();
+// The selected source's vendor name without its padding; empty when none is selected.
+[[nodiscard]] std::string GetSelectedDeviceNameC();
 // The module's "FileVersion" text, empty without a version resource.
 [[nodiscard]] std::string ModuleFileVersionText();
 

@@ -166,6 +166,17 @@ bool IsOwnWindowActive() {
   return std::find(list.begin(), list.end(), active) != list.end();
 }
 
+int PlaceOwnWindowsBelow(HWND window, bool includeMain) {
+  int placed = 0;
+  for (HWND w : CollectOwnWindows(kOwnWindowCapacity, includeMain)) {
+    if (w != window && IsWindowVisible(w)) {
+      SetWindowPos(w, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ++placed;
+    }
+  }
+  return placed;
+}
+
 std::vector<HWND> HideHostPalettes() {
   std::vector<HWND> hidden;
   if (HostIsImageEditor()) {

@@ -55,6 +55,7 @@ void EnableOwnWindows(bool enable);
 void UpdateOwnWindows();
 [[nodiscard]] bool IsPointInOwnWindow(POINT screen);
 [[nodiscard]] bool IsOwnWindowActive();
+int PlaceOwnWindowsBelow(HWND window, bool includeMain);
 
 // Hides the host's floating palettes while the main window runs and shows again those it hid;
 // only under the image editor's own host (elsewhere none are hidden).

@@ -722,6 +722,8 @@ void RunPixelCloningDialog(HWND owner) {
   (void)dialog.Run();
 }
 
+bool IsPixelCloningOpen() { return painting != nullptr; }
+
 void RefreshPixelCloningCopies(const PackedDib& display) {
   if (painting != nullptr) painting->RefreshCopies(display);
 }

@@ -11,6 +11,7 @@ namespace vq {
 
 // Runs the dialog on the current frame; a beep when there is no preview to paint on.
 void RunPixelCloningDialog(HWND owner);
+[[nodiscard]] bool IsPixelCloningOpen();
 
 // Paints the frame's stored strokes on its area of the display image; nothing for a frame
 // without strokes. The frame being painted while the dialog is open gets the dialog's own

@@ -170,6 +170,11 @@ std::string JobItem::GetFrameName() const {
           static_cast<std::size_t>(std::find(name, name + sizeof settings.name - 1, '\0') - name)};
 }
 
+void JobItem::SetCacheCopyNames(const std::string& preview, const std::string& zoom) {
+  if (previewCacheCopy.empty()) previewCacheCopy = preview.substr(0, kPreviewCopyBytes - 1);
+  if (zoomCacheCopy.empty()) zoomCacheCopy = zoom.substr(0, kZoomCopyBytes - 1);
+}
+
 ReadEntryResult JobItem::ReadEntry(std::span<const std::uint8_t> record, std::int32_t version,
                                    const EntryReadContext& context) {
   if (version < kOldestJobFileVersion || version > kJobFileVersion) return ReadEntryResult::Fail;

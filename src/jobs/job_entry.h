@@ -159,6 +159,8 @@ class JobItem {
   [[nodiscard]] bool HasThumbnail() const { return !thumbnail.Empty(); }
   // The frame's name; empty when the frame has none.
   [[nodiscard]] std::string GetFrameName() const;
+  // Each name is set only while it is empty.
+  void SetCacheCopyNames(const std::string& preview, const std::string& zoom);
 
   // The input mode, the scanner profile of the entry's material and the calibration.
   void CaptureColourState(const JobCurrentState& current);

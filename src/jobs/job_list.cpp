@@ -50,6 +50,11 @@ void JobList::SetDescription(JobDescription description) {
   description_.deviceName = deviceName_;
 }
 
+void JobList::SetOutputLocation(const std::string& location, bool noCompare) {
+  if (!noCompare && location != description_.outputLocation) modified_ = true;
+  description_.outputLocation = location;
+}
+
 JobItem* JobList::EntryAt(std::int32_t position) const {
   if (position < 1 || position > Count()) return nullptr;
   return entries_[static_cast<std::size_t>(position - 1)].get();
@@ -121,6 +126,11 @@ std::int16_t JobList::CountSelectedWaiting(std::span<const std::int32_t> selecti
     if (entry != nullptr && entry->GetRunState() == JobRunState::Waiting) ++count;
   }
   return count;
+}
+
+bool JobList::NeedsThumbnails() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const auto& entry) { return !entry->HasThumbnail(); });
 }
 
 void JobList::MarkSaved(std::string name) {

@@ -29,10 +29,15 @@ class JobList {
   [[nodiscard]] const std::string& Name() const { return name_; }
   void Rename(std::string name) { name_ = std::move(name); }
   [[nodiscard]] const std::array<std::uint8_t, 64>& DeviceName() const { return deviceName_; }
+  [[nodiscard]] const std::array<std::uint8_t, 64>& SecondDeviceName() const {
+    return secondDeviceName_;
+  }
 
   // Output location, format and options as the job file stores them.
   [[nodiscard]] const JobDescription& Description() const { return description_; }
   void SetDescription(JobDescription description);
+  // A location that differs marks the job modified unless `noCompare`.
+  void SetOutputLocation(const std::string& location, bool noCompare = false);
 
   [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
   // The entry at the position, or null.
@@ -53,6 +58,7 @@ class JobList {
   void MakeFrameNameUnique(FrameSettings& settings, const FrameCopyPrefixes& prefixes) const;
   // Selected entries (1-based positions) that are waiting.
   [[nodiscard]] std::int16_t CountSelectedWaiting(std::span<const std::int32_t> selection) const;
+  [[nodiscard]] bool NeedsThumbnails() const;
 
   [[nodiscard]] bool Modified() const { return modified_; }
   void MarkModified() { modified_ = true; }

@@ -55,6 +55,9 @@ void CloseWorkroster();
 [[nodiscard]] bool IsWorkrosterOpen();
 // At the end of the main window: the window closed, the job discarded.
 void ShutdownWorkroster();
+[[nodiscard]] bool IsExecutingJobs();
+// Redraws the buttons after a change elsewhere.
+void RefreshWorkroster();
 // After colour, display or device settings changed elsewhere: every entry of the open job
 // computes its sizes again and its row is drawn anew with the corrections of the moment.
 void RefreshJobThumbnails();

@@ -576,6 +576,11 @@ bool IsEditingJob() {
   return session != nullptr && session->editing;
 }
 
+bool IsExecutingJobs() {
+  const JobManagerSession* session = JobManager();
+  return session != nullptr && session->executing;
+}
+
 bool IsWorkrosterOpen() {
   const JobManagerSession* session = JobManager();
   return session != nullptr && session->window != nullptr && IsWindow(session->window);
@@ -638,6 +643,12 @@ void ShutdownWorkroster() {
   if (session == nullptr) return;
   session->jobFiles.clear();
   (void)CloseJob(*session, false);
+}
+
+void RefreshWorkroster() {
+  if (JobManagerSession* session = JobManager(); session != nullptr && session->window != nullptr) {
+    UpdateWorkrosterButtons(*session);
+  }
 }
 
 void RefreshJobThumbnails() {

@@ -168,4 +168,6 @@ std::optional<std::string> GetImageCaption(const std::string& path,
   return std::nullopt;
 }
 
+bool SetImageCaption(const std::string&, const std::string&) { return false; }
+
 }  // namespace vq

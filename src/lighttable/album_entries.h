@@ -49,5 +49,8 @@ Status WriteAlbumFile(const std::string& album, const ThumbnailGridPane& pane);
 // own folder keeps for it; nothing when neither has one.
 [[nodiscard]] std::optional<std::string> GetImageCaption(const std::string& path,
                                                          const LightTableCallbacks& callbacks);
+// The caption travels with the album, not in the image: nothing is written and the answer
+// is always false.
+bool SetImageCaption(const std::string& path, const std::string& text);
 
 }  // namespace vq

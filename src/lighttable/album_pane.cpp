@@ -132,6 +132,8 @@ void AlbumPane::DrawFrame(HDC given) {
 
 void AlbumPane::SetAlbumFolder(const std::string& folder) { folder_ = folder; }
 
+const std::string& AlbumPane::GetAlbumFolder() const { return folder_; }
+
 std::vector<IntRect> AlbumPane::OtherCells(const ThumbnailItem* except) const {
   std::vector<IntRect> cells;
   for (const ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem())
@@ -181,6 +183,19 @@ ThumbnailItem* AlbumPane::AddFile(int x, int y, const std::string& path, int hot
   if (const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr) {
     if (auto caption = GetImageCaption(path, *callbacks)) item->SetCaption(*caption);
   }
+  PlaceItem(x, y, item, hotX, hotY);
+  item->SetPending(true);
+  return item;
+}
+
+ThumbnailItem* AlbumPane::AddCopyOfItem(int x, int y, const ThumbnailItem& source, int hotX,
+                                        int hotY) {
+  ThumbnailItem* item = NewItem(source.Path());
+  const PendingOrientation& pending = source.Pending();
+  item->AddOrientationChange(pending.quarterTurns, pending.stateFlipHorizontal,
+                             pending.stateFlipVertical);
+  item->SetMark(source.GetMark());
+  item->SetCaption(source.GetCaption());
   PlaceItem(x, y, item, hotX, hotY);
   item->SetPending(true);
   return item;

@@ -27,11 +27,14 @@ class AlbumPane : public ThumbnailGridPane {
 
   // The album folder the title names (with trailing backslash).
   virtual void SetAlbumFolder(const std::string& folder);
+  [[nodiscard]] virtual const std::string& GetAlbumFolder() const;
   virtual void GetTitleRect(RECT* out) const;
   // A new item for the file, placed with its grab offset at the canvas point (a free place
   // when the point is outside the pane); the item, which the pane owns.
   virtual ThumbnailItem* AddFile(int x, int y, const std::string& path, int hotX, int hotY,
                                  bool hidden, std::int32_t rawState);
+  // A copy of another pane's item for the file, placed as AddFile places.
+  virtual ThumbnailItem* AddCopyOfItem(int x, int y, const ThumbnailItem& item, int hotX, int hotY);
   // Moves the item so that the grab offset lies on the point (in the pane's window
   // coordinates); the first item of a drop group goes there, the others to free places.
   virtual void PlaceItem(int x, int y, ThumbnailItem* item, int hotX, int hotY);

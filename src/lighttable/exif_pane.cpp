@@ -74,6 +74,11 @@ void ExifPane::SetExifReader(ExifFieldReader reader) { reader_ = std::move(reade
 
 void ExifPane::SetFieldFilter(std::vector<ExifFieldKey> filter) { filter_ = std::move(filter); }
 
+bool ExifPane::IsFieldShown(std::uint16_t group, std::uint16_t tag) const {
+  return filter_.empty() ||
+         std::find(filter_.begin(), filter_.end(), ExifFieldKey{group, tag}) != filter_.end();
+}
+
 void ExifPane::SetShortLabels(bool on) { shortLabels_ = on; }
 
 bool ExifPane::SetExifFile(const std::string& path, bool render) {

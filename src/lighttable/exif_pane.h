@@ -34,6 +34,7 @@ class ExifPane : public LightTablePane {
   virtual void SetExifReader(ExifFieldReader reader);
   // Only the listed fields keep their values; an empty list shows all.
   virtual void SetFieldFilter(std::vector<ExifFieldKey> filter);
+  [[nodiscard]] virtual bool IsFieldShown(std::uint16_t group, std::uint16_t tag) const;
   // Reads the file (nothing for the file already shown) and renders when asked; true when
   // the file was taken.
   virtual bool SetExifFile(const std::string& path, bool render);

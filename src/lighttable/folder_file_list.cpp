@@ -152,4 +152,10 @@ std::vector<std::string> FolderFileList::SortedNames() const {
   return names;
 }
 
+std::size_t CountFolderImageFiles(const std::string& folder) {
+  FolderFileList list;
+  list.Build(folder, ScanFolder(folder), PlatformFolderFileChecks());
+  return list.Count();
+}
+
 }  // namespace vq

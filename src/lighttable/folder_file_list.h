@@ -87,4 +87,7 @@ class FolderFileList {
 // The platform's checks: shell shortcuts and the camera-raw identification.
 [[nodiscard]] FolderFileChecks PlatformFolderFileChecks();
 
+// The number of image files of the folder (scanned once).
+[[nodiscard]] std::size_t CountFolderImageFiles(const std::string& folder);
+
 }  // namespace vq

@@ -354,11 +354,19 @@ void FolderTreeView::MarkNodesByPath(const std::vector<std::string>& paths) {
   if (changed) RefreshTree();
 }
 
+void FolderTreeView::RemoveNodeByPath(const std::string& path) {
+  if (const auto row = nodes_.RowOfPath(WithoutBackslash(path))) nodes_.RemoveRow(*row);
+  UpdateTreeScrollRange(false);
+  RefreshTree();
+}
+
 bool FolderTreeView::HasNodeNamed(const std::string& name) const {
   return nodes_.HasNodeNamed(name);
 }
 
 std::vector<std::string> FolderTreeView::CollectNodeNames() const { return nodes_.NodeNames(); }
+
+int FolderTreeView::GetRowCount() const { return nodes_.RowCount(); }
 
 void FolderTreeView::RecomputeTreeMetrics() { rowHeight_ = kRowHeight; }
 

@@ -68,8 +68,10 @@ class FolderTreeView {
   // The rows of these paths (compared ignoring case) lit as marked, every other row not;
   // the selection stays.
   void MarkNodesByPath(const std::vector<std::string>& paths);
+  virtual void RemoveNodeByPath(const std::string& path);
   [[nodiscard]] virtual bool HasNodeNamed(const std::string& name) const;
   [[nodiscard]] virtual std::vector<std::string> CollectNodeNames() const;
+  [[nodiscard]] virtual int GetRowCount() const;
   [[nodiscard]] virtual const FolderNodeList& Nodes() const { return nodes_; }
 
   // Points are in the dialog's client coordinates.

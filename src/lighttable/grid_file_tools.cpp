@@ -234,6 +234,15 @@ bool ThumbnailGridPane::TransformSelection(std::int16_t turns, bool flipHorizont
   return all;
 }
 
+void ThumbnailGridPane::ShowExifInfo() {
+  const LightTableCallbacks* callbacks = Host() ? Host()->Callbacks() : nullptr;
+  if (callbacks == nullptr || !callbacks->readExifFields) return;
+  std::vector<std::string> paths;
+  for (int n = 1; ThumbnailItem* item = SelectedItemAt(n); ++n) paths.push_back(item->Path());
+  if (paths.empty()) return;
+  RunExifInfoDialog(GetDialogWindow(), paths, callbacks->readExifFields);
+}
+
 void ThumbnailGridPane::RefreshRawCacheBadges() {
   std::vector<ThumbnailItem*> changed;
   for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {

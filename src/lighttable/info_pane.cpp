@@ -56,6 +56,10 @@ void InfoPane::SetDisplaySize(int size) {
 
 int InfoPane::GetDisplaySize() const { return displaySize_; }
 
+void InfoPane::SetInfoFlag(std::uint8_t flag) { flag_ = flag; }
+
+std::uint8_t InfoPane::GetInfoFlag() const { return flag_; }
+
 void InfoPane::DrawOrientedBitmap(HBITMAP bitmap, HDC dc, const RECT& target, bool flipHorizontal,
                                   bool flipVertical, bool quarterTurn) {
   const PendingOrientation orientation{quarterTurn, flipHorizontal, flipVertical};

@@ -45,6 +45,9 @@ class InfoPane : public LightTablePane {
   // The magnifier's pixels (top-down 0x00RRGGBB) at `target` of the inner area, on the
   // pane's background; what the pane showed before goes.
   virtual void ShowMagnified(const ThumbnailPixels& pixels, const IntRect& target);
+  virtual void SetInfoFlag(std::uint8_t flag);
+  [[nodiscard]] virtual std::uint8_t GetInfoFlag() const;
+  void SetLoadMode(int mode) { loadMode_ = mode; }
   // Gives the full path of the profile that pictures carrying none of their own are shown
   // through (empty for none); unset, such pictures show as their files give them.
   void SetDefaultProfileSource(std::function<std::string()> source) {

@@ -119,6 +119,34 @@ void DrawRotatedRectOutline(GdiPlusSession& session, HDC dc, const RECT& rect, c
   }
 }
 
+void DrawRotatedFrame(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
+                      double degrees, bool selected, COLORREF colour) {
+  DrawRotatedRectOutline(session, dc, rect, centre, degrees, 0, colour, false);
+  if (!selected) return;
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  DrawRotatedRectOutline(session, dc, rect, centre, degrees, 1, highlight, false);
+  DrawRotatedRectOutline(session, dc, rect, centre, degrees, 2, highlight, false);
+}
+
+void DrawRotationHandle(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
+                        double degrees) {
+  constexpr int kReach = 20;
+  constexpr int kHalfSquare = 3;
+  const IntRect about = ToPixel(centre ? *centre : rect);
+  const PixelPoint middle = RotatePointInRect(
+      {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, &about, degrees);
+  const PixelPoint end =
+      RotatePointInRect({rect.right + kReach, (rect.top + rect.bottom) / 2}, &about, degrees);
+  GdiplusCanvas canvas(session, dc);
+  canvas.SetPenColour(0xffc0c0c0);
+  canvas.MoveTo(static_cast<float>(middle.x), static_cast<float>(middle.y));
+  canvas.LineTo(static_cast<float>(end.x), static_cast<float>(end.y));
+  canvas.RotateCanvas(static_cast<float>(end.x), static_cast<float>(end.y), degrees);
+  canvas.SetPenColour(0xff7e7e7e);
+  canvas.FillCanvasRect(
+      {end.x - kHalfSquare, end.y - kHalfSquare, end.x + kHalfSquare, end.y + kHalfSquare});
+}
+
 void DrawThreeDFrame(HDC dc, int l, int t, int r, int b, FrameScheme scheme) {
   const SchemeColours& s = kSchemes[static_cast<int>(scheme)];
   DrawPolyline(dc, s.light, {{l, b - 2}, {l, t}, {r - 2, t}});

@@ -23,6 +23,12 @@ void FillRotatedRect(HDC dc, const RECT& rect, const RECT* centre, HBRUSH brush,
 void DrawRotatedRectXor(HDC dc, const RECT& rect, const RECT* centre, double degrees);
 void DrawRotatedRectOutline(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
                             double degrees, int inset, COLORREF colour, bool diagonals);
+// The outline in the colour; a selected one gets two more in the highlight colour inside.
+void DrawRotatedFrame(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
+                      double degrees, bool selected, COLORREF colour);
+// A grey line from the centre to a small square 20 pixels right of the right edge.
+void DrawRotationHandle(GdiPlusSession& session, HDC dc, const RECT& rect, const RECT* centre,
+                        double degrees);
 
 // Colour schemes of the three-dimensional frame.
 enum class FrameScheme { kGrey, kBlue, kGreen, kRed, kYellow, kMagenta, kCyan };

@@ -124,6 +124,7 @@ void LightTablePane::SetWindowProc(WNDPROC proc) {
     SetWindowLongPtrA(Control(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+void LightTablePane::SetPreviousWindowProc(WNDPROC proc) { previousProc_ = proc; }
 WNDPROC LightTablePane::GetPreviousWindowProc() const { return previousProc_; }
 
 void LightTablePane::GetScrollBarIds(int* vertical, int* horizontal) const {
@@ -143,6 +144,12 @@ void LightTablePane::SetScrollBarIds(int vertical, int horizontal) {
   horizontalBar_ = horizontal;
   RecomputeMetrics();
   UpdateScrollRanges(false);
+}
+
+bool LightTablePane::GetScrollBarRect(RECT* out, bool vertical) const {
+  const int id = vertical ? verticalBar_ : horizontalBar_;
+  HWND bar = id != 0 ? GetDlgItem(dialog_, id) : nullptr;
+  return bar != nullptr && GetWindowRect(bar, out) != 0;
 }
 
 void LightTablePane::OnScrolled(bool vertical) {
@@ -421,6 +428,8 @@ bool LightTablePane::OnMouseDown(int, int, bool* openImage, bool) {
   if (openImage) *openImage = false;
   return false;
 }
+
+bool LightTablePane::SetOrientationFlags(bool, bool, bool flipVertical) { return flipVertical; }
 
 int LightTablePane::GetMinimumSize() const { return kMinimumPaneHeight; }
 

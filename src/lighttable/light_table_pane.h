@@ -66,9 +66,12 @@ class LightTablePane {
   // Keeps the procedure and, when not null, the pane in the control's user data; does not
   // subclass.
   virtual void SetWindowProc(WNDPROC proc);
+  virtual void SetPreviousWindowProc(WNDPROC proc);
   [[nodiscard]] virtual WNDPROC GetPreviousWindowProc() const;
   virtual void GetScrollBarIds(int* vertical, int* horizontal) const;
   virtual void SetScrollBarIds(int vertical, int horizontal);
+  // The bar's screen rectangle; false when the pane has no such bar.
+  virtual bool GetScrollBarRect(RECT* out, bool vertical) const;
   // Takes the bar's position and paints.
   virtual void OnScrolled(bool vertical);
   [[nodiscard]] virtual int GetScrollPosition(bool vertical) const;
@@ -110,6 +113,7 @@ class LightTablePane {
   // Points in the light-table window's coordinates; true when the pane took the point.
   virtual bool UpdateCursor(int x, int y);
   virtual bool OnMouseDown(int x, int y, bool* openImage, bool doubleClick);
+  virtual bool SetOrientationFlags(bool quarterTurn, bool flipHorizontal, bool flipVertical);
   [[nodiscard]] virtual int GetMinimumSize() const;
 
   // The window's services (painting flag, modes, readers); null for a pane on its own.
@@ -125,6 +129,7 @@ class LightTablePane {
   void ShowScrollBars(int command, bool verticalOnly = false) const;
   void SetPaneKind(PaneKind kind) { kind_ = kind; }
   void SetFrameStyle(PaneFrame style) { frame_ = style; }
+  [[nodiscard]] PaneFrame FrameStyle() const { return frame_; }
   void SetScrollSteps(POINT line, POINT page) {
     line_ = line;
     page_ = page;

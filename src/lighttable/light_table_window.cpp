@@ -356,6 +356,12 @@ void RegisterFloatingWindow(HWND window) {
   if (LightTableSession* const s = RunningLightTable()) s->RegisterFloatingWindow(window);
 }
 
+bool SelectionHasNonJpeg() {
+  const LightTableSession* const s = RunningLightTable();
+  return s != nullptr && s->overview != nullptr && s->overview->CountSelected() > 0 &&
+         !s->overview->SelectionIsAllJpeg();
+}
+
 std::uint8_t TakePendingAlbumMark() {
   LightTableSession* const s = RunningLightTable();
   if (s == nullptr) return 0;

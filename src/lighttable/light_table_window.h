@@ -25,6 +25,8 @@ void DestroyLightTable();
 // A floating window that would appear while the light table is in front: it is shown again
 // when the user returns to the main window.
 void RegisterFloatingWindow(HWND window);
+// The overview has a selection that is not all JPEG files (turning is offered for JPEG only).
+[[nodiscard]] bool SelectionHasNonJpeg();
 
 // Whether the image the light table last opened came from the album (1) or not (0); taken
 // once by the source switch, which keeps it in the new source's album flag.

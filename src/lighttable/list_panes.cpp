@@ -170,6 +170,10 @@ void AlbumListPane::SelectAlbum(const std::string& name) {
   if (Tree()) Tree()->SelectCurrentFolder();
 }
 
+std::string AlbumListPane::GetSelectedAlbumName() const {
+  return Tree() ? LastPathPart(Tree()->GetCurrentPath()) : std::string();
+}
+
 bool AlbumListPane::HasAlbum(const std::string& name) const {
   return Tree() && Tree()->HasNodeNamed(name);
 }

@@ -64,6 +64,7 @@ class AlbumListPane : public ListPane {
   virtual void CreateAlbumTree(FolderTreeView::FolderChanged chosen,
                                FolderTreeView::NameChanged renamed);
   virtual void SelectAlbum(const std::string& name);
+  [[nodiscard]] virtual std::string GetSelectedAlbumName() const;
   [[nodiscard]] virtual bool HasAlbum(const std::string& name) const;
   [[nodiscard]] virtual std::vector<std::string> GetAlbumNames() const;
   [[nodiscard]] virtual std::optional<std::string> AlbumNameAtPoint(int x, int y) const;

@@ -166,7 +166,17 @@ int ThumbnailGridPane::GetSizeClass() const { return sizeClass_; }
 void ThumbnailGridPane::SetScrolling(bool on) { scrolling_ = on; }
 bool ThumbnailGridPane::IsScrolling() const { return scrolling_; }
 ThumbnailItem* ThumbnailGridPane::GetFirstItem() const { return first_; }
+void ThumbnailGridPane::SetFirstItem(ThumbnailItem* item) { first_ = item; }
+std::int32_t ThumbnailGridPane::GetOptionInt() const { return optionInt_; }
+void ThumbnailGridPane::SetOptionInt(std::int32_t value) { optionInt_ = value; }
 
+ThumbnailItem* ThumbnailGridPane::FirstHiddenItem() const {
+  for (ThumbnailItem* item = first_; item != nullptr; item = item->GetNextItem())
+    if (item->IsHidden()) return item;
+  return nullptr;
+}
+
+void* ThumbnailGridPane::PageViewQuery() { return nullptr; }
 void ThumbnailGridPane::SetProfileSource(ProfileSource* source) { profileSource_ = source; }
 
 bool ThumbnailGridPane::GetProfileFileName(std::string* path) {
@@ -217,6 +227,12 @@ void ThumbnailGridPane::DrawItem(ThumbnailItem* item, HDC given) {
   if (screen)
     BitBlt(screen.Get(), shown.left, shown.top, RectWidth(shown), RectHeight(shown), buffer,
            shown.left, shown.top, SRCCOPY);
+}
+
+GdiObject<HRGN> ThumbnailGridPane::ItemRegion(ThumbnailItem* item) {
+  if (item == nullptr) return {};
+  const RECT cell = CellOnControl(*item);
+  return GdiObject<HRGN>(CreateRectRgnIndirect(&cell));
 }
 
 bool ThumbnailGridPane::OnMouseMove(int x, int y, bool* overImage) {
@@ -388,6 +404,14 @@ void ThumbnailGridPane::DeselectAll() {
   if (PaintEnabled()) RedrawItems(changed);
 }
 
+void ThumbnailGridPane::RemoveMissingFiles() {
+  for (ThumbnailItem* item = first_; item != nullptr;) {
+    ThumbnailItem* next = item->GetNextItem();
+    if (GetFileAttributesA(item->Path().c_str()) == INVALID_FILE_ATTRIBUTES) RemoveItem(item, true);
+    item = next;
+  }
+}
+
 void ThumbnailGridPane::RemoveAllItems() {
   while (first_ != nullptr) RemoveItem(first_, true);
 }
@@ -531,6 +555,9 @@ int CountIf(ThumbnailItem* first, Test test) {
 
 }  // namespace
 
+int ThumbnailGridPane::CountPath(const std::string& path) const {
+  return CountIf(first_, [&](const ThumbnailItem& i) { return i.Path() == path; });
+}
 int ThumbnailGridPane::CountItems() const {
   return CountIf(first_, [](const ThumbnailItem&) { return true; });
 }
@@ -560,6 +587,12 @@ int ThumbnailGridPane::CountRawCacheState1() const {
 int ThumbnailGridPane::CountMark3() const {
   return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == kMarkedMark; });
 }
+int ThumbnailGridPane::CountMark1() const {
+  return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == 1; });
+}
+int ThumbnailGridPane::CountMark2() const {
+  return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == 2; });
+}
 int ThumbnailGridPane::CountPendingOrientation() const {
   return CountIf(first_, [](const ThumbnailItem& i) { return i.Pending().Any(); });
 }
@@ -583,6 +616,34 @@ bool ThumbnailGridPane::RectsOverlap(const RECT& a, const RECT& b, std::uint32_t
          ((mask & kBelow) && below && acrossX) || ((mask & kBelowLeft) && below && left) ||
          ((mask & kLeft) && left && acrossY) || ((mask & kAboveLeft) && above && left) ||
          ((mask & kCornerInside) && corner);
+}
+
+bool ThumbnailGridPane::FindOverlappingItems(ThumbnailItem* item, ThumbnailItem* except,
+                                             std::uint32_t mask, std::vector<ThumbnailItem*>* found,
+                                             int* count) {
+  int n = 0;
+  if (found) found->clear();
+  for (ThumbnailItem* other = first_; item != nullptr && other != nullptr;
+       other = other->GetNextItem()) {
+    if (other == item || other == except) continue;
+    if (!RectsOverlap(item->CellRect(), other->CellRect(), mask)) continue;
+    ++n;
+    if (found) found->push_back(other);
+  }
+  if (count) *count = n;
+  return n > 0;
+}
+
+GdiObject<HBITMAP> ThumbnailGridPane::CreatePlaceholderBitmap() {
+  GdiObject<HBITMAP> art(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_LT_PLACEHOLDER)));
+  if (!art) return {};
+  const SIZE size = BitmapSize(art.Get());
+  HBITMAP section = nullptr;
+  void* bits = nullptr;
+  if (!CreateRectDib(nullptr, {0, 0, size.cx, size.cy}, &section, &bits, 32)) return art;
+  GdiObject<HBITMAP> copy(section);
+  if (!CopyBitmapRect(art.Get(), {0, 0}, copy.Get(), {0, 0, size.cx, size.cy})) return art;
+  return copy;
 }
 
 void ThumbnailGridPane::ArrangeItems() {}

@@ -66,6 +66,12 @@ class ThumbnailGridPane : public LightTablePane {
   virtual void SetScrolling(bool on);
   [[nodiscard]] virtual bool IsScrolling() const;
   [[nodiscard]] virtual ThumbnailItem* GetFirstItem() const;
+  virtual void SetFirstItem(ThumbnailItem* item);
+  [[nodiscard]] virtual std::int32_t GetOptionInt() const;
+  virtual void SetOptionInt(std::int32_t value);
+  [[nodiscard]] virtual ThumbnailItem* FirstHiddenItem() const;
+  // Only the print layout's page view answers a colour transform.
+  [[nodiscard]] virtual void* PageViewQuery();
   virtual void SetProfileSource(ProfileSource* source);
   virtual bool GetProfileFileName(std::string* path);
   virtual void SetColorManaged(bool on);
@@ -78,6 +84,8 @@ class ThumbnailGridPane : public LightTablePane {
   [[nodiscard]] virtual int GetHeaderHeight() const;
   // One item drawn clipped to the pane (into the back buffer when there is one).
   virtual void DrawItem(ThumbnailItem* item, HDC dc);
+  // The item's cell in pane coordinates; the caller deletes it.
+  [[nodiscard]] virtual GdiObject<HRGN> ItemRegion(ThumbnailItem* item);
   // Hover feedback: cursor and the info pane's magnified view. Always true.
   virtual bool OnMouseMove(int x, int y, bool* overImage);
   virtual void SelectAll();
@@ -88,6 +96,7 @@ class ThumbnailGridPane : public LightTablePane {
   virtual void ClickSelect(ThumbnailItem* firstSelected, ThumbnailItem* lastSelected,
                            ThumbnailItem* hit, bool hitAfterSelection, bool shift, bool ctrl);
   virtual void DeselectAll();
+  virtual void RemoveMissingFiles();
   virtual void RemoveAllItems();
   virtual void RemoveItems(ItemSet which);
   // A deletion run over the items of the set, one file at a time; items still waiting for
@@ -115,6 +124,7 @@ class ThumbnailGridPane : public LightTablePane {
   [[nodiscard]] virtual ThumbnailItem* FindItemByName(const std::string& name) const;
   [[nodiscard]] virtual ThumbnailItem* FindItemByPathNoCase(const std::string& path) const;
   [[nodiscard]] virtual ThumbnailItem* SelectedItemAt(int n) const;
+  [[nodiscard]] virtual int CountPath(const std::string& path) const;
   [[nodiscard]] virtual int CountItems() const;
   [[nodiscard]] virtual int CountPending(bool withoutBitmap) const;
   [[nodiscard]] virtual int CountSelected() const;
@@ -123,9 +133,17 @@ class ThumbnailGridPane : public LightTablePane {
   [[nodiscard]] virtual int CountUnreadable() const;
   [[nodiscard]] virtual int CountRawCacheState1() const;
   [[nodiscard]] virtual int CountMark3() const;
+  [[nodiscard]] virtual int CountMark1() const;
+  [[nodiscard]] virtual int CountMark2() const;
   [[nodiscard]] virtual int CountPendingOrientation() const;
   [[nodiscard]] virtual bool RectsOverlap(const RECT& a, const RECT& b, std::uint32_t mask) const;
+  // The items other than `item` and `except` whose cells stand in a relation of the mask to
+  // item's cell; true when there is any.
+  virtual bool FindOverlappingItems(ThumbnailItem* item, ThumbnailItem* except, std::uint32_t mask,
+                                    std::vector<ThumbnailItem*>* found, int* count);
   [[nodiscard]] virtual POINT FindFreePlace(ThumbnailItem* item);
+  // The placeholder art as a 32-bit bitmap; empty when it cannot be loaded.
+  [[nodiscard]] virtual GdiObject<HBITMAP> CreatePlaceholderBitmap();
   virtual bool TransformSelection(std::int16_t turns, bool flipHorizontal, bool flipVertical);
   // Places the items; nothing here.
   virtual void ArrangeItems();
@@ -135,10 +153,12 @@ class ThumbnailGridPane : public LightTablePane {
   // Flags the items whose file names (display path, else path) occur more than once,
   // ignoring case; true when any does.
   virtual bool MarkDuplicateNames(bool redraw);
+  virtual void ShowExifInfo();
   virtual void RefreshRawCacheBadges();
 
  protected:
   void SetMovable(bool on) { movable_ = on; }
+  [[nodiscard]] bool IsMovable() const { return movable_; }
   void SetShowsCaptions(bool on) { showCaptions_ = on; }
   // Draws the changed items and paints once when there is a back buffer.
   void RedrawItems(const std::vector<ThumbnailItem*>& items);

@@ -199,17 +199,47 @@ void ThumbnailItem::CopyFrom(const ThumbnailItem& o) {
 }
 
 HWND ThumbnailItem::GetDialogWindow() const { return dialog_; }
+void ThumbnailItem::SetDialogWindow(HWND dialog) { dialog_ = dialog; }
 ThumbnailGridPane* ThumbnailItem::GetOwnerPane() const { return owner_; }
+void ThumbnailItem::SetOwnerPane(ThumbnailGridPane* owner) { owner_ = owner; }
 void ThumbnailItem::SetControlId(int id) { controlId_ = id; }
+void ThumbnailItem::SetLayoutValue(std::int16_t) {}
+std::int16_t ThumbnailItem::GetLayoutValue() const { return 0; }
+void ThumbnailItem::SetPlacement(double, double, double, double) {}
 
 void ThumbnailItem::GetPlacement(double* x, double* y, double* width, double* height) const {
   for (double* out : {x, y, width, height})
     if (out) *out = 0.0;
 }
 
+void ThumbnailItem::GetRotatedBounds(double* x, double* y, double* width, double* height) const {
+  double px = 0, py = 0, pw = 0, ph = 0;
+  GetPlacement(&px, &py, &pw, &ph);
+  const double cx = px + pw / 2;
+  const double cy = py + ph / 2;
+  double minX = cx, maxX = cx, minY = cy, maxY = cy;
+  for (const auto& [cornerX, cornerY] :
+       {std::pair{px, py}, {px + pw, py}, {px + pw, py + ph}, {px, py + ph}}) {
+    const PointD p = RotatePointDegrees(cornerX, cornerY, -angle_, cx, cy);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  if (x) *x = minX;
+  if (y) *y = minY;
+  if (width) *width = maxX - minX;
+  if (height) *height = maxY - minY;
+}
+
+void ThumbnailItem::SetLayoutFlag(bool) {}
+bool ThumbnailItem::GetLayoutFlag() const { return false; }
+bool ThumbnailItem::UsesDisplayPathThumbnail() const { return thumbnailFromDisplayPath_; }
 void ThumbnailItem::SetUseDisplayPathThumbnail(bool on) { thumbnailFromDisplayPath_ = on; }
 bool ThumbnailItem::HasDuplicateName() const { return duplicateName_; }
 void ThumbnailItem::SetDuplicateName(bool on) { duplicateName_ = on; }
+std::int16_t ThumbnailItem::GetUserValue() const { return userValue_; }
+void ThumbnailItem::SetUserValue(std::int16_t value) { userValue_ = value; }
 
 bool ThumbnailItem::IsPending(bool withoutBitmap) const {
   if (hidden_ || !pending_) return false;
@@ -293,6 +323,7 @@ void ThumbnailItem::AdoptThumbnail(ItemThumbnail made, bool forceSelectable,
   selectable_ = forceSelectable || hasImage_;
 }
 
+bool ThumbnailItem::HasEmbeddedProfile() const { return embeddedProfile_; }
 ColorProfileRef& ThumbnailItem::GetColorProfile() { return *profile_; }
 
 void ThumbnailItem::ReleaseColorProfile() {
@@ -326,6 +357,19 @@ bool ThumbnailItem::LoadPaneProfile() {
   profileFileName_ = name;
   profile_->SetFile(profileFileName_.c_str());
   return true;
+}
+
+std::vector<std::uint8_t> ThumbnailItem::CopyColorProfileData(std::uint32_t* size) {
+  std::vector<std::uint8_t> copy;
+  const void* data = nullptr;
+  std::uint32_t length = 0;
+  if (profile_->IsValid()) profile_->GetMemory(&data, &length);
+  if (data != nullptr && length > 0) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    copy.assign(bytes, bytes + length);
+  }
+  if (size) *size = static_cast<std::uint32_t>(copy.size());
+  return copy;
 }
 
 void ThumbnailItem::SetMark(std::int32_t mark) { mark_ = mark; }
@@ -367,6 +411,13 @@ void ThumbnailItem::GetPendingOrientation(bool* quarterTurn, bool* flipHorizonta
   if (flipVertical) *flipVertical = orientation_.flipVertical;
 }
 
+void ThumbnailItem::GetOrientationState(std::int16_t* quarterTurns, bool* flipHorizontal,
+                                        bool* flipVertical) const {
+  if (quarterTurns) *quarterTurns = orientation_.quarterTurns;
+  if (flipHorizontal) *flipHorizontal = orientation_.stateFlipHorizontal;
+  if (flipVertical) *flipVertical = orientation_.stateFlipVertical;
+}
+
 void ThumbnailItem::ApplyPendingOrientationToBitmap() {
   if (!thumbnail_) {
     SetOrientation(false, false, false);  // the file holds the change now
@@ -389,6 +440,8 @@ bool ThumbnailItem::SetSelected(bool on) {
   return selected_;
 }
 
+void ThumbnailItem::ToggleSelected() { (void)SetSelected(!selected_); }
+
 bool ThumbnailItem::SetBandMarked(bool on) {
   bandMarked_ = on && selectable_;
   return bandMarked_;
@@ -406,6 +459,11 @@ CellLayout ThumbnailItem::Layout() const {
 void ThumbnailItem::CellRectFromThumbRect(int left, int top, int right, int bottom,
                                           RECT* out) const {
   *out = ToRect(CellFromThumb({left, top, right, bottom}, Layout()));
+}
+
+void ThumbnailItem::ThumbRectFromCellRect(RECT* out, int left, int top, int right,
+                                          int bottom) const {
+  *out = ToRect(ThumbFromCell({left, top, right, bottom}, Layout()));
 }
 
 void ThumbnailItem::GetNameLineRect(int left, int top, int right, int bottom, RECT* out) const {
@@ -444,6 +502,15 @@ void ThumbnailItem::Reframe(const RECT& thumbRect, const RECT& cellRect) {
   thumbRect_ = thumbRect;
   cellRect_ = cellRect;
   ForgetShownThumbnail();
+}
+
+void ThumbnailItem::GetFileInfo(HBITMAP* thumbnail, RECT* thumbRect, RECT* cellRect, bool* hasImage,
+                                std::string* path) const {
+  if (thumbnail) *thumbnail = thumbnail_.Get();
+  if (thumbRect) *thumbRect = thumbRect_;
+  if (cellRect) *cellRect = cellRect_;
+  if (hasImage) *hasImage = hasImage_;
+  if (path) *path = path_;
 }
 
 void ThumbnailItem::OffsetItem(int dx, int dy) {
@@ -686,5 +753,6 @@ ThumbnailItem* ThumbnailItem::GetPreviousItem() const { return previous_; }
 void ThumbnailItem::SetNextItem(ThumbnailItem* item) { next_ = item; }
 ThumbnailItem* ThumbnailItem::GetNextItem() const { return next_; }
 double ThumbnailItem::GetAngle() const { return angle_; }
+void ThumbnailItem::SetAngle(double degrees) { angle_ = degrees; }
 
 }  // namespace vq

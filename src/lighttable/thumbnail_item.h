@@ -41,13 +41,24 @@ class ThumbnailItem {
   // shared, so each item owns its own.
   virtual void CopyFrom(const ThumbnailItem& other);
   [[nodiscard]] virtual HWND GetDialogWindow() const;
+  virtual void SetDialogWindow(HWND dialog);
   [[nodiscard]] virtual ThumbnailGridPane* GetOwnerPane() const;
+  virtual void SetOwnerPane(ThumbnailGridPane* owner);
   virtual void SetControlId(int id);
   // The layout operations mean something only to the print layout's placed image.
+  virtual void SetLayoutValue(std::int16_t value);
+  [[nodiscard]] virtual std::int16_t GetLayoutValue() const;
+  virtual void SetPlacement(double x, double y, double width, double height);
   virtual void GetPlacement(double* x, double* y, double* width, double* height) const;
+  virtual void GetRotatedBounds(double* x, double* y, double* width, double* height) const;
+  virtual void SetLayoutFlag(bool flag);
+  [[nodiscard]] virtual bool GetLayoutFlag() const;
+  [[nodiscard]] virtual bool UsesDisplayPathThumbnail() const;
   virtual void SetUseDisplayPathThumbnail(bool on);
   [[nodiscard]] virtual bool HasDuplicateName() const;
   virtual void SetDuplicateName(bool on);
+  [[nodiscard]] virtual std::int16_t GetUserValue() const;
+  virtual void SetUserValue(std::int16_t value);
   // False when hidden, not pending, or (asked without bitmap) a thumbnail exists.
   [[nodiscard]] virtual bool IsPending(bool withoutBitmap) const;
   [[nodiscard]] virtual bool IsAwaitingThumbnail(bool withoutBitmap) const;
@@ -65,12 +76,15 @@ class ThumbnailItem {
   virtual void SetProgressTotal(std::int32_t total);
   // Loads a pending item's thumbnail; true when a bitmap came.
   virtual bool LoadThumbnail(ThumbnailLoad mode, bool forceSelectable, bool keepFileOrientation);
+  [[nodiscard]] virtual bool HasEmbeddedProfile() const;
   [[nodiscard]] virtual ColorProfileRef& GetColorProfile();
   virtual void ReleaseColorProfile();
   // The file's own profile, else the owner pane's; false when neither.
   virtual bool LoadColorProfile();
   virtual bool LoadEmbeddedProfile();
   virtual bool LoadPaneProfile();
+  // The profile's bytes in a block owned by the caller; empty without a profile.
+  [[nodiscard]] virtual std::vector<std::uint8_t> CopyColorProfileData(std::uint32_t* size);
   virtual void SetMark(std::int32_t mark);
   [[nodiscard]] virtual std::int32_t GetMark() const;
   virtual void SetScale(float scale);
@@ -82,6 +96,8 @@ class ThumbnailItem {
   virtual void AddOrientationChange(std::int16_t turns, bool flipHorizontal, bool flipVertical);
   virtual void GetPendingOrientation(bool* quarterTurn, bool* flipHorizontal,
                                      bool* flipVertical) const;
+  virtual void GetOrientationState(std::int16_t* quarterTurns, bool* flipHorizontal,
+                                   bool* flipVertical) const;
   // Turns the thumbnail itself by the pending change and clears it.
   virtual void ApplyPendingOrientationToBitmap();
   virtual void SetSelectable(bool on);
@@ -89,12 +105,14 @@ class ThumbnailItem {
   [[nodiscard]] virtual bool IsSelected() const;
   // Only a selectable item is selected or band-marked; the new state is returned.
   virtual bool SetSelected(bool on);
+  virtual void ToggleSelected();
   virtual bool SetBandMarked(bool on);
   [[nodiscard]] virtual bool IsBandMarked() const;
   // Neither selectable nor waiting for its thumbnail.
   [[nodiscard]] virtual bool IsUnreadable() const;
   [[nodiscard]] virtual bool HasThumbnail() const;
   virtual void CellRectFromThumbRect(int left, int top, int right, int bottom, RECT* out) const;
+  virtual void ThumbRectFromCellRect(RECT* out, int left, int top, int right, int bottom) const;
   virtual void GetNameLineRect(int left, int top, int right, int bottom, RECT* out) const;
   virtual void GetCaptionLineRect(int left, int top, int right, int bottom, RECT* out) const;
   virtual void CellRectForSquare(const RECT& rect, RECT* out) const;
@@ -106,6 +124,8 @@ class ThumbnailItem {
   // pane.
   virtual void SetFileInfo(GdiObject<HBITMAP> thumbnail, const RECT& thumbRect,
                            const RECT& cellRect, bool hasImage, const std::string& path);
+  virtual void GetFileInfo(HBITMAP* thumbnail, RECT* thumbRect, RECT* cellRect, bool* hasImage,
+                           std::string* path) const;
   virtual void OffsetItem(int dx, int dy);
   virtual void DeleteThumbnail();
   [[nodiscard]] virtual bool IsVisibleInPane() const;
@@ -120,6 +140,7 @@ class ThumbnailItem {
   virtual void SetNextItem(ThumbnailItem* item);
   [[nodiscard]] virtual ThumbnailItem* GetNextItem() const;
   [[nodiscard]] virtual double GetAngle() const;
+  virtual void SetAngle(double degrees);
 
   [[nodiscard]] const std::string& Path() const { return path_; }
   // The same file under another path (its folder was renamed or moved); nothing else changes.

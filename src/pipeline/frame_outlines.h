@@ -35,6 +35,7 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const IntRect& rect,
 void ToggleFrameOutline(FramePreview& preview, HDC dc = nullptr);
 // One tick of the marching ants of the current frame.
 void StepAntsPhase(FramePreview& preview);
+void DrawCurrentFrameMask(FramePreview& preview);
 
 // The markers of the fixed measuring points (all set ones for kAllMarkers); a point that is
 // asked for by its index but not set is erased.

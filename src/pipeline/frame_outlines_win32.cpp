@@ -308,6 +308,18 @@ void StepAntsPhase(FramePreview& preview) {
   drawAnts();
 }
 
+void DrawCurrentFrameMask(FramePreview& preview) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  PreviewItemDc dc(preview, nullptr);
+  if (!dc) return;
+  OutlinePen pen(preview, dc.Get());
+  preview.outlineStyle = kOutlineStyleOther;
+  FrameSettings& current = preview.frames->Head();
+  DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), nullptr);
+  DrawStoredRegion(GetParent(preview.previewItem), RegionNameOf(current.maskName), dc.Get(),
+                   kMaskRecordType);
+}
+
 void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   if (!preview.frames || preview.frames->Empty()) return;
   const FrameSettings& frame = preview.frames->Head();

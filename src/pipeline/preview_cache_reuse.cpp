@@ -278,6 +278,11 @@ bool ZoomFromLargeCache(PreviewContext& preview, std::int32_t width, std::int32_
   return true;
 }
 
+bool ZoomFromLargeCacheForControl(PreviewContext& preview, PreviewZoomKind* kind) {
+  const SIZE size = UnorientedPreviewSize(preview);
+  return ZoomFromLargeCache(preview, size.cx, size.cy, kind);
+}
+
 void LoadZoomImageFromLargeCache(PreviewContext& preview) {
   FreeZoomImage(preview);
   std::filesystem::path path;

@@ -27,6 +27,8 @@ namespace vq {
 // store empty, when the cache is missing, damaged or does not hold that area.
 [[nodiscard]] bool ZoomFromLargeCache(PreviewContext& preview, std::int32_t width,
                                       std::int32_t height, PreviewZoomKind* kind);
+// The same at the size of the preview control (in the image's own axes).
+[[nodiscard]] bool ZoomFromLargeCacheForControl(PreviewContext& preview, PreviewZoomKind* kind);
 // The whole large cache as the store's zoom image; none when the cache is missing or damaged.
 void LoadZoomImageFromLargeCache(PreviewContext& preview);
 // The area the zoom cache of the current mode shows, whether or not the preview is zoomed.

@@ -169,6 +169,10 @@ bool CorrectPreviewFrameArea(const PreviewContext& preview, const FrameSettings&
                : CorrectFrameArea(lock.View(), frame, correction);
 }
 
+bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target) {
+  return RenderPreviewImage(preview, target);
+}
+
 void RerenderPreview(PreviewContext& preview, bool outline, bool recomputeAll, bool repaint) {
   (void)outline;  // the frame outline is the frame code's, redrawn by its own hook
   PreviewImageStore& store = preview.store;

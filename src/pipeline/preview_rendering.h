@@ -22,6 +22,9 @@ namespace vq {
                                            const DibRect& rect, const DitheredTables& dithered,
                                            bool quick = false);
 
+// The target rebuilt from the preview at its own size (for the navigator and the tools).
+[[nodiscard]] bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target);
+
 // Renders the render image, copies it into the display image, lets the frame code redraw the
 // frames corrected (all frames with `recomputeAll`) and, with `repaint`, shows it again.
 void RerenderPreview(PreviewContext& preview, bool outline, bool recomputeAll, bool repaint);

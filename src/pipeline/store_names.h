@@ -54,4 +54,7 @@ inline constexpr std::string_view kUnknownDevicePart = "unknown device";
                                                              bool infrared);
 [[nodiscard]] std::optional<std::string> DustRemovalUndoFileName(const StoreDevice& device);
 
+// Version written at the head of an options preset record.
+[[nodiscard]] constexpr int OptionsPresetVersion() { return 18; }
+
 }  // namespace vq

@@ -103,6 +103,8 @@ void RunPrintLayout(HWND parent, const PrintSourceCallbacks& sources) {
   OpenLayout() = nullptr;
 }
 
+bool IsPrintLayoutOpen() { return OpenLayout() != nullptr; }
+
 // The page window's drop target asks the open layout.
 int LayoutControlAt(int x, int y) {
   return OpenLayout() != nullptr ? OpenLayout()->DropControlAt(POINT{x, y}) : 0;

@@ -9,6 +9,7 @@ namespace vq {
 // Runs the print layout over `parent` and returns when it is closed. A second call while
 // one is open does nothing.
 void RunPrintLayout(HWND parent, const PrintSourceCallbacks& sources);
+[[nodiscard]] bool IsPrintLayoutOpen();
 // The control panel of the open print layout; null when none is open.
 [[nodiscard]] HWND GetPrintLayoutPanel();
 

@@ -143,6 +143,22 @@ IntPoint LowestPoint(const Polygon& polygon) {
   return best;
 }
 
+IntPoint NextPointByAngle(IntPoint anchor, const Polygon& polygon) {
+  IntPoint best = polygon.points.empty() ? anchor : polygon.points.front();
+  float bestAngle = -1.0f;
+  double bestDistance = -1.0;
+  for (const IntPoint p : polygon.points) {
+    const float a = PointAngleDegrees(anchor, p);
+    const double d = PointDistance(anchor, p);
+    if (a > bestAngle || (a == bestAngle && d >= bestDistance)) {
+      best = p;
+      bestAngle = a;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
 Polygon SortByAngleAroundLowest(const Polygon& polygon) {
   Polygon result;
   if (polygon.points.empty()) return result;

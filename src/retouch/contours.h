@@ -21,6 +21,8 @@ namespace vq {
 [[nodiscard]] float PointAngleDegrees(IntPoint from, IntPoint to);
 // The point with the smallest y, and among those the smallest x.
 [[nodiscard]] IntPoint LowestPoint(const Polygon& polygon);
+// The point of the largest direction from the anchor; on equal ones the farther.
+[[nodiscard]] IntPoint NextPointByAngle(IntPoint anchor, const Polygon& polygon);
 // The anchor, then the other points by falling direction from it.
 [[nodiscard]] Polygon SortByAngleAroundLowest(const Polygon& polygon);
 // The counter-clockwise hull of at least 3 points, collinear points kept; fewer are returned

@@ -55,6 +55,8 @@ bool SpanAt(const void* context, std::int32_t row, std::int32_t* left, std::int3
 
 IntPoint AddPoints(IntPoint a, IntPoint b) { return {a.x + b.x, a.y + b.y}; }
 
+IntPoint SubtractPoints(IntPoint a, IntPoint b) { return {a.x - b.x, a.y - b.y}; }
+
 double PointDistance(IntPoint a, IntPoint b) {
   const double dx = static_cast<double>(a.x) - b.x;
   const double dy = static_cast<double>(a.y) - b.y;

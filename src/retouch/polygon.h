@@ -24,6 +24,7 @@ struct Polygon {
 };
 
 [[nodiscard]] IntPoint AddPoints(IntPoint a, IntPoint b);
+[[nodiscard]] IntPoint SubtractPoints(IntPoint a, IntPoint b);
 [[nodiscard]] double PointDistance(IntPoint a, IntPoint b);
 // `point` turned by `angle` about `centre` and its distance from it scaled, in single precision.
 [[nodiscard]] IntPoint RotatePointScaled(IntPoint centre, IntPoint point, float angle, float scale);

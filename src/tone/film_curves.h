@@ -61,6 +61,7 @@ class FilmCurves {
 
   [[nodiscard]] const std::optional<FilmProfile>& LoadedFilmProfile() const { return loaded_; }
   void ForgetLoadedFilmProfile() { loaded_.reset(); }
+  void FreeLoadedFilmProfile() { loaded_.reset(); }
 
  private:
   template <class T>

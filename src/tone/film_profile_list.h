@@ -51,11 +51,13 @@ class FilmProfileList {
   FilmProfileList(const FilmProfileList&) = delete;
   FilmProfileList& operator=(const FilmProfileList&) = delete;
 
+  void ClearSetOverride() { setOverride_.clear(); }
   void EnableDeviceMapping() { deviceMapping_ = true; }
   void FillRows();
   [[nodiscard]] bool AddRow(FilmProfileRow row);
   [[nodiscard]] int RowCount() const { return static_cast<int>(rows_.size()); }
   [[nodiscard]] bool BuildScannerMenuList();
+  void FreeScannerMenuList() { menu_.clear(); }
   [[nodiscard]] const std::vector<ScannerMenuEntry>& ScannerMenu() const { return menu_; }
 
   void DeleteRowStore(int index);

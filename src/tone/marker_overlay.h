@@ -34,6 +34,7 @@ class MarkerOverlay {
  public:
   explicit MarkerOverlay(std::span<const std::uint16_t> bitmapIds);
 
+  void ClearMarker(int index);
   // The marker's rectangle in the control, displayed or in the image's orientation; false
   // when its bitmap cannot be had.
   bool MarkerRect(const MarkerPreview& preview, int index, bool oriented, HBITMAP bitmap,

@@ -49,6 +49,8 @@ void ShiftUnderMarker(HBITMAP marker, HBITMAP rendered) {
 MarkerOverlay::MarkerOverlay(std::span<const std::uint16_t> bitmapIds)
     : bitmapIds_(bitmapIds.begin(), bitmapIds.end()), markers_(bitmapIds.size()) {}
 
+void MarkerOverlay::ClearMarker(int index) { markers_.at(static_cast<std::size_t>(index)) = {}; }
+
 bool MarkerOverlay::MarkerRect(const MarkerPreview& preview, int index, bool oriented,
                                HBITMAP bitmap, RECT* out) const {
   if (index < 0 || index >= Count()) return false;

@@ -61,6 +61,30 @@ bool CopyBitmapRect(HBITMAP source, POINT from, HBITMAP target, const RECT& targ
                 s.Dc(), from.x, from.y, SRCCOPY) != FALSE;
 }
 
+void DrawItemBitmap(HWND dialog, int itemId, int bitmapId, HDC dc) {
+  HWND item = GetDlgItem(dialog, itemId);
+  if (item == nullptr || !IsWindowVisible(item)) return;
+  RECT client;
+  GetClientRect(item, &client);
+  const GdiObject<HBITMAP> picture(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId)));
+  if (!picture) return;
+  const WindowDc own(item, dc);
+  HDC target = own.Get();
+  const GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(target, Width(client), Height(client)));
+  {
+    const MemoryDcSelection memory(target, canvas.Get());
+    if (memory) {
+      FillRect(memory.Dc(), &client, GetSysColorBrush(COLOR_MENU));
+      BITMAP info{};
+      GetObjectA(picture.Get(), sizeof info, &info);
+      const RECT whole{0, 0, info.bmWidth, info.bmHeight};
+      StretchBitmapToDc(picture.Get(), whole, memory.Dc(), client, false);
+      BitBlt(target, 0, 0, Width(client), Height(client), memory.Dc(), 0, 0, SRCCOPY);
+    }
+  }
+  ValidateRect(item, nullptr);
+}
+
 void PremultiplyPixels(std::span<std::uint32_t> pixels, std::uint8_t alpha, std::uint32_t key) {
   for (std::uint32_t& p : pixels) {
     if (p == key) {

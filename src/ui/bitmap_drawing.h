@@ -31,6 +31,9 @@ bool StretchBitmapToDc(HBITMAP source, const RECT& sourceRect, HDC dc, const REC
                        bool fast);
 // Copies unscaled from `from` of the source into `targetRect` of the target.
 bool CopyBitmapRect(HBITMAP source, POINT from, HBITMAP target, const RECT& targetRect);
+// Draws the resource bitmap stretched over a visible item on the menu colour, into `dc`
+// (the item's own DC when null), and validates the item.
+void DrawItemBitmap(HWND dialog, int itemId, int bitmapId, HDC dc);
 
 // Pixels equal to `key` become 0 (transparent); the others get their colour bytes scaled by
 // alpha / 255 (rounded down) and `alpha` as their fourth byte.

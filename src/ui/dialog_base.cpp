@@ -74,12 +74,30 @@ INT_PTR DialogBase::RunTemplate(HWND owner) {
 
 INT_PTR DialogBase::RunModal() { return RunTemplate(owner_); }
 
+INT_PTR DialogBase::ShowOrRun() {
+  if (window_) {
+    ShowWindow(window_, SW_SHOW);
+    BringWindowToTop(window_);
+    return 1;
+  }
+  return RunTemplate(nullptr);
+}
+
 void DialogBase::SetStoredPosition(POINT topLeft) {
   top_ = static_cast<std::int16_t>(topLeft.y);
   left_ = static_cast<std::int16_t>(topLeft.x);
 }
 
 POINT DialogBase::GetStoredPosition() const { return {left_, top_}; }
+
+bool DialogBase::DestroyDialogWindow() {
+  if (window_) {
+    HWND window = window_;
+    window_ = nullptr;
+    DestroyWindow(window);
+  }
+  return true;
+}
 
 void DialogBase::MoveWindowTo(int left, int top, int right, int bottom) {
   if (window_) SetWindowPos(window_, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER);
@@ -89,12 +107,23 @@ void DialogBase::MoveWindowTo(int left, int top, int right, int bottom) {
   width_ = static_cast<std::int16_t>(right - left);
 }
 
+bool DialogBase::PlaceAfter(bool activate, HWND after) {
+  if (window_)
+    SetWindowPos(window_, after, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER | (activate ? 0 : SWP_NOACTIVATE));
+  return true;
+}
+
 bool DialogBase::IsItemChecked(int item) const {
   return SendDlgItemMessageA(window_, item, BM_GETCHECK, 0, 0) != 0;
 }
 
 void DialogBase::SetItemChecked(int item, bool checked) {
   SendDlgItemMessageA(window_, item, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+LRESULT DialogBase::SendItemUserMessage(int item) {
+  return SendDlgItemMessageA(window_, item, WM_USER, 0, 0);
 }
 
 void DialogBase::SetTrackbarPos(int item, int position) {
@@ -115,6 +144,41 @@ void DialogBase::SetItemInteger(int item, int value) {
   BOOL translated = FALSE;
   const int shown = static_cast<int>(GetDlgItemInt(window_, item, &translated, TRUE));
   if (!translated || shown != value) SetDlgItemInt(window_, item, static_cast<UINT>(value), TRUE);
+}
+
+void DialogBase::SetItemTextFromId(int item, int, int stringId) {
+  SetDlgItemTextA(window_, item, LoadModuleString(stringId).c_str());
+}
+
+void DialogBase::SetTitleFromId(int, int stringId) {
+  SetWindowTextA(window_, LoadModuleString(stringId).c_str());
+}
+
+void DialogBase::EnableDialogItem(int item, bool enable) {
+  EnableWindow(GetDlgItem(window_, item), enable);
+}
+
+void DialogBase::SetItemBitmap(int item, std::int16_t bitmapId) {
+  auto found = bitmapCache_.find(bitmapId);
+  if (found == bitmapCache_.end()) {
+    GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)), IMAGE_BITMAP, 0,
+                   0, LR_LOADMAP3DCOLORS)));
+    found = bitmapCache_.emplace(bitmapId, std::move(bitmap)).first;
+  }
+  HBITMAP wanted = found->second.Get();
+  auto shown =
+      reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window_, item, BM_GETIMAGE, IMAGE_BITMAP, 0));
+  if (shown == wanted) return;
+  auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
+      window_, item, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(wanted)));
+  if (previous) {
+    const bool cached =
+        std::any_of(bitmapCache_.begin(), bitmapCache_.end(),
+                    [&](const auto& entry) { return entry.second.Get() == previous; });
+    // The button hands back the picture it showed; one not from the cache is deleted.
+    if (!cached) GdiObject<HBITMAP>(previous).Reset();
+  }
 }
 
 INT_PTR DialogBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

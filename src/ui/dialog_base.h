@@ -34,19 +34,29 @@ class DialogBase {
 
   // -1 without a template id or when the dialog cannot be made.
   INT_PTR RunModal();
+  INT_PTR ShowOrRun();
+  [[nodiscard]] bool IsRunning() const { return running_ != 0; }
   void SetDialogId(std::int32_t id) { dialogId_ = id; }
   [[nodiscard]] std::int32_t DialogId() const { return dialogId_; }
   void SetStoredPosition(POINT topLeft);
   [[nodiscard]] POINT GetStoredPosition() const;
   [[nodiscard]] HWND WindowHandle() const { return window_; }
+  bool DestroyDialogWindow();
   void MoveWindowTo(int left, int top, int right, int bottom);
+  bool PlaceAfter(bool activate, HWND after);
 
   [[nodiscard]] bool IsItemChecked(int item) const;
   void SetItemChecked(int item, bool checked);
+  LRESULT SendItemUserMessage(int item);
   void SetTrackbarPos(int item, int position);
   void SetTrackbarRange(int item, int minimum, int maximum);
   [[nodiscard]] int ReadItemInteger(int item) const;
   void SetItemInteger(int item, int value);
+  void SetItemTextFromId(int item, int dialogId, int stringId);
+  void SetTitleFromId(int dialogId, int stringId);
+  void EnableDialogItem(int item, bool enable);
+  // Loads the bitmap once (a failed load is remembered as null) and shows it in the button.
+  void SetItemBitmap(int item, std::int16_t bitmapId);
 
  protected:
   // Destroys the window, forgets the stored place and deletes the cached bitmaps.

@@ -57,4 +57,6 @@ void ReactivateCurrentSource(bool refresh) {
   if (Shell().showFilmPalette) Shell().showFilmPalette();
 }
 
+void ReactivateCurrentSourceQuietly() { ReactivateCurrentSource(false); }
+
 }  // namespace vq

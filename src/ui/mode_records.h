@@ -14,5 +14,6 @@ bool SetTmffMode(int mode);
 
 // Reloads the selected image source, refreshing the scan-control window when asked.
 void ReactivateCurrentSource(bool refresh);
+void ReactivateCurrentSourceQuietly();
 
 }  // namespace vq

@@ -510,6 +510,16 @@ int CountNamingRows(HWND hook) {
   return s ? int(s->rows.size()) : 0;
 }
 
+void BuildNamePattern(HWND hook, FileNamingRecord* record, bool useDefault) {
+  NamingState* s = StateOf(hook);
+  if (!s || !record || !record->name || !record->capacity) return;
+  std::array<std::string, 5> storage;
+  const std::string pattern =
+      ComposeNamePattern(RowTexts(hook, *s), Placeholders(storage), record->startIndex, useDefault,
+                         LoadModuleString(IDS_FILE_DEFAULT_WORD));
+  lstrcpynA(record->name, pattern.c_str(), record->capacity);
+}
+
 void FillNamingRows(HWND hook, const char* path) {
   NamingState* s = StateOf(hook);
   if (!s) return;

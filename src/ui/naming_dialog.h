@@ -16,6 +16,8 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
 
 // Operations on a running naming dialog (the hook window of its panel).
 [[nodiscard]] int CountNamingRows(HWND hook);
+// The pattern that the rows describe, written into the record's name buffer.
+void BuildNamePattern(HWND hook, FileNamingRecord* record, bool useDefault);
 // Creates the rows from the pattern in the path's base name.
 void FillNamingRows(HWND hook, const char* path);
 void ShowNamingExample(HWND hook, const FileNamingRecord& record, const char* extension);

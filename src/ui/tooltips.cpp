@@ -154,10 +154,31 @@ void SupplyTooltipText(std::int32_t dialogId, HWND dialog, NMHDR* notify) {
   SupplyTooltipTextById(dialogId, dialog, item, notify);
 }
 
+void AddItemTooltip(std::int32_t dialogId, HWND dialog, int item) {
+  HWND window = GetDlgItem(dialog, item);
+  TooltipState* state = StateFor(dialog);
+  if (state == nullptr || window == nullptr) return;
+  GetItemHelpText(dialogId, dialog, item, state->text);
+  TTTOOLINFOA info = NewToolInfo(TTF_SUBCLASS, dialog, static_cast<UINT_PTR>(item));
+  GetWindowRect(window, &info.rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&info.rect), 2);
+  info.lpszText = state->text;
+  Send(state->window, TTM_ADDTOOLA, 0, info);
+  SetMaxWidth(state->window, kTooltipMaxWidth);
+}
+
 void AddItemToolByHandle(HWND dialog, int item) {
   HWND tooltip = TooltipFor(dialog);
   if (HWND window = GetDlgItem(dialog, item); tooltip != nullptr && window != nullptr)
     AddCallbackTool(tooltip, dialog, window, 0);
+}
+
+void AddCentredItemTool(std::int32_t, HWND dialog, int item) {
+  HWND tooltip = TooltipFor(dialog);
+  if (HWND window = GetDlgItem(dialog, item); tooltip != nullptr && window != nullptr) {
+    AddCallbackTool(tooltip, dialog, window, TTF_CENTERTIP);
+    SetMaxWidth(tooltip, kTooltipMaxWidth);
+  }
 }
 
 void AddItemRectTool(std::int32_t, HWND dialog, int item, int left, int top, int right,
@@ -201,6 +222,13 @@ void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on) {
 
 void MoveTrackingTool(HWND tooltip, int x, int y) {
   if (tooltip != nullptr) SendMessageA(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
+}
+
+void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect) {
+  if (tooltip == nullptr) return;
+  TTTOOLINFOA info = NewToolInfo(0, owner, id);
+  info.rect = rect;
+  SendMessageA(tooltip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void HideTooltip(HWND window) {

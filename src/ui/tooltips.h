@@ -28,8 +28,10 @@ void RemoveDialogTooltips(std::int32_t dialogId, HWND dialog);
 void SupplyTooltipText(std::int32_t dialogId, HWND dialog, NMHDR* notify);
 void SupplyTooltipTextById(std::int32_t dialogId, HWND window, int item, NMHDR* notify);
 
-// A tool on the item window, its text asked for when shown.
+// A tool on the item's rectangle in the dialog, its text loaded now.
+void AddItemTooltip(std::int32_t dialogId, HWND dialog, int item);
 void AddItemToolByHandle(HWND dialog, int item);
+void AddCentredItemTool(std::int32_t dialogId, HWND dialog, int item);
 // A tool owned by the item window on the given rectangle of it.
 void AddItemRectTool(std::int32_t dialogId, HWND dialog, int item, int left, int top, int right,
                      int bottom);
@@ -46,6 +48,7 @@ void RemoveRectTooltip(HWND owner, UINT_PTR id);
 void RemoveItemTooltip(HWND dialog, int item);
 void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on);
 void MoveTrackingTool(HWND tooltip, int x, int y);
+void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect);
 // Hides the tip of the tooltip that explains `window` (null: the main window's).
 void HideTooltip(HWND window);
 

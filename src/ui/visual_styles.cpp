@@ -97,6 +97,22 @@ void DrawThemedCheckBox(HDC dc, const RECT& rect, UINT state) {
   DrawFrameControl(dc, &r, DFC_BUTTON, flags);
 }
 
+void DrawThemedSliderThumb(HDC dc, const RECT& rect, UINT state) {
+  if (VisualStylesActive()) {
+    int s = TUS_NORMAL;
+    if (state & kItemStateSelected)
+      s = TUS_PRESSED;
+    else if (state & kItemStateHot)
+      s = TUS_HOT;
+    else if (state & kItemStateDisabled)
+      s = TUS_DISABLED;
+    if (DrawBackground(L"TRACKBAR", TKP_THUMB, s, dc, rect, nullptr)) return;
+  }
+  RECT r = rect;
+  DrawFrameControl(dc, &r, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | ((state & kItemStateDisabled) ? DFCS_INACTIVE : 0));
+}
+
 void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption,
                         HFONT font, HBRUSH background) {
   if (!VisualStylesActive()) return;

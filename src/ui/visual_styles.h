@@ -16,6 +16,7 @@ inline constexpr UINT kItemStateNoFocusRect = 0x200;
 [[nodiscard]] bool VisualStylesActive();
 // A push-button face.
 void DrawThemedCheckBox(HDC dc, const RECT& rect, UINT state);
+void DrawThemedSliderThumb(HDC dc, const RECT& rect, UINT state);
 // Styles off: draws nothing. `background` null means the button-face brush.
 void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption,
                         HFONT font, HBRUSH background);
