@@ -39,7 +39,7 @@ bool TranslatePathPointsToCrop(std::span<std::uint8_t> data, std::uint32_t image
   bool anyInside = false;
   for (std::size_t at = 0; at + kPathRecordBytes <= data.size(); at += kPathRecordBytes) {
     std::uint8_t* record = data.data() + at;
-    const auto selector = static_cast<std::uint16_t>((record[0] << 8) | record[1]);
+    const std::uint16_t selector = ReadBe16(record);
     if (!IsKnot(selector)) {
       continue;
     }
