@@ -11,24 +11,6 @@ constexpr std::uint32_t kMaxTagCount = 1024;
 constexpr std::uint32_t kProfileMagic = 0x61637370;  // 'acsp'
 }  // namespace
 
-std::uint32_t ReadBe32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-std::uint16_t ReadBe16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-void WriteBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-void WriteBe16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 8);
-  p[1] = static_cast<std::uint8_t>(v);
-}
-
 void EncodeProfileHeader(const ProfileHeader& h, std::uint8_t* out) {
   std::memset(out, 0, kIccHeaderSize);
   WriteBe32(out + 0, h.size);

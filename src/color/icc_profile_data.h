@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_order.h"
+
 namespace vq {
 
 // The 128-byte ICC header in host order (the file stores it big-endian).
@@ -59,12 +61,6 @@ class IccProfileData {
   ProfileHeader header_;
   std::vector<IccTag> tags_;
 };
-
-// Big-endian field access for tag layouts.
-[[nodiscard]] std::uint32_t ReadBe32(const std::uint8_t* p);
-[[nodiscard]] std::uint16_t ReadBe16(const std::uint8_t* p);
-void WriteBe32(std::uint8_t* p, std::uint32_t v);
-void WriteBe16(std::uint8_t* p, std::uint16_t v);
 
 void EncodeProfileHeader(const ProfileHeader& header, std::uint8_t* out128);
 [[nodiscard]] ProfileHeader DecodeProfileHeader(const std::uint8_t* in128);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/byte_order.h"
 #include "core/paths.h"
 #include "core/plain_text.h"
 
@@ -46,16 +47,10 @@ class Reader {
  public:
   Reader(std::span<const std::uint8_t> bytes, bool bigEndian) : bytes_(bytes), big_(bigEndian) {}
   [[nodiscard]] std::int16_t I16(std::size_t at) const {
-    const std::uint8_t* p = bytes_.data() + at;
-    return static_cast<std::int16_t>(big_ ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+    return static_cast<std::int16_t>(ReadOrdered16(bytes_.data() + at, big_));
   }
   [[nodiscard]] std::int32_t I32(std::size_t at) const {
-    const std::uint8_t* p = bytes_.data() + at;
-    const std::uint32_t v = big_ ? (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                       (std::uint32_t{p[2]} << 8) | p[3]
-                                 : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
-                                       (std::uint32_t{p[1]} << 8) | p[0];
-    return static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>(ReadOrdered32(bytes_.data() + at, big_));
   }
   [[nodiscard]] std::uint8_t Byte(std::size_t at) const { return bytes_[at]; }
   [[nodiscard]] double Fixed(std::size_t at, double divisor) const { return I32(at) / divisor; }

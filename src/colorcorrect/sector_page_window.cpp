@@ -206,8 +206,6 @@ std::int16_t& SectorPageWindow::Value(int sector, int component) const {
                : owner_.frame->twelveSectorTable[sector][component];
 }
 
-int SectorPageWindow::SelectedSector() const { return owner_.state->selectedSector; }
-
 void SectorPageWindow::RedrawWheel() const {
   InvalidateRect(GetDlgItem(window_, IDC_SECTORS_WHEEL), nullptr, FALSE);
 }

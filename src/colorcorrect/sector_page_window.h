@@ -51,7 +51,6 @@ class SectorPageWindow {
   void PickSector(int sector);
   // The same for a picked hue (a fraction of the full turn).
   void PickHue(double hueFraction);
-  [[nodiscard]] int SelectedSector() const;
   // Paints the wheel anew, as after its dialog was moved.
   void RedrawWheel() const;
 

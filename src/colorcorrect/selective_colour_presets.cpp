@@ -163,8 +163,6 @@ FourCC ColourPresetType(int sector) {
   return MakeFourCC(text);
 }
 
-std::span<const BuiltInColourPreset> BuiltInColourPresets() { return kBuiltIn; }
-
 std::int32_t WriteDefaultColourPresets(ResourceFile store, const StringLoader& loadString) {
   std::array<bool, std::size(kBuiltIn)> wanted{};
   for (std::size_t i = 0; i < std::size(kBuiltIn); ++i) {
@@ -192,13 +190,6 @@ bool ReadColourPreset(ResourceFile store, FourCC type, std::int32_t id,
   std::uint32_t size = 0;
   return GetRecordSize(store, type, id, &size) && size == sizeof *record &&
          ReadRecord(store, type, id, record, sizeof *record);
-}
-
-bool ReadIndColourPreset(ResourceFile store, FourCC type, std::int32_t index,
-                         ColourPresetRecord* record) {
-  std::uint32_t size = 0;
-  return GetIndRecordSize(store, type, index, &size) && size == sizeof *record &&
-         ReadIndRecord(store, type, index, record, sizeof *record);
 }
 
 bool ReadNamedColourPreset(ResourceFile store, FourCC type, const char* name,

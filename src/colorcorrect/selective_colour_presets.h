@@ -45,7 +45,6 @@ struct BuiltInColourPreset {
   std::int32_t nameStringId;
   std::int8_t values[kSectorComponents];  // percent, R, G, B, C, M, Y
 };
-[[nodiscard]] std::span<const BuiltInColourPreset> BuiltInColourPresets();
 
 // What sets the presets of the twelve-colour and the six-colour page apart: the record
 // types, the number of sectors and the proposed names of per-colour presets.
@@ -90,8 +89,6 @@ std::int32_t WriteDefaultColourPresets(ResourceFile store, const StringLoader& l
 // Reads a preset record; false unless the record exists and is exactly one record long.
 [[nodiscard]] bool ReadColourPreset(ResourceFile store, FourCC type, std::int32_t id,
                                     ColourPresetRecord* record);
-[[nodiscard]] bool ReadIndColourPreset(ResourceFile store, FourCC type, std::int32_t index,
-                                       ColourPresetRecord* record);
 [[nodiscard]] bool ReadNamedColourPreset(ResourceFile store, FourCC type, const char* name,
                                          ColourPresetRecord* record);
 

@@ -132,8 +132,6 @@ FourCC SectorPresetType(int sector) {
 
 const ColourPresetFamily& SixColourPresets() { return kSixFamily; }
 
-std::span<const BuiltInSectorPreset> BuiltInSectorPresets() { return kBuiltIn; }
-
 std::int32_t WriteDefaultSectorPresets(ResourceFile store, const StringLoader& loadString) {
   std::int32_t written = 0;
   for (std::size_t i = 0; i < std::size(kBuiltIn); ++i) {

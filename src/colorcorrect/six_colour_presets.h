@@ -34,7 +34,6 @@ struct BuiltInSectorPreset {
   std::int32_t nameStringId;
   std::int8_t values[kSectorComponents];
 };
-[[nodiscard]] std::span<const BuiltInSectorPreset> BuiltInSectorPresets();
 
 // Puts the built-in presets back into the store; one whose name does not load is skipped,
 // and one that the store already holds unchanged is left alone so the store is not

@@ -12,10 +12,6 @@ namespace {
 
 constexpr double kNearCornerPixels = 5.0;
 
-std::int16_t ClampToInt16(std::int32_t value) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 PointD RotatePointD(PointD p, double angle, PointD centre) {
   const double c = std::cos(angle);
   const double s = std::sin(angle);

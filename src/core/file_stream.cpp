@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -143,20 +145,14 @@ std::uint16_t FileStream::ReadStreamU16(std::uint16_t order) {
   unsigned char bytes[2] = {};
   (void)ReadStreamBytes(bytes, 2);
   if (order == 0) order = byteOrder_;
-  if (order == kByteOrderIntel) return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-  return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+  return ReadOrdered16(bytes, order != kByteOrderIntel);
 }
 
 std::uint32_t FileStream::ReadStreamU32(std::uint16_t order) {
   unsigned char b[4] = {};
   (void)ReadStreamBytes(b, 4);
   if (order == 0) order = byteOrder_;
-  if (order == kByteOrderIntel) {
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
-  }
-  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 |
-         std::uint32_t{b[3]};
+  return ReadOrdered32(b, order != kByteOrderIntel);
 }
 
 void FileStream::ReadStreamBits(std::uint32_t* accumulator, std::int32_t* bitPosition,

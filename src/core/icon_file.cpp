@@ -1,5 +1,7 @@
 #include "core/icon_file.h"
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -19,13 +21,6 @@ constexpr std::size_t kFileHeaderSize = 6;
 constexpr std::size_t kDirectoryEntrySize = 16;
 constexpr std::uint16_t kIconResourceKind = 1;
 
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
-         std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
-}
-std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
   out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -39,13 +34,13 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 std::size_t IconImageBits(std::span<const std::uint8_t> header) {
   if (header.size() < kMinimumHeaderSize) return 0;
-  const std::uint32_t headerSize = Read32(header, kHeaderSizeAt);
-  const std::uint32_t coloursUsed = Read32(header, kColoursUsedAt);
+  const std::uint32_t headerSize = ReadLe32(header.data() + kHeaderSizeAt);
+  const std::uint32_t coloursUsed = ReadLe32(header.data() + kColoursUsedAt);
   std::uint64_t table = 0;
   if (coloursUsed != 0) {
     table = std::uint64_t{4} * coloursUsed;
   } else {
-    switch (Read16(header, kBitCountAt)) {
+    switch (ReadLe16(header.data() + kBitCountAt)) {
       case 1:
         table = 8;
         break;
@@ -65,9 +60,9 @@ std::size_t IconImageBits(std::span<const std::uint8_t> header) {
 bool ParseIconImage(IconImage& image) {
   const std::span<const std::uint8_t> data(image.data);
   if (data.size() < kMinimumHeaderSize) return false;
-  const auto width = static_cast<std::int32_t>(Read32(data, kWidthAt));
-  const auto height = static_cast<std::int32_t>(Read32(data, kHeightAt)) / 2;
-  const int colourBits = Read16(data, kPlanesAt) * Read16(data, kBitCountAt);
+  const auto width = static_cast<std::int32_t>(ReadLe32(data.data() + kWidthAt));
+  const auto height = static_cast<std::int32_t>(ReadLe32(data.data() + kHeightAt)) / 2;
+  const int colourBits = ReadLe16(data.data() + kPlanesAt) * ReadLe16(data.data() + kBitCountAt);
   if (width <= 0 || height <= 0 || colourBits <= 0) return false;
   const std::uint64_t colourOffset = IconImageBits(data);
   const std::uint64_t colourRow = (std::uint64_t(colourBits) * std::uint64_t(width) + 31) / 32 * 4;
@@ -93,8 +88,8 @@ std::vector<std::uint8_t> IconFileBytes(const IconGroup& group) {
   auto offset = static_cast<std::uint32_t>(kFileHeaderSize + kDirectoryEntrySize * group.size());
   for (const IconImage& image : group) {
     const std::span<const std::uint8_t> data(image.data);
-    const std::uint16_t planes = Read16(data, kPlanesAt);
-    const std::uint16_t bitCount = Read16(data, kBitCountAt);
+    const std::uint16_t planes = ReadLe16(data.data() + kPlanesAt);
+    const std::uint16_t bitCount = ReadLe16(data.data() + kBitCountAt);
     const int bits = planes * bitCount;
     out.push_back(static_cast<std::uint8_t>(image.width));
     out.push_back(static_cast<std::uint8_t>(image.height));

@@ -1,11 +1,18 @@
 #pragma once
 // The portable rectangle vocabulary: 16-bit rectangles in top, left, bottom, right order
 // (right and bottom exclusive), 16-bit points in v, h order, rectangles of doubles in scan
-// units and rectangles of whole pixels. The platform's RECT operations live in
+// units and rectangles of whole pixels, with the 16-bit hold of a coordinate and the
+// conversions between 16-bit and whole-pixel rectangles. The platform's RECT operations live in
 // core/platform_rect.h.
+#include <algorithm>
 #include <cstdint>
 
 namespace vq {
+
+// A 32-bit coordinate held at the nearest 16-bit one.
+[[nodiscard]] constexpr std::int16_t ClampToInt16(std::int32_t value) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, INT16_MIN, INT16_MAX));
+}
 
 struct ShortRect {
   std::int16_t top;
@@ -46,6 +53,15 @@ struct IntRect {
   [[nodiscard]] std::int32_t Width() const { return right - left; }
   [[nodiscard]] std::int32_t Height() const { return bottom - top; }
 };
+
+[[nodiscard]] constexpr IntRect ToIntRect(const ShortRect& rect) {
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+// Edges beyond the 16-bit range are held at its limits.
+[[nodiscard]] constexpr ShortRect ToShortRect(const IntRect& rect) {
+  return {ClampToInt16(rect.top), ClampToInt16(rect.left), ClampToInt16(rect.bottom),
+          ClampToInt16(rect.right)};
+}
 
 struct PixelSize {
   std::int32_t width = 0;

@@ -103,6 +103,11 @@ struct BandView {
   }
 };
 
+// The radius of the windows that measure and correct a defect: two sigmas, rounded.
+std::int32_t WindowRadius(const DescratchKernelParams& p) {
+  return static_cast<std::int32_t>(2.0 * p.windowSigma + 0.5);
+}
+
 // The window of radius r around a pixel, inside the band and inside the infrared data.
 struct Window {
   std::int32_t top, bottom, left, right;
@@ -268,7 +273,7 @@ void MeasureDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    const auto radius = static_cast<std::int32_t>(2.0 * params.windowSigma + 0.5);
+    const std::int32_t radius = WindowRadius(params);
     const std::int32_t tolerance = static_cast<std::int32_t>(params.infraredTolerance)
                                    << (kBits<Sample> - 8);
     const auto spread = static_cast<std::int32_t>(tolerance / params.toleranceDivisor);
@@ -340,7 +345,7 @@ void CorrectDefects(unsigned worker, unsigned workers, DescratchKernelParams& pa
   RowReporter reporter(progress, worker, params.reportInterval);
   RunGuarded(status, [&] {
     const BandView<Sample> band(params);
-    const auto radius = static_cast<std::int32_t>(2.0 * params.windowSigma + 0.5);
+    const std::int32_t radius = WindowRadius(params);
     const std::size_t spatialLast = params.spatialTable.size() - 1;
     ForWorkerRows(worker, workers, params, status, reporter, [&](std::int32_t row) {
       for (std::int32_t x = 0; x < params.width; ++x) {

@@ -51,7 +51,6 @@ class DescratchProgressMeter : public DescratchProgress {
   void NextStage() { SetStage(stage_ + 1); }
   // 0 counts as 1; clears the workers.
   void SetWorkerCount(unsigned count);
-  [[nodiscard]] unsigned WorkerCount() const { return static_cast<unsigned>(workers_.size()); }
 
  protected:
   void ClearWorkers();

@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "core/short_rect.h"
+
 namespace vq {
 namespace {
 
@@ -25,15 +27,11 @@ int PixelAt(const RegistrationBand& b, int row, int column) {
          3;
 }
 
-std::int16_t Clamp16(int value) {
-  return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
-
 }  // namespace
 
 InfraredOffset ToImageOrientation(InfraredOffset stored, OffsetOrientation o) {
-  InfraredOffset v{o.mirrorX ? Clamp16(-stored.x) : stored.x,
-                   o.mirrorY ? Clamp16(-stored.y) : stored.y};
+  InfraredOffset v{o.mirrorX ? ClampToInt16(-stored.x) : stored.x,
+                   o.mirrorY ? ClampToInt16(-stored.y) : stored.y};
   if (o.exchangeAxes) std::swap(v.x, v.y);
   return v;
 }
@@ -41,8 +39,8 @@ InfraredOffset ToImageOrientation(InfraredOffset stored, OffsetOrientation o) {
 InfraredOffset ToSourceOrientation(InfraredOffset oriented, OffsetOrientation o) {
   InfraredOffset v = oriented;
   if (o.exchangeAxes) std::swap(v.x, v.y);
-  if (o.mirrorX) v.x = Clamp16(-v.x);
-  if (o.mirrorY) v.y = Clamp16(-v.y);
+  if (o.mirrorX) v.x = ClampToInt16(-v.x);
+  if (o.mirrorY) v.y = ClampToInt16(-v.y);
   return v;
 }
 
@@ -69,7 +67,7 @@ InfraredSearchWindow InfraredSearchRange(int deviceCode, int model, bool swapped
       break;
   }
   if (swapped) std::swap(x, y);
-  return {Clamp16(-x), Clamp16(x), Clamp16(-y), Clamp16(y)};
+  return {ClampToInt16(-x), ClampToInt16(x), ClampToInt16(-y), ClampToInt16(y)};
 }
 
 void BlockCorrelator::SetSearch(double xStart, double xEnd, double xStep, double yStart,
@@ -267,7 +265,7 @@ InfraredOffset RegisterInfraredBlocks(const RegistrationJob& job) {
       y == w.yMax) {
     return kNotFound;
   }
-  return {Clamp16(-x), Clamp16(-y)};
+  return {ClampToInt16(-x), ClampToInt16(-y)};
 }
 
 }  // namespace vq

@@ -13,21 +13,6 @@ constexpr float kFullScale = 100.0f;
 
 }  // namespace
 
-bool IsAutoSharpenType(FilterType type) {
-  switch (type) {
-    case FilterType::AutoSharpenMinus1:
-    case FilterType::AutoSharpen:
-    case FilterType::AutoSharpenPlus1:
-    case FilterType::AutoSharpenMinus2:
-    case FilterType::AutoSharpenMinus3:
-    case FilterType::AutoSharpenPlus2:
-    case FilterType::AutoSharpenPlus3:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ComputeAutoSharpen(FrameSettings& frame, std::span<const SharpenRow> table,
                         SourceResolutionRatio ratio) {
   if (!IsAutoSharpenType(frame.filterType) || table.empty()) return;

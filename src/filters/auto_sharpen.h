@@ -24,8 +24,6 @@ struct SourceResolutionRatio {
   std::uint32_t denominator = 0;
 };
 
-[[nodiscard]] bool IsAutoSharpenType(FilterType type);
-
 // For an automatic sharpening type with a table, the intensity and matrix that the table
 // gives at the frame's resolution, interpolated between its rows; otherwise nothing changes.
 void ComputeAutoSharpen(FrameSettings& frame, std::span<const SharpenRow> table,

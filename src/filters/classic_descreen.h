@@ -30,8 +30,6 @@ class BoxFilterKernel final : public FilterKernel {
   // The progress shown while filtering, "Descreening" and a step a row (none by default);
   // it must outlive the filter.
   void ShowProgress(const ImageOpProgress* progress) { progress_ = progress; }
-  // The filter reads the cancel flag after every row.
-  void WatchCancel(LockedFlag* cancel) { SetCancelFlag(cancel); }
 
   // Convolves rows first..end-1, columns first..end-1 (the whole band), on a kernel begun
   // with Begin8 (Begin16); results clamped to the sample range. False when cancelled or when

@@ -49,27 +49,6 @@ class FilterKernel {
   [[nodiscard]] bool BeginFloat(float* source, float* destination, float* secondDestination,
                                 const FilterRows& rows);
 
-  // The source row current + offset (clamped to the buffer) into window row `offset`; false
-  // when |offset| exceeds the radius.
-  [[nodiscard]] bool LoadRow8(std::int32_t offset) { return LoadRow<std::uint8_t>(offset); }
-  [[nodiscard]] bool LoadRow16(std::int32_t offset) { return LoadRow<std::uint16_t>(offset); }
-  [[nodiscard]] bool LoadRowFloat(std::int32_t offset) { return LoadRow<float>(offset); }
-  // Moves the window and every position down one row.
-  bool AdvanceRows8() { return AdvanceRows<std::uint8_t>(); }
-  bool AdvanceRows16() { return AdvanceRows<std::uint16_t>(); }
-  bool AdvanceRowsFloat() { return AdvanceRows<float>(); }
-  // Writes a float row into the current destination row. Integers keep the low bits of the
-  // truncated value: the filters clamp before they store.
-  [[nodiscard]] bool StoreRow8(std::int32_t offset, StoredRow which) {
-    return StoreRow<std::uint8_t>(offset, which);
-  }
-  [[nodiscard]] bool StoreRow16(std::int32_t offset, StoredRow which) {
-    return StoreRow<std::uint16_t>(offset, which);
-  }
-  [[nodiscard]] bool StoreRowFloat(std::int32_t offset, StoredRow which) {
-    return StoreRow<float>(offset, which);
-  }
-
   // A box of size div 2 radius, every weight 1 / (2r + 1)^2; false when memory is short.
   [[nodiscard]] virtual bool BuildKernel(std::int32_t size);
   // The masked chroma smoothing of 8-bit rows: planes 1 and 2 of rows first + r .. end - r - 1
@@ -84,7 +63,6 @@ class FilterKernel {
   [[nodiscard]] std::int32_t Radius() const { return radius_; }
   [[nodiscard]] std::int32_t PlaneLength() const { return planeLength_; }
   [[nodiscard]] std::int32_t BandWidth() const { return rows_.bandWidth; }
-  [[nodiscard]] std::int32_t CurrentRow() const { return rows_.currentRow; }
   // The kernel's weight at window row offset k and column offset l (both -r..r).
   [[nodiscard]] float KernelWeight(std::int32_t k, std::int32_t l) const {
     return kernel_[static_cast<std::size_t>((k + radius_) * (2 * radius_ + 1) + l + radius_)];
@@ -101,19 +79,12 @@ class FilterKernel {
     return window_[static_cast<std::size_t>(offset + radius_)];
   }
   [[nodiscard]] float* OutputRow() const { return output_; }
-  [[nodiscard]] float* SecondOutputRow() const { return secondOutput_; }
-  [[nodiscard]] bool PlaneFiltered(std::int32_t plane) const {
-    return plane < static_cast<std::int32_t>(planeFlags_.size()) &&
-           planeFlags_[static_cast<std::size_t>(plane)] != 0;
-  }
   void SetPlaneFiltered(std::int32_t plane, bool filtered) {
     if (plane >= 0 && plane < static_cast<std::int32_t>(planeFlags_.size()))
       planeFlags_[static_cast<std::size_t>(plane)] = filtered ? 1 : 0;
   }
   // True when the filter is to stop: the cancel flag is set.
   [[nodiscard]] bool Cancelled() const;
-  [[nodiscard]] LockedFlag* CancelFlag() const { return cancel_; }
-  void SetCancelFlag(LockedFlag* cancel) { cancel_ = cancel; }
   // Begin again on the positions of the last Begin of that sample size (the separable
   // filters' second pass).
   template <typename T>
@@ -123,10 +94,15 @@ class FilterKernel {
   void SetPositions(T* source, T* destination, T* secondDestination);
   template <typename T>
   [[nodiscard]] bool Begin(T* source, T* destination, T* secondDestination, const FilterRows& rows);
+  // The source row current + offset (clamped to the buffer) into window row `offset`; false
+  // when |offset| exceeds the radius.
   template <typename T>
   [[nodiscard]] bool LoadRow(std::int32_t offset);
+  // Moves the window and every position down one row.
   template <typename T>
   bool AdvanceRows();
+  // Writes a float row into the current destination row. Integers keep the low bits of the
+  // truncated value: the filters clamp before they store.
   template <typename T>
   [[nodiscard]] bool StoreRow(std::int32_t offset, StoredRow which);
 

@@ -28,7 +28,6 @@ class LowPassFir {
   void SetLength(std::int32_t length) { length_ = length; }
   [[nodiscard]] const DoubleVector& Taps() const { return taps_; }
   [[nodiscard]] const DoubleMatrix& Kernel2D() const { return kernel2D_; }
-  [[nodiscard]] double Cutoff() const { return cutoff_; }
   [[nodiscard]] std::int32_t Length() const { return length_; }
 
  private:

@@ -118,21 +118,6 @@ void NumericMatrix<T>::Assign(const NumericMatrix& other) {
 }
 
 template <typename T>
-void NumericMatrix<T>::AssignCentred(const NumericMatrix& other) {
-  if (!HasData() || !other.HasData()) return;
-  const std::int32_t rowShift = halfRows_ - other.halfRows_;
-  const std::int32_t columnShift = halfColumns_ - other.halfColumns_;
-  for (std::int32_t i = 0; i < other.rows_; ++i) {
-    const std::int32_t ti = i + rowShift;
-    if (ti < 0 || ti >= rows_) continue;
-    for (std::int32_t j = 0; j < other.columns_; ++j) {
-      const std::int32_t tj = j + columnShift;
-      if (tj >= 0 && tj < columns_) At(ti, tj) = other.At(i, j);
-    }
-  }
-}
-
-template <typename T>
 void NumericMatrix<T>::FindPeak(std::int32_t firstRow, std::int32_t endRow,
                                 std::int32_t firstColumn, std::int32_t endColumn, std::int32_t* row,
                                 std::int32_t* column) const {

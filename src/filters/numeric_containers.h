@@ -65,8 +65,6 @@ class NumericMatrix {
   [[nodiscard]] bool HasData() const { return !values_.empty(); }
   [[nodiscard]] std::int32_t Rows() const { return rows_; }
   [[nodiscard]] std::int32_t Columns() const { return columns_; }
-  [[nodiscard]] std::int32_t HalfRows() const { return halfRows_; }
-  [[nodiscard]] std::int32_t HalfColumns() const { return halfColumns_; }
   [[nodiscard]] T* Data() { return values_.data(); }
   [[nodiscard]] const T* Data() const { return values_.data(); }
   T& At(std::int32_t i, std::int32_t j) {
@@ -87,8 +85,6 @@ class NumericMatrix {
   // Makes this matrix a centred copy of the other, keeping its own size when that holds
   // the other; without the other's data it stays without data.
   void Assign(const NumericMatrix& other);
-  // Copies the other around the centres (a plain copy for equal sizes).
-  void AssignCentred(const NumericMatrix& other);
   // Position of the first strictly largest element in rows [firstRow, endRow) and columns
   // [firstColumn, endColumn), searched from 0 in row-major order; (firstRow, firstColumn)
   // when none is above 0.

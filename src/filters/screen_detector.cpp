@@ -112,13 +112,6 @@ double ScreenDetector<T>::CrossPlaneLevel(std::int32_t x, std::int32_t y,
 }
 
 template <typename T>
-double ScreenDetector<T>::MatrixMean(const NumericMatrix<T>& matrix) {
-  const std::int64_t count = static_cast<std::int64_t>(matrix.Rows()) * matrix.Columns();
-  matrixMean_ = count > 0 ? matrix.Sum() / static_cast<double>(count) : 0.0;
-  return matrixMean_;
-}
-
-template <typename T>
 void ScreenDetector<T>::RateWindow(std::int32_t x, std::int32_t y, std::int32_t plane,
                                    BlockStat* lower, BlockStat* upper) {
   const double full = static_cast<double>(kWindow) * kWindow * maxSample_;

@@ -70,7 +70,6 @@ class ScreenDetector {
   // measured screen ratio, 1.0 when the measurement failed.
   void AutomaticScreenDetect();
   [[nodiscard]] double Result() const { return result_; }
-  [[nodiscard]] bool LowerBandChosen() const { return chosenBand_ == 1; }
   [[nodiscard]] const std::vector<WindowPosition>& ChosenPositions() const {
     return chosenBand_ == 1 ? lowerPos_ : upperPos_;
   }
@@ -83,7 +82,6 @@ class ScreenDetector {
   void ChooseCategory();
   void MeasureFrequency();
   [[nodiscard]] double CrossPlaneLevel(std::int32_t x, std::int32_t y, std::int32_t plane) const;
-  [[nodiscard]] double MatrixMean(const NumericMatrix<T>& matrix);
   [[nodiscard]] double WindowEntropy(const NumericMatrix<T>& window) const;
   [[nodiscard]] static double WindowDeviation(const NumericMatrix<T>& window);
   // The plane's value of a spectrum, checked against the range of the resolution and band.

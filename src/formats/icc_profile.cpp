@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -13,11 +15,6 @@ constexpr std::uint32_t kMultiLocalizedType = 0x6D6C7563;  // 'mluc'
 constexpr std::uint32_t kTextType = 0x74657874;            // 'text'
 constexpr char kIccSignature[] = "ICC_PROFILE";            // with its NUL: 12 bytes
 constexpr std::size_t kChunkHeaderBytes = sizeof kIccSignature + 2;
-
-std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
 
 std::string Latin(std::span<const std::uint8_t> text) {
   std::string out;
@@ -55,20 +52,20 @@ std::string Utf16BigEndian(std::span<const std::uint8_t> text) {
 
 std::string DescriptionText(std::span<const std::uint8_t> tag) {
   if (tag.size() < 12) return {};
-  const std::uint32_t type = Big32(tag, 0);
+  const std::uint32_t type = ReadBe32(tag.data());
   if (type == kTextDescriptionType) {
-    const std::uint32_t length = Big32(tag, 8);
+    const std::uint32_t length = ReadBe32(tag.data() + 8);
     if (length > tag.size() - 12) return {};
     return Latin(tag.subspan(12, length));
   }
   if (type == kTextType) return Latin(tag.subspan(8));
   if (type == kMultiLocalizedType && tag.size() >= 16) {
-    const std::uint32_t records = Big32(tag, 8);
-    const std::uint32_t recordSize = Big32(tag, 12);
+    const std::uint32_t records = ReadBe32(tag.data() + 8);
+    const std::uint32_t recordSize = ReadBe32(tag.data() + 12);
     if (records == 0 || recordSize < 12 || 16 + std::uint64_t{recordSize} > tag.size()) return {};
     // The first record; profiles list their main language first.
-    const std::uint32_t length = Big32(tag, 16 + 4);
-    const std::uint32_t offset = Big32(tag, 16 + 8);
+    const std::uint32_t length = ReadBe32(tag.data() + 16 + 4);
+    const std::uint32_t offset = ReadBe32(tag.data() + 16 + 8);
     if (offset > tag.size() || length > tag.size() - offset) return {};
     return Utf16BigEndian(tag.subspan(offset, length));
   }
@@ -79,13 +76,13 @@ std::string DescriptionText(std::span<const std::uint8_t> tag) {
 
 std::string IccProfileDescription(std::span<const std::uint8_t> profile) {
   if (profile.size() < kHeaderBytes + 4) return {};
-  const std::uint32_t tags = Big32(profile, kHeaderBytes);
+  const std::uint32_t tags = ReadBe32(profile.data() + kHeaderBytes);
   if (tags > (profile.size() - kHeaderBytes - 4) / kTagEntryBytes) return {};
   for (std::uint32_t i = 0; i < tags; ++i) {
     const std::size_t at = kHeaderBytes + 4 + i * kTagEntryBytes;
-    if (Big32(profile, at) != kDescriptionTag) continue;
-    const std::uint32_t offset = Big32(profile, at + 4);
-    const std::uint32_t size = Big32(profile, at + 8);
+    if (ReadBe32(profile.data() + at) != kDescriptionTag) continue;
+    const std::uint32_t offset = ReadBe32(profile.data() + at + 4);
+    const std::uint32_t size = ReadBe32(profile.data() + at + 8);
     if (offset > profile.size() || size > profile.size() - offset) return {};
     return DescriptionText(profile.subspan(offset, size));
   }

@@ -57,7 +57,6 @@ class ImageReader {
   [[nodiscard]] bool HasMoreThan8Bits() const { return sourceBits_ > 8; }
 
   void SetDeliveredBits(int bits) { deliveredBits_ = bits > 8 ? 16 : 8; }
-  [[nodiscard]] int DeliveredBits() const { return deliveredBits_; }
 
   // Null removes the plane's table. False when the table does not fit the source's depth
   // (call after ReadInfo). Sources deeper than 8 bits start with 16-bit identity tables.

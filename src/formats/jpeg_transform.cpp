@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/byte_order.h"
 #include "formats/jpeg_memory.h"
 #include "formats/output_file.h"
 
@@ -112,14 +113,11 @@ bool ReplaceKeepingTime(const std::filesystem::path& path, std::span<const std::
 }
 
 std::uint16_t Read16(std::span<const std::uint8_t> b, std::size_t at, bool intel) {
-  return intel ? static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8))
-               : static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
+  return ReadOrdered16(b.data() + at, !intel);
 }
 
 std::uint32_t Read32(std::span<const std::uint8_t> b, std::size_t at, bool intel) {
-  const std::uint32_t low = Read16(b, at + (intel ? 0 : 2), intel);
-  const std::uint32_t high = Read16(b, at + (intel ? 2 : 0), intel);
-  return (high << 16) | low;
+  return ReadOrdered32(b.data() + at, !intel);
 }
 
 // The orientation entry of the TIFF data's main directory set to 1; every read bounded.

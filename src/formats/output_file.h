@@ -39,7 +39,6 @@ class OutputFile {
   [[nodiscard]] std::size_t Read(std::span<std::uint8_t> bytes);
   // Flushes, closes and renames the aside file over the target; false on any error.
   [[nodiscard]] bool Commit();
-  [[nodiscard]] const std::filesystem::path& AsidePath() const { return aside_; }
   [[nodiscard]] const std::filesystem::path& Target() const { return target_; }
 
  private:

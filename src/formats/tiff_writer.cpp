@@ -11,6 +11,7 @@
 
 #include <tiffio.h>
 
+#include "core/byte_order.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_writer.h"
 #include "formats/output_file.h"
@@ -56,21 +57,13 @@ struct TiffCloser {
   void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-std::uint32_t Get32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-}
-std::uint16_t Get16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 // Offset of the sub-directory that `tag` points to in a little-endian block serialised at `base`.
 std::uint32_t SubDirectoryOffset(std::span<const std::uint8_t> block, std::uint32_t base,
                                  std::uint16_t tag) {
-  const std::size_t count = Get16(block, 8);
+  const std::size_t count = ReadLe16(block.data() + 8);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 10 + i * kEntryBytes;
-    if (Get16(block, at) == tag) return Get32(block, at + 8);
+    if (ReadLe16(block.data() + at) == tag) return ReadLe32(block.data() + at + 8);
   }
   (void)base;
   return 0;
@@ -88,13 +81,13 @@ bool LinkSubDirectories(OutputFile& file, const ExifMetadata& exif) {
 
   std::array<std::uint8_t, 8> header{};
   if (!file.Seek(0) || file.Read(header) != header.size()) return false;
-  const std::uint32_t directory = Get32(header, 4);
+  const std::uint32_t directory = ReadLe32(header.data() + 4);
   std::array<std::uint8_t, 2> countBytes{};
   if (!file.Seek(directory) || file.Read(countBytes) != countBytes.size()) return false;
-  std::vector<std::uint8_t> entries(Get16(countBytes, 0) * kEntryBytes);
+  std::vector<std::uint8_t> entries(ReadLe16(countBytes.data()) * kEntryBytes);
   if (file.Read(entries) != entries.size()) return false;
   for (std::size_t at = 0; at < entries.size(); at += kEntryBytes) {
-    const std::uint16_t tag = Get16(entries, at);
+    const std::uint16_t tag = ReadLe16(entries.data() + at);
     if (tag != kExifPointerTag && tag != kGpsPointerTag) continue;
     const std::uint32_t target = SubDirectoryOffset(block, base, tag);
     const std::array<std::uint8_t, 4> value = {

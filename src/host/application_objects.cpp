@@ -195,6 +195,4 @@ bool StopApplication() {
   return true;
 }
 
-RawFileLock* SharedRawFileLock() { return objects.rawFileLock.get(); }
-
 }  // namespace vq

@@ -21,6 +21,5 @@ struct RawFileLock {
   CRITICAL_SECTION section;
   KernelHandle idle;  // manual-reset, signalled while no thread decodes
 };
-[[nodiscard]] RawFileLock* SharedRawFileLock();
 
 }  // namespace vq

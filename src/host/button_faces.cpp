@@ -4,7 +4,7 @@
 
 #include "core/module_instance.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "ui/alpha_blend.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"

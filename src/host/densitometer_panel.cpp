@@ -871,9 +871,6 @@ bool DensitometerDocked() {
   const DensitometerPanelState* const panel = FindPanel();
   return panel != nullptr && panel->page != nullptr && panel->docked;
 }
-void SetDensitometerLocked(bool locked) {
-  if (DensitometerPanelState* const panel = FindPanel()) panel->locked = locked;
-}
 std::int16_t DensitometerRgbMask() {
   const DensitometerPanelState* const panel = FindPanel();
   return panel == nullptr ? kAllChannelsShown : panel->rgbMask;

@@ -50,8 +50,6 @@ void RefreshOrientationIcons(HWND page);
 [[nodiscard]] bool IsCmykReadoutActive(bool previewOnly);
 // Whether the user asked the preview to show the output's separation (the output-mode icon).
 [[nodiscard]] bool DensitometerShowsSeparation();
-// While locked (a tool that owns the preview runs) the panel neither measures nor refreshes.
-void SetDensitometerLocked(bool locked);
 
 // What correcting single samples of the current frame reads; nothing without a preview.
 struct SampleCorrectionRoad {

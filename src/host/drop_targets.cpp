@@ -231,14 +231,4 @@ IDropTarget* CreateFileDropTarget(HWND window) { return Register<FileDropTarget>
 IDropTarget* CreateLayoutDropTarget(HWND window) { return Register<LayoutDropTarget>(window); }
 IDropTarget* CreateJobDropTarget(HWND window) { return Register<JobDropTarget>(window); }
 
-void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask,
-                          POINT hotSpot) {
-  if (auto* target = dynamic_cast<LayoutDropTarget*>(layoutTarget))
-    target->BeginImage(size, bitmap, mask, hotSpot);
-}
-
-void EndLayoutDragImage(IDropTarget* layoutTarget) {
-  if (auto* target = dynamic_cast<LayoutDropTarget*>(layoutTarget)) target->EndImage();
-}
-
 }  // namespace vq

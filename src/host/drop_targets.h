@@ -13,10 +13,4 @@ namespace vq {
 [[nodiscard]] IDropTarget* CreateLayoutDropTarget(HWND window);
 [[nodiscard]] IDropTarget* CreateJobDropTarget(HWND window);
 
-// The print layout's own drag image: begins showing `bitmap` (24 bits, with `mask`) at the
-// hot spot, and ends it.
-void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask,
-                          POINT hotSpot);
-void EndLayoutDragImage(IDropTarget* layoutTarget);
-
 }  // namespace vq

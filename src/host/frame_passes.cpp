@@ -14,7 +14,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/whole_image_scan.h"
+#include "host/temp_folder.h"
 #include "pipeline/current_source.h"
 #include "pipeline/run_status.h"
 #include "ui/progress_window.h"

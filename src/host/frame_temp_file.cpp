@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "host/plugin_state_block.h"
+#include "host/temp_folder.h"
 #include "host/whole_image_scan.h"
 #include "pipeline/current_source.h"
 #include "pipeline/output_size.h"

@@ -26,15 +26,11 @@
 namespace vq {
 namespace {
 
-std::int16_t Clamp16(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
-}
-
 // The item rectangle taken to scan units as the unzoomed preview shows them and back as
 // the zoomed one does.
 IntRect MapItemRectToZoom(const FramePreview& preview, const IntRect& r) {
   const PreviewSpace space = CurrentPreviewSpace(preview);
-  const ShortRect pixels{Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
+  const ShortRect pixels = ToShortRect(r);
   const bool unzoomed = false;
   const RectD scan = MapPreviewRectToScan(space, pixels, false, nullptr, &unzoomed);
   const ShortRect zoomed = MapScanRectToPreview(space, scan, false);

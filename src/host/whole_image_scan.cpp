@@ -35,6 +35,7 @@
 #include "host/region_tool_connection.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
+#include "host/temp_folder.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -47,7 +48,6 @@
 #include "retouch/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
-#include "ui/work_folders.h"
 
 namespace vq {
 namespace {
@@ -144,14 +144,6 @@ Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type, i
   CloseProgress();
   if (cancelled && !written.IsOk()) written = Status(StatusCode::Cancelled);
   return written;
-}
-
-std::filesystem::path TempFolder() {
-  PluginStateBlock& state = PluginState();
-  char folder[sizeof state.settings.options.General_Scratch_Disk] = {};
-  std::memcpy(folder, state.settings.options.General_Scratch_Disk, sizeof folder - 1);
-  (void)EnsureTempFolder(folder, sizeof folder);
-  return folder;
 }
 
 std::unique_ptr<DescratchCurveTables> FrameDescratchCurves(const FrameSettings& frame) {

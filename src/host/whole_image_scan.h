@@ -17,9 +17,6 @@
 
 namespace vq {
 
-// The scan's temporary folder (the scratch-disk option), made when missing.
-[[nodiscard]] std::filesystem::path TempFolder();
-
 // Writes the current frame through the chain into `path`, with the output location pointed
 // there for the time.
 [[nodiscard]] Status WriteCurrentFrameTo(const std::filesystem::path& path, WriterType type,

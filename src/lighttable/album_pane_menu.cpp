@@ -83,13 +83,13 @@ void AlbumPane::RunMenuCommand(int command) {
       SelectPendingOrientation();
       break;
     case IDM_LT_ALBUM_DELETE_ALL:
-      (void)ForEachFile(static_cast<int>(ItemSet::kAll));
+      (void)ForEachFile(ItemSet::kAll);
       break;
     case IDM_LT_ALBUM_DELETE_SELECTED:
-      (void)ForEachFile(static_cast<int>(ItemSet::kSelected));
+      (void)ForEachFile(ItemSet::kSelected);
       break;
     case IDM_LT_ALBUM_DELETE_MARKED:
-      (void)ForEachFile(static_cast<int>(ItemSet::kMarked));
+      (void)ForEachFile(ItemSet::kMarked);
       break;
     case IDM_LT_ALBUM_REFRESH:
       if (host) host->RefreshAlbum();

@@ -259,7 +259,7 @@ class ViewClass {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WindowProc<"FullScreenWindow", ViewMessage>;
     wc.hInstance = ModuleInstance();
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = kClassName;
     registered_ = RegisterClassExA(&wc) != 0;
   }

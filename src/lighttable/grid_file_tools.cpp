@@ -60,13 +60,10 @@ int TransformCode(std::int16_t turns, bool flipHorizontal, bool flipVertical) {
 
 }  // namespace
 
-bool ThumbnailGridPane::ForEachFile(int kind) {
+bool ThumbnailGridPane::ForEachFile(ItemSet which) {
   std::vector<ThumbnailItem*> chosen;
   for (ThumbnailItem* item = GetFirstItem(); item != nullptr; item = item->GetNextItem()) {
-    if (item->IsAwaitingThumbnail(false)) continue;
-    const bool take = kind == 3 || kind == 9 || ((kind == 4 || kind == 10) && item->IsSelected()) ||
-                      (kind == 5 && item->IsUnreadable()) || (kind == 11 && item->GetMark() == 3);
-    if (take) chosen.push_back(item);
+    if (!item->IsAwaitingThumbnail(false) && InItemSet(*item, which)) chosen.push_back(item);
   }
   const int count = static_cast<int>(chosen.size());
   bool any = false;

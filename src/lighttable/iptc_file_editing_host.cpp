@@ -20,8 +20,6 @@ IptcBlockEditing& InstalledBlockEditing() {
 
 void SetIptcFileEditing(IptcFileEditing edit) { Installed() = std::move(edit); }
 
-bool IptcFileEditingInstalled() { return static_cast<bool>(Installed()); }
-
 bool RunIptcFileEditing(HWND owner, std::span<const std::string> paths) {
   return Installed() && !paths.empty() && Installed()(owner, paths);
 }

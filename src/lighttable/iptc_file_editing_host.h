@@ -15,7 +15,6 @@ namespace vq {
 using IptcFileEditing = std::function<bool(HWND owner, std::span<const std::string> paths)>;
 
 void SetIptcFileEditing(IptcFileEditing edit);
-[[nodiscard]] bool IptcFileEditingInstalled();
 // True when the editor was confirmed; false without an editor or without paths.
 [[nodiscard]] bool RunIptcFileEditing(HWND owner, std::span<const std::string> paths);
 

@@ -136,7 +136,8 @@ bool LightTableSession::OnCommand(int command, int code, LPARAM lParam) {
       return false;
     case IDC_LIGHT_TABLE_DELETE:
       // The album's selected files, with the run's confirmation.
-      if (toolbar.deleting && AlbumGrid() != nullptr) (void)AlbumGrid()->ForEachFile(10);
+      if (toolbar.deleting && AlbumGrid() != nullptr)
+        (void)AlbumGrid()->ForEachFile(ItemSet::kSelected);
       UpdateToolbarStates();
       return true;
     case IDC_LIGHT_TABLE_ROTATE:

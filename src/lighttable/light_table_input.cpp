@@ -159,7 +159,7 @@ bool LightTableSession::UpdateCursor(POINT point) {
     bool overImage = false;
     (void)grid->OnMouseMove(point.x, point.y, &overImage);
     if (!grid->UpdateCursor(point.x, point.y)) {
-      SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // the arrow
+      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     }
     return true;
   }
@@ -172,7 +172,7 @@ bool LightTableSession::UpdateCursor(POINT point) {
     return true;
   }
   ShowInfoAtPoint(info.get(), nullptr, {});
-  SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));  // the arrow
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   return true;
 }
 

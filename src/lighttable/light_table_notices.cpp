@@ -59,11 +59,6 @@ void SetLightTableNoticeWindow(HWND window) {
   Registry().lightTable = window;
 }
 
-void SetPrintLayoutNoticeWindow(HWND window) {
-  const std::lock_guard lock(Registry().mutex);
-  Registry().printLayout = window;
-}
-
 bool PostLightTableNotice(LightTableNotice code, std::unique_ptr<NoticeRecord> record) {
   return PostTo(LightTableWindow(), code, std::move(record));
 }

@@ -91,7 +91,6 @@ struct ReaderEndedRecord final : NoticeRecord {
 // The windows that receive the notices (null: none; posting then does nothing). The print
 // layout's window gets a copy of RawFileCached while it is open.
 void SetLightTableNoticeWindow(HWND window);
-void SetPrintLayoutNoticeWindow(HWND window);
 
 // Posts the record (none for the notices without one) to the light-table window; false
 // when there is no window or the post failed (the record is then freed).

@@ -132,6 +132,13 @@ void LightTablePane::GetScrollBarIds(int* vertical, int* horizontal) const {
   if (horizontal) *horizontal = horizontalBar_;
 }
 
+void LightTablePane::ShowScrollBars(int command, bool verticalOnly) const {
+  if (verticalBar_ != 0) ShowWindow(GetDlgItem(dialog_, verticalBar_), command);
+  if (!verticalOnly && horizontalBar_ != 0) {
+    ShowWindow(GetDlgItem(dialog_, horizontalBar_), command);
+  }
+}
+
 void LightTablePane::SetScrollBarIds(int vertical, int horizontal) {
   verticalBar_ = vertical;
   horizontalBar_ = horizontal;

@@ -124,6 +124,9 @@ class LightTablePane {
   [[nodiscard]] HDC BackBufferDc() const { return backDc_.Get(); }
 
  protected:
+  // Shows or hides (SW_SHOW, SW_HIDE) the pane's scroll bars that it has, or only its
+  // vertical one.
+  void ShowScrollBars(int command, bool verticalOnly = false) const;
   void SetPaneKind(PaneKind kind) { kind_ = kind; }
   void SetFrameStyle(PaneFrame style) { frame_ = style; }
   [[nodiscard]] PaneFrame FrameStyle() const { return frame_; }

@@ -26,7 +26,6 @@ class LightTableWorkers {
   std::uint64_t StartThumbnailReader(std::vector<ThumbnailJob> jobs,
                                      const ThumbnailReaderSettings& settings,
                                      const std::string& status);
-  void SetVisibleItems(std::span<const std::size_t> items) { reader_.SetVisible(items); }
   void StopThumbnailReader() { reader_.Stop(); }
   [[nodiscard]] bool ThumbnailReaderRunning() const { return reader_.Running(); }
   // Holds every worker between items (while an album is exported or a drag runs).

@@ -95,19 +95,13 @@ void ListPane::UpdateScrollRanges(bool reset) {
 
 bool ListPane::Show() {
   const bool changed = LightTablePane::Show();
-  int vertical = 0;
-  int horizontal = 0;
-  GetScrollBarIds(&vertical, &horizontal);
-  if (vertical) ShowWindow(GetDlgItem(GetDialogWindow(), vertical), SW_SHOW);
+  ShowScrollBars(SW_SHOW, true);
   return changed;
 }
 
 bool ListPane::Hide() {
   const bool changed = LightTablePane::Hide();
-  int vertical = 0;
-  int horizontal = 0;
-  GetScrollBarIds(&vertical, &horizontal);
-  if (vertical) ShowWindow(GetDlgItem(GetDialogWindow(), vertical), SW_HIDE);
+  ShowScrollBars(SW_HIDE, true);
   return changed;
 }
 

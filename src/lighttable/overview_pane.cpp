@@ -228,13 +228,13 @@ void OverviewPane::RunMenuCommand(int command) {
       SelectAll();
       break;
     case IDM_LT_DELETE_ALL:
-      (void)ForEachFile(3);
+      (void)ForEachFile(ItemSet::kAll);
       break;
     case IDM_LT_DELETE_SELECTED:
-      (void)ForEachFile(4);
+      (void)ForEachFile(ItemSet::kSelected);
       break;
     case IDM_LT_DELETE_UNREADABLE:
-      (void)ForEachFile(5);
+      (void)ForEachFile(ItemSet::kUnreadable);
       break;
     case IDM_LT_RENAME_SELECTED: {
       std::vector<std::string> paths;

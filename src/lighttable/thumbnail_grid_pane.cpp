@@ -6,6 +6,7 @@
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "lighttable/album_file.h"
 #include "lighttable/album_placement.h"
 #include "lighttable/drag_record.h"
 #include "lighttable/item_geometry.h"
@@ -142,21 +143,13 @@ void ThumbnailGridPane::DrawContents(HDC given) {
 
 bool ThumbnailGridPane::Show() {
   const bool shown = LightTablePane::Show();
-  int vertical = 0;
-  int horizontal = 0;
-  GetScrollBarIds(&vertical, &horizontal);
-  for (const int id : {vertical, horizontal})
-    if (id != 0) ShowWindow(GetDlgItem(GetDialogWindow(), id), SW_SHOW);
+  ShowScrollBars(SW_SHOW);
   return shown;
 }
 
 bool ThumbnailGridPane::Hide() {
   const bool hidden = LightTablePane::Hide();
-  int vertical = 0;
-  int horizontal = 0;
-  GetScrollBarIds(&vertical, &horizontal);
-  for (const int id : {vertical, horizontal})
-    if (id != 0) ShowWindow(GetDlgItem(GetDialogWindow(), id), SW_HIDE);
+  ShowScrollBars(SW_HIDE);
   return hidden;
 }
 
@@ -423,13 +416,24 @@ void ThumbnailGridPane::RemoveAllItems() {
   while (first_ != nullptr) RemoveItem(first_, true);
 }
 
+bool InItemSet(const ThumbnailItem& item, ItemSet set) {
+  switch (set) {
+    case ItemSet::kUnreadable:
+      return item.IsUnreadable();
+    case ItemSet::kAll:
+      return true;
+    case ItemSet::kSelected:
+      return item.IsSelected();
+    case ItemSet::kMarked:
+      return item.GetMark() == kMarkedMark;
+  }
+  return false;
+}
+
 void ThumbnailGridPane::RemoveItems(ItemSet which) {
   for (ThumbnailItem* item = first_; item != nullptr;) {
     ThumbnailItem* next = item->GetNextItem();
-    const bool chosen = which == ItemSet::kAll ||
-                        (which == ItemSet::kSelected && item->IsSelected()) ||
-                        (which == ItemSet::kMarked && item->GetMark() == 3);
-    if (chosen && !item->IsAwaitingThumbnail(false)) RemoveItem(item, true);
+    if (InItemSet(*item, which) && !item->IsAwaitingThumbnail(false)) RemoveItem(item, true);
     item = next;
   }
   UpdateScrollRanges(false);
@@ -577,10 +581,11 @@ int ThumbnailGridPane::CountUnreadable() const {
   return CountIf(first_, [](const ThumbnailItem& i) { return i.IsUnreadable(); });
 }
 int ThumbnailGridPane::CountRawCacheState1() const {
-  return CountIf(first_, [](const ThumbnailItem& i) { return i.GetRawCacheState() == 1; });
+  return CountIf(first_,
+                 [](const ThumbnailItem& i) { return i.GetRawCacheState() == kRawCacheProcessed; });
 }
 int ThumbnailGridPane::CountMark3() const {
-  return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == 3; });
+  return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == kMarkedMark; });
 }
 int ThumbnailGridPane::CountMark1() const {
   return CountIf(first_, [](const ThumbnailItem& i) { return i.GetMark() == 1; });

@@ -24,8 +24,10 @@ class ProfileSource {
   virtual bool ProfileFileName(std::string* path) = 0;
 };
 
-// What `RemoveItems` removes.
-enum class ItemSet : std::int32_t { kAll = 9, kSelected = 10, kMarked = 11 };
+// The items that `RemoveItems` removes and a deletion run of `ForEachFile` takes.
+enum class ItemSet : std::int32_t { kUnreadable = 5, kAll = 9, kSelected = 10, kMarked = 11 };
+// Whether the item belongs to the set.
+[[nodiscard]] bool InItemSet(const ThumbnailItem& item, ItemSet set);
 
 // Relations of `RectsOverlap`, seen from the first rectangle.
 enum RectRelation : std::uint32_t {
@@ -97,9 +99,9 @@ class ThumbnailGridPane : public LightTablePane {
   virtual void RemoveMissingFiles();
   virtual void RemoveAllItems();
   virtual void RemoveItems(ItemSet which);
-  // A deletion run over the items of a kind (3 or 9 all, 4 or 10 selected, 5 unreadable,
-  // 11 marked 3), one file at a time; items still waiting for their thumbnail are left out.
-  virtual bool ForEachFile(int kind);
+  // A deletion run over the items of the set, one file at a time; items still waiting for
+  // their thumbnail are left out.
+  virtual bool ForEachFile(ItemSet which);
   virtual bool ForOneFile(int index, int count, ThumbnailItem* item);
   // Step `index` of `count`: the first asks, the last sends the files to the recycle bin
   // and removes the items of those that went.

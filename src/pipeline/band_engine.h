@@ -24,7 +24,6 @@ class BandEngine {
   // Takes the buffers; false when memory is short (nothing can be delivered then).
   [[nodiscard]] bool AllocateBuffers();
   void FreeBuffers();
-  [[nodiscard]] bool HasBuffers() const { return !band_.empty(); }
 
   // Gathers the next band and describes it; Finished once the last band has been handed
   // over; Failed when the source failed (the image is incomplete).

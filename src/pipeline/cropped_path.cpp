@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
 constexpr std::size_t kPathRecordBytes = 26;
 constexpr double kFractionScale = 16777215.0;
-
-std::uint32_t ReadBig32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-void WriteBig32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
 
 // The integer part is signed: a knot left of or above the image stays there.
 double Decode(std::uint32_t c) {
@@ -48,18 +39,18 @@ bool TranslatePathPointsToCrop(std::span<std::uint8_t> data, std::uint32_t image
   bool anyInside = false;
   for (std::size_t at = 0; at + kPathRecordBytes <= data.size(); at += kPathRecordBytes) {
     std::uint8_t* record = data.data() + at;
-    const auto selector = static_cast<std::uint16_t>((record[0] << 8) | record[1]);
+    const std::uint16_t selector = ReadBe16(record);
     if (!IsKnot(selector)) {
       continue;
     }
     for (int point = 0; point < 3; ++point) {
       std::uint8_t* vertical = record + 2 + point * 8;
       std::uint8_t* horizontal = vertical + 4;
-      const double v = Relative(Decode(ReadBig32(vertical)), imageHeight, crop.top, crop.height);
-      const double h = Relative(Decode(ReadBig32(horizontal)), imageWidth, crop.left, crop.width);
+      const double v = Relative(Decode(ReadBe32(vertical)), imageHeight, crop.top, crop.height);
+      const double h = Relative(Decode(ReadBe32(horizontal)), imageWidth, crop.left, crop.width);
       anyInside = anyInside || (v >= 0.0 && v <= 1.0 && h >= 0.0 && h <= 1.0);
-      WriteBig32(vertical, Encode(std::clamp(v, 0.0, 1.0)));
-      WriteBig32(horizontal, Encode(std::clamp(h, 0.0, 1.0)));
+      WriteBe32(vertical, Encode(std::clamp(v, 0.0, 1.0)));
+      WriteBe32(horizontal, Encode(std::clamp(h, 0.0, 1.0)));
     }
   }
   return anyInside;

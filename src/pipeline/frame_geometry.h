@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pipeline/orientation.h"
+#include "ui/drag_rect.h"
 
 namespace vq {
 
@@ -19,18 +20,6 @@ struct FrameArea {
 
 // At least 1 % of the source and at most all of it, inside the source. True when changed.
 bool ClampAreaToSource(FrameArea* area, double sourceWidth, double sourceHeight);
-
-enum class FrameHandle : int {
-  None = 0,
-  TopLeft = 1,
-  Top = 2,
-  TopRight = 3,
-  Right = 4,
-  BottomRight = 5,
-  Bottom = 6,
-  BottomLeft = 7,
-  Left = 8,
-};
 
 struct HandleLocks {
   bool outputWidthLocked = false;

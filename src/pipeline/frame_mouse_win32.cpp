@@ -347,11 +347,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   IntRect shown{anchor.x, anchor.y, anchor.x, anchor.y};
   bool drawn = false;
   const auto follow = [&](POINT corner) {
-    const IntRect spanned = Normalised(anchor, corner);
-    DragRect clamped{spanned.left, spanned.top, spanned.right, spanned.bottom};
-    ClampDragRect(&clamped, client.left, client.top, client.right, client.bottom,
-                  DragHandle::Frame);
-    const IntRect next{clamped.left, clamped.top, clamped.right, clamped.bottom};
+    IntRect next = Normalised(anchor, corner);
+    ClampDragRect(&next, client.left, client.top, client.right, client.bottom, FrameHandle::None);
     if (next == shown && drawn) return;
     if (drawn) InvertOutline(preview, dc.Get(), shown, nullptr);
     InvertOutline(preview, dc.Get(), next, nullptr);

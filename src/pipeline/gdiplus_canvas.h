@@ -29,7 +29,6 @@ class GdiplusCanvas {
   void DrawBitmapOnCanvas(HBITMAP bitmap, const RECT& rect);
   void MoveTo(float x, float y);
   void LineTo(float x, float y);
-  void DrawRectangle(const RECT& rect);
   // Lines and fills from now on in this colour (alpha in the top byte, then red, green and
   // blue); a failed pen keeps the old one.
   void SetPenColour(std::uint32_t argb);

@@ -110,14 +110,6 @@ void GdiplusCanvas::LineTo(float x, float y) {
   MoveTo(x, y);
 }
 
-void GdiplusCanvas::DrawRectangle(const RECT& r) {
-  if (!EnsureCanvasGraphics() || !Pen(pen_)) return;
-  Keep(Call<decltype(&flat::GdipDrawRectangle)>(
-      session_, "GdipDrawRectangle", Graphics(graphics_), Pen(pen_), static_cast<float>(r.left),
-      static_cast<float>(r.top), static_cast<float>(r.right - r.left),
-      static_cast<float>(r.bottom - r.top)));
-}
-
 void GdiplusCanvas::SetPenColour(std::uint32_t argb) {
   auto pen = std::make_unique<GdiPlusPen>(session_, argb, kPenWidth);
   if (!*pen) return;

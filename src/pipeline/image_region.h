@@ -29,7 +29,6 @@ class ImageRegion {
 
   void SetPhysicalRect(const RectD& rect) { phys_ = rect; }
   [[nodiscard]] bool HasPhysicalRect() const { return phys_.width > 0 && phys_.height > 0; }
-  [[nodiscard]] const RectD& PhysicalRect() const { return phys_; }
   [[nodiscard]] bool GetPhysicalPixelSize(double* pw, double* ph) const;
   // The pixels that cover `rect` (outer edges rounded outward); false without a pixel size.
   [[nodiscard]] bool PhysicalToPixelRect(const RectD& rect, IntRect* out) const;

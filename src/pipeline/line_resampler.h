@@ -93,10 +93,6 @@ class LineResampler {
   [[nodiscard]] std::int32_t LinesHeld() const { return linesHeld_; }
   // Bytes of the held lines and tables.
   [[nodiscard]] std::size_t BufferBytes() const;
-  [[nodiscard]] bool Weighted() const { return weighted_; }
-  [[nodiscard]] const ResampleWeightTable* VerticalTable() const {
-    return vertical_ ? &*vertical_ : nullptr;
-  }
 
  private:
   template <typename T>

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/fixed_point.h"
 #include "ui/pixel_rows.h"
 
@@ -107,12 +108,10 @@ bool DecodePreviewOrientation(std::span<const std::uint8_t> record,
   if (record.size() != kPreviewOrientationRecordSize) {
     return false;
   }
-  const std::uint32_t marker = record[0] | (record[1] << 8) | (record[2] << 16) |
-                               (static_cast<std::uint32_t>(record[3]) << 24);
-  if (marker != 1) {
+  if (ReadLe32(record.data()) != 1) {
     return false;
   }
-  const auto turns = static_cast<std::int16_t>(record[6] | (record[7] << 8));
+  const auto turns = static_cast<std::int16_t>(ReadLe16(record.data() + 6));
   orientation->Set(record[4] != 0, record[5] != 0, turns);
   return true;
 }

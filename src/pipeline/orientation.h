@@ -56,8 +56,6 @@ struct PreviewOrientation {
   bool ToggleFlip();  // returns the new horizontal flip
   int TurnQuarter();  // (turns + 1) mod 4, returned
   [[nodiscard]] OrientationSwitches Switches() const;
-  [[nodiscard]] bool MirrorsX() const { return Switches().reverseX; }
-  [[nodiscard]] bool MirrorsY() const { return Switches().reverseY; }
   [[nodiscard]] bool SwapsAxes() const { return Switches().exchange; }
 };
 

@@ -19,8 +19,4 @@ void OrientShortPoint(ShortPoint* point, const ShortRect& bounds,
 void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds,
                         const OrientationSwitches& switches);
 
-[[nodiscard]] IntRect ToIntRect(const ShortRect& rect);
-// Edges beyond the 16-bit range are held at its limits.
-[[nodiscard]] ShortRect ToShortRect(const IntRect& rect);
-
 }  // namespace vq

@@ -120,8 +120,6 @@ class SourceLineReading {
   void Release();
 
   [[nodiscard]] SampleFormat Format() const { return format_; }
-  [[nodiscard]] std::int32_t LinesRead() const { return linesRead_; }
-  [[nodiscard]] std::int32_t LinesDropped() const { return linesDropped_; }
   [[nodiscard]] std::int32_t GreyChannel() const { return greyChannel_; }
   [[nodiscard]] bool ConvertsToGrey() const { return convertToGrey_; }
   [[nodiscard]] std::size_t BufferBytes() const;

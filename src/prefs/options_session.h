@@ -23,7 +23,6 @@ class OptionsSession {
 
   [[nodiscard]] OptionsRecord& Live() { return live_; }
   [[nodiscard]] const OptionsRecord& OpenCopy() const { return open_; }
-  [[nodiscard]] const OptionsRecord& ApplyCopy() const { return applied_; }
   [[nodiscard]] MonitorColourMode PendingMonitorMode() const { return pendingMonitor_; }
   void SetPendingMonitorMode(MonitorColourMode mode) { pendingMonitor_ = mode; }
 

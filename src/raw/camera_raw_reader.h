@@ -38,10 +38,6 @@ class CameraRawReader final : public ImageReader {
   [[nodiscard]] const DngDescription& Description() const { return description_; }
   // The summary handed to the development engine; valid after a successful ReadInfo.
   [[nodiscard]] RawDevelopState DevelopState() const;
-  // The decoded image while lines are being read; null otherwise.
-  [[nodiscard]] const RawImage* DecodedImage() const { return decoded_ ? &image_ : nullptr; }
-  // The reason of the last failure to decode.
-  [[nodiscard]] DngError LastError() const { return lastError_; }
 
  protected:
   [[nodiscard]] Status ParseHeader(ImageInfo& info) override;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "formats/image_reader.h"
 #include "formats/output_file.h"
 
@@ -15,46 +16,33 @@ namespace {
 
 constexpr std::size_t kRowsPerWrite = 64;
 
-void Put16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
-
 std::array<std::uint8_t, kRawCacheHeaderBytes> Encode(const RawCacheHeader& h) {
   std::array<std::uint8_t, kRawCacheHeaderBytes> b{};
   std::memcpy(b.data(), h.magic, sizeof h.magic);
-  Put16(&b[offsetof(RawCacheHeader, version)], h.version);
+  WriteLe16(&b[offsetof(RawCacheHeader, version)], h.version);
   b[offsetof(RawCacheHeader, orientation)] = h.orientation;
   b[offsetof(RawCacheHeader, planes)] = h.planes;
   b[offsetof(RawCacheHeader, profileApplied)] = h.profileApplied;
-  Put16(&b[offsetof(RawCacheHeader, bitsPerSample)], h.bitsPerSample);
-  Put32(&b[offsetof(RawCacheHeader, width)], h.width);
-  Put32(&b[offsetof(RawCacheHeader, height)], h.height);
-  Put32(&b[offsetof(RawCacheHeader, sourceSize)], h.sourceSize);
-  Put32(&b[offsetof(RawCacheHeader, sourceTime)], h.sourceTime);
+  WriteLe16(&b[offsetof(RawCacheHeader, bitsPerSample)], h.bitsPerSample);
+  WriteLe32(&b[offsetof(RawCacheHeader, width)], h.width);
+  WriteLe32(&b[offsetof(RawCacheHeader, height)], h.height);
+  WriteLe32(&b[offsetof(RawCacheHeader, sourceSize)], h.sourceSize);
+  WriteLe32(&b[offsetof(RawCacheHeader, sourceTime)], h.sourceTime);
   return b;
 }
 
 RawCacheHeader Decode(const std::array<std::uint8_t, kRawCacheHeaderBytes>& b) {
   RawCacheHeader h;
   std::memcpy(h.magic, b.data(), sizeof h.magic);
-  h.version = Get16(&b[offsetof(RawCacheHeader, version)]);
+  h.version = ReadLe16(&b[offsetof(RawCacheHeader, version)]);
   h.orientation = b[offsetof(RawCacheHeader, orientation)];
   h.planes = b[offsetof(RawCacheHeader, planes)];
   h.profileApplied = b[offsetof(RawCacheHeader, profileApplied)];
-  h.bitsPerSample = Get16(&b[offsetof(RawCacheHeader, bitsPerSample)]);
-  h.width = Get32(&b[offsetof(RawCacheHeader, width)]);
-  h.height = Get32(&b[offsetof(RawCacheHeader, height)]);
-  h.sourceSize = Get32(&b[offsetof(RawCacheHeader, sourceSize)]);
-  h.sourceTime = Get32(&b[offsetof(RawCacheHeader, sourceTime)]);
+  h.bitsPerSample = ReadLe16(&b[offsetof(RawCacheHeader, bitsPerSample)]);
+  h.width = ReadLe32(&b[offsetof(RawCacheHeader, width)]);
+  h.height = ReadLe32(&b[offsetof(RawCacheHeader, height)]);
+  h.sourceSize = ReadLe32(&b[offsetof(RawCacheHeader, sourceSize)]);
+  h.sourceTime = ReadLe32(&b[offsetof(RawCacheHeader, sourceTime)]);
   return h;
 }
 
@@ -92,7 +80,7 @@ bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image,
     const std::size_t rows = std::min<std::size_t>(kRowsPerWrite, image.height - row);
     bytes.resize(rows * rowSamples * 2);
     const std::uint16_t* from = image.rgb.data() + row * rowSamples;
-    for (std::size_t i = 0; i < rows * rowSamples; ++i) Put16(&bytes[2 * i], from[i]);
+    for (std::size_t i = 0; i < rows * rowSamples; ++i) WriteLe16(&bytes[2 * i], from[i]);
     if (!out.Write(bytes)) return false;
   }
   return out.Commit();
@@ -128,7 +116,7 @@ bool ReadRawCacheFile(const std::filesystem::path& path, RawImage& image,
   for (std::size_t row = 0; row < header.height; ++row) {
     if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return false;
     std::uint16_t* to = image.rgb.data() + row * rowSamples;
-    for (std::size_t i = 0; i < rowSamples; ++i) to[i] = Get16(&bytes[2 * i]);
+    for (std::size_t i = 0; i < rowSamples; ++i) to[i] = ReadLe16(&bytes[2 * i]);
   }
   if (headerOut != nullptr) *headerOut = header;
   return true;

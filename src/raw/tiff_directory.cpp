@@ -7,6 +7,8 @@
 #include <deque>
 #include <set>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -33,15 +35,12 @@ class DirectoryReader {
   [[nodiscard]] std::optional<std::uint32_t> Read32(std::uint64_t offset) {
     std::array<std::uint8_t, 4> b{};
     if (!source_.ReadExact(offset, b)) return std::nullopt;
-    return bigEndian_ ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
-                         std::uint32_t{b[2]} << 8 | b[3])
-                      : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
-                         std::uint32_t{b[1]} << 8 | b[0]);
+    return ReadOrdered32(b.data(), bigEndian_);
   }
   [[nodiscard]] std::optional<std::uint16_t> Read16(std::uint64_t offset) {
     std::array<std::uint8_t, 2> b{};
     if (!source_.ReadExact(offset, b)) return std::nullopt;
-    return static_cast<std::uint16_t>(bigEndian_ ? (b[0] << 8 | b[1]) : (b[1] << 8 | b[0]));
+    return ReadOrdered16(b.data(), bigEndian_);
   }
 
   // One directory at `offset`; the offset of the next in `next` (0 at the end).
@@ -112,14 +111,11 @@ std::uint32_t TiffDirectory::Count(std::uint16_t tag) const {
 }
 
 std::uint16_t TiffDirectory::Read16(const std::uint8_t* p) const {
-  return static_cast<std::uint16_t>(bigEndian_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
+  return ReadOrdered16(p, bigEndian_);
 }
 
 std::uint32_t TiffDirectory::Read32(const std::uint8_t* p) const {
-  return bigEndian_ ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
-                       std::uint32_t{p[2]} << 8 | p[3])
-                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
-                       std::uint32_t{p[1]} << 8 | p[0]);
+  return ReadOrdered32(p, bigEndian_);
 }
 
 std::optional<std::uint32_t> TiffDirectory::Unsigned(std::uint16_t tag, std::uint32_t index) const {

@@ -112,12 +112,6 @@ CloneBounds PlacedCloneStrokeBox(const PlacedCloneStroke& stroke, const CloneBou
   return box;
 }
 
-CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke, const CloneBounds& bounds) {
-  const CloneBounds box = PlacedCloneStrokeBox(stroke, bounds);
-  if (box.bottom <= box.top || box.right <= box.left) return {};
-  return {box.top, box.bottom};
-}
-
 CloneBrushMask PlacedCloneStrokeMask(const PlacedCloneStroke& stroke, BrushMaskCache& masks) {
   const CloneBrush& b = stroke.brush;
   return masks.GetWeighted(b.height, b.width, b.shape, b.hardness / 10.0f, BrushPeak(b.opacity));

@@ -49,8 +49,6 @@ struct CloneRowSpan {
   std::int32_t first = 0;
   std::int32_t end = 0;
 };
-[[nodiscard]] CloneRowSpan PlacedCloneStrokeRows(const PlacedCloneStroke& stroke,
-                                                 const CloneBounds& bounds);
 // The rectangle of every pixel a placed stroke reads or paints, cut to the bounds; empty
 // (right <= left or bottom <= top) when it touches none.
 [[nodiscard]] CloneBounds PlacedCloneStrokeBox(const PlacedCloneStroke& stroke,

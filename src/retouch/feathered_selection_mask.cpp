@@ -15,10 +15,6 @@ namespace {
 constexpr double kPercent = 100.0;
 constexpr double kRatioBase = 2.25;
 
-std::int16_t Clamp16(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
-}
-
 class RedEyeMask final : public FeatheredSelectionMask {
  public:
   RedEyeMask(const MaskPlacement& placement, const FeatherParameters& parameters)
@@ -28,7 +24,7 @@ class RedEyeMask final : public FeatheredSelectionMask {
 
   void Prepare(std::string_view name, FourCC type) {
     const IntRect& t = placement_.target;
-    const ShortRect target{Clamp16(t.top), Clamp16(t.left), Clamp16(t.bottom), Clamp16(t.right)};
+    const ShortRect target = ToShortRect(t);
     // A region that cannot be loaded leaves the whole of the bounds to the colour test.
     (void)PrepareMaskRegion(&mask_, name, target, false, type, &StoredMasks());
     // The region is relative to the target's origin unless it stays where it was drawn.

@@ -71,10 +71,6 @@ class PixelCloningSession {
   [[nodiscard]] const CloneBrush& Brush() const { return brush_; }
   // Alt and a click: the next press takes its source from here.
   void SetPendingSource(std::int32_t x, std::int32_t y);
-  [[nodiscard]] bool SourcePending() const { return sourcePending_; }
-  [[nodiscard]] bool HasSourceOffset() const { return hasOffset_; }
-  [[nodiscard]] std::int32_t OffsetX() const { return offsetX_; }
-  [[nodiscard]] std::int32_t OffsetY() const { return offsetY_; }
   // The button goes down at the cursor (a dab there at once), the cursor moves, the button
   // comes up (the stroke is kept when it painted anything).
   void Press(std::int32_t x, std::int32_t y);

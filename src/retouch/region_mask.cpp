@@ -77,10 +77,6 @@ bool RenderMaskBand(const Region& region, std::int32_t row, std::int32_t feather
   return true;
 }
 
-IntRect ToRegionRect(const ShortRect& rect) {
-  return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
 RegionBounds RegionMask::Bounds() const {
   const IntRect box = region_.Bounds();
   return {box.left, box.top, box.right, box.bottom};
@@ -96,12 +92,12 @@ void RegionMask::RenderBand(std::int32_t regionRow, std::int32_t featherWidth, C
 }
 
 void RegionMask::MapBetweenRects(const ShortRect& from, const ShortRect& to) {
-  MapRegionBetweenRects(&region_, ToRegionRect(from), ToRegionRect(to));
+  MapRegionBetweenRects(&region_, ToIntRect(from), ToIntRect(to));
 }
 
 void RegionMask::OrientToPreview(const ShortRect& rect) {
   if (!orientation_) return;
-  const IntRect bounds = ToRegionRect(rect);
+  const IntRect bounds = ToIntRect(rect);
   region_ = region_.MappedRects([&](const IntRect& r) { return orientation_(r, bounds); });
 }
 

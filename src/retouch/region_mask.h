@@ -42,6 +42,4 @@ class RegionMask final : public MaskRegion {
   RectOrientation orientation_;
 };
 
-[[nodiscard]] IntRect ToRegionRect(const ShortRect& rect);
-
 }  // namespace vq

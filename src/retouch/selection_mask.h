@@ -55,8 +55,6 @@ class SelectionMask {
     secondPlaneOrder_ = second;
   }
 
-  [[nodiscard]] std::int32_t RowsHeld() const { return held_; }
-  [[nodiscard]] std::int32_t CurrentRow() const { return currentRow_; }
   [[nodiscard]] const std::uint8_t* RingRow(std::int32_t slot) const {
     return ring_[static_cast<std::size_t>(slot)].data();
   }

@@ -6,13 +6,7 @@
 #include "retouch/region_tool_host.h"
 
 namespace vq {
-namespace {
-
-std::int16_t Clamp16(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StoredMaskEnvironment& StoredMasks() {
   static StoredMaskEnvironment masks;
@@ -25,7 +19,7 @@ std::unique_ptr<MaskRegion> StoredMaskEnvironment::LoadRegionRecord(std::string_
   std::optional<StoredRegion> stored = vq::LoadRegionRecord(0, name, recordType);
   if (!stored) return nullptr;
   const IntRect& r = stored->reference;
-  *drawnIn = {Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
+  *drawnIn = ToShortRect(r);
   return std::make_unique<RegionMask>(
       std::move(stored->region), [](const IntRect& rect, const IntRect& bounds) {
         const RegionToolHost& host = RegionToolHostOf();
@@ -36,8 +30,8 @@ std::unique_ptr<MaskRegion> StoredMaskEnvironment::LoadRegionRecord(std::string_
 ShortRect StoredMaskEnvironment::MapTargetRect(const ShortRect& target) {
   const RegionToolHost& host = RegionToolHostOf();
   if (!host.mapItemRectToZoom) return target;
-  const IntRect r = host.mapItemRectToZoom(ToRegionRect(target));
-  return {Clamp16(r.top), Clamp16(r.left), Clamp16(r.bottom), Clamp16(r.right)};
+  const IntRect r = host.mapItemRectToZoom(ToIntRect(target));
+  return ToShortRect(r);
 }
 
 bool StoredMaskEnvironment::LeavesRegionsUnshifted() const {

@@ -116,10 +116,6 @@ int Correction(const ToneBlock& b, int row) {
 
 }  // namespace
 
-int ExpertColumnBlock(int column) {
-  return column >= 0 && column < kExpertColumns ? kColumnBlocks[column] : 0;
-}
-
 int ExpertRowLabelId(int row) {
   if (row < 0 || row >= kExpertRows) return 0;
   return IsNeutralRow(row) ? kFirstNeutralLabel + row - 14 : kFirstToneLabel + row;

@@ -29,8 +29,6 @@ enum class ExpertRow : int {
   FirstNeutral = 14,  // 14, 16, 18, 20 sources; 15, 17, 19, 21 destinations
 };
 
-// The tone block a column shows: red, green, blue, then master.
-[[nodiscard]] int ExpertColumnBlock(int column);
 [[nodiscard]] int ExpertRowLabelId(int row);
 [[nodiscard]] int ExpertFieldId(int row, int column);
 [[nodiscard]] bool IsExpertField(int item);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_order.h"
 #include "ui/four_cc_text.h"
 #include "ui/small_records.h"
 
@@ -15,14 +16,9 @@ constexpr std::int32_t kFirstUserFilmId = kLastBuiltInFilmId + 1;
 constexpr std::uint32_t kScannerTypeBytes = 4;
 constexpr std::uint32_t kFilmChoiceBytes = 2;
 
-std::int16_t BigEndian16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>((p[0] << 8) | p[1]);
-}
+std::int16_t BigEndian16(const std::uint8_t* p) { return static_cast<std::int16_t>(ReadBe16(p)); }
 
-std::int32_t BigEndian32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                   (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]});
-}
+std::int32_t BigEndian32(const std::uint8_t* p) { return static_cast<std::int32_t>(ReadBe32(p)); }
 
 template <class T>
 void StoreNative(std::uint8_t* p, T value) {

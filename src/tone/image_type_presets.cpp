@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -24,14 +26,12 @@ static_assert(kKeepShadowCastByte < kImageTypePresetBytes);
 
 std::int16_t Amount(const PresetRecord& r, PresetAmount amount) {
   const auto at = static_cast<std::size_t>(amount) * 2;
-  return static_cast<std::int16_t>(r[at] | (r[at + 1] << 8));
+  return static_cast<std::int16_t>(ReadLe16(r.data() + at));
 }
 
 void PutAmount(PresetRecord& r, PresetAmount amount, std::int16_t value) {
   const auto at = static_cast<std::size_t>(amount) * 2;
-  const auto bits = static_cast<std::uint16_t>(value);
-  r[at] = static_cast<std::uint8_t>(bits & 0xFF);
-  r[at + 1] = static_cast<std::uint8_t>(bits >> 8);
+  WriteLe16(r.data() + at, static_cast<std::uint16_t>(value));
 }
 
 PresetRecord Encode(const ImageTypePreset& preset) {

@@ -453,20 +453,8 @@ void GlobalCorrectionLines(Section& s, const FrameSettings& frame) {
 }
 
 bool SharpeningFilter(FilterType type) {
-  switch (type) {
-    case FilterType::UnsharpMask:
-    case FilterType::DescreenAndSharpen:
-    case FilterType::AutoSharpenMinus1:
-    case FilterType::AutoSharpen:
-    case FilterType::AutoSharpenPlus1:
-    case FilterType::AutoSharpenMinus2:
-    case FilterType::AutoSharpenMinus3:
-    case FilterType::AutoSharpenPlus2:
-    case FilterType::AutoSharpenPlus3:
-      return true;
-    default:
-      return false;
-  }
+  return type == FilterType::UnsharpMask || type == FilterType::DescreenAndSharpen ||
+         IsAutoSharpenType(type);
 }
 
 std::string OutputConversion(const Section& s, const FrameSettings& frame,

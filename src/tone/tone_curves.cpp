@@ -508,6 +508,16 @@ constexpr std::int16_t ToneBlock::*kEditedFields[] = {
 
 std::int16_t Clamp255(int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 255)); }
 
+// An edited lower limit of the output and compression ranges keeps this far below both upper
+// limits, an upper one above both lower limits.
+constexpr int kLimitGap = 10;
+std::int16_t HeldBelow(int value, int upper, int otherUpper) {
+  return static_cast<std::int16_t>(std::min({value, upper - kLimitGap, otherUpper - kLimitGap}));
+}
+std::int16_t HeldAbove(int value, int lower, int otherLower) {
+  return static_cast<std::int16_t>(std::max({value, lower + kLimitGap, otherLower + kLimitGap}));
+}
+
 }  // namespace
 
 void LoadEditedToneBlock(ToneEditState* state, const FrameSettings& frame) {
@@ -584,22 +594,18 @@ void StoreEditedToneBlock(const ToneEditState& state, const ToneBlock& old, Fram
     b.shadow = Clamp255(b.shadow);
     b.highlight = Clamp255(b.highlight);
     if (e.outputMinimum != old.outputMinimum) {
-      b.outputMinimum = static_cast<std::int16_t>(std::min(
-          {static_cast<int>(b.outputMinimum), b.outputMaximum - 10, b.compressionHigh - 10}));
+      b.outputMinimum = HeldBelow(b.outputMinimum, b.outputMaximum, b.compressionHigh);
     }
     if (e.outputMaximum != old.outputMaximum) {
-      b.outputMaximum = static_cast<std::int16_t>(std::max(
-          {static_cast<int>(b.outputMaximum), b.outputMinimum + 10, b.compressionLow + 10}));
+      b.outputMaximum = HeldAbove(b.outputMaximum, b.outputMinimum, b.compressionLow);
     }
     b.outputMinimum = Clamp255(b.outputMinimum);
     b.outputMaximum = Clamp255(b.outputMaximum);
     if (e.compressionLow != old.compressionLow) {
-      b.compressionLow = static_cast<std::int16_t>(std::min(
-          {static_cast<int>(b.compressionLow), b.compressionHigh - 10, b.outputMaximum - 10}));
+      b.compressionLow = HeldBelow(b.compressionLow, b.compressionHigh, b.outputMaximum);
     }
     if (e.compressionHigh != old.compressionHigh) {
-      b.compressionHigh = static_cast<std::int16_t>(std::max(
-          {static_cast<int>(b.compressionHigh), b.compressionLow + 10, b.outputMinimum + 10}));
+      b.compressionHigh = HeldAbove(b.compressionHigh, b.compressionLow, b.outputMinimum);
     }
     b.compressionLow = Clamp255(b.compressionLow);
     b.compressionHigh = Clamp255(b.compressionHigh);

@@ -1,34 +1,37 @@
 #include "ui/drag_rect.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace vq {
 
-void ClampDragRect(DragRect* r, std::int32_t left, std::int32_t top, std::int32_t right,
-                   std::int32_t bottom, DragHandle handle) {
+void ClampDragRect(IntRect* r, std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom, FrameHandle handle) {
+  using enum FrameHandle;
   if (r->left > r->right) std::swap(r->left, r->right);
   if (r->top > r->bottom) std::swap(r->top, r->bottom);
-  const int h = static_cast<int>(handle);
-  const bool movesLeft = h == 0 || h == 1 || h == 7 || h == 8;
-  const bool movesRight = h == 0 || h == 3 || h == 4 || h == 5;
-  const bool movesTop = h >= 0 && h <= 3;
-  const bool movesBottom = h == 0 || (h >= 5 && h <= 7);
-  if (movesLeft) {
+  const auto movedBy = [handle](std::initializer_list<FrameHandle> handles) {
+    return std::find(handles.begin(), handles.end(), handle) != handles.end();
+  };
+  // The whole frame is kept inside the limits; a handle keeps the edges it moves on their
+  // side of the opposite edge as well.
+  const bool whole = handle == None;
+  if (movedBy({None, TopLeft, BottomLeft, Left})) {
     r->left = std::max(r->left, left);
-    if (h != 0) r->left = std::min(r->left, right - 1);
+    if (!whole) r->left = std::min(r->left, right - 1);
   }
-  if (movesRight) {
+  if (movedBy({None, TopRight, Right, BottomRight})) {
     r->right = std::min(r->right, right);
-    if (h != 0) r->right = std::max(r->right, left);
+    if (!whole) r->right = std::max(r->right, left);
   }
-  if (movesTop) {
+  if (movedBy({None, TopLeft, Top, TopRight})) {
     r->top = std::max(r->top, top);
-    if (h != 0) r->top = std::min(r->top, bottom - 1);
+    if (!whole) r->top = std::min(r->top, bottom - 1);
   }
-  if (movesBottom) {
+  if (movedBy({None, BottomRight, Bottom, BottomLeft})) {
     r->bottom = std::min(r->bottom, bottom);
-    if (h != 0) r->bottom = std::max(r->bottom, top);
+    if (!whole) r->bottom = std::max(r->bottom, top);
   }
 }
 

@@ -68,6 +68,22 @@ enum class FilterType : std::uint8_t {
   AutoDescreenStrong = 15,
 };
 
+// Whether the filter is one of the device's automatic sharpening levels.
+[[nodiscard]] constexpr bool IsAutoSharpenType(FilterType type) {
+  switch (type) {
+    case FilterType::AutoSharpenMinus1:
+    case FilterType::AutoSharpen:
+    case FilterType::AutoSharpenPlus1:
+    case FilterType::AutoSharpenMinus2:
+    case FilterType::AutoSharpenMinus3:
+    case FilterType::AutoSharpenPlus2:
+    case FilterType::AutoSharpenPlus3:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The modes and kinds below keep the record's own widths. A stored file may hold values no
 // enumerator names; the loaders repair those that matter and carry the rest along.
 enum class FrameColorMode : std::int32_t { Grey = 0, Color = 2 };

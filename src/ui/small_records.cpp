@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/byte_order.h"
+
 namespace vq {
 
 namespace {
@@ -78,9 +80,7 @@ std::optional<std::vector<std::uint8_t>> ReadStoredOverRecord(ResourceFile prefe
   if (!GetRecordSize(preferences, kOverType, id, &size) || size <= 3) return std::nullopt;
   std::vector<std::uint8_t> block(size);
   if (!ReadRecord(preferences, kOverType, id, block.data(), size)) return std::nullopt;
-  const std::uint32_t version =
-      block[0] | block[1] << 8 | block[2] << 16 | static_cast<std::uint32_t>(block[3]) << 24;
-  if (version != 1) return std::nullopt;
+  if (ReadLe32(block.data()) != 1) return std::nullopt;
   return block;
 }
 

@@ -64,6 +64,23 @@ TEST_CASE("byte order and unit samples") {
   CHECK(pair[0] == 2);
   CHECK(pair[1] == 1);
 
+  const std::uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78};
+  CHECK(ReadLe16(bytes) == 0x3412);
+  CHECK(ReadBe16(bytes) == 0x1234);
+  CHECK(ReadLe32(bytes) == 0x78563412u);
+  CHECK(ReadBe32(bytes) == 0x12345678u);
+  CHECK(ReadOrdered32(bytes, true) == ReadBe32(bytes));
+  CHECK(ReadOrdered16(bytes, false) == ReadLe16(bytes));
+  std::uint8_t written[4] = {};
+  WriteLe32(written, 0x12345678u);
+  CHECK(ReadBe32(written) == 0x78563412u);
+  WriteBe32(written, 0xA1B2C3D4u);
+  CHECK(written[0] == 0xA1);
+  CHECK(written[3] == 0xD4);
+  WriteLe16(written, 0xBEEF);
+  WriteBe16(written + 2, 0xBEEF);
+  CHECK(ReadBe32(written) == 0xEFBEBEEFu);
+
   const float floats[] = {1.2f, -0.1f, 0.5f, 1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()};
   std::uint16_t samples[6];
   UnitFloatsToWords(floats, samples);

@@ -80,13 +80,13 @@ TEST_CASE("a deletion run asks once and removes only what the recycle bin took")
 
   SUBCASE("No deletes nothing") {
     f.host.confirm = false;
-    CHECK_FALSE(f.pane.ForEachFile(4));
+    CHECK_FALSE(f.pane.ForEachFile(ItemSet::kSelected));
     CHECK(f.host.recycled.empty());
     CHECK(f.Names() == Names{"a.jpg", "IMG_1.CRW", "c.tif", "d.jpg"});
   }
   SUBCASE("Yes sends the files and the companion in one operation") {
     f.host.refused = {f.File("c.tif")};
-    CHECK(f.pane.ForEachFile(4));
+    CHECK(f.pane.ForEachFile(ItemSet::kSelected));
     REQUIRE(f.host.recycled.size() == 1);
     CHECK(f.host.recycled[0] ==
           Names{f.File("a.jpg"), f.File("IMG_1.CRW"), f.File("IMG_1.THM"), f.File("c.tif")});
@@ -96,7 +96,7 @@ TEST_CASE("a deletion run asks once and removes only what the recycle bin took")
   }
   SUBCASE("the open image the user keeps stays with its item") {
     f.host.keepOpenImage = f.File("a.jpg");
-    CHECK(f.pane.ForEachFile(4));
+    CHECK(f.pane.ForEachFile(ItemSet::kSelected));
     CHECK(fs::exists(f.File("a.jpg")));
     CHECK(f.Names() == Names{"a.jpg", "d.jpg"});
   }

@@ -156,6 +156,24 @@ TEST_CASE("editing copy: averaging and keeping limits apart") {
   }
   CHECK(frame.tone[3].shadow == 0);  // not selected
 
+  // An edited output or compression limit stays 10 inside both limits across from it.
+  FrameSettings ranges = NeutralFrame(8, FrameColorMode::Color);
+  ranges.tone[1].compressionHigh = 150;
+  ranges.tone[2].outputMaximum = 100;
+  LoadEditedToneBlock(&state, ranges);
+  const ToneBlock before = state.edited;
+  state.edited.outputMinimum = static_cast<std::int16_t>(before.outputMinimum + 230);
+  StoreEditedToneBlock(state, before, &ranges);
+  LoadEditedToneBlock(&state, ranges);
+  const ToneBlock raised = state.edited;
+  state.edited.compressionHigh = static_cast<std::int16_t>(raised.compressionHigh - 200);
+  StoreEditedToneBlock(state, raised, &ranges);
+  CHECK(ranges.tone[1].outputMinimum == 140);
+  CHECK(ranges.tone[1].compressionHigh == 150);
+  CHECK(ranges.tone[2].outputMinimum == 90);
+  CHECK(ranges.tone[2].compressionHigh == 100);
+  CHECK(ranges.tone[3].outputMinimum == 0);
+
   ToneEditState points;
   points.edited = NeutralToneBlock();
   points.edited.inputPoints[2] = 32;  // the same level as point 1

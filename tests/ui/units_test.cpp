@@ -25,24 +25,24 @@ TEST_CASE("length units convert both ways and survive a damaged unit index") {
 
 TEST_CASE("dragging a handle clamps only the edges it moves") {
   struct Case {
-    DragHandle handle;
-    DragRect in;
-    DragRect out;
+    FrameHandle handle;
+    IntRect in;
+    IntRect out;
   };
   // Limits: (0, 0) to (100, 100).
   const Case cases[] = {
-      {DragHandle::Top, {10, -20, 50, 60}, {10, 0, 50, 60}},
-      {DragHandle::Top,
+      {FrameHandle::Top, {10, -20, 50, 60}, {10, 0, 50, 60}},
+      {FrameHandle::Top,
        {-10, 120, 150, 130},
        {-10, 99, 150, 130}},  // only the top moves, kept above the limit
-      {DragHandle::Frame, {-10, -10, 150, 150}, {0, 0, 100, 100}},
-      {DragHandle::BottomRight, {20, 20, 150, 160}, {20, 20, 100, 100}},
-      {DragHandle::Left, {120, 5, 130, 6}, {99, 5, 130, 6}},
-      {DragHandle::Right, {50, 10, -30, 20}, {-30, 10, 50, 20}},  // edges are ordered first
+      {FrameHandle::None, {-10, -10, 150, 150}, {0, 0, 100, 100}},
+      {FrameHandle::BottomRight, {20, 20, 150, 160}, {20, 20, 100, 100}},
+      {FrameHandle::Left, {120, 5, 130, 6}, {99, 5, 130, 6}},
+      {FrameHandle::Right, {50, 10, -30, 20}, {-30, 10, 50, 20}},  // edges are ordered first
   };
   for (const Case& c : cases) {
     CAPTURE(static_cast<int>(c.handle));
-    DragRect r = c.in;
+    IntRect r = c.in;
     ClampDragRect(&r, 0, 0, 100, 100, c.handle);
     CHECK(r == c.out);
   }

@@ -68,15 +68,6 @@ bool FindDataset(std::span<const std::uint8_t> stream, IptcCursor& cursor) {
   return false;
 }
 
-bool FirstDataset(std::span<const std::uint8_t> stream, IptcCursor& cursor) {
-  cursor.found = ReadIptcDataset(stream, 0);
-  if (!cursor.found) return false;
-  cursor.record = cursor.found->record;
-  cursor.dataset = cursor.found->dataset;
-  cursor.occurrence = 1;
-  return true;
-}
-
 void AppendIptcDataset(IptcStream& stream, std::uint8_t record, std::uint8_t dataset,
                        std::span<const std::uint8_t> value) {
   stream.insert(stream.end(), {kIptcTagMarker, record, dataset});
@@ -91,10 +82,6 @@ void AppendIptcDataset(IptcStream& stream, std::uint8_t record, std::uint8_t dat
     }
   }
   stream.insert(stream.end(), value.begin(), value.end());
-}
-
-bool SameBlocks(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  return std::ranges::equal(a, b);
 }
 
 }  // namespace vq

@@ -48,14 +48,9 @@ struct IptcCursor {
 
 // Fills `cursor.found` with the cursor's occurrence of its dataset; false when there is none.
 [[nodiscard]] bool FindDataset(std::span<const std::uint8_t> stream, IptcCursor& cursor);
-// The stream's first dataset as occurrence 1; false when the stream does not start with one.
-[[nodiscard]] bool FirstDataset(std::span<const std::uint8_t> stream, IptcCursor& cursor);
 
 // Appends one dataset, in the two-byte form when the value allows it.
 void AppendIptcDataset(IptcStream& stream, std::uint8_t record, std::uint8_t dataset,
                        std::span<const std::uint8_t> value);
-
-// Equal lengths and bytes; two empty streams are the same.
-[[nodiscard]] bool SameBlocks(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 
 }  // namespace vq

@@ -41,7 +41,6 @@ class IptcField {
   [[nodiscard]] std::size_t ValueCount() const { return values_.size(); }
   // The n-th value (from 1); empty when there is none.
   [[nodiscard]] std::span<const std::uint8_t> Value(std::size_t n) const;
-  void ClearValues() { values_.clear(); }
   // Appends the bytes as they are.
   void AppendValue(std::span<const std::uint8_t> bytes);
   // Appends the bytes cut to the field's maximum length.

@@ -39,8 +39,6 @@ void PlacedImageState::CopyFrom(const PlacedImageState& source) {
   }
 }
 
-void PlacedImageState::SwapExtent() { std::swap(positionMm.width, positionMm.height); }
-
 std::uint32_t NextUniqueId(std::span<const PlacedImageState> items) {
   if (items.empty()) return 1;
   const auto [low, high] = std::minmax_element(

@@ -79,7 +79,6 @@ struct PlacedImageState {
   // restore items through this, and the origin id names the picture in saved layouts.
   // The height-warning flag stays the target's.
   void CopyFrom(const PlacedImageState& source);
-  void SwapExtent();
 };
 
 // A unique id for a new item among `items`: below the smallest or above the largest in

@@ -5,17 +5,23 @@
 #include <cstring>
 #include <limits>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
-std::uint16_t GetU16(std::span<const std::uint8_t> in, std::size_t at) {
-  return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
-}
-
-void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value) {
-  out[at] = static_cast<std::uint8_t>(value & 0xff);
-  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+// The names block's header: a word for the offset of each name, then the default flag.
+constexpr std::size_t kNamesDriverAt = 0;
+constexpr std::size_t kNamesDeviceAt = 2;
+constexpr std::size_t kNamesOutputAt = 4;
+constexpr std::size_t kNamesDefaultAt = 6;
+// The setup copy's header: four zero bytes, a word for the offset of each name, then the
+// mode's.
+constexpr std::size_t kCopyHeaderBytes = 12;
+constexpr std::size_t kCopyDriverAt = 4;
+constexpr std::size_t kCopyDeviceAt = 6;
+constexpr std::size_t kCopyOutputAt = 8;
+constexpr std::size_t kCopyModeAt = 10;
 
 // The NUL-terminated text at `at`, which must lie behind the header and end inside.
 std::optional<std::string> TextAt(std::span<const std::uint8_t> block, std::size_t at) {
@@ -31,6 +37,25 @@ void Append(std::vector<std::uint8_t>& out, const std::string& text) {
   out.push_back(0);
 }
 
+// Where each of the three names starts in a block.
+struct NameOffsets {
+  std::size_t driver = 0;
+  std::size_t device = 0;
+  std::size_t output = 0;
+};
+
+// Appends the three names, each NUL-terminated.
+NameOffsets AppendNames(std::vector<std::uint8_t>& out, const PrinterNames& names) {
+  NameOffsets at;
+  at.driver = out.size();
+  Append(out, names.driver);
+  at.device = out.size();
+  Append(out, names.device);
+  at.output = out.size();
+  Append(out, names.output);
+  return at;
+}
+
 // Device pixels to whole millimetres, rounded half up.
 std::int32_t PixelsToMm(std::int32_t pixels, std::int32_t perInch) {
   return static_cast<std::int32_t>(std::floor(pixels * kMmPerInch / perInch + 0.5));
@@ -40,9 +65,9 @@ std::int32_t PixelsToMm(std::int32_t pixels, std::int32_t perInch) {
 
 std::optional<PrinterNames> ReadPrinterNames(std::span<const std::uint8_t> block) {
   if (block.size() < kPrinterNamesHeaderBytes) return std::nullopt;
-  auto driver = TextAt(block, GetU16(block, 0));
-  auto device = TextAt(block, GetU16(block, 2));
-  auto output = TextAt(block, GetU16(block, 4));
+  auto driver = TextAt(block, ReadLe16(block.data() + kNamesDriverAt));
+  auto device = TextAt(block, ReadLe16(block.data() + kNamesDeviceAt));
+  auto output = TextAt(block, ReadLe16(block.data() + kNamesOutputAt));
   if (!driver || !device || !output) return std::nullopt;
   return PrinterNames{std::move(*driver), std::move(*device), std::move(*output)};
 }
@@ -50,17 +75,12 @@ std::optional<PrinterNames> ReadPrinterNames(std::span<const std::uint8_t> block
 std::optional<std::vector<std::uint8_t>> WritePrinterNames(const PrinterNames& names,
                                                            bool isDefault) {
   std::vector<std::uint8_t> out(kPrinterNamesHeaderBytes, 0);
-  const std::size_t driverAt = out.size();
-  Append(out, names.driver);
-  const std::size_t deviceAt = out.size();
-  Append(out, names.device);
-  const std::size_t outputAt = out.size();
-  Append(out, names.output);
-  if (outputAt > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
-  PutU16(out, 0, driverAt);
-  PutU16(out, 2, deviceAt);
-  PutU16(out, 4, outputAt);
-  PutU16(out, 6, isDefault ? 1 : 0);
+  const NameOffsets at = AppendNames(out, names);
+  if (at.output > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+  WriteLe16(out.data() + kNamesDriverAt, static_cast<std::uint16_t>(at.driver));
+  WriteLe16(out.data() + kNamesDeviceAt, static_cast<std::uint16_t>(at.device));
+  WriteLe16(out.data() + kNamesOutputAt, static_cast<std::uint16_t>(at.output));
+  WriteLe16(out.data() + kNamesDefaultAt, static_cast<std::uint16_t>(isDefault ? 1 : 0));
   return out;
 }
 
@@ -72,22 +92,16 @@ bool StoredModeFits(std::size_t storedBytes, std::uint16_t ownSize, std::uint16_
 
 std::optional<std::vector<std::uint8_t>> WritePrinterSetupCopy(const PrinterNames& names,
                                                                std::span<const std::uint8_t> mode) {
-  constexpr std::size_t kHeader = 12;
-  std::vector<std::uint8_t> out(kHeader, 0);
-  const std::size_t driverAt = out.size();
-  Append(out, names.driver);
-  const std::size_t deviceAt = out.size();
-  Append(out, names.device);
-  const std::size_t outputAt = out.size();
-  Append(out, names.output);
+  std::vector<std::uint8_t> out(kCopyHeaderBytes, 0);
+  const NameOffsets at = AppendNames(out, names);
   const std::size_t modeAt = out.size();
   if (modeAt > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
   out.insert(out.end(), mode.begin(), mode.end());
   out.resize(out.size() + 3, 0);
-  PutU16(out, 4, driverAt);
-  PutU16(out, 6, deviceAt);
-  PutU16(out, 8, outputAt);
-  PutU16(out, 10, modeAt);
+  WriteLe16(out.data() + kCopyDriverAt, static_cast<std::uint16_t>(at.driver));
+  WriteLe16(out.data() + kCopyDeviceAt, static_cast<std::uint16_t>(at.device));
+  WriteLe16(out.data() + kCopyOutputAt, static_cast<std::uint16_t>(at.output));
+  WriteLe16(out.data() + kCopyModeAt, static_cast<std::uint16_t>(modeAt));
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/byte_order.h"
+
 namespace vq {
 namespace {
 
@@ -10,15 +12,6 @@ namespace {
 std::pair<double, double> Turned(const PrintedFrame& frame) {
   return frame.AxesExchanged() ? std::pair<double, double>{frame.height, frame.width}
                                : std::pair<double, double>{frame.width, frame.height};
-}
-
-std::uint32_t Little32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-         std::uint32_t{b[at + 3]} << 24;
-}
-
-std::uint16_t Little16(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
 }  // namespace
@@ -63,9 +56,9 @@ std::optional<IntermediateFileHeader> ReadIntermediateFileHeader(
     std::span<const std::uint8_t> header, std::uint64_t fileSize) {
   if (header.size() < IntermediateFileHeader::kSize) return std::nullopt;
   IntermediateFileHeader h;
-  h.width = Little16(header, 4);
-  h.height = Little16(header, 6);
-  h.rowBytes = Little32(header, 8);
+  h.width = ReadLe16(header.data() + 4);
+  h.height = ReadLe16(header.data() + 6);
+  h.rowBytes = ReadLe32(header.data() + 8);
   if (h.width == 0 || h.height == 0 || h.rowBytes < std::uint64_t{h.width} * 3) return std::nullopt;
   const std::uint64_t needed = IntermediateFileHeader::kSize + std::uint64_t{h.rowBytes} * h.height;
   if (needed > fileSize) return std::nullopt;

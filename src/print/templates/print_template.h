@@ -40,7 +40,6 @@ class PrintTemplate {
   [[nodiscard]] const std::string& RelativeName() const noexcept { return relativeName_; }
   [[nodiscard]] TemplateKind Kind() const noexcept { return kind_; }
   [[nodiscard]] std::int32_t PaperWidthMm() const noexcept { return paperWidthMm_; }
-  [[nodiscard]] std::int32_t PaperHeightMm() const noexcept { return paperHeightMm_; }
   // Nothing for a template of no known kind.
   [[nodiscard]] std::size_t ItemCount() const noexcept;
 

@@ -27,7 +27,6 @@ class TextEditor {
   void End();
   [[nodiscard]] bool Editing() const { return static_cast<bool>(editor_); }
   [[nodiscard]] HWND Editor() const { return editor_.Get(); }
-  [[nodiscard]] HWND Bar() const { return bar_.Get(); }
 
   // A command of the format bar, applied to the editor's selection.
   void OnBarCommand(int id);
