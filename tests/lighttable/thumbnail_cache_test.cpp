@@ -164,8 +164,8 @@ TEST_CASE("a row is stale when the file changed, except for its hour") {
   WriteFile(image, 1000);
   // Midday, so that the hour moved below stays within the file's day whenever the test runs.
   const fs::file_time_type now = fs::last_write_time(image);
-  const auto sinceMidnight = std::chrono::file_clock::to_sys(now).time_since_epoch() %
-                             std::chrono::days(1);
+  const auto sinceMidnight =
+      std::chrono::file_clock::to_sys(now).time_since_epoch() % std::chrono::days(1);
   const fs::file_time_type written =
       now - std::chrono::duration_cast<fs::file_time_type::duration>(sinceMidnight) +
       std::chrono::hours(12);
