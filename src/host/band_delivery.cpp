@@ -294,6 +294,17 @@ void SetHostSize(AcquireRecord& record, const ImageSize& size) {
 
 }  // namespace
 
+void BeginReadingForHost() {
+  const FinalImageSource& source = CurrentFinalImageSource();
+  const AcquireRecord* const record = PluginState().host;
+  if (source.bands == nullptr || record == nullptr || RotatedDeliveryApplies()) return;
+  int refusal = 0;
+  // The rows as the band engine will ask for them; a format it would refuse reads nothing.
+  if (const std::optional<BandFormat> format = FormatOfHostImage(*record, source, &refusal)) {
+    source.bands->BeginReading(RowsPerSubBand(*format), BandRowBytes(*format));
+  }
+}
+
 bool AllocBandBuffers(bool allocate) {
   if (allocate) {
     BandEngine* const engine = DeliveryEngine();

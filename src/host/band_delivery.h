@@ -8,6 +8,10 @@ namespace vq {
 // memory, a source that fails) is shown and ends the delivery with result 1.
 void AcquireContinue();
 
+// At the end of a start call that opened the final image: its source starts reading the
+// rows the first band will take, while the host makes room for the image.
+void BeginReadingForHost();
+
 // With `allocate` takes the buffers of the current image (true when that failed);
 // without, frees them and clears the host's data.
 bool AllocBandBuffers(bool allocate);

@@ -126,6 +126,8 @@ void RunStart() {
   }
   if (RotatedDeliveryApplies()) {
     AnnounceRotatedImageSize();
+  } else if (state.resultCode == kResultSuccess) {
+    BeginReadingForHost();
   }
 }
 

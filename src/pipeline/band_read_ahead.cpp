@@ -35,6 +35,10 @@ void BandReadAhead::Start(std::int32_t rowCount, std::int64_t rowBytes) {
   }
 }
 
+void BandReadAhead::BeginReading(std::int32_t rowCount, std::int64_t rowBytes) {
+  if (!started_ && rowCount > 0 && rowBytes > 0) Start(rowCount, rowBytes);
+}
+
 void BandReadAhead::Stop() {
   {
     const std::lock_guard lock(mutex_);
@@ -93,7 +97,8 @@ SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t fi
   if (!started_) Start(rowCount, rowBytes);
   if (chunkRows_ == 0) return inner_.ReadRows(rows, firstRow, rowCount, rowBytes);
   SourceRows out;
-  if (firstRow != nextHanded_ || rowCount < 0 || rowBytes <= 0 ||
+  // The chunks were read at their row spacing: other rows would be cut or padded.
+  if (firstRow != nextHanded_ || rowCount < 0 || rowBytes <= 0 || rowBytes != chunkRowBytes_ ||
       rows.size() < static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(rowBytes)) {
     out.failed = true;  // the inner source cannot go back
     return out;
@@ -110,13 +115,10 @@ SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t fi
   lock.unlock();
   const std::int32_t left = std::max(chunk.result.produced, 0) - chunk.taken;
   const std::int32_t count = std::min(left, rowCount);
-  const std::size_t copied = static_cast<std::size_t>(std::min(rowBytes, chunkRowBytes_));
-  for (std::int32_t r = 0; r < count; ++r) {
-    std::memcpy(rows.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(rowBytes),
-                chunk.bytes.data() + static_cast<std::size_t>(chunk.taken + r) *
-                                         static_cast<std::size_t>(chunkRowBytes_),
-                copied);
-  }
+  // Rows of both are equally far apart: the chunk's rows go over in one copy.
+  const auto rowSize = static_cast<std::size_t>(rowBytes);
+  std::memcpy(rows.data(), chunk.bytes.data() + static_cast<std::size_t>(chunk.taken) * rowSize,
+              static_cast<std::size_t>(count) * rowSize);
   chunk.taken += count;
   nextHanded_ += count;
   out.produced = count;

@@ -32,6 +32,9 @@ class BandReadAhead final : public BandSource {
   // Rows must be asked for in order, each call starting where the last one ended.
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
+  // Starts the worker on chunks of `rowCount` rows before the first ReadRows; the calls
+  // that follow must then keep to `rowBytes`.
+  void BeginReading(std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override { return inner_.FinishBand(band); }
   void Abandon() override;
   [[nodiscard]] BandSharpening* Sharpening() override { return inner_.Sharpening(); }

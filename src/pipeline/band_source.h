@@ -39,6 +39,12 @@ class BandSource {
     (void)band;
     return true;
   }
+  // The rows will be asked for `rowCount` at a time, `rowBytes` apart, from the first: a
+  // source that reads ahead may start now, while the caller is busy elsewhere.
+  virtual void BeginReading(std::int32_t rowCount, std::int64_t rowBytes) {
+    (void)rowCount;
+    (void)rowBytes;
+  }
   // The delivery has given up (no memory, a failed read, a refusal): the run may close
   // its source now.
   virtual void Abandon() {}
