@@ -188,16 +188,25 @@ std::unique_ptr<PrinterLutPath> PrinterLutPath::Make(cmsHPROFILE source, cmsHPRO
   return path;
 }
 
-// The root of t, 2^-7 <= t < 4, from the table refined by one Newton step.
-inline double PrinterLutPath::CubeRoot(double t) const {
+namespace {
+
+// One Newton step from y towards the cube root of t, for one value or a pair of them.
+template <typename V>
+inline V RefinedRoot(V y, V t) {
+  return (2.0 * y + t / (y * y)) * (1.0 / 3.0);
+}
+
+}  // namespace
+
+// The root of t, 2^-7 <= t < 4, from the table, before its refining.
+inline double PrinterLutPath::TableRoot(double t) const {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(t));
   const std::uint32_t exponent = bits >> 23;
   constexpr int kRestBits = 23 - kRootStepBits;
   const std::uint32_t index = ((exponent - kLowestRootExponent) << kRootStepBits) |
                               ((bits >> kRestBits) & ((1u << kRootStepBits) - 1));
   const double fraction = double(bits & ((1u << kRestBits) - 1)) * (1.0 / (1u << kRestBits));
-  const double y = roots_[index] + fraction * (roots_[index + 1] - roots_[index]);
-  return (2.0 * y + t / (y * y)) * (1.0 / 3.0);
+  return roots_[index] + fraction * (roots_[index + 1] - roots_[index]);
 }
 
 namespace {
@@ -210,8 +219,10 @@ inline double LabValue(int channel, const double f[3]) {
   return (200.0 * (f[1] - f[2]) + 128.0) / 255.0;
 }
 
-// The same with products in place of the quotients, within the last bits of a double.
-inline double QuickLabValue(int channel, const double f[3]) {
+// The same with products in place of the quotients, within the last bits of a double; for one
+// pixel or a pair.
+template <typename V>
+inline V QuickLabValue(int channel, const V f[3]) {
   if (channel == 0) return (116.0 * f[1] - 16.0) * (1.0 / 100.0);
   if (channel == 1) return (500.0 * (f[0] - f[1]) + 128.0) * (1.0 / 255.0);
   return (200.0 * (f[1] - f[2]) + 128.0) * (1.0 / 255.0);
@@ -276,13 +287,46 @@ inline bool PrinterLutPath::QuickLab(const float xyz[3], std::uint16_t lab[3]) c
     const double t = static_cast<double>(xyz[i]) * kRatio[i];
     clear &= t < kHighestRoot;
     const bool onRoots = t > kRootLimit && t < kHighestRoot;
-    const double root = CubeRoot(onRoots ? t : kHighestRoot / 2);
-    f[i] = onRoots ? root : (841.0 / 108.0) * t + (16.0 / 116.0);
+    const double root = onRoots ? t : kHighestRoot / 2;
+    f[i] = onRoots ? RefinedRoot(TableRoot(root), root) : (841.0 / 108.0) * t + (16.0 / 116.0);
   }
   for (int channel = 0; channel < 3; ++channel) {
     const double v = QuickLabValue(channel, f);
     clear &= static_cast<float>(v - kQuickError) == static_cast<float>(v + kQuickError);
     lab[channel] = LabWord(static_cast<float>(v), labScale_);
+  }
+  return clear;
+}
+
+// The same for two pixels, one in each lane, in the same steps; bit 0 and bit 1 tell whether
+// the first and the second pixel's words are clear.
+inline int PrinterLutPath::QuickLabPair(const float first[3], const float second[3],
+                                        std::uint16_t firstLab[3],
+                                        std::uint16_t secondLab[3]) const {
+  constexpr double kRatio[3] = {kEncodedXyzMax / kD50[0], kEncodedXyzMax / kD50[1],
+                                kEncodedXyzMax / kD50[2]};
+  const auto select = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  __m128d f[3];
+  int clear = 3;
+  for (int i = 0; i < 3; ++i) {
+    const __m128d t =
+        _mm_set_pd(static_cast<double>(second[i]), static_cast<double>(first[i])) * kRatio[i];
+    const __m128d below = _mm_cmplt_pd(t, _mm_set1_pd(kHighestRoot));
+    clear &= _mm_movemask_pd(below);
+    const __m128d onRoots = _mm_and_pd(_mm_cmpgt_pd(t, _mm_set1_pd(kRootLimit)), below);
+    const __m128d root = select(onRoots, t, _mm_set1_pd(kHighestRoot / 2));
+    const __m128d y = _mm_set_pd(TableRoot(root[1]), TableRoot(root[0]));
+    f[i] = select(onRoots, RefinedRoot(y, root), (841.0 / 108.0) * t + (16.0 / 116.0));
+  }
+  for (int channel = 0; channel < 3; ++channel) {
+    const __m128d v = QuickLabValue(channel, f);
+    clear &=
+        _mm_movemask_ps(_mm_cmpeq_ps(_mm_cvtpd_ps(v - kQuickError), _mm_cvtpd_ps(v + kQuickError)));
+    const __m128 value = _mm_cvtpd_ps(v);
+    firstLab[channel] = LabWord(value[0], labScale_);
+    secondLab[channel] = LabWord(value[1], labScale_);
   }
   return clear;
 }
@@ -418,9 +462,13 @@ void PrinterLutPath::Run(const Node* grid, const std::uint8_t* source, std::uint
         ToXyz(linear[0][sample(s + channel[0])], linear[1][sample(s + channel[1])],
               linear[2][sample(s + channel[2])], xyz[i]);
       }
-      for (std::uint32_t i = 0; i < count; ++i) {
-        if (!QuickLab(xyz[i], lab[i])) ExactLab(xyz[i], lab[i]);
+      std::uint32_t i = 0;
+      for (; i + 1 < count; i += 2) {
+        const int clear = QuickLabPair(xyz[i], xyz[i + 1], lab[i], lab[i + 1]);
+        if ((clear & 1) == 0) ExactLab(xyz[i], lab[i]);
+        if ((clear & 2) == 0) ExactLab(xyz[i + 1], lab[i + 1]);
       }
+      if (i < count && !QuickLab(xyz[i], lab[i])) ExactLab(xyz[i], lab[i]);
       for (std::uint32_t i = 0; i < count; ++i, d += outPixel) {
         std::uint16_t inks[4];
         ToInksFast(grid, lab[i], inks);

@@ -55,7 +55,9 @@ class PrinterLutPath {
   // luts): from refined roots, false where a word may differ from the engine's.
   [[nodiscard]] bool QuickLab(const float xyz[3], std::uint16_t lab[3]) const;
   void ExactLab(const float xyz[3], std::uint16_t lab[3]) const;
-  [[nodiscard]] double CubeRoot(double t) const;
+  [[nodiscard]] int QuickLabPair(const float first[3], const float second[3],
+                                 std::uint16_t firstLab[3], std::uint16_t secondLab[3]) const;
+  [[nodiscard]] double TableRoot(double t) const;
   void ToXyz(float r, float g, float b, float xyz[3]) const;
   // Where the input curves send Lab words in the grid: the words of the nodes below and above
   // along each axis, and the 16-bit fraction between them.
