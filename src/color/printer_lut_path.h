@@ -51,14 +51,29 @@ class PrinterLutPath {
  private:
   PrinterLutPath() = default;
 
-  // The encoded Lab words of an XYZ colour, the lut's encoding (its V2 scale for 16-bit
-  // luts): from the refined roots where every word lies clear of a rounding edge, false
-  // otherwise.
+  // The encoded Lab words of an XYZ colour, the lut's encoding (its older scale for 16-bit
+  // luts): from refined roots, false where a word may differ from the engine's.
   [[nodiscard]] bool QuickLab(const float xyz[3], std::uint16_t lab[3]) const;
   void ExactLab(const float xyz[3], std::uint16_t lab[3]) const;
-  [[nodiscard]] double CubeRoot(double t, bool& near) const;
-  [[nodiscard]] std::array<std::uint16_t, 4> FromLinear(float r, float g, float b) const;
-  void Interpolate(const std::uint16_t in[3], std::uint16_t out[4]) const;
+  [[nodiscard]] int QuickLabPair(const float first[3], const float second[3],
+                                 std::uint16_t firstLab[3], std::uint16_t secondLab[3]) const;
+  [[nodiscard]] double TableRoot(double t) const;
+  void ToXyz(float r, float g, float b, float xyz[3]) const;
+  // Where the input curves send Lab words in the grid: the words of the nodes below and above
+  // along each axis, and the 16-bit fraction between them.
+  struct GridCell {
+    int low[3], high[3];
+    std::uint32_t rest[3];
+  };
+  [[nodiscard]] GridCell Locate(const std::uint16_t lab[3]) const;
+  template <typename Node>
+  void ToInks(const Node* grid, const std::uint16_t lab[3], std::uint16_t inks[4]) const;
+  template <typename Node>
+  void ToInksFast(const Node* grid, const std::uint16_t lab[3], std::uint16_t inks[4]) const;
+  template <typename In, typename Out, typename Node>
+  void Run(const Node* grid, const std::uint8_t* source, std::uint32_t sourceStride, RgbLayout in,
+           std::uint8_t* destination, std::uint32_t destinationStride, InkLayout out,
+           std::uint32_t width, std::uint32_t height) const;
 
   std::array<const float*, 3> linear_{};  // linear value per 16-bit sample
   std::array<std::vector<float>, 3> linearTables_;
@@ -68,9 +83,11 @@ class PrinterLutPath {
   std::vector<double> roots_;  // cube roots over the octaves of the Lab range
   std::array<std::vector<std::uint16_t>, 3> inCurves_;
   std::vector<std::uint16_t> grid_;  // four inks per node
+  std::vector<std::uint8_t> grid8_;  // the same as bytes, in place of grid_ where they suffice
   std::array<int, 3> domain_{};      // nodes less one along red-like, green-like, blue-like axes
   std::array<int, 3> stride_{};      // words from one node to the next along each axis
   std::array<std::vector<std::uint16_t>, 4> outCurves_;
+  std::array<std::vector<std::uint8_t>, 4> outBytes_;  // the curves' results as bytes
 };
 
 }  // namespace vq

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "color/colour_service.h"
+#include "color/exact_road_parts.h"
 #include "color/icc_profile_data.h"
 #include "color/matrix_shaper_path.h"
 #include "color/memory_profiles.h"
@@ -482,16 +483,26 @@ TEST_CASE("the printer lut road agrees with the engine's exact transform") {
           }
           cmsDoTransform(exact, source, theirs.data(), count);
           const auto* theirsBytes = reinterpret_cast<const std::uint8_t*>(theirs.data());
-          int worst = 0;
+          // Within one unit of the engine, and the pixel loop's fast kernel gives the plain
+          // evaluation's words to the bit.
+          int worst = 0, differing = 0;
           for (std::size_t i = 0; i < count; ++i) {
+            const auto word = [&](std::size_t k) {
+              return eight ? std::uint16_t(narrow[3 * i + k] * 257) : words[3 * i + k];
+            };
+            const auto plain = path->Pixel16({word(0), word(1), word(2)});
             for (std::size_t c = 0; c < 4; ++c) {
               const std::size_t at = 4 * i + 3 - c, expected = 4 * i + c;
               const int a = eight ? oursBytes[at] : ours[at];
               const int b = eight ? theirsBytes[expected] : theirs[expected];
               worst = std::max(worst, std::abs(a - b));
+              std::uint8_t plainByte = 0;
+              StoreWord<std::uint8_t>(&plainByte, plain[c]);
+              differing += a != (eight ? int(plainByte) : int(plain[c]));
             }
           }
           CHECK(worst <= 1);
+          CHECK(differing == 0);
           cmsDeleteTransform(exact);
         }
         cmsCloseProfile(in);
