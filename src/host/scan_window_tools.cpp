@@ -75,7 +75,8 @@ void ShowFramesChanged(HWND mainWindow) {
     g->preview.env.currentFrame = &g->frames.Head();
     // Undo or a reset may bring back another turn or flip: the window and the preview take
     // its shape, as after a click on the rotate or flip button.
-    if (FrameOrientationSwitches(g->frames.Head()) != g->preview.env.orientation.Switches()) {
+    if (ShownPreview() != nullptr &&
+        FrameOrientationSwitches(g->frames.Head()) != g->preview.env.orientation.Switches()) {
       FollowFrameOrientation(mainWindow);
     }
   }
