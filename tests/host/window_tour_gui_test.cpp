@@ -192,6 +192,32 @@ TEST_CASE("every tool window opens whole on the work area and closes with Cancel
     MESSAGE(std::string(tool.name) << ": " << windows << " window(s)");
   }
 
+  // Each page of the options.
+  {
+    const std::set<HWND> before = ShownWindows(driver);
+    REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
+    HWND options = nullptr;
+    REQUIRE(driver.WaitUntil([&] {
+      options = driver.FindHostThreadWindow([&](HWND w) {
+        return !before.contains(w) && Driver::Text(w) == "Options" && IsWindowVisible(w);
+      });
+      return options != nullptr;
+    }));
+    HWND tabs = FindWindowExA(options, nullptr, WC_TABCONTROLA, nullptr);
+    REQUIRE(tabs != nullptr);
+    const auto pages = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int page = 0; page < pages; ++page) {
+      RECT tab{};
+      SendMessageA(tabs, TCM_GETITEMRECT, page, reinterpret_cast<LPARAM>(&tab));
+      REQUIRE(driver.ClickAt(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+      (void)driver.WaitUntilIdle();
+      vq::test::SaveScreen(("options_page_" + std::to_string(page)).c_str());
+    }
+    PostMessageW(options, WM_COMMAND, IDCANCEL, 0);
+    REQUIRE(
+        driver.WaitUntil([options] { return !IsWindow(options) || !IsWindowVisible(options); }));
+  }
+
   const Tool mainTools[] = {
       {"main about", IDC_MAIN_ABOUT},
       {"main frame info", IDC_MAIN_FRAME_INFO},
