@@ -32,6 +32,7 @@
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
+#include "pipeline/orientation.h"
 #include "pipeline/frame_measured_region.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/auto_sector_correction.h"
@@ -70,7 +71,15 @@ void FollowOptions(HWND mainWindow) {
 }
 
 void ShowFramesChanged(HWND mainWindow) {
-  if (MainWindowSession* g = RunningMainWindow()) g->preview.env.currentFrame = &g->frames.Head();
+  if (MainWindowSession* g = RunningMainWindow()) {
+    g->preview.env.currentFrame = &g->frames.Head();
+    // Undo or a reset may bring back another turn or flip: the window and the preview take
+    // its shape, as after a click on the rotate or flip button.
+    if (ShownPreview() != nullptr &&
+        FrameOrientationSwitches(g->frames.Head()) != g->preview.env.orientation.Switches()) {
+      FollowFrameOrientation(mainWindow);
+    }
+  }
   if (ShownPreview() != nullptr) ShowCurrentFrameCorrected();
   LayoutToolPalette(mainWindow);
   RefreshToolPaletteIcons(mainWindow);

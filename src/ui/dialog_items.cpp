@@ -15,6 +15,7 @@
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
+#include "ui/window_state_records.h"
 
 namespace vq {
 namespace {
@@ -69,9 +70,14 @@ bool CenterOnDesktop(HWND window) {
   RECT desktop;
   RECT own;
   if (!GetDesktopRect(&desktop) || !GetWindowRect(window, &own)) return false;
-  const LONG x = desktop.left + RectWidth(desktop) / 2 - RectWidth(own) / 2;
-  const LONG y = desktop.top + RectHeight(desktop) / 2 - RectHeight(own) / 2;
-  return MoveWindow(window, x, y, RectWidth(own), RectHeight(own), TRUE);
+  const PositionSlot centre{desktop.left + RectWidth(desktop) / 2 - RectWidth(own) / 2,
+                            desktop.top + RectHeight(desktop) / 2 - RectHeight(own) / 2};
+  // It stays whole on the work area; one larger than that keeps its caption on screen.
+  RECT work = desktop;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const PositionSlot p = KeepWindowOnArea(centre, RectWidth(own), RectHeight(own),
+                                          {work.left, work.top, work.right, work.bottom});
+  return MoveWindow(window, p.x, p.y, RectWidth(own), RectHeight(own), TRUE);
 }
 
 bool CenterOnParent(HWND window, HWND other) {

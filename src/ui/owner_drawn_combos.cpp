@@ -174,6 +174,14 @@ bool IsSeparator(std::uint32_t flags) {
   return (flags & (kItalic | kBold)) == 0 && (flags & kSeparator) != 0;
 }
 
+// A list with no entry chosen: its field is cleared, so that no earlier entry stays drawn
+// there.
+void ClearEmptyField(const DRAWITEMSTRUCT* draw) {
+  const EntryColours colours(draw->hDC, draw->itemState, false);
+  ClearLine(draw->hDC, draw->rcItem, colours.Background());
+  if (draw->itemState & ODS_FOCUS) DrawFocusRect(draw->hDC, &draw->rcItem);
+}
+
 }  // namespace
 
 void SetComboMeasureReference(HWND combo) {
@@ -198,7 +206,11 @@ void MeasureIconComboItem(HWND window, MEASUREITEMSTRUCT* measure) {
 }
 
 void DrawListComboItem(const DRAWITEMSTRUCT* draw) {
-  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
+  if (draw == nullptr) return;
+  if (draw->itemID == static_cast<UINT>(-1)) {
+    ClearEmptyField(draw);
+    return;
+  }
   const auto flags = static_cast<std::uint32_t>(draw->itemData);
   HDC dc = draw->hDC;
   const EntryColours colours(dc, draw->itemState, (flags & kGrey) != 0);
@@ -217,7 +229,11 @@ void DrawListComboItem(const DRAWITEMSTRUCT* draw) {
 }
 
 void DrawIconComboItem(const DRAWITEMSTRUCT* draw) {
-  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
+  if (draw == nullptr) return;
+  if (draw->itemID == static_cast<UINT>(-1)) {
+    ClearEmptyField(draw);
+    return;
+  }
   const auto* item = reinterpret_cast<const IconComboItem*>(draw->itemData);
   const std::uint32_t flags = item != nullptr ? item->flags : 0;
   // The closed box shows its entry without the list's indent, so that the text fits.

@@ -1,5 +1,6 @@
 #include "ui/window_state_records.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vq {
@@ -27,6 +28,13 @@ PositionSlot ClampPositionSlot(PositionSlot slot, const WorkArea& area) {
   if (slot.x >= area.right) slot.x = 10;
   if (slot.y >= area.bottom) slot.y = 10;
   return slot;
+}
+
+PositionSlot KeepWindowOnArea(PositionSlot topLeft, std::int32_t width, std::int32_t height,
+                              const WorkArea& area) {
+  topLeft.x = std::max(area.left, std::min(topLeft.x, area.right - width));
+  topLeft.y = std::max(area.top, std::min(topLeft.y, area.bottom - height));
+  return topLeft;
 }
 
 namespace {

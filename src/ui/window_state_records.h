@@ -80,6 +80,11 @@ struct WorkArea {
 // Brings a stored point back onto the work area of its monitor: before the left or top
 // edge it moves to 10 inside; at or past the right or bottom it becomes 10 (absolute).
 [[nodiscard]] PositionSlot ClampPositionSlot(PositionSlot slot, const WorkArea& area);
+// The top left that keeps a window of the size whole on the area: moved left and up as far
+// as its right and bottom edges need, but never past the left and top edges, so a window
+// larger than the area keeps its caption on screen.
+[[nodiscard]] PositionSlot KeepWindowOnArea(PositionSlot topLeft, std::int32_t width,
+                                            std::int32_t height, const WorkArea& area);
 
 struct DialogSizeRecord {
   std::int32_t version;       // 1

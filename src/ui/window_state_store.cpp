@@ -105,7 +105,11 @@ void MoveToSavedPosition(HWND window, int slot) {
   if (positions == nullptr) return;
   RECT r;
   GetWindowRect(window, &r);
-  const PositionSlot& p = positions->slots[slot];
+  const PositionSlot& stored = positions->slots[slot];
+  // A window larger than the slot's room (a smaller screen than the one it was placed on)
+  // is moved back until it lies whole on the work area.
+  const PositionSlot p = KeepWindowOnArea(stored, r.right - r.left, r.bottom - r.top,
+                                          WorkAreaAt({stored.x, stored.y}));
   MoveWindow(window, p.x, p.y, r.right - r.left, r.bottom - r.top, TRUE);
 }
 

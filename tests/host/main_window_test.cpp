@@ -31,6 +31,7 @@
 #include "raw/resource_ids.h"
 #include "raw/synthetic_dng.h"
 #include "testhost/driver.h"
+#include "ui/accelerator_ids.h"
 
 namespace {
 
@@ -746,6 +747,35 @@ TEST_CASE(
   CHECK(pressHitCode.load() == static_cast<UINT>(HTERROR));
   REQUIRE(driver.Command(about, IDCANCEL));
   REQUIRE(driver.WaitUntil([about] { return !IsWindow(about); }));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("Ctrl+Z after a turn gives the preview the frame's shape again") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // The scan-control window, hidden out of the preview's way, takes the undo command.
+  HWND scan = driver.FindHostThreadWindow([window](HWND w) {
+    return GetWindow(w, GW_OWNER) == window && GetDlgItem(w, IDC_SCAN_OPTION) != nullptr;
+  });
+  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  const auto shape = [](HWND w) {
+    RECT client{};
+    GetClientRect(w, &client);
+    return static_cast<double>(client.right) / std::max<LONG>(client.bottom, 1);
+  };
+  const double landscape = shape(preview);
+  REQUIRE(landscape > 1.2);
+  REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return shape(preview) < 1.0; }, std::chrono::seconds(5)));
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
+  CHECK(driver.WaitUntil([&] { return std::abs(shape(preview) - landscape) < 0.02 * landscape; },
+                         std::chrono::seconds(5)));
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -1,7 +1,8 @@
 // Creates every dialog template of the module, with visual styles off and on, and checks
-// its layout: each control lies inside its dialog, no two controls overlap (a group box,
-// frame or tab control may hold others), and every label's text fits its control in the
-// dialog's font. New dialogs are covered as soon as their folder's resources are linked.
+// its layout: the dialog fits a small screen's work area, each control lies inside its
+// dialog, no two controls overlap (a group box, frame or tab control may hold others), and
+// every label's text fits its control in the dialog's font. New dialogs are covered as
+// soon as their folder's resources are linked.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -156,11 +157,28 @@ bool LaidOutAtRunTime(WORD id) {
   return id == kMainWindow || id == kFixedPointPalette;
 }
 
+// A 1024 x 768 screen less a taskbar: every dialog opens whole on it.
+constexpr SIZE kSmallWorkArea{1024, 728};
+
+// Dialogs whose template holds every row of every mode, which their layout hides and closes
+// up when the window opens; the window tour checks where they open.
+bool SizedAtRunTime(WORD id) {
+  constexpr WORD kSharpenDialog = 1564;
+  return id == kSharpenDialog;
+}
+
 void CheckDialog(WORD id, HWND parent) {
   if (LaidOutAtRunTime(id)) return;
   HWND dialog =
       CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), parent, ProbeProc, 0);
   REQUIRE_MESSAGE(dialog != nullptr, "dialog " << id << " cannot be created");
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  const bool fits = SizedAtRunTime(id) || (window.right - window.left <= kSmallWorkArea.cx &&
+                                           window.bottom - window.top <= kSmallWorkArea.cy);
+  CHECK_MESSAGE(fits, "dialog " << id << " is " << window.right - window.left << "x"
+                                << window.bottom - window.top
+                                << ", larger than a small screen's work area");
   RECT client{};
   GetClientRect(dialog, &client);
   const auto controls = Controls(dialog);

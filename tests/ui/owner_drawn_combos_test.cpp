@@ -1,11 +1,12 @@
 // Entry heights of the owner-drawn combos: they follow the reference combo that the window
-// the pages share keeps.
+// the pages share keeps; and what the closed field shows.
 #include "ui/owner_drawn_combos.h"
 
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include "core/win32_handles.h"
 #include "ui/shell_services.h"
 
 namespace {
@@ -75,4 +76,45 @@ TEST_CASE("with a main window, it keeps the reference for the pages of every win
   DestroyWindow(optionsDialog);
   DestroyWindow(scanWindow);
   DestroyWindow(g_main);
+}
+
+TEST_CASE("a list left with no entry chosen shows none, not the entry drawn before") {
+  HWND popup = Popup(nullptr);
+  HWND combo = Child(popup, "COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Negative"));
+  const vq::UniqueWindowDc screen = vq::TakeWindowDc(nullptr);
+  const vq::UniqueCreatedDc dc(CreateCompatibleDC(screen.Get()));
+  const vq::GdiObject<HBITMAP> field(CreateCompatibleBitmap(screen.Get(), 100, 20));
+  const vq::UniqueSelection selected = vq::SelectInto(dc.Get(), field.Get());
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  const auto textPixels = [&] {
+    int count = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 100; ++x) count += GetPixel(dc.Get(), x, y) != background ? 1 : 0;
+    }
+    return count;
+  };
+  const vq::IconComboItem noIcon{};
+  for (const bool icons : {false, true}) {
+    CAPTURE(icons);
+    const RECT all{0, 0, 100, 20};
+    SetBkColor(dc.Get(), background);
+    ExtTextOutA(dc.Get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    REQUIRE(textPixels() == 0);
+    DRAWITEMSTRUCT draw{};
+    draw.CtlType = ODT_COMBOBOX;
+    draw.hwndItem = combo;
+    draw.hDC = dc.Get();
+    draw.rcItem = all;
+    draw.itemState = ODS_COMBOBOXEDIT;
+    draw.itemData = icons ? reinterpret_cast<ULONG_PTR>(&noIcon) : 0;
+    const auto paint = icons ? vq::DrawIconComboItem : vq::DrawListComboItem;
+    draw.itemID = 0;
+    paint(&draw);
+    REQUIRE(textPixels() > 0);
+    draw.itemID = static_cast<UINT>(-1);
+    paint(&draw);
+    CHECK(textPixels() == 0);
+  }
+  DestroyWindow(popup);
 }

@@ -21,6 +21,28 @@ TEST_CASE("stored positions come back onto the work area") {
   CHECK(BuiltInDialogPositions(true).slots[32] == PositionSlot{10, 561});
 }
 
+TEST_CASE("a placed window is kept whole on the work area") {
+  const WorkArea small{0, 0, 1024, 738};
+  struct Case {
+    PositionSlot stored;
+    std::int32_t width, height;
+    PositionSlot placed;
+  } cases[] = {
+      {{10, 529}, 400, 460, {10, 278}},    // placed for a taller screen: moved up
+      {{900, 10}, 480, 300, {544, 10}},    // past the right edge: moved left
+      {{10, 10}, 480, 800, {10, 0}},       // taller than the area: the caption stays on it
+      {{300, 200}, 1100, 300, {0, 200}},   // wider than the area: its left edge stays on it
+      {{282, 200}, 290, 200, {282, 200}},  // room enough: kept where it was
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.stored.x);
+    CAPTURE(c.stored.y);
+    CHECK(KeepWindowOnArea(c.stored, c.width, c.height, small) == c.placed);
+  }
+  // A second monitor to the left keeps its own edges.
+  CHECK(KeepWindowOnArea({-200, 900}, 400, 300, {-1280, 0, 0, 1024}) == PositionSlot{-400, 724});
+}
+
 TEST_CASE("record ids tell the situations apart") {
   OriginalSituation portrait{};
   OriginalSituation landscape{};
