@@ -879,8 +879,7 @@ int Main(int argc, char** argv) {
                  "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
                  "icc IN OUT FROM TO | "
                  "descreen IN OUT TAPS | autodescreen IN OUT "
-                 "adaptive|classic
-");
+                 "adaptive|classic\n");
     return 2;
   }
   if (*work == Work::Descreen) {
