@@ -414,6 +414,14 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   CHECK(ChosenRow(sources) == "View file browser");
   SaveScreen("print_sources_opened");
 
+  // The list keeps its open height however often the source changes.
+  const auto droppedHeight = [&] {
+    RECT r{};
+    SendMessageA(sources, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.bottom - r.top;
+  };
+  const LONG openHeight = droppedHeight();
+
   // The templates: the strip lists the store's template folders.
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View templates")));
   REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View templates"; }));
@@ -436,6 +444,7 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "Pictures"); }));
   CHECK(IsWindowVisible(up));
   CHECK(rectOf(sources).right < rectOf(up).left);
+  CHECK(droppedHeight() == openHeight);
   // The list open at its top: the folder's levels with their icons.
   REQUIRE(driver.Click(sources));
   COMBOBOXINFO info{sizeof info};

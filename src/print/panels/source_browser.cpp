@@ -356,12 +356,17 @@ void SourceBrowser::UpdateUpButton() {
   const RECT upRect = ItemRectInParent(panel_, IDC_PRINT_PANEL_BROWSER_UP);
   const RECT listRect = ItemRectInParent(panel_, IDC_PRINT_PANEL_BROWSER_TYPE);
   if (list == nullptr || up == nullptr) return;
-  // The height given keeps the open list's; what the message returns differs between systems.
+  // The height given is the field's and the open list's together. The open rectangle the
+  // combo box reports holds the field on some systems and not on others, so a height taken
+  // from it would shrink the list at every change; the list's own window holds just the list.
+  RECT field{};
   RECT dropped{};
-  SendMessageW(list, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  if (dropped.bottom <= dropped.top) return;
+  COMBOBOXINFO parts{sizeof parts};
+  GetWindowRect(list, &field);
+  if (!GetComboBoxInfo(list, &parts) || !GetWindowRect(parts.hwndList, &dropped)) return;
+  const LONG height = (field.bottom - field.top) + (dropped.bottom - dropped.top);
   const int right = folder ? upRect.left - kUpButtonGap : upRect.right;
-  SetWindowPos(list, nullptr, 0, 0, right - listRect.left, dropped.bottom - dropped.top,
+  SetWindowPos(list, nullptr, 0, 0, right - listRect.left, height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
