@@ -96,10 +96,7 @@ INT_PTR LightTableMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_INITDIALOG:
       (void)s->Initialise(dialog);
-      // The tab strip lies under its pages' controls, after them in the order; it still takes
-      // the first focus, so that the arrow keys step through the thumbnails, not the folders.
-      SetFocus(GetDlgItem(dialog, IDC_LIGHT_TABLE_TABS));
-      return FALSE;
+      return TRUE;
     case WM_DESTROY:
       s->Teardown();
       return TRUE;
