@@ -39,9 +39,7 @@ void ConnectPrintLayout() {
   host.helpDocument = [] { OpenGuide("GuidePagolin"); };
   host.aboutBox = [](HWND owner) { (void)ShowAboutBox(false, owner, true); };
   host.createDropTarget = CreateLayoutDropTarget;
-  host.dragRecord = [](std::span<const std::uint8_t> record, DWORD allowed) {
-    return DragMultiImageRecord(record, allowed, nullptr, {});
-  };
+  host.dragRecord = DragMultiImageRecord;
   host.droppedFilePaths = DroppedFilePaths;
   host.captionMetadata =
       CaptionMetadataCache(FieldMapCaptionMetadata(LoadModuleString), 64).Loader();

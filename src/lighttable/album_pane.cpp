@@ -24,6 +24,7 @@ constexpr int kAlbumSizeClass = 3;
 constexpr int kTitleGap = 5;  // between the title band and the canvas
 constexpr int kTitleTop = 3;  // above the title, inside the frame
 constexpr int kTitlePoints = 10;
+constexpr int kStatusGap = 8;  // between the cache status and the title
 constexpr COLORREF kTitleRule = RGB(192, 192, 192);
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
@@ -113,16 +114,24 @@ void AlbumPane::DrawFrame(HDC given) {
   OffsetRect(&title, -pane.left, -pane.top);
   RECT band{base.left, base.top, base.right, title.bottom + kTitleGap};
   FillRect(dc.Get(), &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const int statusRight = DrawCacheStatus(dc.Get(), title);
   {
     const GdiObject<HFONT> font = TitleFont(dc.Get());
     const UniqueSelection chosen = SelectInto(dc.Get(), font.Get());
     SetBkMode(dc.Get(), TRANSPARENT);
     SetTextColor(dc.Get(), RGB(0, 0, 0));
-    std::string text = AlbumTitle(folder_, CountItems());
-    DrawTextA(dc.Get(), text.c_str(), -1, &title,
-              DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::string text = AlbumTitle(folder_, CountItems());
+    constexpr UINT kFormat = DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    // Centred on the band unless that runs into the cache status; then centred right of it.
+    RECT room = title;
+    RECT needed = title;
+    DrawTextA(dc.Get(), text.c_str(), -1, &needed, kFormat | DT_CALCRECT);
+    const int left = (title.left + title.right - RectWidth(needed)) / 2;
+    if (statusRight > title.left && left < statusRight + kStatusGap) {
+      room.left = statusRight + kStatusGap;
+    }
+    DrawTextA(dc.Get(), text.c_str(), -1, &room, kFormat | DT_END_ELLIPSIS);
   }
-  DrawCacheStatus(dc.Get(), title);
   const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kTitleRule));
   const UniqueSelection chosenPen = SelectInto(dc.Get(), pen.Get());
   const int y = title.bottom + kTitleGap - 3;

@@ -70,8 +70,9 @@ class AlbumPane : public ThumbnailGridPane {
   [[nodiscard]] ThumbnailItem* NewItem(const std::string& path);
   void EditCaption(ThumbnailItem& item);
   void EditName(ThumbnailItem& item);
-  // The cache button and its text in the title band (album_pane_cache.cpp).
-  void DrawCacheStatus(HDC dc, const RECT& title);
+  // The cache button and its text at the left of the title band (album_pane_cache.cpp);
+  // returns where they end, the band's left when nothing shows.
+  int DrawCacheStatus(HDC dc, const RECT& title);
   [[nodiscard]] bool OnCacheButton(POINT point);
   void RunMenuCommand(int command);
   // The item whose name or caption line holds the content point, the topmost first.

@@ -1,5 +1,6 @@
 // The album's camera-raw cache button in its title band: start the conversion of the
 // album's camera raw files, stop it, and what it has done.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/platform_rect.h"
@@ -48,7 +49,7 @@ void AlbumPane::SetCacheProgress(int done, int total) {
 
 AlbumPane::CacheState AlbumPane::GetCacheState() const { return cacheState_; }
 
-void AlbumPane::DrawCacheStatus(HDC dc, const RECT& title) {
+int AlbumPane::DrawCacheStatus(HDC dc, const RECT& title) {
   RECT base{};
   ThumbnailGridPane::GetInnerRect(&base);
   RECT pane{};
@@ -83,7 +84,12 @@ void AlbumPane::DrawCacheStatus(HDC dc, const RECT& title) {
   const SelectedFont font(dc, "Arial", kStatusPoints, 0);
   SetBkMode(dc, TRANSPARENT);
   RECT line{textLeft, title.top, (title.left + title.right) / 3, title.bottom};
-  DrawTextA(dc, text, -1, &line, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  const UINT lineFormat = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  DrawTextA(dc, text, -1, &line, lineFormat);
+  if (text[0] == 0) return picture != 0 ? cacheButton_.right : title.left;
+  RECT used = line;
+  DrawTextA(dc, text, -1, &used, lineFormat | DT_CALCRECT);
+  return std::min(used.right, line.right);
 }
 
 // A click on the button starts the conversion, or stops it (the builder then counts again).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "lighttable/print_layout_launch.h"
 #include "print/layout_undo_record.h"
 #include "print/page/layout_pages.h"
@@ -43,8 +44,10 @@ class LayoutServices {
   // The light table's images; members may be unset.
   [[nodiscard]] virtual const PrintSourceCallbacks& Sources() const = 0;
   // Runs an OLE drag of the file browser's "QZ_MultiImage" record (its files' paths) from
-  // the screen point; -1 when the pointer did not pass the drag distance, 0 after a drag.
-  virtual int DragSourceFiles(std::vector<std::uint8_t> record, POINT screen) = 0;
+  // the screen point, showing the rows' image (taken; may be empty) at its hot spot; -1 when
+  // the pointer did not pass the drag distance, 0 after a drag.
+  virtual int DragSourceFiles(std::vector<std::uint8_t> record, GdiObject<HBITMAP> image,
+                              POINT hotSpot, POINT screen) = 0;
   // Null without a printer device.
   [[nodiscard]] virtual PrinterDevice* Printer() = 0;
 };

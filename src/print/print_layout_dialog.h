@@ -99,7 +99,8 @@ class PrintLayoutDialog final : public LayoutServices {
   // An OLE drag of a "QZ_MultiImage" record from the panel's file browser (files) or of the
   // page's items; -1 when the pointer did not pass the drag distance (a click), 0 after a
   // drag.
-  int DragSourceFiles(std::vector<std::uint8_t> record, POINT screen) override;
+  int DragSourceFiles(std::vector<std::uint8_t> record, GdiObject<HBITMAP> image, POINT hotSpot,
+                      POINT screen) override;
 
  private:
   bool InitPageWindow(HWND window);
@@ -158,7 +159,8 @@ class PrintLayoutDialog final : public LayoutServices {
   bool OnKey(int key, HWND target, bool repeated);
   // The drags' parts (window/page_drop.cpp).
   enum class DragKind : int { kNone = 1, kFiles = 7, kItems = 8 };
-  int RunDrag(DragKind kind, std::span<const std::uint8_t> record, POINT screen);
+  int RunDrag(DragKind kind, std::span<const std::uint8_t> record, GdiObject<HBITMAP> image,
+              POINT hotSpot, POINT screen);
   // The grabbed item (and the selection with it, when it is selected) dragged from a
   // client point of the page area; false when no drag took place.
   bool DragPageItems(std::size_t grabbed, POINT client);

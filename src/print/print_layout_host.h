@@ -33,9 +33,11 @@ struct PrintLayoutHost {
   // The page window's drop target, registered, with one reference; null when it cannot be
   // made.
   std::function<IDropTarget*(HWND window)> createDropTarget;
-  // Runs an OLE drag of a "QZ_MultiImage" record with the effects allowed; whether it was
-  // dropped.
-  std::function<bool(std::span<const std::uint8_t> record, DWORD allowed)> dragRecord;
+  // Runs an OLE drag of a "QZ_MultiImage" record with the effects allowed and the drag
+  // image (taken; may be null, its hot spot given); whether it was dropped.
+  std::function<bool(std::span<const std::uint8_t> record, DWORD allowed, HBITMAP image,
+                     POINT hotSpot)>
+      dragRecord;
   // The paths of files dropped from the shell, in order; empty when the data has none.
   std::function<std::vector<std::string>(IDataObject* data)> droppedFilePaths;
   // The EXIF and IPTC values of the pictures' caption elements, each file read once.

@@ -358,6 +358,21 @@ LRESULT NewFolderButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM 
   return result;
 }
 
+// The chooser's status line, the folder shown above the tree.
+constexpr int kChooserStatusLine = 0x3743;
+
+// The path as the status line can show it on one line: a long one loses its middle.
+std::string FittedToStatusLine(HWND chooser, const std::string& path) {
+  const HWND line = GetDlgItem(chooser, kChooserStatusLine);
+  RECT room{};
+  if (line == nullptr || !GetClientRect(line, &room) || path.size() >= MAX_PATH) return path;
+  char fitted[MAX_PATH] = {};
+  lstrcpynA(fitted, path.c_str(), MAX_PATH);
+  const WindowFontDc dc(line);
+  if (dc) PathCompactPathA(dc.Get(), fitted, static_cast<UINT>(room.right));
+  return fitted;
+}
+
 std::string PathOfItem(LPCITEMIDLIST item) {
   char path[MAX_PATH] = {};
   if (!item || !SHGetPathFromIDListA(item, path)) return {};
@@ -392,7 +407,8 @@ int BrowseMessage(HWND chooser, UINT message, LPARAM lParam, LPARAM data) {
           attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
     } else {
       state->chosen = path;
-      SendMessageA(chooser, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path.c_str()));
+      const std::string shown = FittedToStatusLine(chooser, path);
+      SendMessageA(chooser, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
   }
   return 0;

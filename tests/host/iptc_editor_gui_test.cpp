@@ -10,6 +10,7 @@
 #include "core/file_handle.h"
 #include "core/win32_handles.h"
 #include "core/resource_file.h"
+#include "host/screen_capture.h"
 #include "host/resource_ids.h"
 #include "jobs/iptc/iptc_storage.h"
 #include "jobs/iptc/iptc_text_field.h"
@@ -162,6 +163,7 @@ TEST_CASE(
       CAPTURE(section);
       REQUIRE(driver.WaitUntil([&] { return SectionText(editor) == section; }));
       CheckPage(editor);
+      vq::test::SaveScreen(("iptc_" + std::string(section)).c_str());
       REQUIRE(driver.Click(GetDlgItem(editor, IDC_IPTC_NEXT)));
     }
     // The last Next went on to the second section.

@@ -414,21 +414,37 @@ TEST_CASE("the source list's rows, the preview, the page's marks, the scale keys
   CHECK(ChosenRow(sources) == "View file browser");
   SaveScreen("print_sources_opened");
 
+  // The list keeps its open height however often the source changes.
+  const auto droppedHeight = [&] {
+    RECT r{};
+    SendMessageA(sources, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.bottom - r.top;
+  };
+  const LONG openHeight = droppedHeight();
+
   // The templates: the strip lists the store's template folders.
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View templates")));
   REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View templates"; }));
   REQUIRE(driver.WaitUntilIdle(5s));
   SaveScreen("print_sources_templates");
   CHECK_FALSE(HasLevelRow(sources, "Pictures"));
-  // The up button stands only beside a folder.
+  // The up button stands only beside a folder; without it the list takes the whole row.
   HWND up = Driver::Control(panel, IDC_PRINT_PANEL_BROWSER_UP);
   CHECK_FALSE(IsWindowVisible(up));
+  const auto rectOf = [](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r;
+  };
+  CHECK(rectOf(sources).right == rectOf(up).right);
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View albums")));
   REQUIRE(driver.WaitUntil([&] { return ChosenRow(sources) == "View albums"; }));
   SaveScreen("print_sources_albums");
   REQUIRE(Driver::ChooseEntry(sources, Driver::ComboIndex(sources, "View file browser")));
   REQUIRE(driver.WaitUntil([&] { return HasLevelRow(sources, "Pictures"); }));
   CHECK(IsWindowVisible(up));
+  CHECK(rectOf(sources).right < rectOf(up).left);
+  CHECK(droppedHeight() == openHeight);
   // The list open at its top: the folder's levels with their icons.
   REQUIRE(driver.Click(sources));
   COMBOBOXINFO info{sizeof info};

@@ -569,9 +569,9 @@ void SettingsPanel::BuildBrowser() {
   };
   actions.chooseTemplate = [this](const std::string& name) { templates_.ChooseTemplate(name); };
   // Chosen files dragged onto the page are placed where they are dropped.
-  actions.dragFiles = [this](int, std::vector<std::uint8_t> record, GdiObject<HBITMAP>, POINT,
-                             POINT screen) {
-    return layout_.DragSourceFiles(std::move(record), screen);
+  actions.dragFiles = [this](int, std::vector<std::uint8_t> record, GdiObject<HBITMAP> image,
+                             POINT hotSpot, POINT screen) {
+    return layout_.DragSourceFiles(std::move(record), std::move(image), hotSpot, screen);
   };
   actions.sourceChanged = [this] {
     ShowSelectedInPreview();

@@ -9,6 +9,7 @@
 #include "print/panels/source_trees.h"
 #include "print/print_layout_host.h"
 #include "print/resource_ids.h"
+#include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 
 namespace vq {
@@ -20,6 +21,7 @@ constexpr int kLevelIndent = 10;  // pixels per folder level
 constexpr int kIconIndent = 16;   // in place of a missing icon
 constexpr int kTextGap = 4;
 constexpr LONG kDropDownMargin = 20;
+constexpr int kUpButtonGap = 5;  // between the source list and the up button
 // The light table's overview, all its files: its folder is the strip's first folder.
 constexpr int kOverviewAll = 2;
 
@@ -344,11 +346,28 @@ void SourceBrowser::ApplySource() {
   current_->RefreshTree();
 }
 
+// The up button is shown for folders only; without it the source list takes the row.
 void SourceBrowser::UpdateUpButton() {
   const bool folder = settings_.sourceKind == ImageSourceKind::kFolder;
   const HWND up = GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_UP);
   EnableWindow(up, folder && ParentOf(folder_->GetRootPath()) != folder_->GetRootPath());
   ShowWindow(up, folder ? SW_SHOW : SW_HIDE);
+  const HWND list = GetDlgItem(panel_, IDC_PRINT_PANEL_BROWSER_TYPE);
+  const RECT upRect = ItemRectInParent(panel_, IDC_PRINT_PANEL_BROWSER_UP);
+  const RECT listRect = ItemRectInParent(panel_, IDC_PRINT_PANEL_BROWSER_TYPE);
+  if (list == nullptr || up == nullptr) return;
+  // The height given is the field's and the open list's together. The open rectangle the
+  // combo box reports holds the field on some systems and not on others, so a height taken
+  // from it would shrink the list at every change; the list's own window holds just the list.
+  RECT field{};
+  RECT dropped{};
+  COMBOBOXINFO parts{sizeof parts};
+  GetWindowRect(list, &field);
+  if (!GetComboBoxInfo(list, &parts) || !GetWindowRect(parts.hwndList, &dropped)) return;
+  const LONG height = (field.bottom - field.top) + (dropped.bottom - dropped.top);
+  const int right = folder ? upRect.left - kUpButtonGap : upRect.right;
+  SetWindowPos(list, nullptr, 0, 0, right - listRect.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SourceBrowser::GoUpOneLevel() {

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cmath>
+#include <utility>
 
 #include "formats/image_file_types.h"
 #include "lighttable/drag_record_data.h"
@@ -32,11 +33,13 @@ bool OverVisible(HWND control, POINT screen) {
 
 }  // namespace
 
-int PrintLayoutDialog::DragSourceFiles(std::vector<std::uint8_t> record, POINT screen) {
-  return RunDrag(DragKind::kFiles, record, screen);
+int PrintLayoutDialog::DragSourceFiles(std::vector<std::uint8_t> record, GdiObject<HBITMAP> image,
+                                       POINT hotSpot, POINT screen) {
+  return RunDrag(DragKind::kFiles, record, std::move(image), hotSpot, screen);
 }
 
-int PrintLayoutDialog::RunDrag(DragKind kind, std::span<const std::uint8_t> record, POINT screen) {
+int PrintLayoutDialog::RunDrag(DragKind kind, std::span<const std::uint8_t> record,
+                               GdiObject<HBITMAP> image, POINT hotSpot, POINT screen) {
   const PrintLayoutHost& host = PrintLayoutHostOf();
   if (record.empty() || !host.dragRecord || page_ == nullptr || !DragDetect(page_, screen)) {
     return -1;
@@ -44,7 +47,7 @@ int PrintLayoutDialog::RunDrag(DragKind kind, std::span<const std::uint8_t> reco
   dragKind_ = kind;
   const DWORD allowed =
       kind == DragKind::kItems ? DROPEFFECT_COPY | DROPEFFECT_MOVE : DROPEFFECT_COPY;
-  (void)host.dragRecord(record, allowed);
+  (void)host.dragRecord(record, allowed, image.Release(), hotSpot);
   dragKind_ = DragKind::kNone;
   draggedId_ = 0;
   if (view_ != nullptr) view_->ShowDraggedItems({});
@@ -78,7 +81,8 @@ bool PrintLayoutDialog::DragPageItems(std::size_t grabbed, POINT client) {
   draggedId_ = pages_.items[grabbed].uniqueId;
   POINT screen = client;
   ClientToScreen(view_->Control(), &screen);
-  return RunDrag(DragKind::kItems, *record, screen) == 0;
+  // The page draws the dragged items where they would land, so the drag carries no image.
+  return RunDrag(DragKind::kItems, *record, {}, {}, screen) == 0;
 }
 
 int PrintLayoutDialog::DropControlAt(POINT client) const {
