@@ -525,8 +525,23 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
 }
 
 bool Driver::ClickAtScreen(POINT screen) {
-  if (!SetCursorPos(screen.x, screen.y)) {
-    Fail("the cursor could not be placed");
+  // The press goes where the cursor is when the run takes it: a move that the display reports
+  // late (from before the cursor was placed) would carry it elsewhere, off a menu's row. The
+  // cursor is placed again until it still rests on the point once the run has taken its input.
+  const auto there = [screen] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+  };
+  bool placed = false;
+  for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
+    if (!SetCursorPos(screen.x, screen.y)) {
+      Fail("the cursor could not be placed");
+      return false;
+    }
+    placed = WaitUntil(there) && WaitUntilIdle() && there();
+  }
+  if (!placed) {
+    Fail("the cursor did not rest on the point to click");
     return false;
   }
   if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)})) {
@@ -539,7 +554,9 @@ bool Driver::ClickAtScreen(POINT screen) {
 bool Driver::ClickHolding(HWND window, POINT client, std::initializer_list<WORD> keys) {
   // The keys go down once the window is in front: its activation takes the keyboard's state
   // from the display again, which knows nothing of keys pressed before.
-  if (!PointAt(window, client)) return false;
+  // As for a held drag, they go down only once the display has told of the pointer's last
+  // move, which sets the keys from its own state.
+  if (!PointAt(window, client) || !WaitUntilIdle()) return false;
   const auto [down, up, held] = KeysToHold(keys);
   bool clicked = SendInputs(down) && WaitUntil(held, kFrontLimit) &&
                  SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)});

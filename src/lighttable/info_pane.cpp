@@ -207,7 +207,9 @@ void InfoPane::ShowItem(ThumbnailItem* item, POINT point, bool force) {
     }
     ShowSizeText(path);
   }
-  lastItem_ = item;
+  // A picture that could not be loaded (its file being written, say) is loaded again when
+  // the item is shown next.
+  lastItem_ = image_ ? item : nullptr;
   if (item == nullptr || !image_) {
     lastSource_ = lastTarget_ = {-1, -1, -1, -1};
     if (fresh) Paint();

@@ -37,7 +37,8 @@ class InfoPane : public LightTablePane {
   virtual void DrawOrientedBitmap(HBITMAP bitmap, HDC dc, const RECT& target, bool flipHorizontal,
                                   bool flipVertical, bool quarterTurn);
   // Shows the item (null: none) around the point of its thumbnail (128-pixel coordinates);
-  // the same view again is drawn only when forced.
+  // the same view again is drawn only when forced. An item whose picture could not be loaded
+  // is not taken as shown: the next call for it loads again.
   virtual void ShowItem(ThumbnailItem* item, POINT point, bool force);
   // The file's EXIF fields as the pane shows them, rendered for the rectangle's size.
   [[nodiscard]] virtual GdiObject<HBITMAP> RenderExifImage(const std::string& path,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,15 +12,33 @@
 namespace vq::test {
 
 // Removes `root` with everything in it. Read-only files (such as the desktop.ini of a folder
-// given an icon) are made writable first, since Windows refuses to delete them.
+// given an icon) are made writable first, since Windows refuses to delete them. Each entry is
+// tried once, what a folder holds before the folder, so that a folder that cannot go (one made
+// immutable) ends the removal rather than sending it round for ever, as the library's
+// remove_all does under Wine. What is left is named on the error stream.
 inline void RemoveTree(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   std::error_code ignored;
-  for (auto entry = fs::recursive_directory_iterator(root, ignored);
-       entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
-    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  const auto walk = [&root] {
+    std::vector<fs::path> entries;  // each folder before what it holds
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(root, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+      entries.push_back(entry->path());
+    }
+    return entries;
+  };
+  const std::vector<fs::path> entries = walk();
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    if (!fs::is_symlink(*entry, ignored))
+      fs::permissions(*entry, fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove(*entry, ignored);
   }
-  fs::remove_all(root, ignored);
+  fs::remove(root, ignored);
+  if (!fs::exists(root, ignored)) return;
+  std::cerr << "the test folder " << root.string() << " was left behind:";
+  for (const fs::path& left : walk()) std::cerr << ' ' << left.string();
+  std::cerr << '\n';
 }
 
 class ScratchFolder {

@@ -148,13 +148,14 @@ TEST_CASE("job list: an entry edited in the main window takes its Scan, keeps it
   AddPictures(driver, main, jobs, in, 2);
   SaveJob(driver, jobs);
   PassKeysNote(driver, jobs);
-  SetWindowPos(jobs, nullptr, 900, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MoveJobManagerClear(jobs);
   HWND list = GetDlgItem(jobs, IDC_JOBS_ENTRIES);
   REQUIRE(driver.ClickAt(list, RowPoint(jobs, 0)));
   REQUIRE(driver.WaitUntil([&] { return Selected(jobs, 0); }));
   REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Editing(jobs); }), driver.Failure());
   HWND scale = FrameScaleField(driver);
+  MoveJobManagerClear(jobs, scale);
   const std::string original = Driver::Text(scale);
   // The scan window's title tells that a job entry is edited, until the editing ends.
   HWND scan = GetAncestor(scale, GA_ROOT);

@@ -200,7 +200,6 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
 
   // The second entry is opened for editing and scaled to 50 % in the main window, with the
   // job manager moved off the scan window's fields.
-  SetWindowPos(jobs, nullptr, 900, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SendDlgItemMessageA(jobs, IDC_JOBS_ENTRIES, LB_SETSEL, TRUE, 1);
   REQUIRE(driver.Command(jobs, IDC_JOBS_EDIT));
   REQUIRE(driver.WaitUntilIdle());
@@ -209,6 +208,7 @@ TEST_CASE("job run: copied scale changes the size of the other entries' outputs"
   REQUIRE(scan != nullptr);
   HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
   REQUIRE(scale != nullptr);
+  MoveJobManagerClear(jobs, scale);
   const std::string before = Driver::Text(scale);
   REQUIRE_MESSAGE(driver.ReplaceText(scale, "50"), driver.Failure());
   REQUIRE(driver.PressKey(VK_TAB));

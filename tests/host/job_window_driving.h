@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -186,6 +187,33 @@ inline HWND FrameScaleField(Driver& driver) {
   HWND scale = Driver::VisibleDescendant(scan, IDC_FRAME_SCALE_FIRST);
   REQUIRE(scale != nullptr);
   return scale;
+}
+
+// Moves the job manager (which stays above the windows it belongs to) into a corner of its
+// screen's work area where it leaves `uncovered` free, the lower right one when no corner
+// does; without `uncovered`, into the lower right corner.
+inline void MoveJobManagerClear(HWND jobs, HWND uncovered = nullptr) {
+  RECT outer{};
+  GetWindowRect(jobs, &outer);
+  const LONG width = outer.right - outer.left, height = outer.bottom - outer.top;
+  MONITORINFO screen{sizeof screen};
+  GetMonitorInfoA(MonitorFromWindow(jobs, MONITOR_DEFAULTTONEAREST), &screen);
+  const RECT& work = screen.rcWork;
+  const LONG right = std::max(work.left, work.right - width);
+  const LONG bottom = std::max(work.top, work.bottom - height);
+  RECT keep{};
+  if (uncovered != nullptr) GetWindowRect(uncovered, &keep);
+  POINT place{right, bottom};
+  for (const POINT corner : {POINT{right, bottom}, POINT{work.left, bottom}, POINT{right, work.top},
+                             POINT{work.left, work.top}}) {
+    const RECT at{corner.x, corner.y, corner.x + width, corner.y + height};
+    RECT overlap{};
+    if (!IntersectRect(&overlap, &at, &keep)) {
+      place = corner;
+      break;
+    }
+  }
+  SetWindowPos(jobs, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace vq::test

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/settings_root.h"
@@ -309,22 +310,51 @@ std::string UnixPath(const fs::path& folder) {
   return path;
 }
 
-// Makes a folder that nothing can be written into, not even by an administrator; false
-// when the system below does not offer that.
-bool LockFolder(const fs::path& folder, bool lock) {
-  const std::string unix = UnixPath(folder);
-  if (unix.empty()) return false;
-  const std::string command =
-      std::string("start /wait /unix /usr/bin/chattr ") + (lock ? "+i " : "-i ") + unix;
-  (void)std::system(command.c_str());
-  if (!lock) return true;
+// Whether a file can be made in the folder (the file made goes again).
+bool Writable(const fs::path& folder) {
   const fs::path probe = folder / "probe";
-  const HANDLE file = CreateFileA(probe.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return true;
-  const vq::KernelHandle opened(file);
-  return false;
+  const HANDLE file = CreateFileW(probe.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const vq::KernelHandle made(file);
+  return true;
 }
+
+// Makes a folder that nothing can be written into, not even by an administrator, for the
+// object's life: however the test ends, the folder is writable again after it, so that it
+// can be removed. Not Locked() where the system below refuses that.
+class FolderLock {
+ public:
+  explicit FolderLock(fs::path folder) : folder_(std::move(folder)), unix_(UnixPath(folder_)) {
+    if (unix_.empty()) return;
+    SetImmutable(true);
+    locked_ = !Writable(folder_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { (void)Unlock(); }
+
+  [[nodiscard]] bool Locked() const { return locked_; }
+  // Makes the folder writable again; false when it still is not.
+  [[nodiscard]] bool Unlock() {
+    if (!locked_) return true;
+    SetImmutable(false);
+    locked_ = !Writable(folder_);
+    return !locked_;
+  }
+
+ private:
+  // What the command says goes unheard: the folder itself tells whether it took.
+  void SetImmutable(bool on) const {
+    const std::string command =
+        std::string("start /wait /unix /usr/bin/chattr ") + (on ? "+i " : "-i ") + unix_;
+    (void)std::system(command.c_str());
+  }
+
+  fs::path folder_;
+  std::string unix_;
+  bool locked_ = false;
+};
 
 }  // namespace
 
@@ -352,8 +382,8 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
   vq::test::SaveScreen("navigator");
 
   // Rows, by name: a.jpg, Locked, Target.
-  const bool locked = LockFolder(pictures / "Locked", true);
-  if (locked) {
+  FolderLock lock(pictures / "Locked");
+  if (lock.Locked()) {
     // The run says that the file stays where it was.
     HWND status = Driver::Control(s.table, IDC_LIGHT_TABLE_STATUS);
     REQUIRE_MESSAGE(
@@ -365,7 +395,7 @@ TEST_CASE("a Shift-drop of an album file moves it to a folder, and keeps it when
     CHECK(fs::exists(untitled / "a.jpg"));  // the source stays
     CHECK(fs::is_empty(pictures / "Locked"));
     CHECK(SettledEntries(driver, untitled).size() == 1);
-    CHECK(LockFolder(pictures / "Locked", false));
+    CHECK(lock.Unlock());
   } else {
     MESSAGE("no folder can be made unwritable here: the failed move is not tried");
   }

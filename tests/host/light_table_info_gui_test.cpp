@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,30 +88,51 @@ COLORREF PixelOf(HWND control, POINT client) {
   return GetPixel(dc.Get().dc, client.x, client.y);
 }
 
-}  // namespace
+// Moves the pointer on the thumbnail at `at`, a pixel to and fro, until `shown`: the pane
+// reads the picture when the pointer comes, and again at a later move when it could not
+// (while the thumbnail's builder still had the file open, say).
+bool PointUntil(Driver& driver, HWND overview, POINT at, const std::function<bool()>& shown) {
+  int step = 0;
+  return driver.WaitUntil(
+      [&] {
+        (void)driver.PointAt(overview, {at.x + (++step % 2), at.y});
+        return shown();
+      },
+      10s);
+}
 
-TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its EXIF fields") {
-  Driver driver;
-  const fs::path shots = driver.SettingsRoot() / "Shots";
+// The light table opened on the 120 x 80 picture a.jpg of the folder "Shots", once its
+// thumbnails are stored, and the controls the info tests look at.
+struct InfoWindows {
+  HWND main, table, overview, pane, sizes;
+};
+InfoWindows OpenOnShot(Driver& driver, const fs::path& shots,
+                       std::span<const vq::test::JpegMarkerBlock> markers = {}) {
   fs::create_directories(shots);
-  const vq::test::JpegMarkerBlock maker[] = {MakerSegment()};
-  vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false, maker);
+  vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false, markers);
   const auto [main, table] = vq::test::OpenLightTable(driver, shots / "a.jpg");
   REQUIRE_MESSAGE(table != nullptr, driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return fs::exists(shots / "QZthumbs(Quibo).thdb"); }, 15s));
   REQUIRE(driver.WaitUntilIdle(10s));
-  const HWND overview = Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW);
-  const HWND pane = Driver::Control(table, IDC_LIGHT_TABLE_MAGNIFIER);
-  const HWND sizes = Driver::Control(table, IDC_LIGHT_TABLE_IMAGE_SIZE);
+  return {main, table, Driver::Control(table, IDC_LIGHT_TABLE_OVERVIEW),
+          Driver::Control(table, IDC_LIGHT_TABLE_MAGNIFIER),
+          Driver::Control(table, IDC_LIGHT_TABLE_IMAGE_SIZE)};
+}
+}  // namespace
+
+TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its EXIF fields") {
+  Driver driver;
+  const vq::test::JpegMarkerBlock maker[] = {MakerSegment()};
+  const auto [main, table, overview, pane, sizes] =
+      OpenOnShot(driver, driver.SettingsRoot() / "Shots", maker);
   CHECK(DrawnPixels(pane) == 0);
 
-  REQUIRE(driver.PointAt(overview, kFirstImage));
-  REQUIRE_MESSAGE(driver.WaitUntil(
-                      [&] {
-                        const std::string text = Driver::Text(sizes);
-                        return text.starts_with("120 x ") && text.ends_with(" Pixel (28.12 KB)");
-                      },
-                      10s),
+  REQUIRE_MESSAGE(PointUntil(driver, overview, kFirstImage,
+                             [&] {
+                               const std::string text = Driver::Text(sizes);
+                               return text.starts_with("120 x ") &&
+                                      text.ends_with(" Pixel (28.12 KB)");
+                             }),
                   Driver::Text(sizes));
   REQUIRE(driver.WaitUntil([&] { return DrawnPixels(pane) > 100; }, 5s));
   SavePane(pane, "info_pane_fitted");
@@ -142,6 +165,26 @@ TEST_CASE("pointing at a thumbnail shows it in the info pane, fitted or as its E
   std::this_thread::sleep_for(300ms);
   vq::test::SaveScreen("info_pane_exif");
 
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("a thumbnail whose picture could not be read is read again when pointed at anew") {
+  Driver driver;
+  const fs::path shots = driver.SettingsRoot() / "Shots";
+  const auto [main, table, overview, pane, sizes] = OpenOnShot(driver, shots);
+  // The file is being written again while its thumbnail stands: no picture can be read.
+  std::ofstream(shots / "a.jpg", std::ios::binary) << std::string(64, 'Z');
+  REQUIRE(driver.PointAt(overview, kFirstImage));
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(10s), driver.Failure());
+  CHECK(DrawnPixels(pane) == 0);
+  CHECK(Driver::Text(sizes).empty());
+  // Written, the picture shows at the pointer's next move on the same thumbnail.
+  vq::test::WriteJpeg8(shots / "a.jpg", 120, 80, 3, false);
+  REQUIRE_MESSAGE(PointUntil(driver, overview, {kFirstImage.x + 2, kFirstImage.y},
+                             [&] { return Driver::Text(sizes).starts_with("120 x "); }),
+                  Driver::Text(sizes));
+  CHECK(driver.WaitUntil([&] { return DrawnPixels(pane) > 100; }, 5s));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

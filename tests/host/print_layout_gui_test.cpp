@@ -168,14 +168,24 @@ TEST_CASE("the print layout opens from the light table with one page; a new page
   HWND menu = nullptr;
   REQUIRE(driver.WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr; }));
   std::this_thread::sleep_for(300ms);
-  // Rows of one height from the step below the whole page's zoom (just under 100 % here):
-  // Full Page, 75 %, 100 %, ...
-  RECT rows{};
-  GetWindowRect(menu, &rows);
-  const int rowCount = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1, 0, 0)));
-  REQUIRE(rowCount == 6);
-  const int rowHeight = (rows.bottom - rows.top - 4) / rowCount;
-  REQUIRE(driver.ClickAtScreen({rows.left + 20, rows.top + 2 + rowHeight * 2 + rowHeight / 2}));
+  // "Full Page", then the steps from the one below the whole page's zoom (which depends on the
+  // screen's size) up: the "100%" row is clicked where the menu shows it.
+  const HMENU rows = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+  const auto rowText = [rows](int row) {
+    char text[64] = {};
+    GetMenuStringA(rows, static_cast<UINT>(row), text, sizeof text, MF_BYPOSITION);
+    return std::string(text);
+  };
+  const int rowCount = GetMenuItemCount(rows);
+  REQUIRE(rowCount >= 3);
+  CHECK(rowText(0) == "Full Page");
+  int oneToOne = 1;
+  while (oneToOne < rowCount && rowText(oneToOne) != "100%") ++oneToOne;
+  REQUIRE(oneToOne < rowCount);
+  CHECK(oneToOne >= 2);  // a step below 100 % comes first
+  RECT row{};
+  REQUIRE(GetMenuItemRect(nullptr, rows, static_cast<UINT>(oneToOne), &row));
+  REQUIRE(driver.ClickAtScreen({(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
   const bool zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) == "100%"; });
   REQUIRE(zoomed);
   CHECK(fullPage != "100%");

@@ -302,8 +302,13 @@ TEST_CASE("the wait window centres on its owner during calibration, else on the 
   const vq::test::RunObjectsFixture run;
   HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
-  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+  // The main window away from the owner, with room around it on any screen for the wait
+  // window to centre on it without meeting the work area's edges.
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int mainX = (work.left + work.right) / 2 - 100, mainY = (work.top + work.bottom) / 2 - 50;
+  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, mainX, mainY, 400, 300,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   vq::ShellServices services = vq::Shell();
   services.mainWindow = [] { return g_main; };
   vq::SetShellServices(services);
