@@ -9,6 +9,7 @@
 //   road_bench icc IN OUT.tif FROM.icc TO.icc
 //   road_bench descreen IN OUT.tif TAPS
 //   road_bench autodescreen IN OUT.tif adaptive|classic
+//   road_bench dustinputs FOLDER WIDTH HEIGHT
 //   road_bench dust software|infrared FOLDER WIDTH HEIGHT [WORKERS]
 //   road_bench convert FROM.icc TO.icc [8|16]
 //
@@ -639,11 +640,11 @@ const DescratchToneTable& IdentityToneTable() {
   return table;
 }
 
-// Times the software pass or the infrared stage (with `workers`
-// workers, 0 for one a processor) over the dusty images.
+// Runs the software pass or the infrared stage (with `workers` workers, 0 for one a
+// processor) over the dusty images that `dustinputs` wrote into `folder`, so that the
+// process's time is the pass's.
 int RunDust(const std::string& engine, const std::filesystem::path& folder, std::uint32_t width,
             std::uint32_t height, unsigned workers) {
-  if (!WriteDustyImages(folder, width, height)) return EXIT_FAILURE;
   const UniqueFileHandle visible(OpenExistingFile((folder / "dusty.raw").string().c_str()));
   const UniqueFileHandle infrared(OpenExistingFile((folder / "dusty_ir.raw").string().c_str()));
   if (!visible || !infrared) return EXIT_FAILURE;
@@ -682,9 +683,6 @@ int RunDust(const std::string& engine, const std::filesystem::path& folder, std:
     done = stage.RunBands(job) == DescratchStageResult::kDone;
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::error_code ignored;
-  std::filesystem::remove(folder / "dusty.raw", ignored);
-  std::filesystem::remove(folder / "dusty_ir.raw", ignored);
   if (!done) {
     std::fprintf(stderr, "the %s pass failed\n", engine.c_str());
     return EXIT_FAILURE;
@@ -864,6 +862,12 @@ int Main(int argc, char** argv) {
     const std::uint32_t height = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 4000;
     return MakeInputs(argv[2], width, height);
   }
+  if (command == "dustinputs" && argc >= 5) {
+    return WriteDustyImages(argv[2], static_cast<std::uint32_t>(std::atoi(argv[3])),
+                            static_cast<std::uint32_t>(std::atoi(argv[4])))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
+  }
   if (command == "dust" && argc >= 6) {
     return RunDust(argv[2], argv[3], static_cast<std::uint32_t>(std::atoi(argv[4])),
                    static_cast<std::uint32_t>(std::atoi(argv[5])),
@@ -875,12 +879,11 @@ int Main(int argc, char** argv) {
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
     std::fprintf(stderr,
                  "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
-                 "convert FROM TO [8|16] | "
+                 "convert FROM TO [8|16] | dustinputs FOLDER W H | "
                  "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
                  "icc IN OUT FROM TO | "
                  "descreen IN OUT TAPS | autodescreen IN OUT "
-                 "adaptive|classic
-");
+                 "adaptive|classic\n");
     return 2;
   }
   if (*work == Work::Descreen) {
