@@ -15,6 +15,7 @@
 #include "color/colour_directory.h"
 #include "color/icc_profile_data.h"
 #include "color/matrix_shaper_path.h"
+#include "color/printer_lut_path.h"
 #include "color/profile_file.h"
 #include "core/plain_text.h"
 
@@ -167,6 +168,8 @@ struct CmsTransform {
   std::vector<GreyTable> greyTables;
   // RGB to RGB or grey when the profiles are curves and a matrix (a curve for grey).
   std::unique_ptr<MatrixShaperPath> shaperPath;
+  // RGB to CMYK when the source is curves and a matrix and the printer profile a lut on Lab.
+  std::unique_ptr<PrinterLutPath> printerPath;
 
   ~CmsTransform() {
     for (auto& c : transforms) cmsDeleteTransform(c.transform);
@@ -212,7 +215,8 @@ bool IsConvertibleColourSpace(std::uint32_t space) {
 // where a curve is steep or a printer profile bends most (dark and saturated colours), for
 // every output model and at 8 bits as at 16. Colours are therefore evaluated exactly; curve
 // and matrix RGB profiles to RGB or grey curve profiles, the common and the large cases, take
-// the own exact road of MatrixShaperPath instead of the engine.
+// the own exact road of MatrixShaperPath instead of the engine, and to CMYK printer profiles
+// made of a lut on Lab that of PrinterLutPath.
 constexpr cmsUInt32Number kExactFlags = cmsFLAGS_NOOPTIMIZE;
 
 // Where a format holds the channels of RGB; false for the other models.
@@ -233,26 +237,63 @@ bool RgbLayoutOf(BitmapFormat format, RgbLayout& layout) {
   }
 }
 
+// Rows through one of our own roads, with the sample types the formats' widths name.
+template <typename Road, typename OutLayout>
+void TranslateOnOwnRoad(const Road& road, const std::uint8_t* source, BitmapFormat sourceFormat,
+                        std::uint32_t sourceStride, std::uint8_t* destination, OutLayout out,
+                        bool wideOut, std::uint32_t destinationStride, std::uint32_t width,
+                        std::uint32_t height) {
+  RgbLayout in;
+  (void)RgbLayoutOf(sourceFormat, in);
+  const auto run = [&](auto inSample, auto outSample) {
+    road.template Translate<decltype(inSample), decltype(outSample)>(
+        source, sourceStride, in, destination, destinationStride, out, width, height);
+  };
+  const bool wideIn = sourceFormat == BitmapFormat::Rgb16;
+  if (wideIn && wideOut) run(std::uint16_t{}, std::uint16_t{});
+  if (wideIn && !wideOut) run(std::uint16_t{}, std::uint8_t{});
+  if (!wideIn && wideOut) run(std::uint8_t{}, std::uint16_t{});
+  if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
+}
+
 void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* source,
                            BitmapFormat sourceFormat, std::uint32_t sourceStride,
                            std::uint8_t* destination, BitmapFormat destinationFormat,
                            std::uint32_t destinationStride, std::uint32_t width,
                            std::uint32_t height) {
-  RgbLayout in, out;
-  (void)RgbLayoutOf(sourceFormat, in);
+  RgbLayout out;
   (void)RgbLayoutOf(destinationFormat, out);
   if (path.OutputChannels() == 1) out = {1, 0, 0, 0};
-  const auto run = [&](auto inSample, auto outSample) {
-    path.Translate<decltype(inSample), decltype(outSample)>(source, sourceStride, in, destination,
-                                                            destinationStride, out, width, height);
-  };
-  const bool wideIn = sourceFormat == BitmapFormat::Rgb16;
   const bool wideOut =
       destinationFormat == BitmapFormat::Rgb16 || destinationFormat == BitmapFormat::Gray16;
-  if (wideIn && wideOut) run(std::uint16_t{}, std::uint16_t{});
-  if (wideIn && !wideOut) run(std::uint16_t{}, std::uint8_t{});
-  if (!wideIn && wideOut) run(std::uint8_t{}, std::uint16_t{});
-  if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
+  TranslateOnOwnRoad(path, source, sourceFormat, sourceStride, destination, out, wideOut,
+                     destinationStride, width, height);
+}
+
+// Where a format holds the four inks of CMYK; false for the other models.
+bool InkLayoutOf(BitmapFormat format, InkLayout& layout) {
+  switch (format) {
+    case BitmapFormat::G3ch16:
+    case BitmapFormat::KymcQuads:
+      layout = {4, {0, 1, 2, 3}};
+      return true;
+    case BitmapFormat::CmykQuads:
+      layout = {4, {3, 2, 1, 0}};
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TranslateOnPrinterPath(const PrinterLutPath& path, const std::uint8_t* source,
+                            BitmapFormat sourceFormat, std::uint32_t sourceStride,
+                            std::uint8_t* destination, BitmapFormat destinationFormat,
+                            std::uint32_t destinationStride, std::uint32_t width,
+                            std::uint32_t height) {
+  InkLayout out;
+  (void)InkLayoutOf(destinationFormat, out);
+  TranslateOnOwnRoad(path, source, sourceFormat, sourceStride, destination, out,
+                     destinationFormat == BitmapFormat::G3ch16, destinationStride, width, height);
 }
 
 // The engine transform between two layout words, made on first use; null when the engine
@@ -670,6 +711,10 @@ Result<UniqueTransform> CreateProfileTransform(ProfileHandle source, ProfileHand
   transform->gamutCheck = gamutCheck;
   transform->shaperPath = MatrixShaperPath::Make(transform->source, transform->destination,
                                                  transform->intents[0], transform->intents[1]);
+  if (transform->shaperPath == nullptr) {
+    transform->printerPath = PrinterLutPath::Make(transform->source, transform->destination,
+                                                  transform->intents[0], transform->intents[1]);
+  }
   // Make one engine transform now, so that profiles that cannot be joined fail here.
   const cmsColorSpaceSignature inSpace = cmsGetColorSpace(transform->source);
   const cmsColorSpaceSignature outSpace = cmsGetColorSpace(transform->destination);
@@ -716,9 +761,12 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
   const bool shaperRoad =
       t->shaperPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
       (t->shaperPath->OutputChannels() == 1 ? greyOut : RgbLayoutOf(destinationFormat, layout));
-  cmsHTRANSFORM engine =
-      shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
-  if (!shaperRoad && engine == nullptr) return false;
+  InkLayout inks;
+  const bool printerRoad = t->printerPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
+                           InkLayoutOf(destinationFormat, inks);
+  const bool ownRoad = shaperRoad || printerRoad;
+  cmsHTRANSFORM engine = ownRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
+  if (!ownRoad && engine == nullptr) return false;
 
   // The transform is shared by the bands' threads: what a call needs besides its own pixels
   // is its own.
@@ -737,13 +785,17 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
     in = sourceCopy.data();
   }
   const std::uint8_t* greyResults =
-      shaperRoad
+      ownRoad
           ? nullptr
           : GreyResults(*t, engine, sourceFormat, destinationFormat, std::uint64_t{width} * height);
   if (shaperRoad) {
     TranslateOnShaperPath(*t->shaperPath, static_cast<const std::uint8_t*>(in), sourceFormat,
                           inStride, static_cast<std::uint8_t*>(destination), destinationFormat,
                           destinationStride, width, height);
+  } else if (printerRoad) {
+    TranslateOnPrinterPath(*t->printerPath, static_cast<const std::uint8_t*>(in), sourceFormat,
+                           inStride, static_cast<std::uint8_t*>(destination), destinationFormat,
+                           destinationStride, width, height);
   } else if (greyResults != nullptr) {
     const auto* from = static_cast<const std::uint8_t*>(in);
     auto* to = static_cast<std::uint8_t*>(destination);
@@ -806,6 +858,24 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
     } else {
       t->shaperPath->Translate<std::uint8_t, std::uint8_t>(
           in, inStride, rgb(sourceLayout), out, outStride, rgb(destinationLayout), width, height);
+    }
+    return true;
+  }
+  if (t->printerPath != nullptr) {
+    const auto pixel = static_cast<std::uint32_t>(sourceLayout.pixelStride);
+    const auto plane = static_cast<std::uint32_t>(sourceLayout.planeStride);
+    const auto inkPixel = static_cast<std::uint32_t>(destinationLayout.pixelStride);
+    const auto inkPlane = static_cast<std::uint32_t>(destinationLayout.planeStride);
+    const RgbLayout rgb{pixel, 0, plane, 2 * plane};
+    const InkLayout inks{inkPixel, {0, inkPlane, 2 * inkPlane, 3 * inkPlane}};
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    if (sixteenBit) {
+      t->printerPath->Translate<std::uint16_t, std::uint16_t>(in, inStride, rgb, out, outStride,
+                                                              inks, width, height);
+    } else {
+      t->printerPath->Translate<std::uint8_t, std::uint8_t>(in, inStride, rgb, out, outStride, inks,
+                                                            width, height);
     }
     return true;
   }

@@ -1,5 +1,7 @@
 #include "color/matrix_shaper_path.h"
 
+#include "color/exact_road_parts.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,41 +14,6 @@ constexpr int kOctaves = 64;  // linear values below 2^-64 are evaluated directl
 constexpr int kStepsPerOctave = 256;
 constexpr int kStepBits = 8;
 constexpr std::uint32_t kLowestExponent = 127 - kOctaves;
-
-// The engine's rounding of a value 0..1 to a word, to the bit: its floor goes through a
-// 16.16 fixed-point sum, which differs from floor() just below whole numbers. Where a curve is
-// steep, a word's difference in the index of a sampled curve is several words of result.
-std::uint16_t SaturateWord(double v) {
-  v = v * 65535.0 + 0.5;
-  if (v <= 0) return 0;
-  if (v >= 65535.0) return 65535;
-  const double shifted = (v - 32767.0) + 68719476736.0 * 1.5;
-  const auto fixed = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(shifted) & 0xFFFFFFFFu);
-  return static_cast<std::uint16_t>((fixed >> 16) + 32767);
-}
-
-struct TransformOwner {
-  cmsHTRANSFORM transform = nullptr;
-  explicit TransformOwner(cmsHTRANSFORM t) : transform(t) {}
-  TransformOwner(const TransformOwner&) = delete;
-  TransformOwner& operator=(const TransformOwner&) = delete;
-  ~TransformOwner() {
-    if (transform) cmsDeleteTransform(transform);
-  }
-};
-
-bool ReadColorants(cmsHPROFILE profile, double m[3][3]) {
-  const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                   cmsSigBlueColorantTag};
-  for (int c = 0; c < 3; ++c) {
-    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
-    if (xyz == nullptr) return false;
-    m[0][c] = xyz->X;
-    m[1][c] = xyz->Y;
-    m[2][c] = xyz->Z;
-  }
-  return true;
-}
 
 // The inverse as the engine forms it, so that the joined matrix is the engine's to the bit.
 bool Invert(const double a[3][3], double b[3][3]) {
@@ -65,25 +32,6 @@ bool Invert(const double a[3][3], double b[3][3]) {
   b[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
   b[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
   return true;
-}
-
-// Sample levels of the check: the whole range, with most of them in the shadows where the
-// output curves are steepest.
-std::vector<std::uint16_t> CheckLevels() {
-  std::vector<std::uint16_t> levels = {1,  2,   3,   5,   8,   13,  21,   34,  55,
-                                       89, 144, 233, 377, 610, 987, 1597, 2584};
-  for (std::uint32_t v = 0; v <= 65535; v += 4369) levels.push_back(static_cast<std::uint16_t>(v));
-  return levels;
-}
-
-template <typename T>
-void StoreWord(std::uint8_t* p, std::uint16_t word) {
-  if constexpr (sizeof(T) == 1) {
-    const auto v = static_cast<std::uint8_t>((word * 65281u + 8388608u) >> 24);
-    std::memcpy(p, &v, 1);
-  } else {
-    std::memcpy(p, &word, 2);
-  }
 }
 
 }  // namespace
@@ -157,10 +105,7 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
         cmsReadTag(destination, grey ? cmsSigGrayTRCTag : curveTags[c]));
     if (in == nullptr || out == nullptr) return nullptr;
     auto& table = path->input_[c];
-    table.resize(65536);
-    for (std::uint32_t w = 0; w < 65536; ++w) {
-      table[w] = cmsEvalToneCurveFloat(in, static_cast<float>(w) / 65535.0f);
-    }
+    table = LinearValues(*in);
     // The engine widens a byte to a word by 257 before it reads the curve.
     auto& table8 = path->input8_[c];
     table8.resize(256);
@@ -188,24 +133,14 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   path->MakeKernel();
 
   // The check: the engine's exact transform on the same intents.
-  cmsHPROFILE chain[2] = {source, destination};
-  cmsBool bpc[2] = {FALSE, FALSE};
-  cmsUInt32Number intents[2] = {sourceIntent, destinationIntent};
-  cmsFloat64Number adaptation[2] = {1.0, 1.0};
-  TransformOwner exact(cmsCreateExtendedTransform(
-      cmsGetProfileContextID(source), 2, chain, bpc, intents, adaptation, nullptr, 0, TYPE_RGB_16,
-      grey ? TYPE_GRAY_16 : TYPE_RGB_16, cmsFLAGS_NOOPTIMIZE));
-  if (exact.transform == nullptr) return nullptr;
-  const std::vector<std::uint16_t> levels = CheckLevels();
-  std::vector<std::uint16_t> lattice;
-  lattice.reserve(levels.size() * levels.size() * levels.size() * 3);
-  for (std::uint16_t r : levels)
-    for (std::uint16_t g : levels)
-      for (std::uint16_t b : levels) lattice.insert(lattice.end(), {r, g, b});
+  const EngineTransform exact(MakeExactEngineTransform(
+      source, destination, sourceIntent, destinationIntent, grey ? TYPE_GRAY_16 : TYPE_RGB_16));
+  if (exact.get() == nullptr) return nullptr;
+  const std::vector<std::uint16_t> lattice = CheckLattice();
   const int channels = path->OutputChannels();
   const auto pixels = static_cast<cmsUInt32Number>(lattice.size() / 3);
   std::vector<std::uint16_t> expected(std::size_t{pixels} * static_cast<unsigned>(channels));
-  cmsDoTransform(exact.transform, lattice.data(), expected.data(), pixels);
+  cmsDoTransform(exact.get(), lattice.data(), expected.data(), pixels);
   for (std::size_t i = 0; i < pixels; ++i) {
     const auto got = path->Pixel16({lattice[3 * i], lattice[3 * i + 1], lattice[3 * i + 2]});
     for (int c = 0; c < channels; ++c) {

@@ -11,8 +11,10 @@
 #include "color/icc_profile_data.h"
 #include "color/matrix_shaper_path.h"
 #include "color/memory_profiles.h"
+#include "color/printer_lut_path.h"
 #include "color/profile_file.h"
 #include "colour_fixture.h"
+#include "proof_fixture.h"
 
 namespace vq {
 namespace {
@@ -419,6 +421,104 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   CHECK(MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL) == nullptr);
   cmsCloseProfile(in);
   cmsCloseProfile(out);
+}
+
+TEST_CASE("the printer lut road agrees with the engine's exact transform") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  const auto open = [](const std::string& path) {
+    return cmsOpenProfileFromFile(path.c_str(), "r");
+  };
+  // A press profile whose lut holds 16-bit tables, so that it reads Lab on the older scale.
+  const std::vector<std::uint8_t> press = test::PressProfileBytes(2.1);
+  const auto openPress = [&] {
+    return cmsOpenProfileFromMem(press.data(), cmsUInt32Number(press.size()));
+  };
+  // Colours where the separation bends most, and random ones over the whole cube.
+  std::vector<std::uint16_t> words;
+  for (const auto& colour : SampleColours(3))
+    for (int v : colour) words.push_back(std::uint16_t(v));
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> any(0, 65535);
+  for (int i = 0; i < 3 * 100000; ++i) words.push_back(std::uint16_t(any(random)));
+  const auto count = std::uint32_t(words.size() / 3);
+  std::vector<std::uint8_t> narrow(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) narrow[i] = std::uint8_t(words[i] >> 8);
+
+  // Sources of narrow and wide gamut, a pure gamma and a sampled curve; two intents.
+  for (const std::string& inPath :
+       {profiles.srgb, profiles.wide, profiles.wideGamut, profiles.video}) {
+    for (const bool pressOut : {false, true}) {
+      for (const cmsUInt32Number intent : {INTENT_PERCEPTUAL, INTENT_RELATIVE_COLORIMETRIC}) {
+        CAPTURE(inPath);
+        CAPTURE(pressOut);
+        CAPTURE(intent);
+        cmsHPROFILE in = open(inPath), out = pressOut ? openPress() : open(profiles.cmyk);
+        REQUIRE(in != nullptr);
+        REQUIRE(out != nullptr);
+        const auto path = PrinterLutPath::Make(in, out, intent, intent);
+        REQUIRE(path != nullptr);
+        for (const bool eight : {false, true}) {
+          CAPTURE(eight);
+          const cmsUInt32Number bytes = eight ? 1 : 2;
+          cmsHTRANSFORM exact =
+              cmsCreateTransform(in, COLORSPACE_SH(PT_RGB) | CHANNELS_SH(3) | BYTES_SH(bytes), out,
+                                 COLORSPACE_SH(PT_CMYK) | CHANNELS_SH(4) | BYTES_SH(bytes), intent,
+                                 cmsFLAGS_NOOPTIMIZE);
+          REQUIRE(exact != nullptr);
+          const std::uint8_t* source =
+              eight ? narrow.data() : reinterpret_cast<const std::uint8_t*>(words.data());
+          std::vector<std::uint16_t> ours(std::size_t{count} * 4), theirs(std::size_t{count} * 4);
+          auto* oursBytes = reinterpret_cast<std::uint8_t*>(ours.data());
+          // Inks stored last to first, as the byte layouts with black first keep them.
+          const InkLayout inks{4, {3, 2, 1, 0}};
+          if (eight) {
+            path->Translate<std::uint8_t, std::uint8_t>(source, 3 * count, {3, 0, 1, 2}, oursBytes,
+                                                        4 * count, inks, count, 1);
+          } else {
+            path->Translate<std::uint16_t, std::uint16_t>(source, 6 * count, {3, 0, 1, 2},
+                                                          oursBytes, 8 * count, inks, count, 1);
+          }
+          cmsDoTransform(exact, source, theirs.data(), count);
+          const auto* theirsBytes = reinterpret_cast<const std::uint8_t*>(theirs.data());
+          int worst = 0;
+          for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t c = 0; c < 4; ++c) {
+              const std::size_t at = 4 * i + 3 - c, expected = 4 * i + c;
+              const int a = eight ? oursBytes[at] : ours[at];
+              const int b = eight ? theirsBytes[expected] : theirs[expected];
+              worst = std::max(worst, std::abs(a - b));
+            }
+          }
+          CHECK(worst <= 1);
+          cmsDeleteTransform(exact);
+        }
+        cmsCloseProfile(in);
+        cmsCloseProfile(out);
+      }
+    }
+  }
+  // What the road does not take goes to the engine: a press profile of the newer lut kind, a
+  // printer profile whose lut reads XYZ, the absolute intent, an RGB destination.
+  struct Refused {
+    cmsHPROFILE in, out;
+    cmsUInt32Number intent;
+  };
+  const std::vector<std::uint8_t> newer = test::PressProfileBytes();
+  const std::string xyzPrinter = test::SharedProfile("ghostscript/ps_cmyk.icc");
+  const Refused refused[] = {
+      {open(profiles.srgb), cmsOpenProfileFromMem(newer.data(), cmsUInt32Number(newer.size())),
+       INTENT_PERCEPTUAL},
+      {open(profiles.srgb), xyzPrinter.empty() ? nullptr : open(xyzPrinter), INTENT_PERCEPTUAL},
+      {open(profiles.srgb), open(profiles.cmyk), INTENT_ABSOLUTE_COLORIMETRIC},
+      {open(profiles.srgb), open(profiles.adobe), INTENT_PERCEPTUAL},
+  };
+  for (const Refused& r : refused) {
+    CHECK(PrinterLutPath::Make(r.in, r.out, r.intent, r.intent) == nullptr);
+    cmsCloseProfile(r.in);
+    if (r.out != nullptr) cmsCloseProfile(r.out);
+  }
 }
 
 TEST_CASE("random pictures translate within rounding of the engine's exact transform") {

@@ -64,8 +64,9 @@ inline cmsPipeline* SampledPipeline(int inputs, int outputs, int grid, cmsSAMPLE
   return pipeline;
 }
 
-// An output-class CMYK profile with Lab connection, as a file's bytes.
-inline std::vector<std::uint8_t> PressProfileBytes() {
+// An output-class CMYK profile with Lab connection, as a file's bytes; its luts are stored
+// with 16-bit tables in a profile of an older version.
+inline std::vector<std::uint8_t> PressProfileBytes(double version = 4.3) {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   PressModel model;
@@ -74,7 +75,7 @@ inline std::vector<std::uint8_t> PressProfileBytes() {
   model.fromLab =
       cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
   cmsHPROFILE press = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(press, 4.3);
+  cmsSetProfileVersion(press, version);
   cmsSetDeviceClass(press, cmsSigOutputClass);
   cmsSetColorSpace(press, cmsSigCmykData);
   cmsSetPCS(press, cmsSigLabData);
