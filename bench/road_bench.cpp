@@ -47,6 +47,7 @@
 #include "filters/classic_descreen.h"
 #include "filters/temp_image_descreen.h"
 #include "formats/image_writer.h"
+#include "formats/output_format.h"
 #include "formats/raw_image_writer.h"
 #include "host/cpu_probe.h"
 #include "pipeline/band_read_ahead.h"
@@ -162,7 +163,6 @@ enum class Work {
   Copy,
   Tone,
   Scale,
-  Jpeg,
   Icc,
   Layers,
   Descreen,
@@ -591,8 +591,11 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   image.bitsPerSample = format.depth;
   JpegWriteOptions jpeg;
   jpeg.quality = 90;
+  // The output's kind follows its name, as saving to a file does: a JPEG for ".jpg".
+  bool known = false;
   const std::unique_ptr<ImageWriter> writer =
-      work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
+      MakeWriterForFormat(OutputKindFromExtension(out.extension().string(), &known), jpeg);
+  if (!writer) return EXIT_FAILURE;
   const Status code =
       work == Work::Deliver ? HoldInMemory(image, rows) : writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
@@ -749,7 +752,6 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "copy") return Work::Copy;
   if (name == "tone") return Work::Tone;
   if (name == "scale") return Work::Scale;
-  if (name == "jpeg") return Work::Jpeg;
   if (name == "icc") return Work::Icc;
   if (name == "layers") return Work::Layers;
   if (name == "descreen") return Work::Descreen;
@@ -880,7 +882,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
                  "convert FROM TO [8|16] | dustinputs FOLDER W H | "
-                 "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
+                 "copy|tone|scale|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
                  "icc IN OUT FROM TO | "
                  "descreen IN OUT TAPS | autodescreen IN OUT "
                  "adaptive|classic\n");
