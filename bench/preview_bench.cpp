@@ -3,11 +3,12 @@
 // the gradation graph (each move: the point, the graph and the frame in the quick pass; the
 // release: the frame in full).
 //
-//   preview_bench IMAGE [WIDTH HEIGHT]
+//   preview_bench IMAGE [WIDTH HEIGHT [open]]
 //
 // Prints "open SECONDS", "redraw SECONDS", "dragmove SECONDS" and "dragrelease SECONDS", and
 // the last two again as "tabledrag..." with a colour table after the curves (medians of
-// several).
+// several). With "open" it ends once the preview is built, so that the whole process is
+// the opening.
 #include <windows.h>
 
 #include <algorithm>
@@ -163,7 +164,7 @@ bool BenchCurveDrag(Session& session, const char* label) {
 
 int Main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: preview_bench IMAGE [WIDTH HEIGHT]\n");
+    std::fprintf(stderr, "usage: preview_bench IMAGE [WIDTH HEIGHT [open]]\n");
     return 2;
   }
   const std::int32_t width = argc >= 4 ? std::atoi(argv[2]) : 900;
@@ -175,6 +176,7 @@ int Main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   std::printf("open %.3f\n", SecondsSince(start));
+  if (argc >= 5 && std::string(argv[4]) == "open") return EXIT_SUCCESS;
   constexpr int kRedraws = 15;
   std::vector<double> redraws;
   for (int step = 0; step < kRedraws; ++step) {

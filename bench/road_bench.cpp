@@ -9,6 +9,7 @@
 //   road_bench icc IN OUT.tif FROM.icc TO.icc
 //   road_bench descreen IN OUT.tif TAPS
 //   road_bench autodescreen IN OUT.tif adaptive|classic
+//   road_bench dustinputs FOLDER WIDTH HEIGHT
 //   road_bench dust software|infrared FOLDER WIDTH HEIGHT [WORKERS]
 //   road_bench convert FROM.icc TO.icc [8|16]
 //
@@ -46,6 +47,7 @@
 #include "filters/classic_descreen.h"
 #include "filters/temp_image_descreen.h"
 #include "formats/image_writer.h"
+#include "formats/output_format.h"
 #include "formats/raw_image_writer.h"
 #include "host/cpu_probe.h"
 #include "pipeline/band_read_ahead.h"
@@ -161,7 +163,6 @@ enum class Work {
   Copy,
   Tone,
   Scale,
-  Jpeg,
   Icc,
   Layers,
   Descreen,
@@ -590,8 +591,11 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   image.bitsPerSample = format.depth;
   JpegWriteOptions jpeg;
   jpeg.quality = 90;
+  // The output's kind follows its name, as saving to a file does: a JPEG for ".jpg".
+  bool known = false;
   const std::unique_ptr<ImageWriter> writer =
-      work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
+      MakeWriterForFormat(OutputKindFromExtension(out.extension().string(), &known), jpeg);
+  if (!writer) return EXIT_FAILURE;
   const Status code =
       work == Work::Deliver ? HoldInMemory(image, rows) : writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
@@ -639,11 +643,11 @@ const DescratchToneTable& IdentityToneTable() {
   return table;
 }
 
-// Times the software pass or the infrared stage (with `workers`
-// workers, 0 for one a processor) over the dusty images.
+// Runs the software pass or the infrared stage (with `workers` workers, 0 for one a
+// processor) over the dusty images that `dustinputs` wrote into `folder`, so that the
+// process's time is the pass's.
 int RunDust(const std::string& engine, const std::filesystem::path& folder, std::uint32_t width,
             std::uint32_t height, unsigned workers) {
-  if (!WriteDustyImages(folder, width, height)) return EXIT_FAILURE;
   const UniqueFileHandle visible(OpenExistingFile((folder / "dusty.raw").string().c_str()));
   const UniqueFileHandle infrared(OpenExistingFile((folder / "dusty_ir.raw").string().c_str()));
   if (!visible || !infrared) return EXIT_FAILURE;
@@ -682,9 +686,6 @@ int RunDust(const std::string& engine, const std::filesystem::path& folder, std:
     done = stage.RunBands(job) == DescratchStageResult::kDone;
   }
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  std::error_code ignored;
-  std::filesystem::remove(folder / "dusty.raw", ignored);
-  std::filesystem::remove(folder / "dusty_ir.raw", ignored);
   if (!done) {
     std::fprintf(stderr, "the %s pass failed\n", engine.c_str());
     return EXIT_FAILURE;
@@ -751,7 +752,6 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "copy") return Work::Copy;
   if (name == "tone") return Work::Tone;
   if (name == "scale") return Work::Scale;
-  if (name == "jpeg") return Work::Jpeg;
   if (name == "icc") return Work::Icc;
   if (name == "layers") return Work::Layers;
   if (name == "descreen") return Work::Descreen;
@@ -864,6 +864,12 @@ int Main(int argc, char** argv) {
     const std::uint32_t height = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 4000;
     return MakeInputs(argv[2], width, height);
   }
+  if (command == "dustinputs" && argc >= 5) {
+    return WriteDustyImages(argv[2], static_cast<std::uint32_t>(std::atoi(argv[3])),
+                            static_cast<std::uint32_t>(std::atoi(argv[4])))
+               ? EXIT_SUCCESS
+               : EXIT_FAILURE;
+  }
   if (command == "dust" && argc >= 6) {
     return RunDust(argv[2], argv[3], static_cast<std::uint32_t>(std::atoi(argv[4])),
                    static_cast<std::uint32_t>(std::atoi(argv[5])),
@@ -875,8 +881,8 @@ int Main(int argc, char** argv) {
       ((*work == Work::Descreen || *work == Work::AutoDescreen) && argc < 5)) {
     std::fprintf(stderr,
                  "usage: road_bench inputs FOLDER [W H] | frames | it8 WORKING_PROFILE | "
-                 "convert FROM TO [8|16] | "
-                 "copy|tone|scale|jpeg|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
+                 "convert FROM TO [8|16] | dustinputs FOLDER W H | "
+                 "copy|tone|scale|layers|sharpen|grain|cloning|redeye IN OUT | deliver IN | "
                  "icc IN OUT FROM TO | "
                  "descreen IN OUT TAPS | autodescreen IN OUT "
                  "adaptive|classic\n");
