@@ -1,6 +1,7 @@
 #include "tone/tone_curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -138,6 +139,43 @@ void ApplyGreyBalance(CurveBody* body, std::int32_t range, double s, const ToneB
   (void)points.ApplyToCurve(std::span<std::uint16_t>(body->values), range, how);
 }
 
+// Fills table[first..] with rounded(top x (i / (n - 1))^c), the same entries as `std::pow`
+// per entry at a fraction of its cost. pow runs only at anchors; each anchor serves the
+// entries up to 1/64 of its own position above it (less when |c| > 1) through the binomial
+// series of (1 + d)^c, whose terms then shrink by 64 each. An entry whose series value
+// lies too near a rounding boundary to decide is evaluated by pow.
+void FillPowerCurve(std::span<std::uint16_t> table, std::size_t first, double top, double c) {
+  constexpr int kTerms = 8;         // the rest of the series stays below 1e-11 of a level
+  constexpr double kMargin = 1e-6;  // in levels, far above that and pow's own error
+  const double reach = 64.0 * std::max(1.0, std::fabs(c));
+  std::array<double, kTerms + 1> binomial{1.0};
+  for (int k = 1; k <= kTerms; ++k) {
+    binomial[k] = binomial[k - 1] * (c - (k - 1)) / k;
+  }
+  const double last = static_cast<double>(table.size() - 1);
+  const auto exact = [&](std::size_t i) {
+    return ClampTo<std::uint16_t>(Rounded(top * std::pow(static_cast<double>(i) / last, c)), top);
+  };
+  for (std::size_t anchor = first; anchor < table.size();) {
+    const double base = top * std::pow(static_cast<double>(anchor) / last, c);
+    const std::size_t end = std::min(
+        table.size(), anchor + std::max<std::size_t>(1, static_cast<std::size_t>(anchor / reach)));
+    table[anchor] = ClampTo<std::uint16_t>(Rounded(base), top);
+    const double step = 1.0 / static_cast<double>(anchor);
+    for (std::size_t i = anchor + 1; i < end; ++i) {
+      const double d = static_cast<double>(i - anchor) * step;
+      double sum = binomial[kTerms];
+      for (int k = kTerms - 1; k >= 0; --k) {
+        sum = sum * d + binomial[k];
+      }
+      const double y = base * sum;
+      const std::int32_t below = Rounded(y - kMargin);
+      table[i] = below == Rounded(y + kMargin) ? ClampTo<std::uint16_t>(below, top) : exact(i);
+    }
+    anchor = end;
+  }
+}
+
 }  // namespace
 
 double& SelectWorkingGamma(WorkingGammaOptions& options, bool transparency, bool cameraRaw) {
@@ -162,12 +200,16 @@ void BuildGammaTable(std::span<std::uint16_t> table, std::int32_t range, double 
   const double f = 10.0 * c;
   const double k = 10.0 * e - f * e;
   table[0] = 0;
-  for (std::size_t i = 1; i < n; ++i) {
+  std::size_t i = 1;
+  for (; i < n && withToe; ++i) {
     const double x = static_cast<double>(i) / static_cast<double>(n - 1);
-    const double value =
-        withToe && x < e ? k * (1.0 - std::pow(1.0 - x / e, 1.5)) + f * x : std::pow(x, c);
-    table[i] = ClampTo<std::uint16_t>(Rounded(top * value), top);
+    if (!(x < e)) {
+      break;
+    }
+    table[i] = ClampTo<std::uint16_t>(
+        Rounded(top * (k * (1.0 - std::pow(1.0 - x / e, 1.5)) + f * x)), top);
   }
+  FillPowerCurve(table, i, top, c);
 }
 
 TonePointValue EvaluateTonePoint(int point, std::int32_t storedOutput, std::int32_t storedInput,

@@ -47,6 +47,41 @@ TEST_CASE("gamma tables and their toe") {
   CHECK(zero[200] == 200);
 }
 
+TEST_CASE("gamma tables equal rounded pow at every entry") {
+  struct Case {
+    double gamma;
+    std::int32_t size;
+    std::int32_t range;
+    bool toe;
+  };
+  const Case cases[] = {
+      {2.2, 65536, 65536, false},       {2.2, 65536, 65536, true},
+      {1.8, 65536, 65536, false},       {1.0, 65536, 65536, false},
+      {1.0 / 2.2, 65536, 65536, false}, {0.3, 4096, 65536, false},
+      {0.05, 1000, 256, false},         {3.7, 256, 256, true},
+      {2.2, 2, 65536, false},
+  };
+  for (const Case& k : cases) {
+    CAPTURE(k.gamma);
+    CAPTURE(k.size);
+    const auto n = static_cast<std::size_t>(k.size);
+    const double top = k.range - 1.0;
+    const double c = 1.0 / k.gamma;
+    const double e = k.toe ? std::pow(10.0, 1.0 / (c - 1.0)) : 0.0;
+    std::vector<std::uint16_t> plain(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+      const double x = static_cast<double>(i) / static_cast<double>(n - 1);
+      const double v =
+          x < e ? (10.0 * e - 10.0 * c * e) * (1.0 - std::pow(1.0 - x / e, 1.5)) + 10.0 * c * x
+                : std::pow(x, c);
+      plain[i] = static_cast<std::uint16_t>(std::clamp(std::floor(top * v + 0.5), 0.0, top));
+    }
+    std::vector<std::uint16_t> built(n);
+    BuildGammaTable(built, k.range, k.gamma, k.toe);
+    CHECK(std::mismatch(built.begin(), built.end(), plain.begin()).first == built.end());
+  }
+}
+
 TEST_CASE("tone points: corrections of the base points") {
   const ToneBlock neutral = NeutralToneBlock();
   for (int i = 0; i < kToneBasePoints; ++i) {
