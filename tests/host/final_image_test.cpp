@@ -21,6 +21,7 @@
 #include "host/automatic_descreen_services.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "host/temp_folder.h"
 #include "host/whole_image_scan.h"
 #include "host/main_window_preview.h"
 #include "pipeline/prescan.h"
